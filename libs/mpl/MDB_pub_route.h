@@ -282,11 +282,21 @@ struct MDB_route_ctl {
   // attribute of a road, where the map carries one, the speed class of its
   // arcs (with the class speed, sub-step 7).
   std::uint8_t side_attribute;
+  // Per hash of a link key the number of link-cache entries with that hash
+  // (MDB_ROUTE_LINK_FILTER_SLOTS counters), lent by the caller from outside
+  // the work memory; null none. Most link reads miss the cache, and a zero
+  // counter proves the miss without comparing every entry.
+  std::uint16_t* link_filter;
 };
+
+inline constexpr std::uint32_t MDB_ROUTE_LINK_FILTER_SLOTS = 1024;
 
 // Point the caches at the arrays (sizes of the parameter block).
 void MDB_route_ctl_init(MDB_route_ctl* ctl, MDB_route_group* groups, std::uint16_t group_capacity,
                         MDB_route_link* links, std::uint16_t link_capacity);
+// Lends the link cache MDB_ROUTE_LINK_FILTER_SLOTS counters (null takes the
+// filter away), counting the entries it holds already.
+void MDB_route_ctl_lend_link_filter(MDB_route_ctl* ctl, std::uint16_t* counters);
 
 int MDB_route_read_group(const MDB_route_map_desc* desc, MDB_route_group* group, MDB_route_ctl* ctl);
 int MDB_route_read_link(const MDB_route_map_desc* desc, MDB_route_link* link,

@@ -199,24 +199,48 @@ inline void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity
   return MDB_OK;
 }
 
+// The link-cache filter's counter of the links keyed (map id, group index)
+// `head` and link index `index`.
+inline std::uint16_t& LinkSlot(std::uint16_t* counters, std::uint64_t head, std::uint8_t index) {
+  return counters[((head ^ index) * 0x9E3779B97F4A7C15ull) >> 54];
+}
+static_assert(MDB_ROUTE_LINK_FILTER_SLOTS == 1u << (64 - 54));
+
+inline std::uint16_t& LinkSlot(std::uint16_t* counters, const MDB_route_link& e) {
+  return LinkSlot(counters, EntryHead(e), e.index);
+}
+
 // The road link of `l->index` in group `g`, through the link cache. The arc
 // lists ask it for every road of a node, and most asks miss: the lookup and
-// the read are compiled into the list's reader.
+// the read are compiled into the list's reader, and where the search lent
+// the cache its filter a zero counter proves a miss without the scan.
 inline int ReadLinkIn(const MDB_route_map_desc* d, MDB_route_link* l, const MDB_route_group* g, MDB_route_ctl* ctl,
                       const Section* s) {
   if (l->index == 255 || l->index >= g->link_count) return MDB_FAIL;
-  if (ctl && ctl->link_capacity) {
+  const bool cached = ctl && ctl->link_capacity;
+  std::uint16_t* seen = nullptr;  // the filter's counter of this link
+  if (cached) {
     const std::uint8_t index = l->index;
-    if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, PackedHead(g->map_id, g->index),
-                                            [=](const MDB_route_link& x) { return x.index == index; })) {
-      MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
-      *l = ctl->links[0];
-      ++ctl->stats.link_hits;
-      return MDB_OK;
+    const std::uint64_t head = PackedHead(g->map_id, g->index);
+    if (ctl->link_filter) seen = &LinkSlot(ctl->link_filter, head, index);
+    if (!seen || *seen) {
+      if (const MDB_route_link* e = FindEntry(ctl->links, ctl->link_count, head,
+                                              [=](const MDB_route_link& x) { return x.index == index; })) {
+        MoveToFront(ctl->links, static_cast<std::uint32_t>(e - ctl->links));
+        *l = ctl->links[0];
+        ++ctl->stats.link_hits;
+        return MDB_OK;
+      }
     }
   }
   if (int st = s ? ReadLinkFile(d, l, g, *s) : ReadLinkFile(d, l, g, NodeSection(d))) return st;
-  if (ctl && ctl->link_capacity) {
+  if (cached) {
+    if (seen) {
+      // The entry the insertion drops leaves the counts first: it may share
+      // the new entry's counter.
+      if (ctl->link_count == ctl->link_capacity) --LinkSlot(ctl->link_filter, ctl->links[ctl->link_count - 1]);
+      ++*seen;
+    }
     InsertFront(ctl->links, &ctl->link_count, ctl->link_capacity, *l);
     ++ctl->stats.link_misses;
   }

@@ -190,6 +190,13 @@ void MDB_route_ctl_init(MDB_route_ctl* ctl, MDB_route_group* groups, std::uint16
   ctl->link_capacity = links ? link_capacity : 0;
 }
 
+void MDB_route_ctl_lend_link_filter(MDB_route_ctl* ctl, std::uint16_t* counters) {
+  ctl->link_filter = counters;
+  if (!counters) return;
+  std::memset(counters, 0, sizeof *counters * MDB_ROUTE_LINK_FILTER_SLOTS);
+  for (std::uint32_t i = 0; i < ctl->link_count; ++i) ++mdb::route::LinkSlot(counters, ctl->links[i]);
+}
+
 namespace mdb::route {
 
 int ReadGroupIn(const MDB_route_map_desc* d, MDB_route_group* g, MDB_route_ctl* ctl, const Section* s) {

@@ -517,6 +517,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   // the filter only spares walks.
   std::uint64_t closed_filter[2 * MDB_ROUTE_CLOSED_FILTER_WORDS] = {};
   c->closed_filter = closed_filter;
+  std::uint16_t link_filter[MDB_ROUTE_LINK_FILTER_SLOTS];
   c->params = p;
   c->class0_factor = 1;
   c->minutes = p->departure_time ? *p->departure_time : -1;
@@ -627,6 +628,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   if (!status) {
     MDB_route_ctl_init(&c->ctl, groups, p->group_cache_size, links, p->link_cache_size);
     c->ctl.side_attribute = p->side_attribute;
+    MDB_route_ctl_lend_link_filter(&c->ctl, link_filter);
     c->lookup_map = product_map;
     c->bridge_map = bridge;
   }
@@ -687,6 +689,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   }
 
   c->closed_filter = nullptr;
+  c->ctl.link_filter = nullptr;
   // The result behind the fixed tables.
   std::uint32_t result_size = 0;
   std::uint8_t* result = nullptr;

@@ -473,6 +473,83 @@ TEST(RouteCaches, MostRecentlyUsedFirst) {
   EXPECT_GT(big.stats.group_hits, 0u);
 }
 
+// The link filter only spares scans of the link cache: with it every read
+// returns the same link, and the cache counts the same hits and misses and
+// holds the same entries in the same order as without it, through
+// evictions, links of two maps alike but for the map id, a filter lent to a
+// cache that holds entries already, and a filter taken away and lent again.
+TEST(RouteCaches, LinkFilterKeepsEveryReadAndEntry) {
+  const RouteNet net = mapkit::RouteGrid(6, 6, 2, 0x1000, 3);
+  mpltest::RouteNodFile f(net);
+  ASSERT_EQ(f.status, 0);
+  MDB_route_map_desc maps[2] = {f.desc, f.desc};
+  maps[1].map_id ^= 0x100;
+  struct Key {
+    int map;
+    MDB_route_group group;
+    std::uint8_t link;
+  };
+  std::vector<Key> keys;
+  for (int m = 0; m < 2; ++m)
+    for (std::size_t g = 0; g < net.groups.size(); ++g) {
+      MDB_route_group group{};
+      group.index = f.layout.groupIndex[g];
+      ASSERT_EQ(MDB_route_read_group(&maps[m], &group, nullptr), 0);
+      for (std::uint8_t i = 0; i < group.link_count; ++i) keys.push_back({m, group, i});
+    }
+  // A walk that drifts over the keys, comes back to recent ones and reads
+  // some twice running.
+  std::vector<std::size_t> walk;
+  for (std::size_t i = 0; i < 600; ++i)
+    walk.push_back(i % 7 == 6 ? walk.back() : (i / 3 + (i * 5) % 11) % keys.size());
+
+  constexpr std::size_t kNever = ~std::size_t{0};
+  struct Case {
+    const char* name;
+    std::uint16_t capacity;
+    std::size_t lendAt, takeAt, lendAgainAt;
+  };
+  const Case cases[] = {
+      {"one entry", 1, 0, kNever, kNever},
+      {"fewer entries than the walk's span", 6, 0, kNever, kNever},
+      {"lent to a filled cache", 6, 40, kNever, kNever},
+      {"taken away and lent again", 8, 0, 100, 180},
+      {"the search's size", 32, 0, kNever, kNever},
+      {"every link at once", 256, 0, kNever, kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<MDB_route_link> plainLinks(c.capacity), filteredLinks(c.capacity);
+    std::vector<std::uint16_t> counters(MDB_ROUTE_LINK_FILTER_SLOTS, 0xAAAA);
+    MDB_route_ctl plain, filtered;
+    MDB_route_ctl_init(&plain, nullptr, 0, plainLinks.data(), c.capacity);
+    MDB_route_ctl_init(&filtered, nullptr, 0, filteredLinks.data(), c.capacity);
+    for (std::size_t step = 0; step < walk.size(); ++step) {
+      if (step == c.lendAt || step == c.lendAgainAt) MDB_route_ctl_lend_link_filter(&filtered, counters.data());
+      if (step == c.takeAt) MDB_route_ctl_lend_link_filter(&filtered, nullptr);
+      const Key& k = keys[walk[step]];
+      MDB_route_link a{}, b{};
+      a.index = b.index = k.link;
+      ASSERT_EQ(MDB_route_read_link(&maps[k.map], &a, &k.group, &plain), 0);
+      ASSERT_EQ(MDB_route_read_link(&maps[k.map], &b, &k.group, &filtered), 0);
+      EXPECT_EQ(a.map_id, b.map_id);
+      EXPECT_EQ(a.road, b.road);
+      EXPECT_EQ(a.flags, b.flags);
+      ASSERT_EQ(plain.stats.link_hits, filtered.stats.link_hits) << "step " << step;
+      ASSERT_EQ(plain.stats.link_misses, filtered.stats.link_misses) << "step " << step;
+      ASSERT_EQ(plain.link_count, filtered.link_count);
+      for (std::uint16_t i = 0; i < plain.link_count; ++i) {
+        ASSERT_EQ(plainLinks[i].map_id, filteredLinks[i].map_id) << "step " << step << " entry " << i;
+        ASSERT_EQ(plainLinks[i].group, filteredLinks[i].group) << "step " << step << " entry " << i;
+        ASSERT_EQ(plainLinks[i].index, filteredLinks[i].index) << "step " << step << " entry " << i;
+      }
+    }
+    // The walk both hits and evicts.
+    EXPECT_GT(plain.stats.link_hits, 0u);
+    EXPECT_GT(plain.stats.link_misses, std::uint32_t{c.capacity} < keys.size() ? c.capacity : 0u);
+  }
+}
+
 // The search asks the position of every successor alone: it must be the
 // node read's, and leave the group cache as the node read leaves it.
 TEST(RouteNodes, PositionAloneReadsAndCachesAsTheNodeRead) {
