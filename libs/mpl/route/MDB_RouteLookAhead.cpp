@@ -214,12 +214,8 @@ std::uint32_t MDB_route_arc_top_level(const MDB_route_arc* arc) {
 int MDB_route_node_position(scposn_type* out, MDB_route_ctl* ctl, const MDB_route_map_desc* desc,
                             std::uint32_t node) {
   if (out == nullptr || desc == nullptr || node == MDB_ROUTE_NO_NODE) return 1;
-  MDB_route_group group{};
-  MDB_route_node read{};
-  read.id = node;
-  if (int st = MDB_route_read_node(desc, &group, &read, ctl)) return st;
-  *out = scposn_type{read.lat, read.lon};
-  return MDB_OK;
+  // Asked for every successor: the record's position alone, not its flags and arcs.
+  return mdb::route::NodePositionIn(desc, node, ctl, out);
 }
 
 int MDB_route_chain_reference(MDB_route_chain_ref* ref, MDB_route_ctx* ctx, const MDB_route_label* label) {
