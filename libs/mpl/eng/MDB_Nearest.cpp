@@ -566,29 +566,74 @@ int MDB_nearest_point_on_road(MDB_work_area_tag_type* ctx, const scposn_type* p,
 int MDB_road_locate_point(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* p,
                           MDB_uline_type* line, std::uint16_t option, std::uint32_t* distance,
                           std::uint32_t* length) {
-  *distance = *length = 0;
+  return MDB_road_locate_points(ctx, road_ref, p, 1, line, option, distance, length);
+}
+
+namespace {
+
+// One point's walk along the road: the distance along its own cosine so
+// far, and where its nearest point lies.
+struct Locating {
+  std::int32_t c;
+  std::uint32_t best;
+  std::uint64_t along, at;
+};
+
+}  // namespace
+
+int MDB_road_locate_points(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* points,
+                           std::uint32_t count, MDB_uline_type* line, std::uint16_t option,
+                           std::uint32_t* distances, std::uint32_t* lengths) {
+  for (std::uint32_t k = 0; k < count; ++k) {
+    distances[k] = 0;
+    if (lengths) lengths[k] = 0;
+  }
   if (road_ref == -1) return MDB_ABSENT;
+  // Points beyond one batch's state take further walks of the road.
+  constexpr std::uint32_t kBatch = 64;
+  if (count > kBatch) {
+    const std::uint32_t rest = count - kBatch;
+    if (int st = MDB_road_locate_points(ctx, road_ref, points, kBatch, line, option, distances, lengths))
+      return st;
+    return MDB_road_locate_points(ctx, road_ref, points + kBatch, rest, line, option, distances + kBatch,
+                                  lengths ? lengths + kBatch : nullptr);
+  }
+  Locating state[kBatch];
+  for (std::uint32_t k = 0; k < count; ++k) state[k] = Locating{CosineAt(points[k].lat), kFar, 0, 0};
   const std::uint8_t level = ctx->search.current_level;
   ctx->search.current_level = ctx->tre.lowest_level;
   MDB_ulnk_hdr_type road{};
   road.road_ref = road_ref;
   int st = MDB_net_read_road(ctx, &road, 0, nullptr, 0);
-  const std::int32_t c = CosineAt(p->lat);
-  std::uint64_t along = 0, at = 0;
-  std::uint32_t best = kFar;
   bool any = false;
+  // Points that lie on the road are settled at distance 0; without lengths
+  // to finish they are not walked further.
+  std::uint32_t open = count;
   if (st == MDB_OK) st = MDB_first_road_line(ctx, &road, line, WholeGeometry(option));
   while (st == MDB_OK) {
-    for (std::uint32_t i = 0; i + 1 < line->poly.count; ++i) {
+    for (std::uint32_t i = 0; open > 0 && i + 1 < line->poly.count; ++i) {
       const scposn_type& a = line->poly.points[i];
       const scposn_type& b = line->poly.points[i + 1];
-      scposn_type q{};
-      const std::uint32_t d = MDB_nearest_on_segment(&a, &b, p, &q, c);
-      if (d < best) {
-        best = d;
-        at = along + PointDistance(a, q, c);
+      const std::int64_t south = std::min(a.lat, b.lat), north = std::max(a.lat, b.lat);
+      for (std::uint32_t k = 0; k < count; ++k) {
+        Locating& l = state[k];
+        if (!lengths && l.best == 0) continue;
+        // The nearest point of a segment lies within its latitudes, and a
+        // distance is never less than its latitude part: a segment that far
+        // away cannot come nearer than the best so far.
+        const std::int64_t lat = points[k].lat;
+        const std::int64_t gap = lat < south ? south - lat : lat > north ? lat - north : 0;
+        if (gap < l.best) {
+          scposn_type q{};
+          const std::uint32_t d = MDB_nearest_on_segment(&a, &b, &points[k], &q, l.c);
+          if (d < l.best) {
+            l.best = d;
+            l.at = l.along + PointDistance(a, q, l.c);
+            if (d == 0 && !lengths) --open;
+          }
+        }
+        l.along += PointDistance(a, b, l.c);
       }
-      along += PointDistance(a, b, c);
     }
     any = any || line->poly.count > 0;
     st = MDB_next_road_line(ctx, &road, line, WholeGeometry(option));
@@ -596,8 +641,10 @@ int MDB_road_locate_point(MDB_work_area_tag_type* ctx, std::int32_t road_ref, co
   ctx->search.current_level = level;
   if (st != MDB_ABSENT) return st;
   if (!any) return MDB_ABSENT;
-  *distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(at, 0xFFFFFFFFu));
-  *length = static_cast<std::uint32_t>(std::min<std::uint64_t>(along, 0xFFFFFFFFu));
+  for (std::uint32_t k = 0; k < count; ++k) {
+    distances[k] = static_cast<std::uint32_t>(std::min<std::uint64_t>(state[k].at, 0xFFFFFFFFu));
+    if (lengths) lengths[k] = static_cast<std::uint32_t>(std::min<std::uint64_t>(state[k].along, 0xFFFFFFFFu));
+  }
   return MDB_OK;
 }
 

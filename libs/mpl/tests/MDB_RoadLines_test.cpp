@@ -1,7 +1,9 @@
-// The polylines of a road, in order and in reverse, the road's box from its
-// polylines, and the road-to-group index of packed maps.
+// The polylines of a road, in order and in reverse, points placed along them,
+// the road's box from its polylines, and the road-to-group index of packed maps.
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include "mapkit/tests/GoldenBytes.h"
 #include "mpl/tests/NetworkFixture.h"
@@ -126,6 +128,49 @@ TEST_F(RoadLines, RoadBoxFromItsPolylinesWidenedToTheLevelGrid) {
   EXPECT_LE(m_road.box.west, 0x200000 - 0x100);
   EXPECT_EQ(m_road.box.north % 0x100, 0);
   EXPECT_EQ(m_road.level_seg_count, 3);
+}
+
+TEST_F(RoadLines, PointsPlacedAlongTheRoadInOneWalkAsEachOnItsOwn) {
+  const std::int32_t ref = static_cast<std::int32_t>(m_placed[0].reference);
+  const scposn_type points[] = {
+      {0x100000, 0x200000},  // the road's start
+      {0x100C00, 0x201800},  // a shape point of its second polyline
+      {0x100800, 0x201000},  // the joint of its first two polylines
+      {0x100E00, 0x201400},  // beside its second polyline
+      {0x101800, 0x203000},  // its end
+      {0x0FF000, 0x1FF000},  // short of its start
+      {0x102000, 0x204000},  // beyond its end
+  };
+  constexpr std::size_t kCount = std::size(points);
+  std::uint32_t alone[kCount] = {}, length[kCount] = {};
+  for (std::size_t k = 0; k < kCount; ++k)
+    ASSERT_EQ(MDB_road_locate_point(m_map.get(), ref, &points[k], &m_line, 0x7FFF, &alone[k], &length[k]), MDB_OK);
+  EXPECT_EQ(alone[0], 0u);
+  EXPECT_EQ(alone[5], 0u);
+  EXPECT_GT(alone[1], alone[2]);
+  EXPECT_GT(alone[3], alone[2]);
+  EXPECT_EQ(alone[4], length[4]);
+  EXPECT_EQ(alone[6], length[6]);
+  // Together, with and without the lengths; and more points than one walk
+  // places, the table over and over.
+  std::uint32_t together[kCount] = {}, lengths[kCount] = {};
+  ASSERT_EQ(MDB_road_locate_points(m_map.get(), ref, points, kCount, &m_line, 0x7FFF, together, lengths), MDB_OK);
+  for (std::size_t k = 0; k < kCount; ++k) {
+    EXPECT_EQ(together[k], alone[k]) << k;
+    EXPECT_EQ(lengths[k], length[k]) << k;
+  }
+  constexpr std::size_t kMany = 10 * kCount;
+  scposn_type many[kMany];
+  std::uint32_t placed[kMany] = {};
+  for (std::size_t k = 0; k < kMany; ++k) many[k] = points[k % kCount];
+  ASSERT_EQ(MDB_road_locate_points(m_map.get(), ref, many, kMany, &m_line, 0x7FFF, placed, nullptr), MDB_OK);
+  for (std::size_t k = 0; k < kMany; ++k) EXPECT_EQ(placed[k], alone[k % kCount]) << k;
+  // The walk leaves the road's last polyline in the record, as one point's
+  // does; no road places nothing.
+  EXPECT_EQ(m_line.poly.points[0].lat, 0x101000);
+  together[0] = 9;
+  EXPECT_EQ(MDB_road_locate_points(m_map.get(), -1, points, kCount, &m_line, 0x7FFF, together, nullptr), MDB_ABSENT);
+  EXPECT_EQ(together[0], 0u);
 }
 
 // --- packed roads -------------------------------------------------------------------------
