@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <vector>
 
 #include "mapkit/tests/GoldenBytes.h"
 #include "mpl/tests/NetworkFixture.h"
@@ -171,6 +172,76 @@ TEST_F(RoadLines, PointsPlacedAlongTheRoadInOneWalkAsEachOnItsOwn) {
   together[0] = 9;
   EXPECT_EQ(MDB_road_locate_points(m_map.get(), -1, points, kCount, &m_line, 0x7FFF, together, nullptr), MDB_ABSENT);
   EXPECT_EQ(together[0], 0u);
+}
+
+// A road of one zigzag polyline: the segments' boxes overlap, and a point
+// between two legs lies equally near both.
+mapkit::NetworkRoad ZigzagRoad() {
+  mapkit::NetworkRoad r = mpltest::CandidateRoad(5, {true, false, false, false, false, false, true});
+  const std::int32_t lat[] = {0, 0x800, 0, 0x800, 0, 0x400, 0};
+  const std::int32_t lon[] = {0, 0x100, 0x200, 0x300, 0x400, 0x800, 0x900};
+  auto& points = r.levels[0][0].points;
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {0x0F8000 + lat[i], 0x1F8000 + lon[i]};
+  return r;
+}
+
+// Every point of a grid around each road against a plain walk over every
+// segment of the road's polylines: the nearest segment is the first of the
+// nearest, and the distance along runs at the point's own cosine.
+TEST(RoadLocate, PointsAroundARoadArePlacedAsAWalkOverEverySegmentPlacesThem) {
+  const mapkit::NetworkRoad roads[] = {mpltest::RoadA(), ZigzagRoad()};
+  for (const mapkit::NetworkRoad& road : roads) {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    mapkit::ClassicNetwork n;
+    n.roads = {road};
+    const std::vector<mapkit::PlacedRoad> placed = mapkit::AddClassicNetwork(m, n);
+    mpltest::OpenMap map;
+    ASSERT_EQ(map.Open(m), MDB_OK);
+    map->search.current_level = 0;
+    MDB_ulnk_hdr_type header{};
+    header.road_ref = static_cast<std::int32_t>(placed[0].reference);
+    ASSERT_EQ(MDB_net_read_road(map.get(), &header, 0, nullptr, 0), MDB_OK);
+    MDB_uline_type line{};
+    std::vector<std::vector<scposn_type>> lines;
+    int end = MDB_first_road_line(map.get(), &header, &line, 0x7FFF);
+    for (; end == MDB_OK; end = MDB_next_road_line(map.get(), &header, &line, 0x7FFF))
+      lines.emplace_back(line.poly.points, line.poly.points + line.poly.count);
+    ASSERT_EQ(end, MDB_ABSENT);
+    const MDB_rect_type box = header.box;
+    std::vector<scposn_type> grid;
+    for (int i = -2; i <= 22; ++i)
+      for (int j = -2; j <= 22; ++j)
+        grid.push_back({box.south + (box.north - box.south) / 20 * i, box.west + (box.east - box.west) / 20 * j});
+    std::vector<std::uint32_t> placedAt(grid.size());
+    ASSERT_EQ(MDB_road_locate_points(map.get(), header.road_ref, grid.data(), static_cast<std::uint32_t>(grid.size()),
+                                     &line, 0x7FFF, placedAt.data(), nullptr),
+              MDB_OK);
+    MDB_poly_clear(&line.poly);
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+      const scposn_type& p = grid[k];
+      std::int32_t c = MDB_cos(p.lat);
+      if (c == 0) c = 1;
+      // A degenerate segment's nearest point is its point: the distance
+      // between two points.
+      auto between = [c](const scposn_type& a, const scposn_type& b) {
+        scposn_type unused{};
+        return MDB_nearest_on_segment(&b, &b, &a, &unused, c);
+      };
+      std::uint64_t along = 0, at = 0;
+      std::uint32_t best = 0xFFFFFFFF;
+      for (const auto& points : lines)
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+          scposn_type q{};
+          const std::uint32_t d = MDB_nearest_on_segment(&points[i], &points[i + 1], &p, &q, c);
+          if (d < best) {
+            best = d;
+            at = along + between(points[i], q);
+          }
+          along += between(points[i], points[i + 1]);
+        }
+      EXPECT_EQ(placedAt[k], at) << "point " << k;
+    }
+  }
 }
 
 // --- packed roads -------------------------------------------------------------------------
