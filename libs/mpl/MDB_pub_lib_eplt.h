@@ -1970,6 +1970,11 @@ int MDB_nearest_point_on_road(MDB_work_area_tag_type* ctx, const scposn_type* p,
 int MDB_road_locate_point(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* p,
                           MDB_uline_type* line, std::uint16_t option, std::uint32_t* distance,
                           std::uint32_t* length);
+// The same for `count` points in one walk of the road: their distances, and
+// the road's length at each one's latitude unless `lengths` is null.
+int MDB_road_locate_points(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* points,
+                           std::uint32_t count, MDB_uline_type* line, std::uint16_t option,
+                           std::uint32_t* distances, std::uint32_t* lengths);
 
 // ---------------------------------------------------------------------------
 // Address at a road position

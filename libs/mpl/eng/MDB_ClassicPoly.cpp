@@ -16,15 +16,40 @@ namespace {
 
 constexpr std::uint8_t kWidths[16] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 23};
 
-// Bits of a stream inside a file, counted against the stream's length.
+// Bits of a stream inside a file, least significant first, counted against
+// the stream's length. A file that hands its bytes is read in place where it
+// holds the whole stream; others go through a bit stream over the file.
 struct Bits {
   MDB_bitstream_type stream;
-  std::uint64_t left;  // bits not yet read
+  std::uint64_t left;                   // bits not yet read
+  const std::uint8_t* bytes = nullptr;  // the stream's next bytes in place, or null
+  std::uint64_t held = 0;               // bits taken from `bytes` and not yet read
+  std::uint32_t count = 0;              // of them
+
+  // The `length` bytes at file position `pos`.
+  bool Open(MDB_file_hndl_type file, std::uint32_t pos, std::uint32_t length) {
+    left = std::uint64_t{length} * 8;
+    std::uint64_t size = 0;
+    const std::uint8_t* data = MDB_file_bytes(file, &size);
+    if (data && std::uint64_t{pos} + length <= size) {
+      bytes = data + pos;
+      return true;
+    }
+    return MDB_bitstream_open_file(file, pos, 0, &stream) == MDB_OK;
+  }
 
   bool Take(std::uint32_t n, std::uint32_t* v) {
     if (n > left) return false;
     left -= n;
-    return MDB_bitstream_read_bits(&stream, n, v) == MDB_OK;
+    if (!bytes) return MDB_bitstream_read_bits(&stream, n, v) == MDB_OK;
+    if (n < 1 || n > 32) return false;
+    // The bits left are in the stream's bytes: `n` of them are at hand once
+    // the bytes that hold them are taken.
+    for (; count < n; count += 8) held |= std::uint64_t{*bytes++} << count;
+    *v = static_cast<std::uint32_t>(held & ((std::uint64_t{1} << n) - 1));
+    held >>= n;
+    count -= n;
+    return true;
   }
 };
 
@@ -65,8 +90,7 @@ std::uint32_t MDB_decode_classic_poly(MDB_classic_decoder_type* state, MDB_poly_
   std::uint8_t widths = 0;
   if (MDB_file_read(ctx->rgn.file, state->pos, &widths, 1)) return 0;
   Bits b{};
-  b.left = std::uint64_t{state->length - 1} * 8;
-  if (b.left && MDB_bitstream_open_file(ctx->rgn.file, state->pos + 1, 0, &b.stream)) return 0;
+  if (state->length > 1 && !b.Open(ctx->rgn.file, state->pos + 1, state->length - 1)) return 0;
   Axis lon{kWidths[widths & 0xF], 0}, lat{kWidths[widths >> 4], 0};
   for (Axis* axis : {&lon, &lat}) {
     std::uint32_t fixed = 0, negative = 0;
@@ -128,8 +152,7 @@ std::uint32_t MDB_refine_poly_precision(MDB_work_area_tag_type* ctx, std::uint8_
       static_cast<std::uint32_t>(std::min<std::uint64_t>(available, poly->count));
   if (handled + 1 < poly->count || handled == 0) return 0;
   Bits b{};
-  b.left = std::uint64_t{entry_length} * 8;
-  if (MDB_bitstream_open_file(ctx->rgn.file, entry_pos, 0, &b.stream)) return 0;
+  if (!b.Open(ctx->rgn.file, entry_pos, entry_length)) return 0;
   const Axis axis{width, 0};
   const std::uint32_t shift = 32u - level_bits - p;
   for (std::uint32_t i = 0; i < handled; ++i) {

@@ -566,29 +566,107 @@ int MDB_nearest_point_on_road(MDB_work_area_tag_type* ctx, const scposn_type* p,
 int MDB_road_locate_point(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* p,
                           MDB_uline_type* line, std::uint16_t option, std::uint32_t* distance,
                           std::uint32_t* length) {
-  *distance = *length = 0;
+  return MDB_road_locate_points(ctx, road_ref, p, 1, line, option, distance, length);
+}
+
+namespace {
+
+// One point's walk along the road: the distance along its own cosine so
+// far, and where its nearest point lies.
+struct Locating {
+  std::int32_t c;
+  std::uint32_t best;
+  std::uint64_t along, at;
+};
+
+// No point of segment AB that MDB_nearest_on_segment finds for P lies
+// nearer to P than this. The point lies within the segment's latitudes and,
+// its longitude offset from A being at most A to B's the same way, within
+// its longitudes; a distance is never less than its latitude part nor its
+// scaled longitude part.
+std::uint32_t SegmentDistanceBound(const scposn_type& a, const scposn_type& b, const scposn_type& p, std::int32_t c) {
+  const std::int64_t south = std::min(a.lat, b.lat), north = std::max(a.lat, b.lat);
+  const std::int64_t lat = p.lat < south ? south - p.lat : p.lat > north ? p.lat - north : 0;
+  const std::int64_t along = LonDelta(a.lon, b.lon);
+  const std::int64_t from = LonDelta(p.lon, a.lon), to = from + along;
+  const std::int64_t west = std::min(from, to), east = std::max(from, to);
+  // A half-circle segment or one whose longitudes wrap round P has no
+  // longitude bound.
+  if (along == INT32_MIN || west <= INT32_MIN || east > INT32_MAX) return static_cast<std::uint32_t>(lat);
+  const std::int64_t lon = Scale(west > 0 ? west : east < 0 ? -east : 0, c);
+  return static_cast<std::uint32_t>(std::max(lat, lon));
+}
+
+}  // namespace
+
+int MDB_road_locate_points(MDB_work_area_tag_type* ctx, std::int32_t road_ref, const scposn_type* points,
+                           std::uint32_t count, MDB_uline_type* line, std::uint16_t option,
+                           std::uint32_t* distances, std::uint32_t* lengths) {
+  for (std::uint32_t k = 0; k < count; ++k) {
+    distances[k] = 0;
+    if (lengths) lengths[k] = 0;
+  }
   if (road_ref == -1) return MDB_ABSENT;
+  // Points beyond one batch's state take further walks of the road.
+  constexpr std::uint32_t kBatch = 64;
+  if (count > kBatch) {
+    const std::uint32_t rest = count - kBatch;
+    if (int st = MDB_road_locate_points(ctx, road_ref, points, kBatch, line, option, distances, lengths))
+      return st;
+    return MDB_road_locate_points(ctx, road_ref, points + kBatch, rest, line, option, distances + kBatch,
+                                  lengths ? lengths + kBatch : nullptr);
+  }
+  Locating state[kBatch];
+  for (std::uint32_t k = 0; k < count; ++k) state[k] = Locating{CosineAt(points[k].lat), kFar, 0, 0};
   const std::uint8_t level = ctx->search.current_level;
   ctx->search.current_level = ctx->tre.lowest_level;
   MDB_ulnk_hdr_type road{};
   road.road_ref = road_ref;
   int st = MDB_net_read_road(ctx, &road, 0, nullptr, 0);
-  const std::int32_t c = CosineAt(p->lat);
-  std::uint64_t along = 0, at = 0;
-  std::uint32_t best = kFar;
   bool any = false;
+  // Points that lie on the road are settled at distance 0; without lengths
+  // to finish they are not walked further.
+  std::uint32_t open = count;
   if (st == MDB_OK) st = MDB_first_road_line(ctx, &road, line, WholeGeometry(option));
   while (st == MDB_OK) {
-    for (std::uint32_t i = 0; i + 1 < line->poly.count; ++i) {
-      const scposn_type& a = line->poly.points[i];
-      const scposn_type& b = line->poly.points[i + 1];
-      scposn_type q{};
-      const std::uint32_t d = MDB_nearest_on_segment(&a, &b, p, &q, c);
-      if (d < best) {
-        best = d;
-        at = along + PointDistance(a, q, c);
+    const scposn_type* pts = line->poly.points;
+    const std::uint32_t segments = line->poly.count > 1 ? line->poly.count - 1 : 0;
+    for (std::uint32_t k = 0; open > 0 && k < count; ++k) {
+      Locating& l = state[k];
+      if (!lengths && l.best == 0) continue;
+      const scposn_type& p = points[k];
+      // The polyline's nearest segment to P is the first that comes nearest,
+      // if nearer than the best so far. The segment that may come nearest is
+      // measured first; then only those that may come as near as it.
+      std::uint32_t seed = 0, seedBound = kFar;
+      for (std::uint32_t i = 0; i < segments; ++i) {
+        const std::uint32_t bound = SegmentDistanceBound(pts[i], pts[i + 1], p, l.c);
+        if (bound < seedBound) {
+          seed = i;
+          seedBound = bound;
+        }
       }
-      along += PointDistance(a, b, c);
+      // Only a segment that may come as near as the first measured one, and
+      // nearer than the best so far, can be the nearest.
+      const bool measure = seedBound < l.best;
+      scposn_type seedPoint{};
+      const std::uint32_t seedDistance =
+          measure ? MDB_nearest_on_segment(&pts[seed], &pts[seed + 1], &p, &seedPoint, l.c) : kFar;
+      const std::uint32_t reach = measure ? std::min(seedDistance, l.best - 1) : 0;
+      for (std::uint32_t i = 0; i < segments; ++i) {
+        const scposn_type& a = pts[i];
+        const scposn_type& b = pts[i + 1];
+        if (measure && (i == seed || SegmentDistanceBound(a, b, p, l.c) <= reach)) {
+          scposn_type q = seedPoint;
+          const std::uint32_t d = i == seed ? seedDistance : MDB_nearest_on_segment(&a, &b, &p, &q, l.c);
+          if (d < l.best) {
+            l.best = d;
+            l.at = l.along + PointDistance(a, q, l.c);
+            if (d == 0 && !lengths) --open;
+          }
+        }
+        l.along += PointDistance(a, b, l.c);
+      }
     }
     any = any || line->poly.count > 0;
     st = MDB_next_road_line(ctx, &road, line, WholeGeometry(option));
@@ -596,8 +674,10 @@ int MDB_road_locate_point(MDB_work_area_tag_type* ctx, std::int32_t road_ref, co
   ctx->search.current_level = level;
   if (st != MDB_ABSENT) return st;
   if (!any) return MDB_ABSENT;
-  *distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(at, 0xFFFFFFFFu));
-  *length = static_cast<std::uint32_t>(std::min<std::uint64_t>(along, 0xFFFFFFFFu));
+  for (std::uint32_t k = 0; k < count; ++k) {
+    distances[k] = static_cast<std::uint32_t>(std::min<std::uint64_t>(state[k].at, 0xFFFFFFFFu));
+    if (lengths) lengths[k] = static_cast<std::uint32_t>(std::min<std::uint64_t>(state[k].along, 0xFFFFFFFFu));
+  }
   return MDB_OK;
 }
 

@@ -372,6 +372,25 @@ int CrossStep(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_route_result*
   }
 }
 
+// Whether the turn at step i can read anything from its stretches: the
+// manoeuvre takes only their segment attribute bits and stretch tests, which
+// come from the roads' per-segment data. A road without any leaves them all
+// clear, so the stretches' walks over the roads' nodes and shapes are needed
+// only where a road of the turn has such data or its record cannot be read.
+bool TurnStretchesCount(MDB_work_area_tag_type* map, const MDB_route_result* r, std::uint32_t i) {
+  for (std::uint32_t from = i > 0 ? i - 1 : i; from <= i && from + 1 < r->step_count; ++from) {
+    const std::uint32_t road = MDB_route_step_road(r->steps[from]);
+    if (road == kNone24) continue;
+    MDB_ulnk_hdr_type record{};
+    std::uint32_t offset = 0;
+    bool has = false, second = false;
+    if (MDB_route_net_road(static_cast<std::int32_t>(road), &record, map, nullptr) != MDB_OK ||
+        MDB_net_road_segments(map, &record, &offset, &has, &second) != MDB_OK || has)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 }  // namespace mdb::route
 
@@ -870,7 +889,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         have_junction = true;
         // The stretches only refine the manoeuvre: one that cannot be read
         // counts as a stretch without attributes rather than failing the route.
-        if (s->map_open && s->current &&
+        if (s->map_open && s->current && TurnStretchesCount(s->current, r, i) &&
             MDB_route_turn_stretches(s->current, r, i, &arriving_stretch, &leaving_stretch) != MDB_OK)
           arriving_stretch = leaving_stretch = MDB_route_turn_stretch{};
         step.lat = position.lat;

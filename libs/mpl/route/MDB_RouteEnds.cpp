@@ -294,7 +294,8 @@ int MDB_route_choose_maps(MDB_route_request* r, MDB_route_map_item* bridge_item,
   const std::uint64_t items_at = lead + MDB_route_bridge_bytes() + MDB_route_snap_bytes();
   auto* items = reinterpret_cast<MDB_route_map_item*>(head + MDB_route_bridge_bytes() + MDB_route_snap_bytes());
   const std::uint32_t capacity = static_cast<std::uint32_t>((size - items_at) / sizeof(MDB_route_map_item));
-  for (std::uint32_t i = 0; i < capacity; ++i) new (&items[i]) MDB_route_map_item{};
+  // The collection clears each item before the host fills it: the rest of
+  // the memory behind them is never read as items, so it is not cleared.
   std::uint32_t kept = 0;
   const auto enum_maps = r->enum_maps;
   if (int st = MDB_route_collect_maps(params, enum_maps, r->enum_ctx, filter, filter_ctx, &rec->start_box,

@@ -26,21 +26,31 @@ struct PathNode {
   std::uint32_t count = 0, restr = 0;
 };
 
-int ReadPathNode(MDB_route_ctx* c, std::uint32_t id, PathNode* at) {
+// The map of node `id` and the node's offset in it.
+const MDB_route_map_desc* NodeMap(MDB_route_ctx* c, std::uint32_t id, std::uint32_t* offset) {
   const std::uint32_t bits = c->maps.node_bits;
-  at->desc = MDB_route_get_map(c, static_cast<std::uint16_t>(id >> bits), true);
-  if (!at->desc) return MDB_FAIL;
-  return ReadNodeArcs(at->desc, nullptr, id & ((1u << bits) - 1), &at->group, &at->node, at->arcs, 32, &at->count,
-                      &at->restr);
+  *offset = id & ((1u << bits) - 1);
+  return MDB_route_get_map(c, static_cast<std::uint16_t>(id >> bits), true);
 }
 
-// The road of arc `index` at node `id`.
+int ReadPathNode(MDB_route_ctx* c, std::uint32_t id, PathNode* at) {
+  std::uint32_t offset = 0;
+  at->desc = NodeMap(c, id, &offset);
+  if (!at->desc) return MDB_FAIL;
+  return ReadNodeArcs(at->desc, nullptr, offset, &at->group, &at->node, at->arcs, 32, &at->count, &at->restr);
+}
+
+// The road of arc `index` at node `id`: the road of its link in the node's
+// group, for which the node's arcs need not be read.
 int ArcRoad(MDB_route_ctx* c, std::uint32_t id, std::uint8_t index, std::uint32_t* road) {
   *road = kNoRoad;
   if (index == 255 || id == MDB_ROUTE_NO_NODE) return MDB_OK;
-  PathNode at;
-  if (int st = ReadPathNode(c, id, &at)) return st;
-  const std::int32_t r = MDB_route_link_road(at.desc, &at.group, index, nullptr);
+  MDB_route_node node{};
+  const MDB_route_map_desc* desc = NodeMap(c, id, &node.id);
+  if (!desc) return MDB_FAIL;
+  MDB_route_group group{};
+  if (int st = MDB_route_read_node(desc, &group, &node, nullptr)) return st;
+  const std::int32_t r = MDB_route_link_road(desc, &group, index, nullptr);
   if (r >= 0) *road = static_cast<std::uint32_t>(r) & kNoRoad;
   return MDB_OK;
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint32_t kPreferBonus = 1070;  // about 10 m
 constexpr std::uint32_t kOntoNode = 384;
 constexpr std::uint32_t kCandidates = 4;
+constexpr std::uint32_t kRoadNodes = 64;  // of one road around an end
 
 struct RoadNode {
   std::uint32_t id;
@@ -21,27 +22,35 @@ struct RoadNode {
 };
 
 // The routing nodes of the road in order, with their distance along it.
+// The nodes are found first and then placed along the road in one walk of
+// its polylines, which every node's own walk would decode again.
 int RoadNodes(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc, MDB_ulnk_hdr_type* road,
-              MDB_uline_type* line, std::uint32_t mode, RoadNode* out, std::uint32_t capacity,
-              std::uint32_t* count) {
+              MDB_uline_type* line, std::uint32_t mode, RoadNode (&out)[kRoadNodes], std::uint32_t* count) {
   *count = 0;
   MDB_road_node_iter_type iter{};
   iter.road = road;
   std::uint32_t node = MDB_NO_NODE;
   int st = MDB_road_nodes_first(ctx, &iter, &node);
   for (std::uint32_t guard = 0; st == MDB_OK && guard < 4096; ++guard) {
-    if (node != MDB_NO_NODE && *count < capacity) {
+    if (node != MDB_NO_NODE && *count < kRoadNodes) {
       MDB_route_group g{};
       MDB_route_node n{};
       n.id = node;
       if (int e = MDB_route_read_node(desc, &g, &n, nullptr)) return e;
-      MDB_road_locator loc{road->road_ref, {n.lat, n.lon}, 0, 0};
-      if (int e = MDB_road_locate(ctx, line, mode, &loc)) return e;
-      out[(*count)++] = RoadNode{node, {n.lat, n.lon}, loc.distance};
+      out[(*count)++] = RoadNode{node, {n.lat, n.lon}, 0};
     }
     st = MDB_road_nodes_next(ctx, &iter, &node);
   }
-  return st == MDB_ABSENT ? MDB_OK : st;
+  if (st != MDB_OK && st != MDB_ABSENT) return st;
+  if (*count == 0) return MDB_OK;
+  scposn_type at[kRoadNodes];
+  std::uint32_t offsets[kRoadNodes];
+  for (std::uint32_t i = 0; i < *count; ++i) at[i] = out[i].at;
+  if (int e = MDB_road_locate_points(ctx, road->road_ref, at, *count, line, static_cast<std::uint16_t>(mode), offsets,
+                                     nullptr))
+    return e;
+  for (std::uint32_t i = 0; i < *count; ++i) out[i].offset = offsets[i];
+  return MDB_OK;
 }
 
 // Arrival heading at `at` coming from the other node of the road: the
@@ -199,9 +208,9 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
               (std::uint32_t{attr.road_class} & 7) << 6 | (attr.k4 ? 1u << 11 : 0u) | speed_class << 12 |
               sub_step << 15 | speed_class << 19 | sub_step << 22;
   // The road's routing nodes around the point.
-  RoadNode nodes[64];
+  RoadNode nodes[kRoadNodes];
   std::uint32_t count = 0;
-  if (int st = RoadNodes(ctx, desc, &road, line, mode, nodes, 64, &count)) return st;
+  if (int st = RoadNodes(ctx, desc, &road, line, mode, nodes, &count)) return st;
   std::int32_t a = -1, b = -1;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (nodes[i].offset <= e->road_offset) {

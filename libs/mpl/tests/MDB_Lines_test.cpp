@@ -279,40 +279,58 @@ TEST(ClassicRecords, AStreamLengthBeyondTheSectionIsRefused) {
 }
 
 // The widths byte: low nibble longitude, high nibble latitude; every width of
-// the table with deltas of both fixed and free signs.
+// the table with deltas of both fixed and free signs. A file held in memory is
+// decoded in place, others through the read callback: both decode alike, and
+// a stream that the file's end cuts short decodes nothing either way.
 TEST(ClassicStreams, EveryWidthDecodes) {
   const int widths[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 21, 23};
-  for (int index = 0; index < 16; ++index) {
-    const int w = widths[index];
-    const int big = (1 << w) - 1;
-    const std::vector<std::pair<int, int>> deltas = {{big, -big}, {0, -1}, {-big, -3}};
-    const Bytes stream = mapkit::ClassicStream(deltas, nullptr);
-    mapkit::Map m = mapkit::SmallMap();
-    m.rgn.data = stream;
-    mpltest::OpenMap map;
-    ASSERT_EQ(map.Open(m), MDB_OK);
-    MDB_classic_decoder_type dec{};
-    dec.bits = 24;
-    dec.flag = 4;
-    dec.length = static_cast<std::uint32_t>(stream.size());
-    dec.ctx = map.get();
-    dec.pos = map->rgn.data_offset;
-    // The list holds the first point, (0, 0), and grows as points come.
-    MDB_poly_type owned{};
-    void* block = nullptr;
-    MDB_malloc(sizeof(scposn_type), &block, 1);
-    owned.points = static_cast<scposn_type*>(block);
-    owned.count = owned.capacity = 1;
-    ASSERT_EQ(MDB_decode_classic_poly(&dec, &owned, 100, 0), 4u) << w;
-    EXPECT_EQ(owned.points[1].lon, big * 0x100) << w;
-    EXPECT_EQ(owned.points[1].lat, -big * 0x100) << w;
-    EXPECT_EQ(owned.points[3].lon, 0) << w;
-    // The latitude runs past 2^31 map units at 23 bits and wraps, as positions do.
-    EXPECT_EQ(owned.points[3].lat,
-              static_cast<std::int32_t>(static_cast<std::uint32_t>(-big - 4) << 8)) << w;
-    EXPECT_EQ(stream[0] & 0xF, index) << w;
-    EXPECT_EQ((stream[0] >> 4) & 0xF, index) << w;
-    MDB_poly_clear(&owned);
+  for (const bool inPlace : {true, false}) {
+    for (int index = 0; index < 16; ++index) {
+      SCOPED_TRACE(testing::Message() << (inPlace ? "in place, width " : "read, width ") << widths[index]);
+      const int w = widths[index];
+      const int big = (1 << w) - 1;
+      const std::vector<std::pair<int, int>> deltas = {{big, -big}, {0, -1}, {-big, -3}};
+      const Bytes stream = mapkit::ClassicStream(deltas, nullptr);
+      mapkit::Map m = mapkit::SmallMap();
+      m.rgn.data = stream;
+      MDB_file_ops_type readOnly{};
+      mpltest::OpenMap map;
+      ASSERT_EQ(map.Open(m), MDB_OK);
+      if (!inPlace) {
+        readOnly = *map->rgn.file.ops;
+        readOnly.bytes = nullptr;
+        map->rgn.file.ops = &readOnly;
+      }
+      auto decode = [&](std::uint32_t length, MDB_poly_type* owned) {
+        MDB_classic_decoder_type dec{};
+        dec.bits = 24;
+        dec.flag = 4;
+        dec.length = length;
+        dec.ctx = map.get();
+        dec.pos = map->rgn.data_offset;
+        // The list holds the first point, (0, 0), and grows as points come.
+        void* block = nullptr;
+        MDB_malloc(sizeof(scposn_type), &block, 1);
+        owned->points = static_cast<scposn_type*>(block);
+        owned->count = owned->capacity = 1;
+        return MDB_decode_classic_poly(&dec, owned, 100, 0);
+      };
+      MDB_poly_type owned{};
+      ASSERT_EQ(decode(static_cast<std::uint32_t>(stream.size()), &owned), 4u);
+      EXPECT_EQ(owned.points[1].lon, big * 0x100);
+      EXPECT_EQ(owned.points[1].lat, -big * 0x100);
+      EXPECT_EQ(owned.points[3].lon, 0);
+      // The latitude runs past 2^31 map units at 23 bits and wraps, as positions do.
+      EXPECT_EQ(owned.points[3].lat, static_cast<std::int32_t>(static_cast<std::uint32_t>(-big - 4) << 8));
+      EXPECT_EQ(stream[0] & 0xF, index);
+      EXPECT_EQ((stream[0] >> 4) & 0xF, index);
+      MDB_poly_clear(&owned);
+      // A length that reaches past the file's end.
+      const std::uint64_t size = static_cast<std::uint64_t>(MDB_file_seek(map->rgn.file, 0, 2));
+      const auto beyond = static_cast<std::uint32_t>(size - map->rgn.data_offset + 16);
+      EXPECT_EQ(decode(beyond, &owned), 0u);
+      MDB_poly_clear(&owned);
+    }
   }
 }
 

@@ -1,7 +1,10 @@
-// The polylines of a road, in order and in reverse, the road's box from its
-// polylines, and the road-to-group index of packed maps.
+// The polylines of a road, in order and in reverse, points placed along them,
+// the road's box from its polylines, and the road-to-group index of packed maps.
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
 
 #include "mapkit/tests/GoldenBytes.h"
 #include "mpl/tests/NetworkFixture.h"
@@ -126,6 +129,119 @@ TEST_F(RoadLines, RoadBoxFromItsPolylinesWidenedToTheLevelGrid) {
   EXPECT_LE(m_road.box.west, 0x200000 - 0x100);
   EXPECT_EQ(m_road.box.north % 0x100, 0);
   EXPECT_EQ(m_road.level_seg_count, 3);
+}
+
+TEST_F(RoadLines, PointsPlacedAlongTheRoadInOneWalkAsEachOnItsOwn) {
+  const std::int32_t ref = static_cast<std::int32_t>(m_placed[0].reference);
+  const scposn_type points[] = {
+      {0x100000, 0x200000},  // the road's start
+      {0x100C00, 0x201800},  // a shape point of its second polyline
+      {0x100800, 0x201000},  // the joint of its first two polylines
+      {0x100E00, 0x201400},  // beside its second polyline
+      {0x101800, 0x203000},  // its end
+      {0x0FF000, 0x1FF000},  // short of its start
+      {0x102000, 0x204000},  // beyond its end
+  };
+  constexpr std::size_t kCount = std::size(points);
+  std::uint32_t alone[kCount] = {}, length[kCount] = {};
+  for (std::size_t k = 0; k < kCount; ++k)
+    ASSERT_EQ(MDB_road_locate_point(m_map.get(), ref, &points[k], &m_line, 0x7FFF, &alone[k], &length[k]), MDB_OK);
+  EXPECT_EQ(alone[0], 0u);
+  EXPECT_EQ(alone[5], 0u);
+  EXPECT_GT(alone[1], alone[2]);
+  EXPECT_GT(alone[3], alone[2]);
+  EXPECT_EQ(alone[4], length[4]);
+  EXPECT_EQ(alone[6], length[6]);
+  // Together, with and without the lengths; and more points than one walk
+  // places, the table over and over.
+  std::uint32_t together[kCount] = {}, lengths[kCount] = {};
+  ASSERT_EQ(MDB_road_locate_points(m_map.get(), ref, points, kCount, &m_line, 0x7FFF, together, lengths), MDB_OK);
+  for (std::size_t k = 0; k < kCount; ++k) {
+    EXPECT_EQ(together[k], alone[k]) << k;
+    EXPECT_EQ(lengths[k], length[k]) << k;
+  }
+  constexpr std::size_t kMany = 10 * kCount;
+  scposn_type many[kMany];
+  std::uint32_t placed[kMany] = {};
+  for (std::size_t k = 0; k < kMany; ++k) many[k] = points[k % kCount];
+  ASSERT_EQ(MDB_road_locate_points(m_map.get(), ref, many, kMany, &m_line, 0x7FFF, placed, nullptr), MDB_OK);
+  for (std::size_t k = 0; k < kMany; ++k) EXPECT_EQ(placed[k], alone[k % kCount]) << k;
+  // The walk leaves the road's last polyline in the record, as one point's
+  // does; no road places nothing.
+  EXPECT_EQ(m_line.poly.points[0].lat, 0x101000);
+  together[0] = 9;
+  EXPECT_EQ(MDB_road_locate_points(m_map.get(), -1, points, kCount, &m_line, 0x7FFF, together, nullptr), MDB_ABSENT);
+  EXPECT_EQ(together[0], 0u);
+}
+
+// A road of one zigzag polyline: the segments' boxes overlap, and a point
+// between two legs lies equally near both.
+mapkit::NetworkRoad ZigzagRoad() {
+  mapkit::NetworkRoad r = mpltest::CandidateRoad(5, {true, false, false, false, false, false, true});
+  const std::int32_t lat[] = {0, 0x800, 0, 0x800, 0, 0x400, 0};
+  const std::int32_t lon[] = {0, 0x100, 0x200, 0x300, 0x400, 0x800, 0x900};
+  auto& points = r.levels[0][0].points;
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {0x0F8000 + lat[i], 0x1F8000 + lon[i]};
+  return r;
+}
+
+// Every point of a grid around each road against a plain walk over every
+// segment of the road's polylines: the nearest segment is the first of the
+// nearest, and the distance along runs at the point's own cosine.
+TEST(RoadLocate, PointsAroundARoadArePlacedAsAWalkOverEverySegmentPlacesThem) {
+  const mapkit::NetworkRoad roads[] = {mpltest::RoadA(), ZigzagRoad()};
+  for (const mapkit::NetworkRoad& road : roads) {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    mapkit::ClassicNetwork n;
+    n.roads = {road};
+    const std::vector<mapkit::PlacedRoad> placed = mapkit::AddClassicNetwork(m, n);
+    mpltest::OpenMap map;
+    ASSERT_EQ(map.Open(m), MDB_OK);
+    map->search.current_level = 0;
+    MDB_ulnk_hdr_type header{};
+    header.road_ref = static_cast<std::int32_t>(placed[0].reference);
+    ASSERT_EQ(MDB_net_read_road(map.get(), &header, 0, nullptr, 0), MDB_OK);
+    MDB_uline_type line{};
+    std::vector<std::vector<scposn_type>> lines;
+    int end = MDB_first_road_line(map.get(), &header, &line, 0x7FFF);
+    for (; end == MDB_OK; end = MDB_next_road_line(map.get(), &header, &line, 0x7FFF))
+      lines.emplace_back(line.poly.points, line.poly.points + line.poly.count);
+    ASSERT_EQ(end, MDB_ABSENT);
+    const MDB_rect_type box = header.box;
+    std::vector<scposn_type> grid;
+    for (int i = -2; i <= 22; ++i)
+      for (int j = -2; j <= 22; ++j)
+        grid.push_back({box.south + (box.north - box.south) / 20 * i, box.west + (box.east - box.west) / 20 * j});
+    std::vector<std::uint32_t> placedAt(grid.size());
+    ASSERT_EQ(MDB_road_locate_points(map.get(), header.road_ref, grid.data(), static_cast<std::uint32_t>(grid.size()),
+                                     &line, 0x7FFF, placedAt.data(), nullptr),
+              MDB_OK);
+    MDB_poly_clear(&line.poly);
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+      const scposn_type& p = grid[k];
+      std::int32_t c = MDB_cos(p.lat);
+      if (c == 0) c = 1;
+      // A degenerate segment's nearest point is its point: the distance
+      // between two points.
+      auto between = [c](const scposn_type& a, const scposn_type& b) {
+        scposn_type unused{};
+        return MDB_nearest_on_segment(&b, &b, &a, &unused, c);
+      };
+      std::uint64_t along = 0, at = 0;
+      std::uint32_t best = 0xFFFFFFFF;
+      for (const auto& points : lines)
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+          scposn_type q{};
+          const std::uint32_t d = MDB_nearest_on_segment(&points[i], &points[i + 1], &p, &q, c);
+          if (d < best) {
+            best = d;
+            at = along + between(points[i], q);
+          }
+          along += between(points[i], points[i + 1]);
+        }
+      EXPECT_EQ(placedAt[k], at) << "point " << k;
+    }
+  }
 }
 
 // --- packed roads -------------------------------------------------------------------------
