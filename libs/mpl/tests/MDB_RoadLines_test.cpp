@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -207,11 +209,20 @@ TEST(RoadLocate, PointsAroundARoadArePlacedAsAWalkOverEverySegmentPlacesThem) {
     for (; end == MDB_OK; end = MDB_next_road_line(map.get(), &header, &line, 0x7FFF))
       lines.emplace_back(line.poly.points, line.poly.points + line.poly.count);
     ASSERT_EQ(end, MDB_ABSENT);
-    const MDB_rect_type box = header.box;
+    // A grid over the road's own extent and a little beyond.
+    std::int64_t north = INT32_MIN, south = INT32_MAX, east = INT32_MIN, west = INT32_MAX;
+    for (const auto& points : lines)
+      for (const scposn_type& q : points) {
+        north = std::max<std::int64_t>(north, q.lat);
+        south = std::min<std::int64_t>(south, q.lat);
+        east = std::max<std::int64_t>(east, q.lon);
+        west = std::min<std::int64_t>(west, q.lon);
+      }
     std::vector<scposn_type> grid;
     for (int i = -2; i <= 22; ++i)
       for (int j = -2; j <= 22; ++j)
-        grid.push_back({box.south + (box.north - box.south) / 20 * i, box.west + (box.east - box.west) / 20 * j});
+        grid.push_back({static_cast<std::int32_t>(south + (north - south) / 20 * i),
+                        static_cast<std::int32_t>(west + (east - west) / 20 * j)});
     std::vector<std::uint32_t> placedAt(grid.size());
     ASSERT_EQ(MDB_road_locate_points(map.get(), header.road_ref, grid.data(), static_cast<std::uint32_t>(grid.size()),
                                      &line, 0x7FFF, placedAt.data(), nullptr),
