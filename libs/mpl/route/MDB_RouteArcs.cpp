@@ -111,8 +111,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   const std::uint8_t side = ctl ? ctl->side_attribute : 0;
   // Targets in other groups are entries of the group's table behind its
   // links: where the table starts is worked out once for the whole list.
-  const std::uint64_t targets_at = std::uint64_t{d->node_start} + (std::uint64_t{group->index} << d->group_shift) +
-                                   9 + std::uint64_t{group->link_count} * d->link_size;
+  const std::uint64_t targets_at = mdb::route::TargetsPos(d, group);
   // Where the whole table lies among the file's bytes in memory, its entries
   // are taken in place; elsewhere each entry is read and checked alone.
   const std::uint64_t targets_end = targets_at + 3u * std::uint64_t{group->target_count};

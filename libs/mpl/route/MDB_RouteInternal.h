@@ -104,13 +104,17 @@ inline std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) 
   return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
 }
 
-// Target entry `index` of a group. An arc list asks it for every arc into
-// another group: it is compiled into the list's reader.
+// Where a group's table of targets in other groups starts: behind its
+// header and its links, 3 bytes an entry.
+inline std::uint64_t TargetsPos(const MDB_route_map_desc* d, const MDB_route_group* g) {
+  return GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size;
+}
+
+// Target entry `index` of a group.
 inline int GroupTargetIn(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index,
                          std::uint32_t* node, const Section& s) {
   if (index >= g->target_count) return MDB_FAIL;
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size +
-                           std::uint64_t{index} * 3;
+  const std::uint64_t at = TargetsPos(d, g) + std::uint64_t{index} * 3;
   std::uint8_t buf[3];
   const std::uint8_t* b = s.At(at, buf, 3);
   if (!b) return MDB_FAIL;

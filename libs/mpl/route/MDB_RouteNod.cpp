@@ -226,7 +226,6 @@ int MDB_net_road_alt_attributes(const MDB_route_map_desc* d, const MDB_route_lin
 
 int MDB_route_group_target(const MDB_route_map_desc* d, const MDB_route_group* g,
                            std::uint32_t index, std::uint32_t* node) {
-  if (index >= g->target_count) return MDB_FAIL;
   return mdb::route::GroupTargetIn(d, g, index, node, mdb::route::NodeSection(d));
 }
 
