@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace vdbbench {
 

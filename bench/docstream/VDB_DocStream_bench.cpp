@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "VDB_BenchDocument.h"
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "VDB_BenchDocument.h"
 #include "VD_Document.h"
 #include "VD_QuietHost.h"
-#include "vdb/VDB_DatabaseProducts.h"
-#include "vdb/VDB_DocStream.h"
+#include "vdb/database/VDB_DatabaseProducts.h"
+#include "vdb/doc/VDB_DocStream.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "VD_DocumentHost.h"
 #include "VD_ExchangeReaders.h"
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_DatabaseProducts.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/database/VDB_DatabaseProducts.h"
 
 namespace vdbench {
 

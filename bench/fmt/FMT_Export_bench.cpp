@@ -15,8 +15,8 @@
 #include "fmt/FMT_TabFormatter.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_StringConv.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

@@ -30,8 +30,8 @@
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Name.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
 #include "xml/XML_Parser.h"
 

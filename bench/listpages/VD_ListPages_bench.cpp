@@ -20,12 +20,12 @@
 #include "VD_Document.h"
 #include "VD_QuietHost.h"
 #include "VD_RouteRows.h"
-#include "VD_RoutesPage.h"
+#include "pages/VD_RoutesPage.h"
 #include "VD_Selection.h"
 #include "VD_TrackRows.h"
-#include "VD_TracksPage.h"
+#include "pages/VD_TracksPage.h"
 #include "VD_WaypointRows.h"
-#include "VD_WaypointsListCtrl.h"
+#include "pages/VD_WaypointsListCtrl.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

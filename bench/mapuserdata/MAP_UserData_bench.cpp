@@ -17,8 +17,8 @@
 #include "map/geometry/MAP_CosProjector.h"
 #include "map/render/MAP_CanvasIntf.h"
 #include "map/render/MAP_VdbRenderer.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "VDB_Walk.h"
 #include "VD_DenseRunFolder.h"
-#include "VD_VerticalProfile.h"
-#include "VD_VerticalProfileDialog.h"
+#include "dialogs/VD_VerticalProfile.h"
+#include "dialogs/VD_VerticalProfileDialog.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "geo/GEO_Polyline.h"
@@ -25,7 +25,7 @@
 #include "mpl/MPL_VerticalProfiler.h"
 #include "plt/PLT_Series.h"
 #include "plt/PLT_VerticalProfileGraph.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace {
 

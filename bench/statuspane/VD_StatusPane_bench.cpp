@@ -12,7 +12,7 @@
 #include "VD_Selection.h"
 #include "VD_StatusTexts.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

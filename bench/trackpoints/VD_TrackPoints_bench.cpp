@@ -12,16 +12,16 @@
 #include <string>
 
 #include "VD_Document.h"
-#include "VD_DouglasFilterThread.h"
+#include "dialogs/VD_DouglasFilterThread.h"
 #include "VD_QuietHost.h"
 #include "VD_Selection.h"
-#include "VD_TrackPoints.h"
+#include "pages/VD_TrackPoints.h"
 #include "VDB_Walk.h"
 #include "dio/DIO_AccessPoint.h"
 #include "dio/DIO_Reference.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackFilter.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackFilter.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_ResourceModule.h"
 

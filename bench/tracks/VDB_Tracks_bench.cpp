@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "jnl/JNL_Journal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackFilter.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackFilter.h"
 
 #include "VDB_Walk.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace benchwalk {
 

@@ -18,7 +18,7 @@
 #include "geo/GEO_Box.h"
 #include "map/features/MAP_PickIntf.h"
 #include "map/geometry/MAP_CosProjector.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Filter.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Filter.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_Exception.h"
-#include "kdx/KDX_KorvexDeviceFile.h"
-#include "kdx/KDX_MSDTransfer.h"
+#include "kdx/core/KDX_Exception.h"
+#include "kdx/devicefile/KDX_KorvexDeviceFile.h"
+#include "kdx/transfer/KDX_MSDTransfer.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

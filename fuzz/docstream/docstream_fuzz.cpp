@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doc/DOC_Info.h"
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 
 namespace {
 vdb::Database_t FreshDatabase() { return vdb::Database_t(vdb::Name_t(L""), 32); }

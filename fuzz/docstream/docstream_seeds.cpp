@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 
 namespace {
 

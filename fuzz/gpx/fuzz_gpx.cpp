@@ -16,8 +16,8 @@
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "loc/LOC_Document.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Name.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

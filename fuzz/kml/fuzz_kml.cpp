@@ -15,8 +15,8 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "kml/KML_Utilities.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Name.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

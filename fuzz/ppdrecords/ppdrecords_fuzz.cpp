@@ -20,8 +20,8 @@
 #include "ppd/PPD_Device.h"
 #include "ppd/PPD_Exception.h"
 #include "ppd/PPD_Rapi.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

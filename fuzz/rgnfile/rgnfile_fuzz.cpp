@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bin/BIN_memstream.h"
-#include "kdx/KDX_Exception.h"
-#include "kdx/KDX_Gps.h"
-#include "kdx/KDX_RegionFile.h"
+#include "kdx/core/KDX_Exception.h"
+#include "kdx/devices/KDX_Gps.h"
+#include "kdx/mapset/KDX_RegionFile.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "bin/BIN_memstream.h"
 #include "jnl/JNL_Journal.h"
-#include "kdx/KDX_MapSetDirectory.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Exception.h"
+#include "kdx/mapset/KDX_MapSetDirectory.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   bin::imemstream in(data, size);

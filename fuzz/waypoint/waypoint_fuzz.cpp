@@ -12,8 +12,8 @@
 #include "bin/BIN_memstream.h"
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "bin/BIN_stringstream.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "VD_WaypointVector.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_DocErrors.h"
+#include "vdb/records/VDB_DocErrors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string stream(reinterpret_cast<const char*>(data), size);

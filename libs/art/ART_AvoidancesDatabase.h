@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "geo/GEO_Box.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Observer.h"
-#include "vdb/VDB_WaypointPreferences.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Observer.h"
+#include "vdb/records/VDB_WaypointPreferences.h"
 
 namespace art {
 

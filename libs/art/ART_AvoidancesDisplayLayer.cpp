@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Filter.h"
+#include "vdb/records/VDB_Filter.h"
 #include "win/WIN_ResourceString.h"
 
 namespace art {

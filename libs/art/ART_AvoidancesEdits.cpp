@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Exception.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Exception.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace art {
 

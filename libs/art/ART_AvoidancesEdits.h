@@ -24,10 +24,10 @@
 #include "art/ART_RoadProductMap.h"
 #include "geo/GEO_Polyline.h"
 #include "geo/GEO_Position.h"
-#include "vdb/VDB_Name.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Name.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace art {
 

@@ -14,7 +14,7 @@
 
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Polyline.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace art {
 

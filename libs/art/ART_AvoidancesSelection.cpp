@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Key.h"
+#include "vdb/records/VDB_Key.h"
 
 namespace art {
 

@@ -11,7 +11,7 @@
 
 #include "art/ART_AvoidancesDatabase.h"
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_RouteId.h"
+#include "vdb/records/VDB_RouteId.h"
 
 namespace art {
 

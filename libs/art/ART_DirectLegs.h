@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace art {
 

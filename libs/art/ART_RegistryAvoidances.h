@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_RegKey.h"
 
 namespace art {

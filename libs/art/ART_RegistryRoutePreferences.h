@@ -27,7 +27,7 @@
 
 #include "art/ART_RegistryAvoidances.h"
 #include "art/ART_RoutePreferences.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegValue.h"
 

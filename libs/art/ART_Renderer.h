@@ -12,7 +12,7 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Polyline.h"
 #include "geo/GEO_Position.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace map {
 class CanvasIntf_t;

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <map>
 
-#include "vdb/VDB_Key.h"
-#include "vdb/VDB_RouteId.h"
+#include "vdb/records/VDB_Key.h"
+#include "vdb/records/VDB_RouteId.h"
 
 namespace art {
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "mpl/MDB_pub_route.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace art {
 

@@ -4,7 +4,7 @@
 // calculation parameters, and the via-point distance is one of the user's
 // large distance units at the moment the object is built.
 
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace art {
 

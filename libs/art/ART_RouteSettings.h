@@ -3,7 +3,7 @@
 // object for the whole run, built on first use (from one thread; the program
 // builds, reads and writes it on the user interface thread).
 
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_RegKey.h"
 
 namespace art {

@@ -17,8 +17,8 @@
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace tdb {
 class Product_t;

@@ -15,9 +15,9 @@
 #include "glo/GLO_Exception.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace mpl {
 class MapFactory_t;

@@ -7,7 +7,7 @@
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "glo/GLO_String.h"
-#include "vdb/VDB_Name.h"
+#include "vdb/records/VDB_Name.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 

@@ -11,7 +11,7 @@
 #include "afx/AFX_Dialog.h"
 #include "art/ART_AvoidancesDatabase.h"
 #include "glo/GLO_NonCopyable.h"
-#include "vdb/VDB_RouteId.h"
+#include "vdb/records/VDB_RouteId.h"
 
 namespace art {
 

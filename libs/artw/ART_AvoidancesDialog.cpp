@@ -17,7 +17,7 @@
 #include "mapw/MAP_Window.h"
 #include "tdb/TDB_Exception.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_WaypointPreferences.h"
+#include "vdb/records/VDB_WaypointPreferences.h"
 #include "win/WIN_ResourceString.h"
 
 namespace art {

@@ -24,7 +24,7 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_NonCopyable.h"
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 class wxKeyEvent;
 

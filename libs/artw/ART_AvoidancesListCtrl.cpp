@@ -7,7 +7,7 @@
 #include "glo/GLO_NoCase.h"
 #include "mapw/MAP_Window.h"
 #include "tdb/TDB_Exception.h"
-#include "vdb/VDB_Observer.h"
+#include "vdb/database/VDB_Observer.h"
 #include "win/WIN_ResourceString.h"
 
 namespace art {

@@ -18,7 +18,7 @@
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace art {
 

@@ -25,7 +25,7 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "mapw/MAP_Window.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace tui {
 class TaskThreadingIntf_t;

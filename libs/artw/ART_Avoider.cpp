@@ -11,8 +11,8 @@
 #include "artw/ART_AvoidancesMapWindow.h"
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_ToolCursors.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 

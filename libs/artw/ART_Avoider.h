@@ -20,8 +20,8 @@
 #include "art/ART_AvoidancesSelection.h"
 #include "geo/GEO_Position.h"
 #include "mapw/MAP_Tool.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace art {
 

@@ -11,7 +11,7 @@
 #include "afx/AFX_Dialog.h"
 #include "glo/GLO_NonCopyable.h"
 #include "mat/MAT_UnitConverter.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace art {
 

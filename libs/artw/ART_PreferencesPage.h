@@ -21,7 +21,7 @@
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_PropertySheet.h"
 #include "artw/ART_DrivingSpeedsDialog.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace map {
 class Window_t;

@@ -7,10 +7,10 @@
 #include "art/ART_ProjectSpecific.h"
 #include "artw/ART_AutoRouter.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace mpl {
 class MapFactory_t;

@@ -12,7 +12,7 @@
 #include "mpl/MPL_MapStateSaver.h"
 #include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Locale.h"
 

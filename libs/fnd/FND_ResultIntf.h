@@ -11,7 +11,7 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace gdi {
 class ImageList_t;

@@ -5,11 +5,11 @@
 #include "fnd/FND_ResultRenderIntf.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_NoCase.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Key.h"
-#include "vdb/VDB_Name.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointImages.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Key.h"
+#include "vdb/records/VDB_Name.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointImages.h"
 
 namespace fnd {
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "afx/AFX_DropDownListModel.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace fnd {
 

@@ -35,7 +35,7 @@
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MdrSearchParameters.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 class wxNotebook;
 

@@ -28,8 +28,8 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Optional.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Observer.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Observer.h"
 
 class wxChoice;
 class wxStaticText;

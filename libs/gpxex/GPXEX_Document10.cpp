@@ -10,7 +10,7 @@
 #include "gpxex/impl/GPXEX_Geocache.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
 #include "gpxex/impl/GPXEX_TextWriter.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace gpxex {
 

@@ -15,8 +15,8 @@
 #include "gpxex/impl/GPXEX_TextWriter.h"
 #include "gpxex/impl/GPXEX_XmlText.h"
 #include "thr/THR_CancelRequested.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
 
 namespace gpxex {
 

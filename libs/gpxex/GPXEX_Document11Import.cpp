@@ -10,7 +10,7 @@
 #include "gpxex/impl/GPXEX_Geocache.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace gpxex {
 

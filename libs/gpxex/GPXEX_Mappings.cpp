@@ -7,7 +7,7 @@
 #include "glo/GLO_NoCase.h"
 #include "glo/GLO_TimeSpan.h"
 #include "gpxex/GPXEX_WaypointEntry.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
 
 namespace gpxex {
 

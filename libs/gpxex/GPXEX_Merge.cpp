@@ -6,7 +6,7 @@
 
 #include "glo/GLO_Uri.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 #include "xml/XML_PlatformGuard.h"
 
 namespace gpxex {

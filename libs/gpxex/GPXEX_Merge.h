@@ -7,7 +7,7 @@
 
 #include "glo/GLO_Optional.h"
 #include "gpxex/GPXEX_WaypointEntry.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace gpxex {
 

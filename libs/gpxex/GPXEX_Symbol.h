@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace gpxex {
 

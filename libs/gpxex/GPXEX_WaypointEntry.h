@@ -1,8 +1,8 @@
 #pragma once
 // The key and record a GPX reader builds for a waypoint before storing it.
 
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace gpxex {
 

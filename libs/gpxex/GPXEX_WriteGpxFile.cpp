@@ -5,7 +5,7 @@
 #include "gpxex/GPXEX_DocumentFactory.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "thr/THR_CancelRequested.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_PathSave.h"
 #include "win/WIN_TempFile.h"
 #include "xsl/XSL_XmlTransformer.h"

@@ -10,7 +10,7 @@
 #include "iok/IOK_RecordFactory.h"
 #include "iol/IOL_Exception.h"
 #include "iol/IOL_Frame.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_ResourceString.h"

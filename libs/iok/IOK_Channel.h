@@ -22,7 +22,7 @@
 #include "iol/IOL_Link.h"
 #include "iol/IOL_Packet.h"
 #include "thr/THR_Progress.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace iok {
 

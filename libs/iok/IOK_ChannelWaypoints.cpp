@@ -6,7 +6,7 @@
 #include "glo/GLO_Exception.h"
 #include "iok/IOK_Channel.h"
 #include "iol/IOL_Packet.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
 
 namespace iok {
 namespace {

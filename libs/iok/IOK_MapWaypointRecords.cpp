@@ -4,7 +4,7 @@
 
 #include "iok/IOK_Tables.h"
 #include "iok/IOK_UnitTime.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace iok {
 

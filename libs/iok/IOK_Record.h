@@ -12,12 +12,12 @@
 #include "geo/GEO_Position.h"
 #include "ioa/IOA_Protocols.h"
 #include "iol/IOL_Packet.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackId.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace iok {
 

@@ -5,7 +5,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "iok/IOK_Exception.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace iok {
 

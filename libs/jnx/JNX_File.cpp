@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "glo/GLO_StringConv.h"
-#include "vdb/VDB_OverlayFiles.h"
+#include "vdb/records/VDB_OverlayFiles.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"

@@ -21,8 +21,8 @@
 
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_KmlOverlayData.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
 
 namespace jnx {
 

@@ -2,7 +2,7 @@
 
 #include "dio/DIO_Reference.h"
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_TransferProgress.h"
+#include "kdx/transfer/KDX_TransferProgress.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "win/WIN_StructuredException.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "afx/AFX_UiThread.h"
-#include "kdx/KDX_DcpXferThread.h"
+#include "kdx/devices/KDX_DcpXferThread.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace kdx {

@@ -10,7 +10,7 @@
 #include <wx/timer.h>
 
 #include "afx/AFX_ToolBar.h"
-#include "kdx/KDX_DeviceChooser.h"
+#include "kdx/devices/KDX_DeviceChooser.h"
 #include "tui/TUI_MessageBox.h"
 
 class wxComboBox;

@@ -4,7 +4,7 @@
 // only when the transfer completed and the user closed the finished dialog.
 
 #include "iol/IOL_Link.h"
-#include "kdx/KDX_FitnessXferThread.h"
+#include "kdx/devices/KDX_FitnessXferThread.h"
 #include "kdxw/KDXW_WorkerDialog.h"
 
 namespace kdx {

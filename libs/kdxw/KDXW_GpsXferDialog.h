@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "afx/AFX_UiThread.h"
-#include "kdx/KDX_GpsXferThread.h"
-#include "kdx/KDX_TransferDialogs.h"
+#include "kdx/devices/KDX_GpsXferThread.h"
+#include "kdx/devices/KDX_TransferDialogs.h"
 #include "tui/TUI_ProgressDlg.h"
 
 class wxCheckBox;

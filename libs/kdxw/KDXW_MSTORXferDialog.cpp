@@ -4,8 +4,8 @@
 
 #include "dio/DIO_Reference.h"
 #include "errlog/ERR_ProxyFatalDialog.h"
-#include "kdx/KDX_TransferDialogs.h"
-#include "kdx/KDX_TransferProgress.h"
+#include "kdx/devices/KDX_TransferDialogs.h"
+#include "kdx/transfer/KDX_TransferProgress.h"
 #include "kdxw/KDXW_DcpXferDialog.h"
 #include "kdxw/KDXW_FitnessXferDialog.h"
 #include "kdxw/KDXW_GpsXferDialog.h"

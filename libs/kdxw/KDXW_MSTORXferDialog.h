@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "afx/AFX_UiThread.h"
-#include "kdx/KDX_MSTORXferThread.h"
-#include "kdx/KDX_TransferFrame.h"
+#include "kdx/devices/KDX_MSTORXferThread.h"
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_StructuredException.h"
 

@@ -10,8 +10,8 @@
 
 #include "afx/AFX_DialogTemplate.h"
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_Palm.h"
-#include "kdx/KDX_TransferProgress.h"
+#include "kdx/devices/KDX_Palm.h"
+#include "kdx/transfer/KDX_TransferProgress.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "tui/TUI_MessageBox.h"
 #include "win/WIN_StructuredException.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "afx/AFX_UiThread.h"
-#include "kdx/KDX_PalmXferThread.h"
+#include "kdx/devices/KDX_PalmXferThread.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace kdx {

@@ -4,8 +4,8 @@
 
 #include "dio/DIO_AccessPoint.h"
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_GpsPictures.h"
-#include "kdx/KDX_TransferFrame.h"
+#include "kdx/devices/KDX_GpsPictures.h"
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "win/WIN_StructuredException.h"
 

@@ -1,6 +1,6 @@
 #include "kdxw/KDXW_PpdXferDialog.h"
 
-#include "kdx/KDX_TransferProgress.h"
+#include "kdx/transfer/KDX_TransferProgress.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 
 namespace kdx {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "afx/AFX_UiThread.h"
-#include "kdx/KDX_PpdXferThread.h"
+#include "kdx/devices/KDX_PpdXferThread.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace kdx {

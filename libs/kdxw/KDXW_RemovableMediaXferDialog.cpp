@@ -1,7 +1,7 @@
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 
-#include "kdx/KDX_RemovableMediaUtils.h"
-#include "kdx/KDX_TransferProgress.h"
+#include "kdx/devices/KDX_RemovableMediaUtils.h"
+#include "kdx/transfer/KDX_TransferProgress.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 
 namespace kdx {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "afx/AFX_UiThread.h"
-#include "kdx/KDX_RemovableMediaXferThread.h"
+#include "kdx/devices/KDX_RemovableMediaXferThread.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace kdx {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_KmlOverlayData.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
 
 namespace kml22 {
 class DocumentType;

@@ -14,7 +14,7 @@
 #include "kml/impl/KML_Paths.h"
 #include "net/NET_BinaryDownloader.h"
 #include "thr/THR_CancelRequested.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
 #include "win/WIN_Folders.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "loc/LOC_Binding.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "vdres/CustomResources_loc.h"
 #include "xml/XML_Streams.h"
 

@@ -18,7 +18,7 @@
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductImageFiles.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace map {
 

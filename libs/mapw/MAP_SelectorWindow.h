@@ -12,8 +12,8 @@
 #include "map/display/MAP_MapBoundaryDisplayLayer.h"
 #include "map/display/MAP_VdbRenderDatasetIntf.h"
 #include "mapw/MAP_Window.h"
-#include "vdb/VDB_Map.h"
-#include "vdb/VDB_Observer.h"
+#include "vdb/records/VDB_Map.h"
+#include "vdb/database/VDB_Observer.h"
 
 namespace vdb {
 class Database_t;

@@ -26,7 +26,7 @@
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "utl/UTL_Saver.h"
-#include "vdb/VDB_WaypointImages.h"
+#include "vdb/records/VDB_WaypointImages.h"
 #include "win/WIN_ResourceString.h"
 
 namespace map {

@@ -6,8 +6,8 @@
 
 #include "geo/GEO_Polyline.h"
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_TrackId.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_TrackId.h"
 
 namespace ogl {
 

@@ -15,8 +15,8 @@
 #include "ioa/IOA_Protocols.h"
 #include "ppd/PPD_Connection.h"
 #include "ppd/PPD_Rapi.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace ppd {
 

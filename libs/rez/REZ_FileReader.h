@@ -14,7 +14,7 @@
 
 #include "fil/FIL_FileIntf.h"
 #include "thr/THR_Progress.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace rez {
 

@@ -7,8 +7,8 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "ioa/IOA_UsbUnits.h"
-#include "kdx/KDX_SerialFinder.h"
-#include "kdx/KDX_SerialGps.h"
+#include "kdx/devices/KDX_SerialFinder.h"
+#include "kdx/devices/KDX_SerialGps.h"
 
 namespace app {
 

@@ -25,9 +25,9 @@
 #include "PWY_UpdateFiles.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_DevicePath.h"
-#include "kdx/KDX_Exception.h"
-#include "kdx/KDX_KorvexMassStorage.h"
+#include "kdx/core/KDX_DevicePath.h"
+#include "kdx/core/KDX_Exception.h"
+#include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
 

@@ -8,8 +8,8 @@
 #include "bin/BIN_ifstream.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_Exception.h"
-#include "kdx/KDX_RegionFile.h"
+#include "kdx/core/KDX_Exception.h"
+#include "kdx/mapset/KDX_RegionFile.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bin/BIN_istream.h"
-#include "kdx/KDX_RegionFile.h"
+#include "kdx/mapset/KDX_RegionFile.h"
 
 namespace app {
 

@@ -20,7 +20,7 @@
 #include "dio/DIO_AccessPoint.h"
 #include "ioa/IOA_Channel.h"
 #include "iol/IOL_Link.h"
-#include "kdx/KDX_TransferFrame.h"
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "thr/THR_CancelRequested.h"
 #include "win/WIN_Event.h"
 

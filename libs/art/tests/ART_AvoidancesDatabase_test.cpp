@@ -15,9 +15,9 @@
 #include "art/ART_ProjectSpecific.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

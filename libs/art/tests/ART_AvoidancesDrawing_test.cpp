@@ -30,10 +30,10 @@
 #include "map/render/MAP_CanvasIntf.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

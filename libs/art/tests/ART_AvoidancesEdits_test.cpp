@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "art/ART_AvoidancesEdits.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace {
 

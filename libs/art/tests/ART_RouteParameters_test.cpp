@@ -11,7 +11,7 @@
 #include "geo/GEO_Box.h"
 #include "glo/GLO_Exception.h"
 #include "mpl/MDB_pub_route.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace {
 

@@ -28,10 +28,10 @@
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

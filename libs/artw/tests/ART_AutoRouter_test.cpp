@@ -32,9 +32,9 @@
 #include "support/TestEnv.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_RoutePreferences.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_MessageBox.h"
 

@@ -15,7 +15,7 @@
 #include "mpl/MPL_Maneuver.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_Event.h"
 
 namespace arttest {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fnd/FND_CountryNames.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "map/tests/MAP_DenseRenderSupport.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_Event.h"
 
 namespace {

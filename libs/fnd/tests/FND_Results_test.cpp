@@ -24,9 +24,9 @@
 #include "map/features/MAP_NearestRecords.h"
 #include "map/render/MAP_MapColourTables.h"
 #include "thr/THR_Stack.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointPreferences.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointPreferences.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "fndw/FND_NameCompletion.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace fndtest {
 namespace {

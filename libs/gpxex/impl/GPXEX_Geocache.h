@@ -2,7 +2,7 @@
 // The geocache description of a waypoint, read from its cache element.
 
 #include "gpxex/impl/GPXEX_Bindings.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace gpxex {
 

@@ -2,7 +2,7 @@
 
 #include "gpxex/GPXEX_Merge.h"
 #include "gpxex/GPXEX_Symbol.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_AppMetaData.h"
 
 namespace gpxex::impl {

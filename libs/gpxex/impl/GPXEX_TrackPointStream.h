@@ -17,7 +17,7 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 #include "xml/XML_ElementStream.h"
 #include "xml/XML_PlatformGuard.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gpxex/impl/GPXEX_Bindings.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace gpxex::impl {
 

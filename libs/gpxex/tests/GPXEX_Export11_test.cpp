@@ -18,7 +18,7 @@
 #include "support/TestVolume.h"
 #include "gpxex/GPXEX_WriteGpxFile.h"
 #include "thr/THR_CancelRequested.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 #include "win/WIN_Folders.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "GpxexImport.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace {
 

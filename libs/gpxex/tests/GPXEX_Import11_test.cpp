@@ -11,7 +11,7 @@
 #include "geo/GEO_Position.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_WaypointEntry.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gpxex/GPXEX_Merge.h"
-#include "vdb/VDB_Name.h"
+#include "vdb/records/VDB_Name.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "GpxexImport.h"
 #include "GpxexOracles.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace {
 

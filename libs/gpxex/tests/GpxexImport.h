@@ -9,8 +9,8 @@
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_DocumentFactory.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Name.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Name.h"
 
 namespace gpxtest {
 

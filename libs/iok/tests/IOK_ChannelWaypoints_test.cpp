@@ -17,7 +17,7 @@
 #include "ioa/tests/IOA_FrameLink.h"
 #include "iok/tests/IOK_ChannelTestSupport.h"
 #include "iol/IOL_Exception.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
 #include "win/WIN_ResourceString.h"
 
 namespace {

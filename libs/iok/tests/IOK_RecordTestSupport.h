@@ -11,8 +11,8 @@
 #include "devsim/DevSimRecords.h"
 #include "ioa/IOA_Protocols.h"
 #include "iol/IOL_Packet.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace ioktest {
 

@@ -6,7 +6,7 @@
 #include "jnx/JNX_File.h"
 #include "mapkit/MapKitJnx.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_OverlayFiles.h"
+#include "vdb/records/VDB_OverlayFiles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "devsim/DevSimCardProgrammer.h"
 #include "fil/FIL_FileError.h"
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_DcpMedia.h"
+#include "kdx/devices/KDX_DcpMedia.h"
 #include "thr/THR_CancelRequested.h"
 #include "usb/USB_Exception.h"
 #include "usb/tests/USB_SimRig.h"

@@ -11,13 +11,13 @@
 #include "devsim/DevSimCardProgrammer.h"
 #include "dio/DIO_AccessPoint.h"
 #include "dsk/DSK_Disk.h"
-#include "kdx/KDX_DcpMedia.h"
-#include "kdx/KDX_DcpXferThread.h"
+#include "kdx/devices/KDX_DcpMedia.h"
+#include "kdx/devices/KDX_DcpXferThread.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
 #include "thr/THR_CancelRequested.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "usb/tests/USB_SimRig.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_Event.h"
 
 namespace kdxtest {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_DeviceChooser.h"
-#include "kdx/KDX_DeviceSettings.h"
+#include "kdx/devices/KDX_DeviceChooser.h"
+#include "kdx/core/KDX_DeviceSettings.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "win/WIN_ResourceString.h"
 

@@ -9,8 +9,8 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_Finder.h"
-#include "kdx/KDX_FinderDevices.h"
+#include "kdx/devices/KDX_Finder.h"
+#include "kdx/devices/KDX_FinderDevices.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "win/WIN_Folders.h"
 

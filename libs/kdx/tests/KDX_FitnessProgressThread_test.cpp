@@ -6,7 +6,7 @@
 #include <string>
 
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_FitnessXferThread.h"
+#include "kdx/devices/KDX_FitnessXferThread.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_ResourceString.h"

@@ -9,8 +9,8 @@
 #include "devsim/DevSimFitness.h"
 #include "devsim/DevSimUsb.h"
 #include "iou/tests/IOU_UsbRig.h"
-#include "kdx/KDX_Finder.h"
-#include "kdx/KDX_UsbGps.h"
+#include "kdx/devices/KDX_Finder.h"
+#include "kdx/devices/KDX_UsbGps.h"
 
 namespace kdxtest {
 

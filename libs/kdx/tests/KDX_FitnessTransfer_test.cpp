@@ -9,7 +9,7 @@
 #include "devsim/DevSimBytes.h"
 #include "devsim/DevSimFitness.h"
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_FitnessTransfer.h"
+#include "kdx/transfer/KDX_FitnessTransfer.h"
 #include "kdx/tests/KDX_FitnessTestSupport.h"
 #include "thr/THR_CancelRequested.h"
 

@@ -16,7 +16,7 @@
 #include "ftx/FTX_Workout.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
-#include "kdx/KDX_Gps.h"
+#include "kdx/devices/KDX_Gps.h"
 #include "kdx/tests/KDX_FitnessTestSupport.h"
 
 namespace {

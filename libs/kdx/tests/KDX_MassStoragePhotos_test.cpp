@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_KorvexMassStorage.h"
+#include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "photo/TestPhoto.h"
 #include "support/TestEnv.h"
 #include "thr/THR_CancelRequested.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"
 

@@ -17,8 +17,8 @@
 #include "devfile/DevFile.h"
 #include "devsim/DevSimMassStorage.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_DeviceFiles.h"
-#include "kdx/KDX_KMPDTransfer.h"
+#include "kdx/devicefile/KDX_DeviceFiles.h"
+#include "kdx/transfer/KDX_KMPDTransfer.h"
 #include "support/TestEnv.h"
 #include "win/WIN_Error.h"
 

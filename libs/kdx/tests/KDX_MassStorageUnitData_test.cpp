@@ -15,8 +15,8 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Namespaces.h"
-#include "kdx/KDX_KorvexMassStorage.h"
-#include "kdx/KDX_UserDataImage.h"
+#include "kdx/devices/KDX_KorvexMassStorage.h"
+#include "kdx/mapset/KDX_UserDataImage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
@@ -25,8 +25,8 @@
 #include "support/TestEnv.h"
 #include "thr/THR_CancelRequested.h"
 #include "tui/TUI_ProgressDlgIntf.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_KmlOverlayData.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
 #include "win/WIN_ResourceString.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bin/BIN_ifstream.h"
-#include "kdx/KDX_Exception.h"
-#include "kdx/KDX_RegionFile.h"
+#include "kdx/core/KDX_Exception.h"
+#include "kdx/mapset/KDX_RegionFile.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"

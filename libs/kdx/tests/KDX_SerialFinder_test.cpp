@@ -16,7 +16,7 @@
 
 #include "ioa/IOA_ProductData.h"
 #include "ios/IOS_SerialLink.h"
-#include "kdx/KDX_SerialFinder.h"
+#include "kdx/devices/KDX_SerialFinder.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "support/TestEnv.h"
 #include "win/WIN_Folders.h"

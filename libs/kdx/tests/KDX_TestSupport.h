@@ -13,11 +13,11 @@
 
 #include "devsim/DevSimSerial.h"
 #include "ioa/tests/IOA_DevsimRig.h"
-#include "kdx/KDX_Finder.h"
-#include "kdx/KDX_SerialGps.h"
+#include "kdx/devices/KDX_Finder.h"
+#include "kdx/devices/KDX_SerialGps.h"
 #include "iok/tests/IOK_RecordTestSupport.h"
 #include "tui/TUI_MessageBoxIntf.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace kdxtest {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "err/ERR_FatalDialog.h"
-#include "kdx/KDX_TransferFrame.h"
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "tui/TUI_MessageBoxIntf.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "win/WIN_Event.h"

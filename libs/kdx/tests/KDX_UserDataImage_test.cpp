@@ -17,7 +17,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Exception.h"
-#include "kdx/KDX_UserDataImage.h"
+#include "kdx/mapset/KDX_UserDataImage.h"
 #include "KDX_TestSupport.h"
 #include "mapkit/MapKitImage.h"
 #include "mpl/MPL_FileMedia.h"
@@ -26,7 +26,7 @@
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "thr/THR_CancelRequested.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_AppMetaData.h"
 
 namespace {

@@ -10,13 +10,13 @@
 
 #include "devfile/DevFile.h"
 #include "geo/GEO_Position.h"
-#include "kdx/KDX_Kinds.h"
-#include "kdx/KDX_UserDataImage.h"
+#include "kdx/core/KDX_Kinds.h"
+#include "kdx/mapset/KDX_UserDataImage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "thr/THR_CancelRequested.h"
 #include "thr/THR_Progress.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace kdxtest {
 

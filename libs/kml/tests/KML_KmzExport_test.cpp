@@ -11,7 +11,7 @@
 #include "kml/KML_Utilities.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
-#include "vdb/VDB_OverlayFiles.h"
+#include "vdb/records/VDB_OverlayFiles.h"
 #include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"
 

@@ -18,7 +18,7 @@
 #include "kml/impl/KML_Text.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
-#include "vdb/VDB_Color.h"
+#include "vdb/records/VDB_Color.h"
 #include "win/WIN_Folders.h"
 
 namespace {

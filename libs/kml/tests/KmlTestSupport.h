@@ -9,7 +9,7 @@
 
 #include "VDB_TestSupport.h"
 #include "geo/GEO_Position.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 

@@ -9,7 +9,7 @@
 #include "loc/LOC_Document.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "xml/XML_Exception.h"
 
 namespace {

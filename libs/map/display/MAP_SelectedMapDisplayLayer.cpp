@@ -4,7 +4,7 @@
 #include "mpl/MPL_MapReference.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace map {
 

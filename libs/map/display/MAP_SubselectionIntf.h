@@ -3,9 +3,9 @@
 // user picked inside one record; the display draws it over the record.
 // The application's selection supplies it.
 
-#include "vdb/VDB_Key.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Key.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace map {
 

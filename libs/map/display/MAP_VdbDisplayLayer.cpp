@@ -6,10 +6,10 @@
 
 #include "glo/GLO_Exception.h"
 #include "map/display/MAP_SubselectionIntf.h"
-#include "vdb/VDB_ActiveData.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Filter.h"
-#include "vdb/VDB_Selection.h"
+#include "vdb/database/VDB_ActiveData.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Filter.h"
+#include "vdb/database/VDB_Selection.h"
 
 namespace map {
 

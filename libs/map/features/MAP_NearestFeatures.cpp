@@ -15,12 +15,12 @@
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "mat/MAT_RegionBase.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Filter.h"
-#include "vdb/VDB_KmlOverlayData.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Filter.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace map {
 

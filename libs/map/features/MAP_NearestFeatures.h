@@ -26,11 +26,11 @@
 #include "map/features/MAP_NearestSearchIntf.h"
 #include "map/features/MAP_PropertyRecords.h"
 #include "map/geometry/MAP_MapLine.h"
-#include "vdb/VDB_Key.h"
-#include "vdb/VDB_KmlOverlayDataId.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_TrackId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Key.h"
+#include "vdb/records/VDB_KmlOverlayDataId.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_TrackId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace gdi {
 class DibSection_t;

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "vdb/VDB_KmlOverlayDataId.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_TrackId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_KmlOverlayDataId.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_TrackId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace map {
 

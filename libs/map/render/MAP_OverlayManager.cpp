@@ -7,7 +7,7 @@
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_StringConv.h"
 #include "map/style/MAP_SharedResources.h"
-#include "vdb/VDB_KmlOverlayData.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
 #include "win/WIN_DebugServer.h"
 
 namespace map {

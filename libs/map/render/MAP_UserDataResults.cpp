@@ -5,8 +5,8 @@
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/features/MAP_VdbPropertiesDisplay.h"
 #include "map/render/MAP_VdbImages.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointImages.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointImages.h"
 
 namespace map {
 

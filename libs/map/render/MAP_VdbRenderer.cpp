@@ -14,9 +14,9 @@
 #include "map/render/MAP_VdbImages.h"
 #include "map/style/MAP_DrawResolution.h"
 #include "map/style/MAP_WaypointFont.h"
-#include "vdb/VDB_Color.h"
-#include "vdb/VDB_WaypointImages.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_Color.h"
+#include "vdb/records/VDB_WaypointImages.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace map {
 

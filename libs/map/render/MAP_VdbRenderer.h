@@ -16,10 +16,10 @@
 #include "map/geometry/MAP_ProjectorIntf.h"
 #include "map/render/MAP_CanvasIntf.h"
 #include "mat/MAT_Polygon.h"
-#include "vdb/VDB_KmlOverlayData.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace gdi {
 class DibSection_t;

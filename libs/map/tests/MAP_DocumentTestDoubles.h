@@ -3,13 +3,13 @@
 // whose document shows everything and picks no stretch of points.
 
 #include "map/display/MAP_SubselectionIntf.h"
-#include "vdb/VDB_Filter.h"
-#include "vdb/VDB_Key.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Filter.h"
+#include "vdb/records/VDB_Key.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace maptest {
 

@@ -16,7 +16,7 @@
 #include "map/display/MAP_SelectedMapDisplayLayer.h"
 #include "map/geometry/MAP_CosProjector.h"
 #include "tdb/TDB_ProductSelection.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_Name.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Name.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/render/MAP_UserDataPolyline.h"
 #include "map/render/MAP_VdbImages.h"
-#include "vdb/VDB_Color.h"
+#include "vdb/records/VDB_Color.h"
 
 namespace {
 

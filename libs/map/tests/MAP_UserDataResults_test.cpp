@@ -10,7 +10,7 @@
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/features/MAP_VdbPropertiesDisplay.h"
 #include "map/render/MAP_VdbImages.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "map/render/MAP_UserDataPolyline.h"
 #include "map/render/MAP_VdbRenderer.h"
 #include "map/style/MAP_MapFont.h"
-#include "vdb/VDB_Color.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_Color.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace {
 

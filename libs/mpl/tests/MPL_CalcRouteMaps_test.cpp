@@ -26,7 +26,7 @@
 #include "mpl/tests/RoadTablesFixture.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace {
 

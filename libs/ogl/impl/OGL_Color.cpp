@@ -1,7 +1,7 @@
 #include "ogl/impl/OGL_Color.h"
 
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Color.h"
+#include "vdb/records/VDB_Color.h"
 
 namespace ogl {
 

@@ -2,8 +2,8 @@
 
 #include "glo/GLO_Exception.h"
 #include "ogl/impl/OGL_Color.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace ogl {
 

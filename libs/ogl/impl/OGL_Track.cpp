@@ -2,7 +2,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "ogl/impl/OGL_Color.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace ogl {
 

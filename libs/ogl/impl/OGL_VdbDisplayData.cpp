@@ -3,9 +3,9 @@
 #include "glo/GLO_Exception.h"
 #include "map/display/MAP_VdbRenderDatasetIntf.h"
 #include "map/render/MAP_VdbImages.h"
-#include "vdb/VDB_ActiveData.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Selection.h"
+#include "vdb/database/VDB_ActiveData.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Selection.h"
 
 namespace ogl {
 

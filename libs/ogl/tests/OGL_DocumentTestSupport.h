@@ -9,10 +9,10 @@
 
 #include "map/display/MAP_SubselectionIntf.h"
 #include "map/display/MAP_VdbRenderDatasetIntf.h"
-#include "vdb/VDB_ActiveData.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Filter.h"
-#include "vdb/VDB_Selection.h"
+#include "vdb/database/VDB_ActiveData.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Filter.h"
+#include "vdb/database/VDB_Selection.h"
 #include "MAP_DocumentTestDoubles.h"
 #include "OGL_TestSupport.h"
 

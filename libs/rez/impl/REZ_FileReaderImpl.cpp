@@ -5,8 +5,8 @@
 #include "rez/impl/REZ_Route.h"
 #include "rez/impl/REZ_Track.h"
 #include "rez/impl/REZ_Waypoint.h"
-#include "vdb/VDB_Exception.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_Exception.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace rez {
 

@@ -9,7 +9,7 @@
 #include "rez/impl/REZ_CheckedFile.h"
 #include "rez/impl/REZ_FileRecords.h"
 #include "thr/THR_Progress.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace rez {
 

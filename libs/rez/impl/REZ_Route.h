@@ -8,7 +8,7 @@
 
 #include "rez/impl/REZ_CheckedFile.h"
 #include "rez/impl/REZ_Waypoint.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace rez {
 

@@ -9,8 +9,8 @@
 
 #include "rez/impl/REZ_CheckedFile.h"
 #include "rez/impl/REZ_Trackpoint.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackId.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackId.h"
 
 namespace rez {
 

@@ -5,7 +5,7 @@
 
 #include "rez/impl/REZ_Bytes.h"
 #include "rez/impl/REZ_DescriptorTables.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace rez {
 

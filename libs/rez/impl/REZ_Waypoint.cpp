@@ -8,7 +8,7 @@
 #include "iok/IOK_UnitTime.h"
 #include "rez/impl/REZ_Fields.h"
 #include "rez/impl/REZ_WaypointClass.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace rez {
 

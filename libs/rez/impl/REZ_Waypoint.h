@@ -8,8 +8,8 @@
 
 #include "rez/impl/REZ_Bytes.h"
 #include "rez/impl/REZ_DescriptorTables.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace rez {
 

@@ -1,7 +1,7 @@
 #include "rez/impl/REZ_WaypointClass.h"
 
 #include "glo/GLO_TwoWayLookupTable.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace rez {
 

@@ -14,7 +14,7 @@
 #include "rez/impl/REZ_Bytes.h"
 #include "rez/impl/REZ_DescriptorTables.h"
 #include "thr/THR_Progress.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace reztest {
 

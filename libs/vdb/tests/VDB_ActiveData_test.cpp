@@ -12,7 +12,7 @@
 
 #include "VDB_TestSupport.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_ActiveData.h"
+#include "vdb/database/VDB_ActiveData.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "VDB_TestSupport.h"
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_DocErrors.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/records/VDB_DocErrors.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Track.h"
 #include "win/WIN_ClipData.h"
 
 namespace {

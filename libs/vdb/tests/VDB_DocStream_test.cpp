@@ -1,4 +1,4 @@
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +19,9 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_DocOverlay.h"
-#include "vdb/VDB_DocRecords.h"
-#include "vdb/VDB_StreamForms.h"
+#include "vdb/records/VDB_DocOverlay.h"
+#include "vdb/doc/VDB_DocRecords.h"
+#include "vdb/records/VDB_StreamForms.h"
 #include "win/WIN_Error.h"
 
 namespace {

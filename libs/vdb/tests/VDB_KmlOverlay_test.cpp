@@ -13,8 +13,8 @@
 #include "bin/BIN_stringstream.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
-#include "vdb/VDB_KmlOverlayData.h"
-#include "vdb/VDB_OverlayFiles.h"
+#include "vdb/records/VDB_KmlOverlayData.h"
+#include "vdb/records/VDB_OverlayFiles.h"
 #include "win/WIN_Path.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "VDB_TestSupport.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Merge.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Merge.h"
 
 namespace {
 

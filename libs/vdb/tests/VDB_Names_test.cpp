@@ -2,8 +2,8 @@
 
 #include "VDB_TestSupport.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Utilities.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Utilities.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "VDB_TestSupport.h"
 #include "jnl/JNL_Journal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_DatabaseProducts.h"
-#include "vdb/VDB_Exception.h"
-#include "vdb/VDB_Filter.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_DatabaseProducts.h"
+#include "vdb/records/VDB_Exception.h"
+#include "vdb/records/VDB_Filter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "VDB_TestSupport.h"
 #include "glo/GLO_Exception.h"
 #include "jnl/JNL_Journal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Exception.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Exception.h"
 
 namespace {
 

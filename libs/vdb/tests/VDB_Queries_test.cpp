@@ -9,8 +9,8 @@
 #include "VDB_TestSupport.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Filter.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Filter.h"
 
 namespace {
 

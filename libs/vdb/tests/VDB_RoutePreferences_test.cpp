@@ -1,4 +1,4 @@
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "glo/GLO_Exception.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_GeocacheData.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_GeocacheData.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "bin/BIN_stringstream.h"
 #include "geo/GEO_Stream.h"
-#include "vdb/VDB_Exception.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Utilities.h"
+#include "vdb/records/VDB_Exception.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/database/VDB_Utilities.h"
 #include "VDB_TestSupport.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "VDB_TestSupport.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Selection.h"
-#include "vdb/VDB_SelectionObserver.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Selection.h"
+#include "vdb/database/VDB_SelectionObserver.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vdb/VDB_StreamForms.h"
+#include "vdb/records/VDB_StreamForms.h"
 
 #include <gtest/gtest.h>
 

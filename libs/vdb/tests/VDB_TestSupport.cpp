@@ -1,6 +1,6 @@
 #include "VDB_TestSupport.h"
 
-#include "vdb/VDB_Actions.h"
+#include "vdb/database/VDB_Actions.h"
 
 namespace vdbtest {
 

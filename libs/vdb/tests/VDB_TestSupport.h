@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "jnl/JNL_Journal.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace vdbtest {
 

@@ -1,4 +1,4 @@
-#include "vdb/VDB_Thumbnail.h"
+#include "vdb/records/VDB_Thumbnail.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_Error.h"
 
 #include <sys/stat.h>

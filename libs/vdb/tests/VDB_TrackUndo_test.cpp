@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "jnl/JNL_Journal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Track.h"
 
 #include "VDB_TestSupport.h"
 

@@ -9,8 +9,8 @@
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
 #include "thr/THR_Progress.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackFilter.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackFilter.h"
 #include "win/WIN_Event.h"
 
 #include "VDB_TestSupport.h"

@@ -8,10 +8,10 @@
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_UndoJournal.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_Actions.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Exception.h"
-#include "vdb/VDB_OverlayFiles.h"
+#include "vdb/database/VDB_Actions.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Exception.h"
+#include "vdb/records/VDB_OverlayFiles.h"
 #include "win/WIN_Path.h"
 
 namespace {

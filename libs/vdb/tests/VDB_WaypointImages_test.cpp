@@ -1,4 +1,4 @@
-#include "vdb/VDB_WaypointImages.h"
+#include "vdb/records/VDB_WaypointImages.h"
 
 #include <gtest/gtest.h>
 

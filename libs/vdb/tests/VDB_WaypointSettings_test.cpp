@@ -9,9 +9,9 @@
 
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
-#include "vdb/VDB_WaypointPreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointPreferences.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
 

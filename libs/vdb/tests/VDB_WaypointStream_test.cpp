@@ -9,10 +9,10 @@
 #include "glo/GLO_Exception.h"
 #include "mpl/MPL_MixedCase.h"
 #include "mpl/MPL_AbstNode.h"
-#include "vdb/VDB_Color.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_Color.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
+#include "vdb/records/VDB_WaypointType.h"
 #include "win/WIN_Locale.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "PWY_PerformUpdates.h"
 #include "PWY_WizardPage.h"
 #include "PWY_WizardTransitions.h"
-#include "kdx/KDX_DeviceChooser.h"
+#include "kdx/devices/KDX_DeviceChooser.h"
 
 class wxCheckBox;
 class wxCheckListBox;

@@ -18,7 +18,7 @@
 #include "afx/AFX_HtmlCtrl.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_Device.h"
+#include "kdx/core/KDX_Device.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "net/NET_Exception.h"
 #include "upd/UPD_Installer.h"

@@ -26,7 +26,7 @@
 #include "devsim/DevSimMassStorage.h"
 #include "dio/DIO_AccessPoint.h"
 #include "iou/IOU_FindDevices.h"
-#include "kdx/KDX_Drives.h"
+#include "kdx/devices/KDX_Drives.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "win/WIN_Error.h"

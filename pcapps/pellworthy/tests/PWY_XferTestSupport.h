@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_TransferFrame.h"
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
 #include "win/WIN_ResourceModule.h"
 #include "win/WIN_ResourceString.h"

@@ -20,7 +20,7 @@
 #include "devsim/DevSimUsb.h"
 #include "dio/DIO_AccessPoint.h"
 #include "iou/IOU_FindDevices.h"
-#include "kdx/KDX_Drives.h"
+#include "kdx/devices/KDX_Drives.h"
 #include "iou/tests/IOU_DevsimTransport.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"

@@ -10,8 +10,8 @@
 #include "glo/GLO_StringConv.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 #include "win/WIN_Locale.h"
 
 namespace fmt {

@@ -1,6 +1,6 @@
 #include "fmt/FMT_Formatter.h"
 
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace fmt {
 

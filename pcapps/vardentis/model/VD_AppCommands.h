@@ -19,7 +19,7 @@
 #include "glo/GLO_Time.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "tdb/TDB_Product.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace vd {
 

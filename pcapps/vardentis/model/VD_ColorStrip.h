@@ -7,7 +7,7 @@
 #include <map>
 
 #include "gdi/GDI_DibSection.h"
-#include "vdb/VDB_Color.h"
+#include "vdb/records/VDB_Color.h"
 
 namespace vd {
 

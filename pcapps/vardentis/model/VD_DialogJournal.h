@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Observer.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Observer.h"
 
 namespace vd {
 

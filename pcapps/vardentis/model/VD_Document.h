@@ -18,8 +18,8 @@
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_JournalOwner.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Observer.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Observer.h"
 
 namespace fmt {
 class Formatter_t;

@@ -10,8 +10,8 @@
 
 #include "geo/GEO_Position.h"
 #include "prt/PRT_Directions.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace vd {
 

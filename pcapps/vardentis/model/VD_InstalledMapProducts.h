@@ -4,7 +4,7 @@
 // the program: the product library sits below the map library, which the
 // document's model uses.
 
-#include "vdb/VDB_DatabaseProducts.h"
+#include "vdb/database/VDB_DatabaseProducts.h"
 
 namespace vd {
 

@@ -4,7 +4,7 @@
 #include "glo/GLO_Exception.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {

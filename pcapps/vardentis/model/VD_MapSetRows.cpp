@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kdx/KDX_FinderList.h"
+#include "kdx/devices/KDX_FinderList.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Region.h"
 #include "win/WIN_Path.h"

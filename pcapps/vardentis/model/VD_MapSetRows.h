@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vdb/VDB_Map.h"
+#include "vdb/records/VDB_Map.h"
 
 namespace tdb {
 class LeafRegion_t;

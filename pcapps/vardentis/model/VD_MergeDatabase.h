@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace vd {
 

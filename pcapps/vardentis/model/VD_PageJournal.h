@@ -11,7 +11,7 @@
 
 #include "jnl/JNL_Journal.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace vd {
 

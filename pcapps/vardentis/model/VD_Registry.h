@@ -7,7 +7,7 @@
 #include <string>
 
 #include "VD_TransferSettings.h"
-#include "vdb/VDB_TrackFilter.h"
+#include "vdb/records/VDB_TrackFilter.h"
 #include "win/WIN_RegValue.h"
 
 namespace vd {

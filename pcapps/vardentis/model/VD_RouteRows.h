@@ -11,9 +11,9 @@
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_TimeSpan.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RouteId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RouteId.h"
 
 namespace vd {
 

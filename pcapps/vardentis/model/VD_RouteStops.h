@@ -11,10 +11,10 @@
 
 #include <vector>
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace vd {
 

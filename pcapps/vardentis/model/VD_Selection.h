@@ -21,11 +21,11 @@
 
 #include "map/display/MAP_SubselectionIntf.h"
 #include "map/features/MAP_PickIntf.h"
-#include "vdb/VDB_ActiveData.h"
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Selection.h"
-#include "vdb/VDB_SelectionObserver.h"
+#include "vdb/database/VDB_ActiveData.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/database/VDB_Selection.h"
+#include "vdb/database/VDB_SelectionObserver.h"
 
 namespace vd {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "VD_RowValues.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackId.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackId.h"
 
 namespace vd {
 

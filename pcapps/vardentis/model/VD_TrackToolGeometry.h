@@ -11,7 +11,7 @@
 #include "gdi/GDI_Types.h"
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Position.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace map {
 class ProjectorIntf_t;

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "glo/GLO_Optional.h"
-#include "kdx/KDX_Device.h"
-#include "kdx/KDX_Kinds.h"
+#include "kdx/core/KDX_Device.h"
+#include "kdx/core/KDX_Kinds.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace vd {
 

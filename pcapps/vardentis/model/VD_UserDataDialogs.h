@@ -11,10 +11,10 @@
 
 #include "gdi/GDI_Types.h"
 #include "geo/GEO_Position.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_TrackId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_TrackId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace fnd {
 class ResultIntf_t;

@@ -3,7 +3,7 @@
 #include "VD_Document.h"
 #include "VD_Selection.h"
 #include "VD_WaypointCategoryFilter.h"
-#include "vdb/VDB_Filter.h"
+#include "vdb/records/VDB_Filter.h"
 
 namespace vd {
 

@@ -2,7 +2,7 @@
 
 #include "VD_Document.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_DebugServer.h"
 
 namespace vd {

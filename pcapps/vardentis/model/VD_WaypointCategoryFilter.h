@@ -3,9 +3,9 @@
 // the map shows the same ones. The filter value is a category number: 0 to
 // 15 one category, 16 all waypoints, 17 those in no category.
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace vd {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
 
 namespace vd {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vdb/VDB_ContactInfo.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_ContactInfo.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace vd {
 

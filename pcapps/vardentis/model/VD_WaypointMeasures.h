@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "glo/GLO_Optional.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace mat {
 class UnitConverterIntf_t;

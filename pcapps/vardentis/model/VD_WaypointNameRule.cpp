@@ -1,8 +1,8 @@
 #include "VD_WaypointNameRule.h"
 
 #include "glo/GLO_String.h"
-#include "vdb/VDB_Name.h"
-#include "vdb/VDB_Utilities.h"
+#include "vdb/records/VDB_Name.h"
+#include "vdb/database/VDB_Utilities.h"
 
 namespace vd {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace vd {
 

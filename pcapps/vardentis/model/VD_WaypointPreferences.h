@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_WaypointImages.h"
-#include "vdb/VDB_WaypointPreferences.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_WaypointImages.h"
+#include "vdb/records/VDB_WaypointPreferences.h"
 
 namespace vd {
 

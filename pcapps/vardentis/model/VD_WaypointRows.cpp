@@ -7,8 +7,8 @@
 #include "glo/GLO_NoCase.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_WaypointImages.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointImages.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace vd {
 

@@ -10,9 +10,9 @@
 
 #include "VD_RowValues.h"
 #include "VD_WaypointCategoryFilter.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Waypoint.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Waypoint.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace vd {
 

@@ -6,8 +6,8 @@
 #include "bin/BIN_memstream.h"
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_DocErrors.h"
-#include "vdb/VDB_DocInfo.h"
+#include "vdb/records/VDB_DocErrors.h"
+#include "vdb/records/VDB_DocInfo.h"
 
 namespace vd {
 

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_DocContext.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_DocContext.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace vd {
 

@@ -5,17 +5,17 @@
 #include "VD_UserDataDialogs.h"
 
 #include "VD_Document.h"
-#include "VD_Application.h"
-#include "VD_FindNameDialog.h"
-#include "VD_FindNearestDialog.h"
-#include "VD_FindRecentDialog.h"
-#include "VD_MainFrame.h"
-#include "VD_MapWindow.h"
-#include "VD_NonUserWaypointDialog.h"
-#include "VD_RouteDialog.h"
+#include "frame/VD_Application.h"
+#include "dialogs/VD_FindNameDialog.h"
+#include "dialogs/VD_FindNearestDialog.h"
+#include "dialogs/VD_FindRecentDialog.h"
+#include "frame/VD_MainFrame.h"
+#include "mapview/VD_MapWindow.h"
+#include "dialogs/VD_NonUserWaypointDialog.h"
+#include "dialogs/VD_RouteDialog.h"
 #include "VD_Selection.h"
-#include "VD_TrackDialog.h"
-#include "VD_WaypointDialog.h"
+#include "dialogs/VD_TrackDialog.h"
+#include "dialogs/VD_WaypointDialog.h"
 
 namespace vd {
 

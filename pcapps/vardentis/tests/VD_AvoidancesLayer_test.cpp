@@ -12,7 +12,7 @@
 #include "map/style/MAP_DrawResolution.h"
 #include "art/ART_AvoidancesRenderCache.h"
 #include "art/ART_Renderer.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductSelection.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "VD_CommandLineInfo.h"
+#include "frame/VD_CommandLineInfo.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "glo/GLO_Exception.h"
 #include "jnl/JNL_Action.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 #include "win/WIN_MessageBox.h"
 
 namespace {

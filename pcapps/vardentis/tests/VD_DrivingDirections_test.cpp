@@ -15,7 +15,7 @@
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_MessageBox.h"
 

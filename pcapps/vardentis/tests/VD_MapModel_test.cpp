@@ -15,15 +15,15 @@
 #include "VD_ProjectSpecific.h"
 #include "VD_TestHost.h"
 #include "VD_TestKeys.h"
-#include "VD_UserModeMapCache.h"
+#include "mapview/VD_UserModeMapCache.h"
 #include "VD_VdbRenderDataset.h"
 #include "VD_WaypointCategoryFilter.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Filter.h"
+#include "vdb/records/VDB_Filter.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Product.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

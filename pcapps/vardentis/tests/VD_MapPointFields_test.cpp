@@ -10,8 +10,8 @@
 
 #include "geo/GEO_GridNames.h"
 #include "geo/GEO_Settings.h"
-#include "vdb/VDB_Name.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_Name.h"
+#include "vdb/records/VDB_WaypointType.h"
 
 namespace {
 

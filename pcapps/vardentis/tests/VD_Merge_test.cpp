@@ -16,9 +16,9 @@
 #include "bin/BIN_stringstream.h"
 #include "glo/GLO_Exception.h"
 #include "art/ART_RouteExceptions.h"
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_DocErrors.h"
-#include "vdb/VDB_DocInfo.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/records/VDB_DocErrors.h"
+#include "vdb/records/VDB_DocInfo.h"
 
 namespace {
 

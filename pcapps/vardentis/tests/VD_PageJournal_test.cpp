@@ -8,7 +8,7 @@
 
 #include "VD_TestKeys.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace {
 

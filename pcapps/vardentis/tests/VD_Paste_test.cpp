@@ -15,9 +15,9 @@
 #include "VD_TestHost.h"
 #include "VD_TestKeys.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_DocInfo.h"
-#include "vdb/VDB_Observer.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/records/VDB_DocInfo.h"
+#include "vdb/database/VDB_Observer.h"
 #include "win/WIN_ClipData.h"
 #include "win/WIN_MessageBox.h"
 

@@ -20,11 +20,11 @@
 #include "artw/ART_AutoRouter.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Exception.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Exception.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

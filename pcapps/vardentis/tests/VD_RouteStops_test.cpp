@@ -12,8 +12,8 @@
 
 #include "VD_TestKeys.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "VD_Document.h"
 #include "VD_TestHost.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Clipboard.h"
+#include "vdb/doc/VDB_Clipboard.h"
 
 namespace {
 

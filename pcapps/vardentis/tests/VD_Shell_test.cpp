@@ -7,7 +7,7 @@
 #include <set>
 
 #include "VD_CommandIds.h"
-#include "VD_DocumentWindowHost.h"
+#include "frame/VD_DocumentWindowHost.h"
 #include "VD_InstalledMapProducts.h"
 #include "VD_RecentFileList.h"
 #include "prodkit/ProdKit.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "VD_TestBoxes.h"
 #include "WLX_TestLinks.h"
 #include "err/ERR_RecordingReporter.h"

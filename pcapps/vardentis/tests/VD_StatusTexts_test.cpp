@@ -23,7 +23,7 @@
 #include "glo/GLO_StringConv.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_Clipboard.h"
+#include "vdb/doc/VDB_Clipboard.h"
 
 namespace {
 

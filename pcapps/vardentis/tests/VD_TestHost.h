@@ -19,8 +19,8 @@
 #include "VD_ExchangeReaders.h"
 #include "VD_ExportDxfLogic.h"
 #include "glo/GLO_Exception.h"
-#include "vdb/VDB_Clipboard.h"
-#include "vdb/VDB_DatabaseProducts.h"
+#include "vdb/doc/VDB_Clipboard.h"
+#include "vdb/database/VDB_DatabaseProducts.h"
 #include "win/WIN_MessageBox.h"
 
 namespace vdapptest {

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "vdb/VDB_RouteId.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_TrackId.h"
-#include "vdb/VDB_WaypointId.h"
+#include "vdb/records/VDB_RouteId.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_TrackId.h"
+#include "vdb/records/VDB_WaypointId.h"
 
 namespace vdapptest {
 

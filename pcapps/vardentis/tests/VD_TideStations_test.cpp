@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "VD_TideStations.h"
+#include "dialogs/VD_TideStations.h"
 #include "map/features/MAP_PropertyRecords.h"
 #include "mapkit/MapKitDenseChart.h"
 

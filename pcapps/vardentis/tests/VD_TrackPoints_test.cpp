@@ -2,7 +2,7 @@
 // the selection's mouse and key rules, the run in the application's
 // selection, and the edits, each one undoable step of the document.
 
-#include "VD_TrackPoints.h"
+#include "pages/VD_TrackPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "glo/GLO_Exception.h"
 #include "geo/GEO_Vector.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_TrackFilter.h"
+#include "vdb/records/VDB_TrackFilter.h"
 #include "win/WIN_RegSettings.h"
 
 namespace {

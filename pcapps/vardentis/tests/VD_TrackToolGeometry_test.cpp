@@ -12,7 +12,7 @@
 #include "glo/GLO_Exception.h"
 #include "map/features/MAP_PickIntf.h"
 #include "map/geometry/MAP_CosProjector.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // piece of a profile or a line between two distances, zooming and the
 // waypoint symbols.
 
-#include "VD_VerticalProfile.h"
+#include "dialogs/VD_VerticalProfile.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "geo/GEO_Position.h"
 #include "geo/GEO_Vector.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "VD_TestKeys.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "DemoGeometry.h"
 #include "DemoProduct.h"
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "dsk/DSK_Disk.h"
 #include "dsk/DSK_File.h"
 #include "mpl/MDB_pub_lib_eplt.h"

@@ -21,7 +21,7 @@
 #include "artw/ART_AvoidancesMapWindow.h"
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_ToolIntf.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_MessageBox.h"
 
 namespace {

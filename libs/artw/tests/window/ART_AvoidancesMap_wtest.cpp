@@ -40,9 +40,9 @@
 #include "tdb/TDB_Registry.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_RoutePreferences.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_MessageBox.h"
 

@@ -20,7 +20,7 @@
 #include "artw/ART_DrivingSpeedsDialog.h"
 #include "artw/ART_PreferencesPage.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

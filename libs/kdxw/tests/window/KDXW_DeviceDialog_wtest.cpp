@@ -23,9 +23,9 @@
 #include "win/WIN_ResourceModule.h"
 #include "devsim/DevSimMassStorage.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_DeviceSettings.h"
-#include "kdx/KDX_Drives.h"
-#include "kdx/KDX_KorvexMassStorage.h"
+#include "kdx/core/KDX_DeviceSettings.h"
+#include "kdx/devices/KDX_Drives.h"
+#include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "win/WIN_MessageBox.h"
 

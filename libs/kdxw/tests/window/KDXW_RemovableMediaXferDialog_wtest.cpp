@@ -17,13 +17,13 @@
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
 #include "glo/GLO_StringConv.h"
-#include "kdx/KDX_Exception.h"
-#include "kdx/KDX_RemovableMedia.h"
+#include "kdx/core/KDX_Exception.h"
+#include "kdx/devices/KDX_RemovableMedia.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "kdxw/KDXW_RemovableMediaXferDialog.h"
 #include "support/TestEnv.h"
 #include "tui/TUI_ProgressDlgIntf.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_MessageBox.h"
 
 namespace rmwtest {

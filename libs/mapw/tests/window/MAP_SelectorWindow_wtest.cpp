@@ -24,11 +24,11 @@
 #include "mapw/MAP_MapSelectionTool.h"
 #include "mapw/MAP_SelectorWindow.h"
 #include "tdb/TDB_Registry.h"
-#include "vdb/VDB_ActiveData.h"
-#include "vdb/VDB_Broadcaster.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Filter.h"
-#include "vdb/VDB_Selection.h"
+#include "vdb/database/VDB_ActiveData.h"
+#include "vdb/database/VDB_Broadcaster.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Filter.h"
+#include "vdb/database/VDB_Selection.h"
 
 namespace {
 

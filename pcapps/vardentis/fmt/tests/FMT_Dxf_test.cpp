@@ -16,7 +16,7 @@
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 
 namespace {
 

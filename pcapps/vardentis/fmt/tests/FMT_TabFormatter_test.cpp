@@ -22,7 +22,7 @@
 #include "support/TestProcess.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 #include "win/WIN_RegSettings.h"
 
 namespace {

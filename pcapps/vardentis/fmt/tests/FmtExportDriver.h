@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "fmt/FMT_Formatter.h"
-#include "vdb/VDB_Database.h"
+#include "vdb/database/VDB_Database.h"
 
 namespace fmttest {
 

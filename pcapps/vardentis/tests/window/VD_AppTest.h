@@ -17,12 +17,12 @@
 #include <utility>
 #include <vector>
 
-#include "VD_Application.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_Application.h"
+#include "frame/VD_MainFrame.h"
 #include "VD_TestBoxes.h"
 #include "afx/AFX_WindowSystem.h"
 #include "errw/ERRW_ErrorDialog.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "prodkit/ProdKit.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_RegKey.h"

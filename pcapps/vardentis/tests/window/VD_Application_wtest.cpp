@@ -22,9 +22,9 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
-#include "VD_Application.h"
-#include "VD_MainFrame.h"
-#include "VD_MapWindow.h"
+#include "frame/VD_Application.h"
+#include "frame/VD_MainFrame.h"
+#include "mapview/VD_MapWindow.h"
 #include "VD_TestBoxes.h"
 #include "WIN_TestSupport.h"
 #include "afx/AFX_WindowSystem.h"

@@ -12,7 +12,7 @@
 #include "ART_RoutableProduct.h"
 #include "VD_AvoidancesFrameTest.h"
 #include "VD_MapViewTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "art/ART_AvoidancesRenderCache.h"
 #include "art/ART_RouteSettings.h"
 #include "geo/GEO_Box.h"

@@ -12,7 +12,7 @@
 #include "art/ART_RouteSettings.h"
 #include "mapkit/MapKitDense.h"
 #include "tdb/TDB_Registry.h"
-#include "vdb/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 
 namespace vdapptest {
 

@@ -18,7 +18,7 @@
 
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "geo/GEO_Position.h"
 
 #ifdef VD_DEMO_DIR

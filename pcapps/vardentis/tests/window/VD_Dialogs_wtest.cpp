@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
-#include "VD_AboutDialog.h"
-#include "VD_ColorImageList.h"
+#include "dialogs/VD_AboutDialog.h"
+#include "frame/VD_ColorImageList.h"
 #include "VD_ColorStrip.h"
-#include "VD_DatabaseDialog.h"
+#include "dialogs/VD_DatabaseDialog.h"
 #include "VD_Pump.h"
 #include "jnl/JNL_UndoJournal.h"
-#include "vdb/VDB_Color.h"
+#include "vdb/records/VDB_Color.h"
 #include "vdres/CustomResources_app.h"
 #include "win/WIN_AppMetaData.h"
 

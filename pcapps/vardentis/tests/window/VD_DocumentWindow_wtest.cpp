@@ -15,7 +15,7 @@
 #include "VD_Document.h"
 #include "VD_Pump.h"
 #include "VD_RecentFileList.h"
-#include "vdb/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocStream.h"
 #include "win/WIN_RegKey.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
-#include "VD_Application.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_Application.h"
+#include "frame/VD_MainFrame.h"
 #include "afx/AFX_Dialog.h"
 #include "errlog/ERR_Upload.h"
 #include "errw/ERRW_ErrorDialog.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
-#include "VD_ExportDxfDialog.h"
+#include "dialogs/VD_ExportDxfDialog.h"
 #include "VD_Pump.h"
 #include "geo/GEO_Datum.h"
 

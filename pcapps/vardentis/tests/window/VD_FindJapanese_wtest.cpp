@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
-#include "VD_FindNameDialog.h"
+#include "dialogs/VD_FindNameDialog.h"
 #include "VD_FindPlacesTest.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "VD_PackFiles.h"
 #include "VD_RecordedDialogs.h"
 #include "afx/AFX_DropDownListModel.h"

@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "AFX_WindowHarness.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_MainFrame.h"
 #include "VD_Pump.h"
 
 namespace vdapptest {

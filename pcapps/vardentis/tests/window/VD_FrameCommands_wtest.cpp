@@ -27,11 +27,11 @@
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
-#include "VD_PopupMenu.h"
+#include "frame/VD_PopupMenu.h"
 #include "VD_Selection.h"
 #include "VD_StatusTexts.h"
-#include "VD_SystemClipboard.h"
-#include "VD_UserDataPage.h"
+#include "frame/VD_SystemClipboard.h"
+#include "pages/VD_UserDataPage.h"
 #include "afx/AFX_Clipboard.h"
 #include "geo/GEO_DatumNames.h"
 #include "geo/GEO_GridNames.h"
@@ -41,7 +41,7 @@
 #include "map/link/pc/MAP_SiblingSockets.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mat/MAT_Units.h"
-#include "vdb/VDB_Clipboard.h"
+#include "vdb/doc/VDB_Clipboard.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <system_error>
 
 #include "VD_AppTest.h"
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"

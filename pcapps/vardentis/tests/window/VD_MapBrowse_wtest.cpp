@@ -25,7 +25,7 @@
 #include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
 #include "map/display/MAP_DisplayRepaint.h"
 #include "map/render/MAP_MapColourTables.h"

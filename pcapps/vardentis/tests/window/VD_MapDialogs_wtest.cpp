@@ -12,9 +12,9 @@
 #include <string>
 
 #include "AFX_WindowHarness.h"
-#include "VD_GoToDialog.h"
+#include "dialogs/VD_GoToDialog.h"
 #include "afx/AFX_WindowSystem.h"
-#include "VD_ProjectionAngleDialog.h"
+#include "dialogs/VD_ProjectionAngleDialog.h"
 #include "VD_PackFiles.h"
 #include "VD_TestBoxes.h"
 #include "WIN_TestSupport.h"

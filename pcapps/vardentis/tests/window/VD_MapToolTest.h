@@ -19,7 +19,7 @@
 #include "VD_CountingThreading.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "VD_RecordedDialogs.h"
 #include "VD_Selection.h"
 #include "VD_TestKeys.h"
@@ -30,10 +30,10 @@
 #include "jnl/JNL_Action.h"
 #include "jnl/JNL_Journal.h"
 #include "mapw/MAP_ToolIntf.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_Route.h"
-#include "vdb/VDB_Track.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Track.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "VD_LegsAsTasks.h"
 
 namespace vdapptest {

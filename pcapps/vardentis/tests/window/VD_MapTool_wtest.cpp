@@ -19,7 +19,7 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "VD_Registry.h"
 #include "VD_TileTopoProduct.h"
 #include "geo/GEO_Box.h"

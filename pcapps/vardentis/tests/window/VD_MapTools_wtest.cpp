@@ -18,19 +18,19 @@
 #include <vector>
 
 #include "VD_CommandIds.h"
-#include "VD_MainFrame.h"
-#include "VD_MapToolSupport.h"
+#include "frame/VD_MainFrame.h"
+#include "tools/VD_MapToolSupport.h"
 #include "VD_MapToolTest.h"
-#include "VD_Pointer.h"
+#include "tools/VD_Pointer.h"
 #include "VD_Pump.h"
-#include "VD_Router.h"
-#include "VD_Ruler.h"
-#include "VD_TrackDivideTool.h"
+#include "tools/VD_Router.h"
+#include "tools/VD_Ruler.h"
+#include "tools/VD_TrackDivideTool.h"
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Vector.h"
 #include "gdi/GDI_DibSection.h"
 #include "map/features/MAP_NearestFeatures.h"
-#include "vdb/VDB_Route.h"
+#include "vdb/records/VDB_Route.h"
 #include "win/WIN_ResourceString.h"
 
 namespace {

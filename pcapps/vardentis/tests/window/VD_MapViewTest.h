@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Types.h"
 #include "map/display/MAP_DisplayRepaint.h"

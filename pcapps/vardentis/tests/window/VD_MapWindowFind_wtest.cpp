@@ -12,14 +12,14 @@
 
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "VD_Selection.h"
 #include "VD_TileTopoProduct.h"
 #include "fil/FIL_FileError.h"
 #include "geo/GEO_Vector.h"
 #include "tdb/TDB_ProductDir.h"
-#include "vdb/VDB_Map.h"
+#include "vdb/records/VDB_Map.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VD_FrameTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "geo/GEO_Position.h"
 #include "map/features/MAP_FeatureProperties.h"
 #include "map/geometry/MAP_DistanceZoomScaleTable.h"

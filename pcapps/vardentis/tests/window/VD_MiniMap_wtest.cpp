@@ -10,11 +10,11 @@
 #include <set>
 
 #include "VD_FrameTest.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
-#include "VD_MapView.h"
+#include "mapview/VD_MapView.h"
 #include "VD_MiniMapDisplayLayer.h"
-#include "VD_MiniMapWindow.h"
+#include "mapview/VD_MiniMapWindow.h"
 #include "VD_Registry.h"
 #include "VD_TileTopoProduct.h"
 #include "gdi/GDI_DibSection.h"

@@ -11,19 +11,19 @@
 #include <string>
 #include <utility>
 
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
-#include "VD_Images.h"
+#include "frame/VD_Images.h"
 #include "VD_PackFiles.h"
-#include "VD_MainFrame.h"
-#include "VD_MapWindow.h"
-#include "VD_NonUserWaypointDialog.h"
+#include "frame/VD_MainFrame.h"
+#include "mapview/VD_MapWindow.h"
+#include "dialogs/VD_NonUserWaypointDialog.h"
 #include "VD_UserDataDialogs.h"
 #include "WIN_TestSupport.h"
 #include "glo/GLO_Exception.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_WaypointType.h"
+#include "vdb/records/VDB_WaypointType.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {

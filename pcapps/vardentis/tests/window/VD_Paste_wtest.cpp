@@ -12,9 +12,9 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_Pump.h"
-#include "VD_SystemClipboard.h"
+#include "frame/VD_SystemClipboard.h"
 #include "support/TestChild.h"
-#include "vdb/VDB_Clipboard.h"
+#include "vdb/doc/VDB_Clipboard.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "VD_PreferencePages.h"
+#include "dialogs/VD_PreferencePages.h"
 #include "VD_TestBoxes.h"
 #include "afx/AFX_FolderBrowser.h"
 #include "afx/AFX_PropertySheet.h"
@@ -25,10 +25,10 @@
 #include "mat/MAT_Units.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/TestEnv.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_WaypointCategoryNames.h"
-#include "vdb/VDB_WaypointImages.h"
-#include "vdb/VDB_WaypointPreferences.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_WaypointCategoryNames.h"
+#include "vdb/records/VDB_WaypointImages.h"
+#include "vdb/records/VDB_WaypointPreferences.h"
 #include "win/WIN_RegSettings.h"
 #include "win/WIN_RegStore.h"
 

@@ -16,10 +16,10 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
-#include "VD_ApplicationCommands.h"
+#include "frame/VD_ApplicationCommands.h"
 #include "VD_CommandIds.h"
-#include "VD_FormView.h"
-#include "VD_PreferencesPropertySheet.h"
+#include "frame/VD_FormView.h"
+#include "dialogs/VD_PreferencesPropertySheet.h"
 #include "VD_StatusTexts.h"
 #include "fnd/FND_RecentResults.h"
 #include "fnd/FND_Registry.h"

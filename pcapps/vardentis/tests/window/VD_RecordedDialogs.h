@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "VD_Document.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "VD_UserDataDialogs.h"
 
 namespace vdapptest {

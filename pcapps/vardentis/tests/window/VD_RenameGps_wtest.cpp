@@ -11,13 +11,13 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "VD_CommandIds.h"
 #include "VD_Pump.h"
-#include "VD_RenameUnitDialog.h"
+#include "dialogs/VD_RenameUnitDialog.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
-#include "kdx/KDX_DeviceSettings.h"
+#include "kdx/core/KDX_DeviceSettings.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
 

@@ -13,7 +13,7 @@
 #include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
-#include "VD_MapWindow.h"
+#include "mapview/VD_MapWindow.h"
 #include "celw/CELW_TideDialog.h"
 #include "celw/CELW_TideGraphCtrl.h"
 #include "mapkit/MapKitDenseChart.h"

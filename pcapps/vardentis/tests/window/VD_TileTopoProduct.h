@@ -18,8 +18,8 @@
 
 #include "MAP_MapCacheTestSupport.h"
 #include "VD_FrameTest.h"
-#include "VD_MainFrame.h"
-#include "VD_MapWindow.h"
+#include "frame/VD_MainFrame.h"
+#include "mapview/VD_MapWindow.h"
 #include "geo/GEO_Box.h"
 #include "map/display/MAP_Canvas.h"
 #include "tdb/TDB_ProductDir.h"

@@ -15,21 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "VD_CommandIds.h"
-#include "VD_MainFrame.h"
+#include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
-#include "VD_Pointer.h"
+#include "tools/VD_Pointer.h"
 #include "VD_Pump.h"
-#include "VD_SystemClipboard.h"
-#include "VD_TrackDivideTool.h"
-#include "VD_TrackDrawTool.h"
-#include "VD_TrackEraseTool.h"
-#include "VD_TrackJoinTool.h"
-#include "VD_TrackPointTool.h"
+#include "frame/VD_SystemClipboard.h"
+#include "tools/VD_TrackDivideTool.h"
+#include "tools/VD_TrackDrawTool.h"
+#include "tools/VD_TrackEraseTool.h"
+#include "tools/VD_TrackJoinTool.h"
+#include "tools/VD_TrackPointTool.h"
 #include "geo/GEO_Vector.h"
 #include "mapw/MAP_MenuPresenter.h"
-#include "vdb/VDB_Track.h"
+#include "vdb/records/VDB_Track.h"
 
 namespace {
 

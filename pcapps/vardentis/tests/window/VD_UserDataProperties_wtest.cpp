@@ -13,8 +13,8 @@
 #include "VD_UserDataDialogs.h"
 #include "map/features/MAP_NearestFeatures.h"
 #include "map/features/MAP_VdbPropertiesDisplay.h"
-#include "vdb/VDB_Name.h"
-#include "vdb/VDB_Waypoint.h"
+#include "vdb/records/VDB_Name.h"
+#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 

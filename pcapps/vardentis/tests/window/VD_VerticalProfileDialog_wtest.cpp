@@ -15,22 +15,22 @@
 #include <string>
 #include <vector>
 
-#include "VD_Application.h"
+#include "frame/VD_Application.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
-#include "VD_RouteDialog.h"
-#include "VD_RouteStopsPage.h"
+#include "dialogs/VD_RouteDialog.h"
+#include "dialogs/VD_RouteStopsPage.h"
 #include "VD_Selection.h"
 #include "VD_TileTopoProduct.h"
-#include "VD_TrackDialog.h"
+#include "dialogs/VD_TrackDialog.h"
 #include "VD_UserDataDialogs.h"
-#include "VD_VerticalProfileDialog.h"
+#include "dialogs/VD_VerticalProfileDialog.h"
 #include "afx/AFX_ToolBar.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "pltw/PLT_Window.h"
-#include "vdb/VDB_Database.h"
-#include "vdb/VDB_WaypointImages.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_WaypointImages.h"
 #include "win/WIN_RegKey.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "VD_ClipboardText.h"
-#include "VD_WayPtIdsConvertedDlg.h"
+#include "dialogs/VD_WayPtIdsConvertedDlg.h"
 
 namespace {
 
