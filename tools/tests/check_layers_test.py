@@ -2,6 +2,7 @@
 """The layering check against small trees: a clean one passes, and each
 planted include that runs up the declared order fails with its file named."""
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -102,6 +103,46 @@ class CheckLayers(unittest.TestCase):
             })
             code, out = run(root)
             self.assertEqual(code, 0, out)
+
+
+# The tree's own sources and layers files, copied without their tests, with
+# one upward include planted into a folder of each large library or program.
+REPO = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+PLANTED_IN_THE_TREE = [
+    ("the devices' core includes a device kind",
+     {"libs/kdx/core/KDX_Planted.cpp": '#include "kdx/devices/KDX_Gps.h"\n'},
+     "libs/kdx/core/KDX_Planted.cpp:1: \"kdx/devices/KDX_Gps.h\": layer 'devices' stands above 'core'"),
+    ("a database record includes the document reader's records",
+     {"libs/vdb/records/VDB_Planted.cpp": '#include "vdb/doc/VDB_DocRecords.h"\n'},
+     "libs/vdb/records/VDB_Planted.cpp:1: \"vdb/doc/VDB_DocRecords.h\": layer 'doc' stands above 'records'"),
+    ("the program's model includes its main frame",
+     {"pcapps/vardentis/model/VD_Planted.cpp": '#include "frame/VD_MainFrame.h"\n'},
+     "pcapps/vardentis/model/VD_Planted.cpp:1: \"frame/VD_MainFrame.h\": layer 'app' stands above 'model'"),
+]
+
+
+def copy_sources(root):
+    def skip(folder, names):
+        return [n for n in names if n == "tests" or n.startswith(("build", "."))
+                or (os.path.isfile(os.path.join(folder, n)) and not n.endswith((".h", ".cpp", ".txt")))]
+    for top in ("libs", "pcapps"):
+        shutil.copytree(os.path.join(REPO, top), os.path.join(root, top), ignore=skip)
+
+
+class CheckLayersOfTheTree(unittest.TestCase):
+    def test_the_tree_passes_and_each_planted_include_fails(self):
+        with tempfile.TemporaryDirectory() as root:
+            copy_sources(root)
+            code, out = run(root)
+            self.assertEqual(code, 0, out)
+            for what, files, shows in PLANTED_IN_THE_TREE:
+                with self.subTest(what):
+                    write(root, files)
+                    code, out = run(root)
+                    for rel in files:
+                        os.remove(os.path.join(root, rel))
+                    self.assertEqual(code, 1, out)
+                    self.assertIn(shows, out)
 
 
 if __name__ == "__main__":
