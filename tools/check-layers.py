@@ -15,6 +15,15 @@ Two kinds of layers file say the order, lowest first:
   the library must belong to one. tests/ folders are never checked: tests may
   reach every layer of what they test.
 
+A library's or program's layers file may also keep headers private:
+"private: <pattern> ... also: <folder> ..." names headers below its folder
+(patterns as for layers) that only files in the folder of the pattern (the
+folder part of "route/MDB_Route*.h" is route/), in the library's own tests/
+folders and in the folders listed after "also:" (paths from the top of the
+tree, e.g. fuzz/routing/) may include, from wherever in the tree. A private
+header keeps a part's inner workings out of the translation units of its
+callers, so they are not rebuilt when the inner workings change.
+
 Both kinds may list known exceptions, "known: <file> -> <include>", each
 with a comment that says why it stays. A known exception the tree no longer
 has is an error too, so the list stays true.
@@ -87,6 +96,7 @@ class Unit:
         self.layers = []  # (name, [patterns])
         self.windows = None  # the layers that may include wxWidgets, when the file says
         self.known = {}
+        self.private = []  # ([patterns], [folders from the top of the tree that may include them])
         for n, raw in read_lines(path):
             line = strip_comment(raw)
             if not line:
@@ -102,6 +112,13 @@ class Unit:
                 k = parse_known(rest.strip(), path, n, errors)
                 if k:
                     self.known[k] = False
+                continue
+            if name.strip() == "private":
+                patterns, _, also = rest.partition("also:")
+                if not patterns.split():
+                    errors.append(f"{path}:{n}: a private line reads 'private: <pattern> ... also: <folder> ...'")
+                    continue
+                self.private.append((patterns.split(), [a.rstrip("/") + "/" for a in also.split()]))
                 continue
             self.layers.append((name.strip(), rest.split()))
 
@@ -120,6 +137,18 @@ class Unit:
         return None
 
 
+    def private_rule(self, rel):
+        """The folder below the unit and the outside folders that may include a
+        private header, or None when the header is not private."""
+        parts = rel.split("/")
+        for patterns, also in self.private:
+            for p in patterns:
+                pp = p.split("/")
+                if len(pp) == len(parts) and all(fnmatch.fnmatchcase(a, b) for a, b in zip(parts, pp)):
+                    return ("/".join(pp[:-1]) + "/" if len(pp) > 1 else ""), also
+        return None
+
+
 def sources(folder):
     for dirpath, dirs, files in os.walk(folder):
         dirs[:] = sorted(d for d in dirs if d != "tests" and not d.startswith(("build", ".")))
@@ -133,6 +162,51 @@ def includes(path):
         text = f.read()
     for m in INCLUDE.finditer(text):
         yield m.group(1), m.group(2), text.count("\n", 0, m.start()) + 1
+
+
+def tree_sources(root):
+    """Every source file of the tree, tests included."""
+    for top in ("libs", "pcapps", "testing", "tools", "bench", "fuzz"):
+        base = os.path.join(root, top)
+        for dirpath, dirs, files in os.walk(base):
+            dirs[:] = sorted(d for d in dirs if not d.startswith(("build", ".")))
+            for f in sorted(files):
+                if f.endswith(SOURCE):
+                    yield os.path.join(dirpath, f)
+
+
+def check_private(root, units, errors):
+    """Includes of private headers from outside the folders they are kept for."""
+    guarded = [u for u in units if u.private]
+    if not guarded:
+        return
+    libs_dir = os.path.join(root, "libs")
+    for path in tree_sources(root):
+        rel_root = os.path.relpath(path, root).replace(os.sep, "/")
+        for kind, target, line in includes(path):
+            if kind == "<":
+                continue
+            for c in (os.path.join(libs_dir, target), os.path.join(os.path.dirname(path), target)):
+                c = os.path.normpath(c)
+                if os.path.isfile(c):
+                    break
+            else:
+                continue
+            for unit in guarded:
+                if not c.startswith(unit.root + os.sep):
+                    continue
+                rule = unit.private_rule(os.path.relpath(c, unit.root).replace(os.sep, "/"))
+                if rule is None:
+                    continue
+                own, also = rule
+                unit_rel = os.path.relpath(unit.root, root).replace(os.sep, "/") + "/"
+                inner = rel_root[len(unit_rel):] if rel_root.startswith(unit_rel) else None
+                if inner is not None and (inner.startswith(own) or inner.startswith("tests/")):
+                    continue
+                if any(rel_root.startswith(a) for a in also):
+                    continue
+                errors.append(f"{rel_root}:{line}: \"{target}\" is private to {unit_rel}{own} "
+                              f"in {os.path.relpath(unit.path, root)}")
 
 
 def check(root):
@@ -223,6 +297,7 @@ def check(root):
         for (f, t), seen in unit.known.items():
             if not seen:
                 errors.append(f"{os.path.relpath(unit.path, root)}: known exception {f} -> {t} is no longer in the tree")
+    check_private(root, units, errors)
     return errors
 
 

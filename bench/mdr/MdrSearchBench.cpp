@@ -15,6 +15,7 @@
 
 #include "mapkit/MapKitMdr.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_LabelServices.h"
 #include "mpl/MPL_MemoryFiles.h"
 

@@ -8,6 +8,7 @@
 
 #include "MdrFuzz.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/tests/MdrExercise.h"
 

@@ -17,7 +17,7 @@
 
 #include "RoutingFuzz.h"
 #include "mpl/MDB_pub_lib_eplt.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {

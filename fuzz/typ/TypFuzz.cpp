@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_CustomDrawTypes.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/tests/TypExercise.h"

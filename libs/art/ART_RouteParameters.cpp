@@ -1,4 +1,5 @@
 #include "art/ART_RouteParameters.h"
+#include "mpl/MDB_pub_route.h"
 
 #include <cmath>
 #include <cstdlib>

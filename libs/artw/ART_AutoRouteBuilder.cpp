@@ -1,4 +1,5 @@
 #include "artw/ART_AutoRouteBuilder.h"
+#include "mpl/MDB_pub_route.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "fnd/FND_LocationName.h"
+#include "mpl/MDB_pub_mdr.h"
 
 #include <vector>
 

@@ -1,4 +1,6 @@
 #include "fnd/FND_StreetResult.h"
+#include "mpl/MDB_pub_jpn.h"
+#include "mpl/MDB_pub_mdr.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "fndw/FND_NameTasks.h"
+#include "mpl/MDB_pub_mdr.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,7 @@
 #include "fnd/FND_AddressStrategy.h"
 #include "fnd/FND_ResultIntf.h"
 #include "glo/GLO_PointerVector.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_CscFilter.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "thr/THR_Progress.h"

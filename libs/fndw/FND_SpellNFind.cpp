@@ -1,4 +1,5 @@
 #include "fndw/FND_SpellNFind.h"
+#include "mpl/MDB_pub_mdr.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>

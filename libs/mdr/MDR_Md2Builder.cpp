@@ -5,6 +5,7 @@
 // reference it gives is checked against its section before it is followed.
 
 #include "mdr/MDR_Md2Builder.h"
+#include "mpl/MDB_pub_mdr.h"
 
 #include <algorithm>
 #include <cstring>

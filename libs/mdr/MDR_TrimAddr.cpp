@@ -13,6 +13,7 @@
 
 #include "mdr/MDR_SourceBits.h"
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "trf/TRF_BitBuffer.h"
 
 namespace mdr {

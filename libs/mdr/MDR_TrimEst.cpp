@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mdr {
 

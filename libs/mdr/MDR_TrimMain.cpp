@@ -8,6 +8,7 @@
 
 #include "glo/GLO_StringConv.h"
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MapDirectory.h"
 
 namespace mdr {

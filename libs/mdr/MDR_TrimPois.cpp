@@ -11,6 +11,7 @@
 #include <map>
 
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mdr {
 

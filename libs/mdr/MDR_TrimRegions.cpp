@@ -9,6 +9,7 @@
 
 #include "mdr/MDR_AreaReaders.h"
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mdr {
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mdr {
 

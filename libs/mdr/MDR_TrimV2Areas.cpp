@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mdr {
 

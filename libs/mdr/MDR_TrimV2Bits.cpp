@@ -10,6 +10,7 @@
 
 #include "mdr/MDR_Trimmer.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "trf/TRF_BitBuffer.h"
 
 namespace mdr {

@@ -13,6 +13,7 @@
 
 #include "mdr/MDR_BloomFilter.h"
 #include "mdr/MDR_Trimmer.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace mdr {
 

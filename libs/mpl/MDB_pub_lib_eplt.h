@@ -2362,15 +2362,3 @@ struct MDB_route_key_type {
 };
 
 int MDB_make_object_ref(std::uint8_t kind, MDB_object_ref_type* out, const void* hit);
-
-// Marine, traffic, draw-type and further label-subfile records.
-#include "mpl/MDB_pub_tide.h"
-#include "mpl/MDB_pub_trf.h"
-#include "mpl/MDB_pub_typ.h"
-#include "mpl/MDB_pub_light.h"
-#include "mpl/MDB_pub_longtext.h"
-#include "mpl/MDB_pub_linked.h"
-#include "mpl/MDB_pub_jpn.h"
-#include "mpl/MDB_pub_dem.h"
-#include "mpl/MDB_pub_mdr.h"
-#include "mpl/MDB_pub_route.h"

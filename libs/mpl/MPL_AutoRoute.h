@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_NodeList.h"
 #include "mpl/MPL_RouteMapSet.h"

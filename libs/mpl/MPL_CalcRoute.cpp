@@ -1,3 +1,4 @@
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_CalcRoute.h"
 
 #include <memory>

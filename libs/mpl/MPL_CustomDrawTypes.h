@@ -18,6 +18,7 @@
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_EnginePlatform.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "win/WIN_CriticalSection.h"

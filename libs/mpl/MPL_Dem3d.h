@@ -10,6 +10,7 @@
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Position.h"
 #include "mpl/MDB_pub_3d.h"
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/MPL_Dem3dConfig.h"
 #include "mpl/MPL_DemTileCache.h"
 

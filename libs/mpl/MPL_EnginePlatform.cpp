@@ -1,3 +1,5 @@
+#include "mpl/MDB_pub_trf.h"
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_EnginePlatform.h"
 
 #include "fil/FIL_CachedReadFile.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_AbstNode.h"
 #include "mpl/MPL_RouteMapSet.h"
 

@@ -17,6 +17,7 @@
 #include "glo/GLO_Optional.h"
 #include "glo/GLO_SearchIter.h"
 #include "glo/GLO_SmartPtr.h"
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_light.h"
 #include "mpl/MDB_pub_tide.h"

@@ -1,3 +1,4 @@
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_Node.h"
 
 #include "glo/GLO_Exception.h"

@@ -1,4 +1,5 @@
 #include "trf/TRF_Reader.h"
+#include "mpl/MDB_pub_trf.h"
 
 #include <algorithm>
 #include <bit>

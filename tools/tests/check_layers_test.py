@@ -104,6 +104,36 @@ class CheckLayers(unittest.TestCase):
             code, out = run(root)
             self.assertEqual(code, 0, out)
 
+    def test_a_private_header_is_seen_only_by_its_folder_its_tests_and_the_listed_ones(self):
+        private = {
+            "libs/map/layers.txt": "geometry: geometry/\ndisplay: display/ MAP_Root.*\n"
+                                   "private: display/MAP_Inner*.h  also: fuzz/display/\n",
+            "libs/map/display/MAP_InnerState.h": "#pragma once\n",
+            "libs/map/display/MAP_Display.cpp": '#include "map/display/MAP_InnerState.h"\n',
+            "libs/map/tests/MAP_Display_test.cpp": '#include "map/display/MAP_InnerState.h"\n',
+            "fuzz/display/DisplayFuzz.cpp": '#include "map/display/MAP_InnerState.h"\n',
+        }
+        with tempfile.TemporaryDirectory() as root:
+            write(root, TREE)
+            write(root, private)
+            code, out = run(root)
+            self.assertEqual(code, 0, out)
+        outside = [
+            ("the library's root", "libs/map/MAP_Root.cpp"),
+            ("another library", "libs/mapw/MAP_Window.cpp"),
+            ("another library's tests", "libs/mapw/tests/MAP_Window_test.cpp"),
+            ("a program", "pcapps/prog/VD_Frame2.cpp"),
+            ("a fuzzer not listed", "fuzz/other/OtherFuzz.cpp"),
+        ]
+        for what, planted in outside:
+            with self.subTest(what), tempfile.TemporaryDirectory() as root:
+                write(root, TREE)
+                write(root, private)
+                write(root, {planted: '#include "map/display/MAP_InnerState.h"\n'})
+                code, out = run(root)
+                self.assertEqual(code, 1, out)
+                self.assertIn(f'{planted}:1: "map/display/MAP_InnerState.h" is private to libs/map/display/', out)
+
 
 # The tree's own sources and layers files, copied without their tests, with
 # one upward include planted into a folder of each large library or program.

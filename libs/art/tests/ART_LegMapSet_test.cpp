@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "art/ART_LegMapSet.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_MapFactory.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitLadder.h"
 #include "mapkit/MapKitRoads.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "vdb/database/VDB_Database.h"

@@ -20,6 +20,7 @@
 #include "artw/ART_RouteUtils.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mapkit/MapKitDense.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_CalcRoute.h"
 #include "mpl/MPL_MapFactory.h"

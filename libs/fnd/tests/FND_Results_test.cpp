@@ -9,6 +9,7 @@
 
 #include "FND_ResultsFixture.h"
 #include "mapsdb/MemoryMapsDatabase.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/RecordsFixture.h"
 #include "fnd/FND_MapFactoryGuard.h"
 #include "fnd/FND_MapResult.h"

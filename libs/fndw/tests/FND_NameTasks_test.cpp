@@ -16,6 +16,7 @@
 #include "fnd/FND_StreetResult.h"
 #include "fndw/FND_NameTasks.h"
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_CscFilter.h"
 #include "fndw/FND_NamePlsPage.h"
 #include "tui/TUI_ProgressDlg.h"

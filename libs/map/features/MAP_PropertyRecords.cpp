@@ -1,5 +1,6 @@
 #include "map/features/MAP_PropertyRecords.h"
 
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Navaid.h"
 

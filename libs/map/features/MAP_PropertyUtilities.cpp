@@ -1,4 +1,5 @@
 #include "map/features/MAP_PropertyUtilities.h"
+#include "mpl/MDB_pub_light.h"
 
 #include <cstdlib>
 #include <iomanip>

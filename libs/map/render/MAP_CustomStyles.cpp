@@ -1,5 +1,6 @@
 #include "map/render/MAP_CustomStyles.h"
 
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_CustomDrawTypes.h"
 
 namespace map {

@@ -8,6 +8,7 @@
 #include "map/render/impl/MAP_MapRenderPasses.h"
 #include "map/style/MAP_DisplayFeatureSettings.h"
 #include "map/style/MAP_DisplaySettings.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_CardProductCache.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"

@@ -1,4 +1,5 @@
 #include "map/render/MAP_MarineMdbRenderer.h"
+#include "mpl/MDB_pub_light.h"
 
 #include <cmath>
 #include <numbers>

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "map/render/MAP_MdbRenderer.h"
+#include "mpl/MDB_pub_light.h"
 
 namespace gdi {
 class BrushDescriptor_t;

@@ -5,6 +5,7 @@
 #include "map/render/MAP_Labeler.h"
 #include "map/render/impl/MAP_MapRenderPasses.h"
 #include "map/style/MAP_DisplaySettings.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Map.h"
 
 namespace map {

@@ -8,6 +8,7 @@
 #include "map/render/MAP_MarineMdbRenderer.h"
 #include "map/render/MAP_TopmarkCache.h"
 #include "mat/MAT_Polygon.h"
+#include "mpl/MDB_pub_light.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "map/features/MAP_PropertyUtilities.h"
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
+#include "mpl/MDB_pub_light.h"
 #include "win/WIN_DateTime.h"
 #include "win/WIN_Locale.h"
 

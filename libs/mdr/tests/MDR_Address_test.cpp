@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/LabelsFixture.h"
 
 using mdrtest::Index;

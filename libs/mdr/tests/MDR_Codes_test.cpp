@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "trf/TRF_BitBuffer.h"

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 
 #include "mdr/MDR_Md2Builder.h"
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 
 using mdrtest::Index;
 

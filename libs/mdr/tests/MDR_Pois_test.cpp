@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "trf/TRF_BitBuffer.h"
 
 using mdrtest::Index;

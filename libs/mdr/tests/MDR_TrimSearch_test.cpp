@@ -12,6 +12,7 @@
 
 #include "mapkit/MapKitMdrSets.h"
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/LabelsFixture.h"
 
 using mdrtest::Index;

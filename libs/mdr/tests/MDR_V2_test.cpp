@@ -14,6 +14,7 @@
 #include "mdr/MDR_BloomFilter.h"
 #include "mdr/MDR_Md2Builder.h"
 #include "mdr/tests/MdrTrimFixture.h"
+#include "mpl/MDB_pub_mdr.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mpl/MDB_pub_3d.h"
+#include "mpl/MDB_pub_dem.h"
 
 namespace {
 

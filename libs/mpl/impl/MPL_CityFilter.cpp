@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_CscFilter.h"
 #include "mpl/MPL_Exception.h"
 

@@ -1,6 +1,7 @@
 // The filter base, the factory of the filter chain, and the country and
 // state filters of both directory generations.
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_CscFilter.h"
 
 #include <algorithm>

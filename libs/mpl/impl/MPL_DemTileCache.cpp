@@ -1,3 +1,4 @@
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/MPL_DemTileCache.h"
 
 #include "mpl/MPL_Exception.h"

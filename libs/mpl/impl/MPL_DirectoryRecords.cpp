@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapDirectory.h"
 

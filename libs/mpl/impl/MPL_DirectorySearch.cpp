@@ -14,6 +14,7 @@
 #include "glo/GLO_Char.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MixedCase.h"

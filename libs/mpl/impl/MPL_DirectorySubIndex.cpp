@@ -1,5 +1,6 @@
 // Sub-index walks over a copy of a directory's context.
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_DirectorySubIndex.h"
 
 #include "glo/GLO_StringConv.h"

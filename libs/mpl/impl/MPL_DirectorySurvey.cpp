@@ -7,6 +7,7 @@
 #include <string>
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_Map.h"

@@ -6,6 +6,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_Utilities.h"
 

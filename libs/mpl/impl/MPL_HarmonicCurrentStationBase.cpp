@@ -2,6 +2,7 @@
 // station's record (read with the stream fields) and its constituents.
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_TideStations.h"
 #include "mpl/impl/MPL_TideRecords.h"

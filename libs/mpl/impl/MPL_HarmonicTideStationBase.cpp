@@ -2,6 +2,7 @@
 // station's record and the reference station's constituents.
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_TideStations.h"
 #include "mpl/impl/MPL_TideRecords.h"

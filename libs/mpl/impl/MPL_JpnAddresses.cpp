@@ -1,6 +1,7 @@
 // The housing areas of a map's Japanese address tables by prefecture and
 // city.
 
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_Map.h"
 

@@ -1,3 +1,4 @@
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_LabelUtils.h"
 
 #include <algorithm>

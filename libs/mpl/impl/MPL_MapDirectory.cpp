@@ -1,6 +1,7 @@
 // The map directory: opening the family's index, its names, and the cache of
 // directories per family and thread.
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MapDirectory.h"
 
 #include <algorithm>

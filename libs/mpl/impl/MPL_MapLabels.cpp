@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mat/MAT_UnitConverterTable.h"
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/impl/MPL_ObjectRecords.h"

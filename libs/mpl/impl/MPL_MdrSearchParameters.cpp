@@ -1,6 +1,7 @@
 // The directory's category tree, its criteria and the per-family table of
 // the feature codes a directory holds.
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MdrSearchParameters.h"
 
 #include <mutex>

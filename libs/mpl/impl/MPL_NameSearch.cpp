@@ -1,3 +1,4 @@
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/MPL_NameSearch.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Navaid.h"
 
 #include "mpl/MPL_Exception.h"

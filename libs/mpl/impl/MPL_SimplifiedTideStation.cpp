@@ -3,6 +3,7 @@
 // through the map.
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_TideStations.h"
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_TideStations.h"
 #include "mpl/impl/MPL_TideRecords.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_LabelServices.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 

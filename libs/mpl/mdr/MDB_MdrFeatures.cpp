@@ -2,6 +2,7 @@
 // the feature table with its next-record chains and the shared labels of
 // section 34.
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 
 using namespace mdb::mdr;

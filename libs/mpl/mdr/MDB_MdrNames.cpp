@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_LabelServices.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 

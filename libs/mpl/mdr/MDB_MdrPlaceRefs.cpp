@@ -2,6 +2,7 @@
 // names they stand for, through the lookups by map (sections 13 and 14) and
 // the city table.
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 
 using namespace mdb::mdr;

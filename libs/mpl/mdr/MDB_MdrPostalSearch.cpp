@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 
 using namespace mdb::mdr;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 
 namespace mdb::mdr {

@@ -17,7 +17,7 @@
 #include <new>
 
 #include "mpl/MDB_pub_lib_eplt.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 static_assert(sizeof(MDB_route_assembly_scratch) <= MDB_ROUTE_ASSEMBLY_BYTES);

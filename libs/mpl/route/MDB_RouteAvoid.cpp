@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 namespace mdb::route {

@@ -2,7 +2,7 @@
 // slot, ordered by block index, so that records are always taken from the
 // lowest block with room and the pool stays compact.
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

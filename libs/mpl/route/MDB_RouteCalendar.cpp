@@ -1,7 +1,7 @@
 // Calendar arithmetic of timed restrictions: proleptic Gregorian, on the
 // engine's own date record.
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

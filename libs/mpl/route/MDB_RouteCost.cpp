@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 namespace mdb::route {

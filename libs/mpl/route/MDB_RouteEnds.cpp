@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 namespace mdb::route {

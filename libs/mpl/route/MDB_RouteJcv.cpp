@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

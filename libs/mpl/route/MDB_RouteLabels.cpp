@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

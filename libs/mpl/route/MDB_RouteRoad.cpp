@@ -7,7 +7,7 @@
 
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_mdr.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 namespace mdb::route {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 namespace mdb::route {

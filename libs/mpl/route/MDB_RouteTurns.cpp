@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
 namespace {

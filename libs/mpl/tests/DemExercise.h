@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 
 namespace mpltest {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mapkit/MapKitDem.h"
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/tests/MapFixture.h"
 
 namespace mpltest {

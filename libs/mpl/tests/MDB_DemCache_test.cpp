@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/tests/DemFixture.h"
 
 namespace {

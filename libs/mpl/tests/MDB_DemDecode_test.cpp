@@ -5,6 +5,7 @@
 #include <random>
 
 #include "mapkit/tests/GoldenBytes.h"
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/tests/DemFixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/tests/DemFixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/tests/DemFixture.h"
 
 namespace {

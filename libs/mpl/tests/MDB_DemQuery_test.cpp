@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/tests/DemFixture.h"
 
 namespace {

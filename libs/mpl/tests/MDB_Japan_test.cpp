@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/tests/RecordsFixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "mpl/MDB_pub_light.h"
 #include "mpl/tests/RecordsFixture.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "mpl/MDB_pub_longtext.h"
 #include "mpl/tests/RecordsFixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MdrExercise.h"
 #include "mpl/tests/MdrFixture.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mapkit/MapKitNetwork.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/MdrFixture.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MdrFixture.h"
 #include "mpl/tests/UserLanguageFixture.h"
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MdrFixture.h"
 
 namespace {

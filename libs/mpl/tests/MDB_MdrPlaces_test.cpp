@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MdrFixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/PointInfoFixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "mapkit/MapKitRoadTables.h"
 #include "mapkit/MapKitRoads.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RoadsFixture.h"
 
 namespace {

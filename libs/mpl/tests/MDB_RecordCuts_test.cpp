@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "mpl/MDB_pub_jpn.h"
+#include "mpl/MDB_pub_longtext.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/tests/RecordExercise.h"
 #include "mpl/tests/RecordsFixture.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mapkit/tests/GoldenBytes.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/NetworkFixture.h"
 #include "mpl/tests/RoadExercise.h"
 #include "mpl/tests/RoadsFixture.h"

@@ -11,7 +11,7 @@
 
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MDB_pub_lib_eplt.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RoadsFixture.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "RouteFixture.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

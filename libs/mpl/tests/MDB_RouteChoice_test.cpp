@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

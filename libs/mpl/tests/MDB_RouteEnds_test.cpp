@@ -15,6 +15,7 @@
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/MPL_OpenMapsDatabase.h"
 #include "mpl/MPL_Utilities.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RoadsFixture.h"
 #include "support/TestEnv.h"
 

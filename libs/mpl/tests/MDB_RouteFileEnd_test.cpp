@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapkit/MapKitRouting.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/tests/RouteFixture.h"
 

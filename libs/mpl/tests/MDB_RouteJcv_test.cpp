@@ -14,7 +14,7 @@
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitJcv.h"
 #include "mapkit/MapKitRouting.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {

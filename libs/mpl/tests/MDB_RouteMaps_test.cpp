@@ -15,6 +15,7 @@
 #include "mapkit/MapKitRouting.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

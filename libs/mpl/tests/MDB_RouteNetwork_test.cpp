@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapkit/MapKitRouting.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/NetworkFixture.h"
 #include "mpl/tests/RoadsFixture.h"
 

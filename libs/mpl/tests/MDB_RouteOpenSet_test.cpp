@@ -14,7 +14,7 @@
 #include <tuple>
 #include <vector>
 
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace {
 

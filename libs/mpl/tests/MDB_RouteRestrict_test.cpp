@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RouteFixture.h"
 
 namespace {

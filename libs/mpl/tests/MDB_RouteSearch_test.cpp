@@ -25,7 +25,7 @@
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitRouting.h"
 #include "mpl/MDB_pub_lib_eplt.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {

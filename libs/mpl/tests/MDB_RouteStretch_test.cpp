@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mapkit/MapKitRoads.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RoadsFixture.h"
 
 namespace {

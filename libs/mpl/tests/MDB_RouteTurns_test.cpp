@@ -14,7 +14,7 @@
 
 #include "RouteFixture.h"
 #include "mapkit/MapKitRouting.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RoadsFixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/tests/RecordsFixture.h"
 
 namespace {

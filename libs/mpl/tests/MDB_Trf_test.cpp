@@ -7,6 +7,7 @@
 
 #include "mapkit/MapKitRecords.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_trf.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {

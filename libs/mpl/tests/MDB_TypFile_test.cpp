@@ -9,6 +9,7 @@
 
 #include "mapkit/MapKitTyp.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/tests/TypExercise.h"
 #include "mpl/tests/TypFixture.h"
 

@@ -6,6 +6,7 @@
 
 #include "mapkit/MapKitRecords.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {

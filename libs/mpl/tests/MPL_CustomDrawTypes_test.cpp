@@ -14,6 +14,7 @@
 #include "mapkit/MapKitObjects.h"
 #include "mapkit/MapKitTyp.h"
 #include "mapsdb/MemoryMapsDatabase.h"
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_CustomDrawTypes.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/MPL_Dem3d.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/tests/DemFixture.h"

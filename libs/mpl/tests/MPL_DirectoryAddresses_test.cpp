@@ -19,6 +19,7 @@
 #include "glo/GLO_StringConv.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_Utilities.h"
 #include "mpl/tests/MplInstalledProducts.h"

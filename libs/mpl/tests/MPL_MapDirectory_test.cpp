@@ -21,6 +21,7 @@
 #include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_MapDirectory.h"

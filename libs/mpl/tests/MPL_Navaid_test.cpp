@@ -12,6 +12,7 @@
 #include "mapkit/MapKitGenerate.h"
 #include "mapkit/MapKitMarine.h"
 #include "mapsdb/MemoryMapsDatabase.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_Clearance.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_Map.h"

@@ -13,6 +13,7 @@
 #include "geo/GEO_Polyline.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_dem.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_VerticalProfiler.h"

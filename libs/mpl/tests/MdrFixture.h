@@ -9,6 +9,7 @@
 #include "mapkit/MapKitMdr.h"
 #include "mapkit/MapKitNetwork.h"
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_mdr.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace mpltest {

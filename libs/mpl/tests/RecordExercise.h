@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <string>
 
+#include "mpl/MDB_pub_jpn.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MDB_pub_light.h"
+#include "mpl/MDB_pub_linked.h"
+#include "mpl/MDB_pub_longtext.h"
+#include "mpl/MDB_pub_tide.h"
+#include "mpl/MDB_pub_trf.h"
+#include "mpl/MDB_pub_typ.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace mpltest {

@@ -5,7 +5,7 @@
 // outside the files counts; the statuses are not looked at.
 
 #include "mpl/MDB_pub_lib_eplt.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 
 namespace mpltest {
 

@@ -9,7 +9,7 @@
 
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitRoadTables.h"
-#include "mpl/MDB_pub_route.h"
+#include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace mpltest {

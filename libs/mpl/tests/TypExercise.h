@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mpl/MDB_pub_lib_eplt.h"
+#include "mpl/MDB_pub_typ.h"
 
 namespace mpltest {
 

@@ -9,6 +9,7 @@
 
 #include "TrfTestSupport.h"
 #include "glo/GLO_Exception.h"
+#include "mpl/MDB_pub_trf.h"
 #include "trf/TRF_Exception.h"
 #include "trf/TRF_Records.h"
 

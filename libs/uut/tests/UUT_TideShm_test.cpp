@@ -8,6 +8,7 @@
 
 #include "UUT_Reference.h"
 #include "mapkit/MapKitMarine.h"
+#include "mpl/MDB_pub_tide.h"
 #include "mpl/tests/MapFixture.h"
 #include "mpl/tests/RecordsFixture.h"
 #include "uut/tide/UUT_TidePredict.h"

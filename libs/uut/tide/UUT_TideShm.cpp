@@ -1,4 +1,5 @@
 #include "uut/tide/UUT_TideShm.h"
+#include "mpl/MDB_pub_tide.h"
 
 #include <algorithm>
 #include <cmath>

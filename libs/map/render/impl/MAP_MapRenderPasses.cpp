@@ -1,4 +1,5 @@
 #include "map/render/impl/MAP_MapRenderPasses.h"
+#include "mpl/MDB_pub_light.h"
 
 #include <algorithm>
 #include <optional>

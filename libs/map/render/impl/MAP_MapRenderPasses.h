@@ -16,6 +16,7 @@
 #include "map/render/MAP_DemShader.h"
 #include "map/render/MAP_MapRenderer.h"
 #include "mat/MAT_Polygon.h"
+#include "mpl/MDB_pub_light.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 
 namespace gdi {

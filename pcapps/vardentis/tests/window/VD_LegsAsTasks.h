@@ -9,6 +9,7 @@
 #include "VD_TileTopoProduct.h"
 #include "artw/ART_AutoRouteBuilder.h"
 #include "artw/ART_AutoRouter.h"
+#include "mpl/MDB_pub_route.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_MapFactory.h"
 
