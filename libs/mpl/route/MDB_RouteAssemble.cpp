@@ -26,15 +26,13 @@ namespace mdb::route {
 namespace {
 
 constexpr std::uint32_t kNone24 = 0xFFFFFF;
-constexpr std::uint8_t kKindLeaveMap = 20;
-constexpr std::uint8_t kKindAfterCrossing = 21;
 
 std::int64_t Road(const MDB_route_step& s) {
   const std::uint32_t r = MDB_route_step_road(s);
   return r == kNone24 ? -1 : static_cast<std::int64_t>(r);
 }
 bool Against(const MDB_route_step& s) { return (s.flags & MDB_STEP_AGAINST) != 0; }
-bool IsCrossingKind(std::uint8_t kind) { return kind == kKindLeaveMap || kind == kKindAfterCrossing; }
+bool IsCrossingKind(std::uint8_t kind) { return kind == MDB_MAN_LEAVE_MAP || kind == MDB_MAN_ENTER_MAP; }
 
 const MDB_route_map_desc* DescOf(MDB_route_ctx* c, std::uint32_t map_id) {
   const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
@@ -348,7 +346,7 @@ int CrossStep(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_route_result*
   if (!a || !b) return MDB_FAIL;
   const std::uint8_t type =
       MDB_route_crossing_type(a, b, InBridge(c, step.map_id), InBridge(c, r->steps[i + 1].map_id), boundary);
-  step.manoeuvre = static_cast<std::uint8_t>(kKindLeaveMap | type << 5);
+  step.manoeuvre = static_cast<std::uint8_t>(MDB_MAN_LEAVE_MAP | type << 5);
   x->type = type;
   if (type == 0) return MDB_OK;
   // The set-up reserved a record for every crossing of these types; one
@@ -631,7 +629,7 @@ int MDB_route_apply_step_cost(MDB_route_result* r, MDB_route_ctx* c, MDB_route_a
 int MDB_route_split_crossings(MDB_route_result* r, const void* work_end) {
   std::uint32_t m = 0;
   for (std::uint32_t k = 1; k < r->step_count; ++k) {
-    if (MDB_route_step_kind(r->steps[k]) != kKindAfterCrossing) continue;
+    if (MDB_route_step_kind(r->steps[k]) != MDB_MAN_ENTER_MAP) continue;
     const std::uint32_t type = r->steps[k].manoeuvre >> 5;
     if (type < 1 || type > 4) continue;
     if (!r->crossings || m >= r->crossing_count) break;
@@ -711,7 +709,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
   c->ends[0] = start;
   c->ends[1] = goal;
   const MDB_route_params* p = c->params;
-  const bool pedestrian = p->vehicle_type == 4;
+  const bool pedestrian = p->vehicle_type == MDB_VEHICLE_PEDESTRIAN;
   const std::uint32_t mask = c->maps.node_bits >= 32 ? 0xFFFFFFFFu : (1u << c->maps.node_bits) - 1u;
   const std::uint32_t boundary = boundary_node & mask;
 
@@ -729,7 +727,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
   std::uint32_t exits_right = 0, exits_left = 0;  // passed on the roundabout so far
   std::uint32_t chain_countdown = 0;              // nodes of a matched chain still to come
   ChainAhead chain_ahead;
-  const std::uint32_t barred_access = p->vehicle_type < 10 ? 1u << p->vehicle_type : 0u;
+  const std::uint32_t barred_access = p->vehicle_type < MDB_VEHICLE_TYPES ? 1u << p->vehicle_type : 0u;
   if (r->step_count > 0) {
     status = MDB_route_open_step_map(start->map_id, s, c);
     const std::uint32_t first = MDB_route_step_node(r->steps[0]);
@@ -775,15 +773,15 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         }
         const MDB_route_step& before = r->steps[i - 1];
         std::memcpy(step.road, before.road, 3);
-        step.manoeuvre = static_cast<std::uint8_t>(kKindAfterCrossing | (before.manoeuvre & 0xE0));
+        step.manoeuvre = static_cast<std::uint8_t>(MDB_MAN_ENTER_MAP | (before.manoeuvre & 0xE0));
         if (before.manoeuvre & 0xE0) ++x.index;
       } else if ((status = CrossStep(c, s, r, i, at_boundary, &x, start))) {
         break;
       }
-    } else if (prev.kind == kKindLeaveMap) {
+    } else if (prev.kind == MDB_MAN_LEAVE_MAP) {
       // The step after the crossing: its angle.
       if (x.type != 0 || road < 0) {
-        step.manoeuvre = static_cast<std::uint8_t>(kKindAfterCrossing | x.type << 5);
+        step.manoeuvre = static_cast<std::uint8_t>(MDB_MAN_ENTER_MAP | x.type << 5);
         if (x.type != 0 && x.index < x.reserved) {
           std::uint8_t h = 0;
           std::uint8_t angle = 0;
@@ -867,7 +865,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
         step.lat = n.lat;
         step.lon = n.lon;
         // Going on along the only arc of the road without a real choice.
-        if (i > 0 && MDB_route_step_kind(step) == kKindLeaveMap && prev.single_leaving && prev.continuation &&
+        if (i > 0 && MDB_route_step_kind(step) == MDB_MAN_LEAVE_MAP && prev.single_leaving && prev.continuation &&
             prev.road >= 0) {
           std::uint32_t on_road = 0;
           for (std::uint32_t k = 0; k < count; ++k) on_road += s->arcs[k].road == prev.road ? 1u : 0u;
@@ -974,7 +972,7 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
     // A roundabout left here: the exits passed on it number the exit.
     if (!crossing) {
       const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
-      if (kind == 15 || kind == 16) {
+      if (kind == MDB_MAN_ROUNDABOUT_RIGHT || kind == MDB_MAN_ROUNDABOUT_LEFT) {
         MDB_route_number_exit(&r->steps[i].manoeuvre, exits_right, exits_left);
         exits_right = exits_left = 0;
       }

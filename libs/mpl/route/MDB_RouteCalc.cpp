@@ -147,7 +147,7 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
   if (!p || !r->work_memory || !r->enum_ctx || r->snap_radius == 0) return MDB_FAIL;
   // 1. What the retries come back to.
   const std::uint8_t profile0 = p->level_profile, level0 = p->level_count;
-  const bool walker = p->vehicle_type == 4 || p->vehicle_type == 5;
+  const bool walker = p->vehicle_type == MDB_VEHICLE_PEDESTRIAN || p->vehicle_type == MDB_VEHICLE_BICYCLE;
   std::uint8_t saved_toll = p->toll_weight;
   const bool toll_saved = p->toll_weight > 1 && p->toll_weight != kBanned;
   if (toll_saved) p->toll_weight = kBanned;
@@ -196,7 +196,7 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
     };
     for (std::uint32_t guard = 0;; ++guard) {
       if (guard > 64) {
-        status = 7;
+        status = MDB_NO_ROUTE;
         break;
       }
       ++r->attempt_count;
@@ -219,7 +219,7 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
         result_at = Align8(setup_mem);
         break;
       }
-      if (status == 2) {
+      if (status == MDB_NO_ROOM) {
         if (walker && !raised && p->level_raise_option == 0) {
           raised = true;
           p->level_raise_option = 1;
@@ -246,10 +246,10 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
           direct = 0;
           continue;
         }
-        status = 8;
+        status = MDB_SEARCH_NO_ROOM;
         break;
       }
-      if (status == 3) {
+      if (status == MDB_ABSENT) {
         if (direct && bridge_open) {
           if (p->level_profile == profile0 && p->level_profile > 0) {
             --p->level_profile;
@@ -261,7 +261,7 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
         }
         if (relax()) continue;
         // 7. The bridge map retry.
-        status = 7;
+        status = MDB_NO_ROUTE;
         if (bridge_open && p->alternative_model == 0 &&
             !(r->start_desc.map_id == bridge_item.map_id && r->goal_desc.map_id == bridge_item.map_id) &&
             setup_size > MDB_route_snap_bytes()) {
@@ -285,7 +285,7 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
                 mark.Restore();
                 return own.attempt(own.data, r, sd, se, gd, ge, bridge, mem, left);
               };
-              int st = 7;
+              int st = MDB_NO_ROUTE;
               if (r->start_desc.map_id != bridge_item.map_id) {
                 st = run(&rec->desc, bs, &r->goal_desc, &r->goal_end);
                 if (st == 0) {
@@ -343,9 +343,9 @@ int MDB_route_calc(MDB_route_request* r, const MDB_route_calc_ops* ops) {
     r->result = to;
     r->result_size = bytes;
   } else if (status == 0) {
-    status = 7;
+    status = MDB_NO_ROUTE;
   }
-  if (status == 3) status = 7;
+  if (status == MDB_ABSENT) status = MDB_NO_ROUTE;
   if (MDB_route_set* set = r->route_set) {
     if (!set->refs) set->index = -1;
     else if (set->count > mark.count) std::sort(set->refs, set->refs + set->count);

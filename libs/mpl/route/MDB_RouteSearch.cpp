@@ -494,7 +494,8 @@ void SetThresholds(MDB_route_ctx* c, int dir) {
   std::uint32_t dd = r.d, bb = r.b;
   const MDB_route_params* p = c->params;
   const bool barred_major = p->class_weights[2] == 255 || p->class_weights[3] == 255;
-  if (c->long_route && d.level < 3 && p->vehicle_type != 4 && p->vehicle_type != 5 && !barred_major)
+  if (c->long_route && d.level < 3 && p->vehicle_type != MDB_VEHICLE_PEDESTRIAN &&
+      p->vehicle_type != MDB_VEHICLE_BICYCLE && !barred_major)
     dd = dd * 77 / 128;
   if (p->level_raise_option && d.level < 2) {
     dd = dd * (d.level + 1u) / 4;
@@ -528,8 +529,9 @@ int Progress(MDB_route_ctx* c) {
   if (c->second_pass) percent = c->progress_start + percent * c->progress_span / 100;
   c->percent = percent;
   if (c->params->long_progress_form && c->progress_long_cb)
-    return c->progress_long_cb(7, nullptr, nullptr, percent, c->progress_ctx, 0) ? MDB_OK : MDB_FAIL;
-  if (c->progress_cb) return c->progress_cb(7, nullptr, nullptr, percent, c->progress_ctx) ? MDB_OK : MDB_FAIL;
+    return c->progress_long_cb(MDB_REPORT_PROGRESS, nullptr, nullptr, percent, c->progress_ctx, 0) ? MDB_OK : MDB_FAIL;
+  if (c->progress_cb)
+    return c->progress_cb(MDB_REPORT_PROGRESS, nullptr, nullptr, percent, c->progress_ctx) ? MDB_OK : MDB_FAIL;
   return MDB_OK;
 }
 
@@ -661,7 +663,7 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   // The turn into the arc.
   std::uint32_t turn = 0;
   *turn_angle = 0;
-  const bool boundary_node = (e.at.node.flags & 0x08) != 0;
+  const bool boundary_node = (e.at.node.flags & MDB_NODE_BOUNDARY) != 0;
   if (e.in_arc >= 0) {
     const MDB_route_arc& in = e.at.arcs[e.in_arc];
     const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
@@ -787,7 +789,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
     if (straight >= 0 && straight != e.in_arc) return MDB_OK;
   }
   std::int32_t restriction = 0;
-  if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
+  if (!continuation && (e.at.node.flags & MDB_NODE_RESTRICTED) && !(e.at.node.flags & MDB_NODE_BOUNDARY)) {
     e.maps_read = true;
     if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
                                            MDB_ROUTE_NO_NODE, &restriction))
@@ -797,7 +799,8 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const std::uint32_t arc_class =
       LevelClass(MDB_route_arc_road_class(arc), (arc.speed & MDB_ARC_LOOK_AHEAD) != 0);
   if (p->class_weights[arc_class] == 255 && arc_class != e.p_class) return MDB_OK;
-  if (p->vehicle_type != 4 && (arc.flags & (e.dir == 0 ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD)))
+  if (p->vehicle_type != MDB_VEHICLE_PEDESTRIAN &&
+      (arc.flags & (e.dir == 0 ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD)))
     return MDB_OK;
   if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
   const bool barred = ArcBarred(p, arc);
@@ -912,13 +915,13 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   if (!OpenInsert(c, e.dir, n, e.p)) return MDB_OK;
   const std::uint32_t succ = MDB_route_label_succ(e.p);
   if (succ < 7) ++e.p->store_flags;
-  if (ReportSearch(c, 0, n)) return MDB_FAIL;
+  if (ReportSearch(c, MDB_REPORT_OPENED, n)) return MDB_FAIL;
   if (level > d.level) {
     ++e.risen;
     if (d.risen < 0xFFFF) ++d.risen;
     const bool away = (arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) && n->estimate > e.p->estimate;
     if (away && d.risen_away < 0xFFFF) ++d.risen_away;
-    if (ReportSearch(c, 2, n)) return MDB_FAIL;
+    if (ReportSearch(c, MDB_REPORT_LEVEL_UP, n)) return MDB_FAIL;
   }
   return MDB_OK;
 }
@@ -1063,7 +1066,7 @@ bool JoinedChainsAllow(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_r
   bool any = false;
   for (std::uint32_t k = 2; k < nb && !any; ++k) {
     if (ReadNodeAt(c, back[k - 1], &probe, false)) return true;
-    any = (probe.node.flags & 0x10) && !(probe.node.flags & 0x08);
+    any = (probe.node.flags & MDB_NODE_RESTRICTED) && !(probe.node.flags & MDB_NODE_BOUNDARY);
   }
   if (!any) return true;
   const std::uint32_t na = ChainBehind(c, 1, bwd, ahead);
@@ -1090,7 +1093,7 @@ bool JoinedChainsAllow(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_r
     }
   }
   for (std::uint32_t i = 1; i < meeting; ++i) {
-    if (!(node_of[i].flags & 0x10) || (node_of[i].flags & 0x08)) continue;
+    if (!(node_of[i].flags & MDB_NODE_RESTRICTED) || (node_of[i].flags & MDB_NODE_BOUNDARY)) continue;
     std::int32_t pen = 0;
     if (MDB_route_chain_restricted(c, nodes, roads, count, i, meeting, &node_of[i], &group_of[i], restr[i], &pen))
       return false;
@@ -1125,7 +1128,7 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   // Restrictions of the meeting node: chains that end with the arc out,
   // read as the forward search reads them, and chains that begin with the
   // arc in, read as the backward search does.
-  if ((at.node.flags & 0x10) && !(at.node.flags & 0x08)) {
+  if ((at.node.flags & MDB_NODE_RESTRICTED) && !(at.node.flags & MDB_NODE_BOUNDARY)) {
     MDB_route_arc leaving = oa, arriving = ia;
     std::int32_t forward = 0, backward = 0;
     if (int st = MDB_route_turn_restricted(c, 0, fwd, &leaving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &forward))
@@ -1149,7 +1152,8 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   // A boundary node charges no turn, but a U-turn there is one still (the
   // expansion never makes it): a path must not turn back where a label was
   // handed over.
-  if (p->turn_cost_factor == 0 || ((at.node.flags & 0x08) && !uturn) || in_heading == out_heading) return true;
+  if (p->turn_cost_factor == 0 || ((at.node.flags & MDB_NODE_BOUNDARY) && !uturn) || in_heading == out_heading)
+    return true;
   MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
@@ -1318,7 +1322,7 @@ void MDB_route_flush_pending(MDB_route_ctx* c, int dir) {
   while (d.pending_count) {
     MDB_route_label* l = d.pending[0];
     PendingRemove(c, dir, l);
-    if (OpenInsert(c, dir, l, nullptr)) ReportSearch(c, 0, l);
+    if (OpenInsert(c, dir, l, nullptr)) ReportSearch(c, MDB_REPORT_OPENED, l);
   }
 }
 
@@ -1365,7 +1369,7 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
       q->store_flags = static_cast<std::uint16_t>(q->store_flags | MDB_LABEL_CLASS_MASK);
       MDB_route_closed_reposition(c, other, h);
       *recorded = true;
-      if (ReportSearch(c, 3, r)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_MEETING, r)) return MDB_FAIL;
     }
   }
   return MDB_OK;
@@ -1393,7 +1397,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
                       (LevelOf(lp) == 4 && !(e.at.desc->format_flags & 1));
   e.p_class = LevelClass(LevelOf(lp), marked);
   if (d.level == p->level_count && d.level != 0 &&
-      (p->vehicle_type == 4 || p->vehicle_type == 5 || AnyBarredLevel(p)))
+      (p->vehicle_type == MDB_VEHICLE_PEDESTRIAN || p->vehicle_type == MDB_VEHICLE_BICYCLE || AnyBarredLevel(p)))
     e.drop_limit = SatU32(std::uint64_t{F(lp)} + F(lp) / std::max<std::uint32_t>(p->slack_divisor, 1) + 1);
   // Outside the corridor nothing is expanded.
   if (p->corridor_limit > 0 && p->corridor && p->corridor_count > 1) {
@@ -1421,7 +1425,8 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
     if (!e.at.desc) return MDB_FAIL;
   }
   // The network goes on in another map.
-  if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {
+  if ((e.at.node.flags & MDB_NODE_BOUNDARY) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) &&
+      e.at.count < kArcs) {
     std::uint32_t added = 0;
     std::uint16_t slot = 0xFFFF;
     bool by_road = false;
@@ -1435,7 +1440,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
     const bool offered = st == MDB_OK && added > 0;
     if (offered && by_road) added = MDB_route_keep_continuations(e.at.arcs, e.at.count, e.at.arcs + e.at.count, added);
     if (st == MDB_ABSENT) {
-      if (ReportSearch(c, 5, lp)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
       added = 0;
     } else if (st) {
       return st;
@@ -1451,9 +1456,9 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
       e.continuation_first = e.at.count;
       e.continuation_slot = slot;
       e.at.count += added;
-      if (ReportSearch(c, 4, lp)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_MAP_HANDOVER, lp)) return MDB_FAIL;
     } else if (offered) {
-      if (ReportSearch(c, 5, lp)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
     }
   }
   // Near the start the forward direction keeps straight on (where one arc

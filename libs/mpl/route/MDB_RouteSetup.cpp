@@ -105,7 +105,7 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
   *applies = false;
   const MDB_route_params* p = c->params;
   if (s->map_id != g->map_id || p->no_shortcut != 0) return MDB_OK;
-  const bool walker = p->vehicle_type == 4 || p->vehicle_type == 5;
+  const bool walker = p->vehicle_type == MDB_VEHICLE_PEDESTRIAN || p->vehicle_type == MDB_VEHICLE_BICYCLE;
   const MDB_route_map_desc* desc = MDB_route_get_map(c, c->end_slot[0], true);
   if (!desc) return MDB_OK;
   auto speed = [](const MDB_route_end_point* e, bool towards_b, std::uint32_t* cls, std::uint32_t* sub, int* mph) {
@@ -149,7 +149,7 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
         std::uint32_t count = 0, restr = 0;
         const int st = ReadNodeArcs(desc, nullptr, static_cast<std::uint32_t>(sn[i]), &group, &node, arcs, 32, &count, &restr);
         if (st) return MDB_OK;  // the search decides
-        if (count > 2 || (node.flags & 0x10)) continue;
+        if (count > 2 || (node.flags & MDB_NODE_RESTRICTED)) continue;
         const std::uint32_t ds = i ? s->distance_b : s->distance_a, dg = k ? g->distance_b : g->distance_a;
         const std::uint32_t ms = MapUnitsToMetres(ds), mg = MapUnitsToMetres(dg);
         std::uint32_t cls, sub;
@@ -377,7 +377,8 @@ int SecondPass(MDB_route_ctx* c, MDB_route_stats* stats) {
     const std::int32_t old = c->percent;
     c->progress_start = old;
     c->progress_span = (100 - old) / 2;
-    if (!st && c->progress_cb && !c->progress_cb(8, nullptr, nullptr, old, c->progress_ctx)) st = MDB_FAIL;
+    if (!st && c->progress_cb && !c->progress_cb(MDB_REPORT_SECOND_PASS, nullptr, nullptr, old, c->progress_ctx))
+      st = MDB_FAIL;
     if (!st) st = MDB_route_search(c);
     if (st == MDB_ABSENT) st = MDB_NO_ROOM;
     // The sub-path: from the sub-search's meeting back to its start and on
@@ -780,7 +781,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
     if (r->crossings) r->crossings = reinterpret_cast<MDB_route_crossing*>(reinterpret_cast<std::uint8_t*>(r->crossings) - shift);
     r->steps = reinterpret_cast<MDB_route_step*>(reinterpret_cast<std::uint8_t*>(r->steps) - shift);
     std::memmove(base, result, result_size);
-    if (cb && !cb(7, nullptr, nullptr, 100, cb_ctx)) status = MDB_FAIL;
+    if (cb && !cb(MDB_REPORT_PROGRESS, nullptr, nullptr, 100, cb_ctx)) status = MDB_FAIL;
   }
   return status;
 }
