@@ -1,5 +1,7 @@
 #pragma once
-// Helpers of the NOD record readers: bounded reads of the node section.
+// What the routing engine's files share and nothing outside route/ needs:
+// bounded reads of the NOD sections and the reader caches, the field cursor,
+// and the small value helpers (units, alignment, 24-bit fields, turns).
 
 #include <bit>
 #include <cstddef>
