@@ -222,7 +222,8 @@ struct LegRun {
 LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, std::int32_t half_step) {
   LegRun run;
   const auto began = std::chrono::steady_clock::now();
-  for (run.size = 1u << 20; (run.status == 2 || run.status == 8) && run.size <= (64u << 20); run.size *= 2) {
+  for (run.size = 1u << 20; (run.status == MDB_NO_ROOM || run.status == MDB_SEARCH_NO_ROOM) && run.size <= (64u << 20);
+       run.size *= 2) {
     std::vector<std::uint8_t> memory(run.size);
     MDB_route_params p;
     MDB_route_params_init(&p);
@@ -251,7 +252,7 @@ LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, st
       run.res[2] = res->time;
       run.res[3] = res->cost;
     }
-    if (run.status != 2 && run.status != 8) break;
+    if (run.status != MDB_NO_ROOM && run.status != MDB_SEARCH_NO_ROOM) break;
   }
   run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
   return run;

@@ -14,8 +14,6 @@ namespace art {
 namespace {
 
 constexpr const char* kRouteConfigSource = "ART_RouteConfig";
-constexpr std::uint8_t kPedestrian = 4;
-constexpr std::uint8_t kBicycle = 5;
 constexpr std::uint16_t kMinMaxMaps = 255;
 constexpr std::int32_t kAreaCost = 3600;
 constexpr std::uint32_t kNoNode = vdb::RouteAvoidance_t::kUnset;
@@ -138,7 +136,7 @@ RouteParameters_t MakeRouteParameters(const vdb::RoutePreferencesIntf_t& prefere
   if (preferences.GetRoadsPref() == vdb::RoutePreferencesIntf_t::kMinRoadsPref) record->level_count = 3;
   record->level_profile = 4;
 
-  if (record->vehicle_type == kPedestrian) {
+  if (record->vehicle_type == MDB_VEHICLE_PEDESTRIAN) {
     const std::uint16_t walk = MilesPerHourToRouteSpeed(3.0);
     for (int c = 0; c < 8; ++c) record->class_speeds[c] = record->estimate_speeds[c] = walk;
     record->cost_mode = 0;
@@ -150,7 +148,7 @@ RouteParameters_t MakeRouteParameters(const vdb::RoutePreferencesIntf_t& prefere
     record->avoid_option = 0;
     record->class_speeds_only = record->kind8_switch = record->kind9_switch = record->kind10_switch = 1;
     record->seasonal_flag = 0;
-  } else if (record->vehicle_type == kBicycle) {
+  } else if (record->vehicle_type == MDB_VEHICLE_BICYCLE) {
     const std::uint16_t ride = MilesPerHourToRouteSpeed(12.0);
     for (int c = 0; c < 8; ++c) {
       if (record->class_speeds[c] > ride) record->class_speeds[c] = ride;

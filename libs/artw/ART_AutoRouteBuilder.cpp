@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kBuilderSource = "ART_AutoRouteBuilder";
 constexpr std::uint8_t kRouteResolution = 24;
 constexpr int kLegTextControl = 5882;
-constexpr std::int32_t kCalculationPhase = 7;
 // 1000 metres in semicircles on the equator (2 pi 6378137 / 2^32 metres each).
 constexpr std::int32_t kLookupHalfSide = 107173;
 constexpr std::uint32_t kRoutableTile = 0x4000;
@@ -546,14 +545,14 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
 
 int JcvFileCallback(void* /*context*/, int /*wanted*/, struct MDB_jcv_ctx* /*jcv*/) {
   // The products carry no junction views the program can open.
-  return 3;
+  return MDB_ABSENT;
 }
 
 bool ProgressCallback(std::int32_t phase, const MDB_route_label_pos*, const MDB_route_label_pos*,
                       std::int32_t percent, void* context) {
   auto& builder = *static_cast<RouteBuilder_t*>(context);
   if (builder.IsStopRequested()) return false;
-  if (phase == kCalculationPhase && builder.GetLegCount() != 0)
+  if (phase == MDB_REPORT_PROGRESS && builder.GetLegCount() != 0)
     builder.GetProgressDlg().SetPosition(builder.GetProgressBase() + (percent * builder.GetProgressSpan() / 100) /
                                                                          static_cast<std::int32_t>(builder.GetLegCount()));
   return true;

@@ -35,6 +35,87 @@ enum : int {
   MDB_STOPPED = 4,  // stopped by the progress callback
 };
 
+// Further outcomes of a route calculation; 3 never leaves it (an attempt's
+// "no route" ends as MDB_NO_ROUTE once every rule has been relaxed).
+enum : int {
+  MDB_NO_START_ROAD = 5,   // no road near the start
+  MDB_NO_GOAL_ROAD = 6,    // no road near the goal
+  MDB_NO_ROUTE = 7,        // no route after every relaxation
+  MDB_SEARCH_NO_ROOM = 8,  // the search ran out of work memory after every relaxation
+};
+
+// Manoeuvre kinds, bits 0-4 of a route step's manoeuvre byte. Kinds 0-7 are
+// the angle buckets of a turn; 9 is never written; 22 and 23 are the route's
+// two ends, named by the map search layer only.
+enum : std::uint8_t {
+  MDB_MAN_NONE = 0,
+  MDB_MAN_SLIGHT_RIGHT = 1,
+  MDB_MAN_RIGHT = 2,
+  MDB_MAN_SHARP_RIGHT = 3,
+  MDB_MAN_U_TURN = 4,
+  MDB_MAN_SHARP_LEFT = 5,
+  MDB_MAN_LEFT = 6,
+  MDB_MAN_SLIGHT_LEFT = 7,
+  MDB_MAN_CONTINUE = 8,  // straight on, but the junction needs announcing
+  MDB_MAN_TO_RAMP = 10,  // bit 6 to the left, bit 7 an exit from a fast road
+  MDB_MAN_FROM_RAMP = 11,
+  MDB_MAN_BOARD_FERRY = 12,
+  MDB_MAN_LEAVE_FERRY = 13,
+  MDB_MAN_ENTER_ROUNDABOUT = 14,
+  MDB_MAN_ROUNDABOUT_RIGHT = 15,      // exits counted on the right, bits 6-7 exit - 1
+  MDB_MAN_ROUNDABOUT_LEFT = 16,       // exits counted on the left
+  MDB_MAN_BRIDGE_FAST_ROAD = 17,      // onto or off a fast road of the bridge map
+  MDB_MAN_ROUNDABOUT_RIGHT_FAR = 18,  // as 15 for exits 5 to 8
+  MDB_MAN_ROUNDABOUT_LEFT_FAR = 19,   // as 16 for exits 5 to 8
+  MDB_MAN_LEAVE_MAP = 20,             // bits 5-7 the crossing type
+  MDB_MAN_ENTER_MAP = 21,             // the step after a map crossing
+  MDB_MAN_START = 22,
+  MDB_MAN_DESTINATION = 23,
+  MDB_MAN_KEEP_LEFT = 24,
+  MDB_MAN_KEEP_RIGHT = 25,
+  MDB_MAN_FLAG5_CHANGE = 26,  // the road's attribute flag 5 changes without a turn
+  MDB_MAN_NODE_RULE = 27,     // a node record of kind 0 with its first flag applies
+  MDB_MAN_KIND_MASK = 0x1F,
+};
+
+// Vehicle types of the routing parameters (codes 3 and 7 exist but have no
+// name); each is a bit of a road's access mask.
+enum : std::uint8_t {
+  MDB_VEHICLE_CAR = 0,
+  MDB_VEHICLE_BUS = 1,
+  MDB_VEHICLE_TAXI = 2,
+  MDB_VEHICLE_PEDESTRIAN = 4,
+  MDB_VEHICLE_BICYCLE = 5,
+  MDB_VEHICLE_TRUCK = 6,
+  MDB_VEHICLE_DELIVERY = 8,
+  MDB_VEHICLE_EMERGENCY = 9,
+  MDB_VEHICLE_TYPES = 10,
+};
+
+// Flags of a routing node (bits 0-4 are kept in the node record; 5 and 6
+// only steer the reading of the record from the file).
+enum : std::uint8_t {
+  MDB_NODE_LEVEL_MASK = 0x07,
+  MDB_NODE_BOUNDARY = 0x08,    // the road network continues in another map
+  MDB_NODE_RESTRICTED = 0x10,  // the node has restriction records
+  MDB_NODE_WIDE_DELTAS = 0x20,
+  MDB_NODE_HAS_ARCS = 0x40,
+  MDB_NODE_RECORD_MASK = 0x1F,
+};
+
+// Phases of the route search's progress reports.
+enum : int {
+  MDB_REPORT_OPENED = 0,  // a label entered the open set
+  MDB_REPORT_CLOSED = 1,
+  MDB_REPORT_LEVEL_UP = 2,  // a label rose above its direction's level
+  MDB_REPORT_MEETING = 3,
+  MDB_REPORT_MAP_HANDOVER = 4,   // a label went on into another map at a boundary
+  MDB_REPORT_DEAD_BOUNDARY = 5,  // a boundary without continuation
+  MDB_REPORT_PROGRESS = 7,       // percent done; 100 when a search ends well
+  MDB_REPORT_SECOND_PASS = 8,
+  MDB_REPORT_REFUSED = 9,  // the look-ahead refused a label
+};
+
 // ---------------------------------------------------------------------------
 // Platform: files and memory (supplied by the caller)
 // ---------------------------------------------------------------------------

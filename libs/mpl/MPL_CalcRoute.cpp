@@ -95,20 +95,20 @@ void CalcRoute(AutoRoute_t& result, const RouteCall_t& call, RouteEngine_t engin
     request.work_size = size;
     const int code = engine(&request, engineData);
     switch (code) {
-      case 0: {
+      case MDB_OK: {
         const auto* header = static_cast<const MDB_route_result*>(request.work_memory);
         const std::uint8_t travelMode = call.parameters != nullptr ? call.parameters->vehicle_type : 0;
         result = AutoRoute_t(std::make_unique<AutoRouteImpl_t>(call.describeStart, *header, travelMode,
                                                                request.start_end, request.goal_end, *call.maps));
         return;
       }
-      case 2:
-      case 8:
+      case MDB_NO_ROOM:
+      case MDB_SEARCH_NO_ROOM:
         continue;
-      case 3:
-      case 5:
-      case 6:
-      case 7:
+      case MDB_ABSENT:
+      case MDB_NO_START_ROAD:
+      case MDB_NO_GOAL_ROAD:
+      case MDB_NO_ROUTE:
         result = AutoRoute_t();
         return;
       default:

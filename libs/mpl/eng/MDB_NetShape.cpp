@@ -111,7 +111,7 @@ void FollowLink(MDB_shape_state_type* s) {
 int ReadNode(MDB_shape_state_type* s, std::uint32_t reference) {
   MDB_nod_walker_type& w = s->walker;
   if (int st = MDB_nod_read_node_flags(&w, reference)) return st;
-  const int st = (w.node.flags & 0x20) ? MDB_nod_read_links_ext(&w) : MDB_nod_read_links(&w);
+  const int st = (w.node.flags & MDB_NODE_WIDE_DELTAS) ? MDB_nod_read_links_ext(&w) : MDB_nod_read_links(&w);
   if (st) return st;
   s->node_pos = w.node.position;
   s->node_flags = w.node.flags;

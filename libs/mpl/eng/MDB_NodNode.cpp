@@ -73,7 +73,7 @@ std::uint64_t Section1End(const MDB_nod_info_type* nod) {
 
 int ReadLinks(MDB_nod_walker_type* w, bool extended) {
   w->link_count = 0;
-  if (!(w->node.flags & 0x40)) return MDB_OK;
+  if (!(w->node.flags & MDB_NODE_HAS_ARCS)) return MDB_OK;
   std::uint32_t count = 0;
   const int st = ReadNodLinks(w->nod, w->node.links_pos, extended, w->links, MDB_NODE_LINKS, &count);
   w->link_count = static_cast<std::uint8_t>(count);
@@ -137,7 +137,7 @@ int MDB_nod_read_node(MDB_nod_info_type* nod, std::uint32_t reference, MDB_nod_l
   w.nod = nod;
   *count = 0;
   if (int st = MDB_nod_read_node_flags(&w, reference)) return st;
-  const int st = (w.node.flags & 0x20) ? MDB_nod_read_links_ext(&w) : MDB_nod_read_links(&w);
+  const int st = (w.node.flags & MDB_NODE_WIDE_DELTAS) ? MDB_nod_read_links_ext(&w) : MDB_nod_read_links(&w);
   if (st) return st;
   if (node) *node = w.node;
   if (w.link_count > capacity) return MDB_NO_ROOM;

@@ -91,6 +91,192 @@ std::uint32_t Turn(const MDB_route_arc& a, const MDB_route_arc& b) {
 
 }  // namespace
 
+namespace {
+
+// What the decoding of every piece of one node's arc list reads.
+struct ArcListFacts {
+  const MDB_route_map_desc* d;
+  std::uint32_t node_id;
+  const MDB_route_group* group;
+  const mdb::route::Section& section;
+  std::uint64_t targets_at;     // the group's table of targets in other groups
+  const std::uint8_t* table;    // that table in place, or null: read entry by entry
+  std::uint32_t shift;          // of the lengths
+  std::uint32_t extra_kind;     // bytes after every piece: 0 none, 1 or 2 fixed, 3 counted
+  std::uint32_t extra_fixed;
+};
+
+// One piece of the list, and the road and direction of the piece before.
+struct ArcPiece {
+  std::uint32_t w = 0, target = 0, link_index = 0, dir = 0, heading = 0;
+  std::uint64_t len = 0;
+  bool continues = false;
+  std::uint16_t curves[2] = {0, 0};
+  std::uint32_t prev_link = 256, prev_dir = 2;
+};
+
+// The next piece's fields, read through `in` (checked or not).
+template <class In>
+[[gnu::always_inline]] inline int DecodeArcPiece(In& in, const ArcListFacts& f, ArcPiece& a) {
+  std::uint32_t v = 0;
+  a.w = 0;
+  if (int st = in.Read(2, &a.w)) return st;
+  const std::uint32_t w = a.w;
+  a.target = MDB_ROUTE_NO_NODE;
+  if (w & 0x4000) {
+    std::uint32_t idx = (w >> 8) & 0x3F;
+    if (idx == 63)
+      if (int st = in.Read(1, &idx)) return st;
+    if (idx >= f.group->target_count) return MDB_FAIL;
+    std::uint8_t entry[3];
+    const std::uint8_t* b = f.table ? f.table + idx * 3u : f.section.At(f.targets_at + idx * 3u, entry, 3);
+    if (!b) return MDB_FAIL;
+    a.target = mdb::route::Le(b, 3);
+  } else {
+    if (int st = in.Read(1, &v)) return st;
+    const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
+    if (delta != 0) {
+      const std::int64_t t = std::int64_t{f.node_id} + delta;
+      if (t < 0 || (static_cast<std::uint64_t>(t) << f.d->node_shift) >= f.d->node_length) return MDB_FAIL;
+      a.target = static_cast<std::uint32_t>(t);
+    }
+  }
+  a.link_index = a.prev_link;
+  if (w & 0x80) {
+    if (int st = in.Read(1, &a.link_index)) return st;
+  } else if (a.prev_link == 256) {
+    return MDB_FAIL;  // the first arc names its road
+  }
+  const std::uint32_t form = (w >> 3) & 7;
+  std::uint64_t len = 0;
+  bool curve = false;
+  if (form != 7) {
+    if (int st = in.Read(1, &v)) return st;
+    len = (form & 3) * 256u + v;
+    curve = form >= 4;
+  } else {
+    std::uint32_t u = 0;
+    if (int st = in.Read(1, &u)) return st;
+    if (!(u & 0x80)) {
+      if (int st = in.Read(1, &v)) return st;
+      len = (u & 0x7F) + v * 128u;
+      curve = true;
+    } else if (u & 0x40) {
+      if (int st = in.Read(2, &v)) return st;
+      len = (u & 0x3F) + std::uint64_t{v} * 64;
+      curve = true;
+    } else {
+      if (int st = in.Read(1, &v)) return st;
+      len = (u & 0x3F) + v * 64u;
+    }
+  }
+  a.len = len << f.shift;
+  a.dir = (w >> 6) & 1;
+  a.continues = a.link_index == a.prev_link && a.dir == a.prev_dir;
+  a.heading = 0;
+  if (!a.continues)
+    if (int st = in.Read(1, &a.heading)) return st;
+  a.curves[0] = a.curves[1] = 0;
+  if (curve) {
+    if (int st = in.Read(1, &v)) return st;
+    a.curves[0] = static_cast<std::uint16_t>(v * 8);
+    if (v >= 32) {
+      a.curves[1] = static_cast<std::uint16_t>((v / 32 + 8) * 16);
+    } else {
+      std::uint32_t second = 0;
+      if (int st = in.Read(1, &second)) return st;
+      a.curves[1] = static_cast<std::uint16_t>(second);
+    }
+  }
+  if (f.extra_fixed) {
+    if (int st = in.Skip(f.extra_fixed)) return st;
+  } else if (f.extra_kind == 3) {
+    if (int st = in.Read(1, &v)) return st;
+    if (int st = in.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
+  }
+  return MDB_OK;
+}
+
+// The arcs produced so far, and the one still taking continuing pieces.
+struct ArcListOut {
+  MDB_route_arc* arcs;
+  std::uint32_t n = 0;
+  std::uint64_t raw = 0;          // length of the open arc (units of 2^8 map units)
+  MDB_route_arc* open = nullptr;  // the last arc, while it takes continuing pieces
+  MDB_route_link link{};
+  bool have_link = false;
+  FromLink from_link{};     // what arcs take from `link`
+  bool look_ahead = false;  // some arc needs the look-ahead check
+};
+
+// The open arc's length, and the filter's word on it.
+inline void CloseOpenArc(ArcListOut& o, std::uint32_t shift, MDB_route_arc_filter filter, void* filter_data) {
+  if (!o.open) return;
+  MDB_route_arc& a = *o.open;
+  o.open = nullptr;
+  a.length = Metres(o.raw ? o.raw : ZeroLength(shift));
+  if (filter && !filter(filter_data, &a)) --o.n;
+}
+
+// A piece that begins an arc: the arc, with what it takes from its road's
+// link (read again only when the road changes).
+inline int OpenArcOfPiece(ArcListOut& o, const ArcPiece& a, const ArcListFacts& f, MDB_route_ctl* ctl,
+                          std::uint8_t side) {
+  if (!o.have_link || o.link.index != a.link_index) {
+    o.link = MDB_route_link{};
+    o.link.index = static_cast<std::uint8_t>(a.link_index);
+    if (int st = mdb::route::ReadLinkIn(f.d, &o.link, f.group, ctl, &f.section)) return st;
+    o.have_link = true;
+    // Arcs of the same road share what they take from its link.
+    o.from_link = LinkFlags(o.link);
+    SideAttribute(f.d, side, o.link, &o.from_link);
+  }
+  MDB_route_arc& arc = o.arcs[o.n++];
+  arc = MDB_route_arc{};
+  arc.target = a.target;
+  arc.road = o.link.road;
+  arc.index = static_cast<std::uint8_t>(a.link_index);
+  arc.heading = static_cast<std::uint8_t>(a.heading);
+  arc.curve[0] = a.curves[0];
+  arc.curve[1] = a.curves[1];
+  arc.flags = o.from_link.flags[a.dir] | (a.w & 7) << MDB_ARC_LEVEL_SHIFT;
+  arc.speed = o.from_link.speed;
+  o.look_ahead |= (arc.speed & MDB_ARC_LOOK_AHEAD) != 0;
+  o.raw = a.len;
+  o.open = &arc;
+  return MDB_OK;
+}
+
+// The list's end: look-ahead arcs first, in order; rotations, since the
+// standard stable partition takes a buffer from the heap and the route
+// search takes nothing from there.
+inline void EndArcList(ArcListOut& o, MDB_route_node* node, std::uint32_t* count) {
+  if (o.look_ahead)
+    for (std::uint32_t i = 0, k = 0; i < o.n; ++i)
+      if (o.arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(o.arcs + k++, o.arcs + i, o.arcs + i + 1);
+  *count = o.n;
+  node->arc_count = static_cast<std::uint8_t>(o.n > 255 ? 255 : o.n);
+}
+
+// A piece takes at most 2 + 1 + 1 + 3 + 1 + 2 + 16 bytes. Where that many
+// lie inside the checked window its fields are taken without checking
+// each one; near the window's end every field is checked on its own.
+constexpr std::uint64_t kMaxArcPiece = 26;
+struct UncheckedPiece {
+  const std::uint8_t* p;
+  int Read(std::uint32_t n, std::uint32_t* v) {
+    *v = mdb::route::Le(p, static_cast<int>(n));
+    p += n;
+    return MDB_OK;
+  }
+  int Skip(std::uint32_t n) {
+    p += n;
+    return MDB_OK;
+  }
+};
+
+}  // namespace
+
 int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_route_node* node,
                         const MDB_route_group* group, std::uint32_t min_level,
                         MDB_route_arc* arcs, std::uint32_t capacity, std::uint32_t* count,
@@ -107,7 +293,6 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   c.Over(section);
   const std::uint32_t shift = (d->format_flags >> 5) & 7;
   const std::uint32_t extra_kind = (d->format_flags >> 3) & 3;
-  const std::uint32_t extra_fixed = extra_kind == 1 || extra_kind == 2 ? extra_kind : 0;  // bytes after every piece
   const std::uint8_t side = ctl ? ctl->side_attribute : 0;
   // Targets in other groups are entries of the group's table behind its
   // links: where the table starts is worked out once for the whole list.
@@ -117,123 +302,11 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   const std::uint64_t targets_end = targets_at + 3u * std::uint64_t{group->target_count};
   const std::uint8_t* const table =
       section.data && targets_at >= section.start && targets_end <= section.stop ? section.data + targets_at : nullptr;
-  std::uint32_t n = 0;
-  std::uint64_t raw = 0;     // length of the open arc (units of 2^8 map units)
-  MDB_route_arc* open = nullptr;  // the last arc, while it takes continuing pieces
-  std::uint32_t prev_link = 256, prev_dir = 2;
-  MDB_route_link link{};
-  bool have_link = false;
-  FromLink from_link{};        // what arcs take from `link`
-  bool look_ahead = false;    // some arc needs the look-ahead check
+  const ArcListFacts facts{d,     node->id, group, section, targets_at, table, shift, extra_kind,
+                           extra_kind == 1 || extra_kind == 2 ? extra_kind : 0};
+  ArcPiece piece;
+  ArcListOut out{arcs};
 
-  auto finish = [&]() {
-    if (!open) return;
-    MDB_route_arc& a = *open;
-    open = nullptr;
-    a.length = Metres(raw ? raw : ZeroLength(shift));
-    if (filter && !filter(filter_data, &a)) --n;
-  };
-
-  // One piece of the list: its fields, read through `in`.
-  std::uint32_t w = 0, target = 0, link_index = 0, dir = 0, heading = 0;
-  std::uint64_t len = 0;
-  bool continues = false;
-  std::uint16_t curves[2] = {0, 0};
-  auto decode = [&](auto& in) -> int {
-    std::uint32_t v = 0;
-    w = 0;
-    if (int st = in.Read(2, &w)) return st;
-    target = MDB_ROUTE_NO_NODE;
-    if (w & 0x4000) {
-      std::uint32_t idx = (w >> 8) & 0x3F;
-      if (idx == 63)
-        if (int st = in.Read(1, &idx)) return st;
-      if (idx >= group->target_count) return MDB_FAIL;
-      std::uint8_t entry[3];
-      const std::uint8_t* b = table ? table + idx * 3u : section.At(targets_at + idx * 3u, entry, 3);
-      if (!b) return MDB_FAIL;
-      target = mdb::route::Le(b, 3);
-    } else {
-      if (int st = in.Read(1, &v)) return st;
-      const std::int32_t delta = SignExtend(((w >> 8) & 0x3F) << 8 | v, 14);
-      if (delta != 0) {
-        const std::int64_t t = std::int64_t{node->id} + delta;
-        if (t < 0 || (static_cast<std::uint64_t>(t) << d->node_shift) >= d->node_length)
-          return MDB_FAIL;
-        target = static_cast<std::uint32_t>(t);
-      }
-    }
-    link_index = prev_link;
-    if (w & 0x80) {
-      if (int st = in.Read(1, &link_index)) return st;
-    } else if (prev_link == 256) {
-      return MDB_FAIL;  // the first arc names its road
-    }
-    const std::uint32_t form = (w >> 3) & 7;
-    len = 0;
-    bool curve = false;
-    if (form != 7) {
-      if (int st = in.Read(1, &v)) return st;
-      len = (form & 3) * 256u + v;
-      curve = form >= 4;
-    } else {
-      std::uint32_t u = 0;
-      if (int st = in.Read(1, &u)) return st;
-      if (!(u & 0x80)) {
-        if (int st = in.Read(1, &v)) return st;
-        len = (u & 0x7F) + v * 128u;
-        curve = true;
-      } else if (u & 0x40) {
-        if (int st = in.Read(2, &v)) return st;
-        len = (u & 0x3F) + std::uint64_t{v} * 64;
-        curve = true;
-      } else {
-        if (int st = in.Read(1, &v)) return st;
-        len = (u & 0x3F) + v * 64u;
-      }
-    }
-    len <<= shift;
-    dir = (w >> 6) & 1;
-    continues = link_index == prev_link && dir == prev_dir;
-    heading = 0;
-    if (!continues)
-      if (int st = in.Read(1, &heading)) return st;
-    curves[0] = curves[1] = 0;
-    if (curve) {
-      if (int st = in.Read(1, &v)) return st;
-      curves[0] = static_cast<std::uint16_t>(v * 8);
-      if (v >= 32) {
-        curves[1] = static_cast<std::uint16_t>((v / 32 + 8) * 16);
-      } else {
-        std::uint32_t second = 0;
-        if (int st = in.Read(1, &second)) return st;
-        curves[1] = static_cast<std::uint16_t>(second);
-      }
-    }
-    if (extra_fixed) {
-      if (int st = in.Skip(extra_fixed)) return st;
-    } else if (extra_kind == 3) {
-      if (int st = in.Read(1, &v)) return st;
-      if (int st = in.Skip(v & 0xF)) return st;  // the count byte is one of the block's bytes
-    }
-    return MDB_OK;
-  };
-  // A piece takes at most 2 + 1 + 1 + 3 + 1 + 2 + 16 bytes. Where that many
-  // lie inside the checked window its fields are taken without checking
-  // each one; near the window's end every field is checked on its own.
-  constexpr std::uint64_t kMaxPiece = 26;
-  struct Unchecked {
-    const std::uint8_t* p;
-    int Read(std::uint32_t n, std::uint32_t* v) {
-      *v = mdb::route::Le(p, static_cast<int>(n));
-      p += n;
-      return MDB_OK;
-    }
-    int Skip(std::uint32_t n) {
-      p += n;
-      return MDB_OK;
-    }
-  };
   // The walk keeps its place and the window in locals: the cursor is handed
   // to the window's reads, so its own fields would be taken from memory
   // again after every call. They are exchanged only around a checked piece.
@@ -250,62 +323,34 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   // Every arc takes at least four bytes: the walk ends at the section's end.
   const std::uint64_t most_pieces = d->node_length;
   for (std::uint64_t guard = 0; guard <= most_pieces; ++guard) {
-    if (pos >= window_at && pos + kMaxPiece <= window_end) {
+    if (pos >= window_at && pos + kMaxArcPiece <= window_end) {
       const std::uint8_t* const from = view + (pos - window_at);
-      Unchecked in{from};
-      if (int st = decode(in)) return st;
+      UncheckedPiece in{from};
+      if (int st = DecodeArcPiece(in, facts, piece)) return st;
       pos += static_cast<std::uint64_t>(in.p - from);
     } else {
       c.pos = pos;
-      if (int st = decode(c)) return st;
+      if (int st = DecodeArcPiece(c, facts, piece)) return st;
       pos = c.pos;
       take_window();
     }
-    if (continues) {
-      if (open) {
-        raw += len;
-        if (target != MDB_ROUTE_NO_NODE) open->target = target;
+    if (piece.continues) {
+      if (out.open) {
+        out.raw += piece.len;
+        if (piece.target != MDB_ROUTE_NO_NODE) out.open->target = piece.target;
       }
     } else {
-      finish();
-      if (all_arcs || (w & 7) >= min_level) {
-        if (n >= capacity) return MDB_NO_ROOM;
-        if (!have_link || link.index != link_index) {
-          link = MDB_route_link{};
-          link.index = static_cast<std::uint8_t>(link_index);
-          if (int st = mdb::route::ReadLinkIn(d, &link, group, ctl, &section)) return st;
-          have_link = true;
-          // Arcs of the same road share what they take from its link.
-          from_link = LinkFlags(link);
-          SideAttribute(d, side, link, &from_link);
-        }
-        MDB_route_arc& a = arcs[n++];
-        a = MDB_route_arc{};
-        a.target = target;
-        a.road = link.road;
-        a.index = static_cast<std::uint8_t>(link_index);
-        a.heading = static_cast<std::uint8_t>(heading);
-        a.curve[0] = curves[0];
-        a.curve[1] = curves[1];
-        a.flags = from_link.flags[dir] | (w & 7) << MDB_ARC_LEVEL_SHIFT;
-        a.speed = from_link.speed;
-        look_ahead |= (a.speed & MDB_ARC_LOOK_AHEAD) != 0;
-        raw = len;
-        open = &a;
+      CloseOpenArc(out, shift, filter, filter_data);
+      if (all_arcs || (piece.w & 7) >= min_level) {
+        if (out.n >= capacity) return MDB_NO_ROOM;
+        if (int st = OpenArcOfPiece(out, piece, facts, ctl, side)) return st;
       }
     }
-    prev_link = link_index;
-    prev_dir = dir;
-    if (w & 0x8000) {
-      finish();
-      // Look-ahead arcs first, in order; rotations, since the standard
-      // stable partition takes a buffer from the heap and the route search
-      // takes nothing from there.
-      if (look_ahead)
-        for (std::uint32_t i = 0, k = 0; i < n; ++i)
-          if (arcs[i].speed & MDB_ARC_LOOK_AHEAD) std::rotate(arcs + k++, arcs + i, arcs + i + 1);
-      *count = n;
-      node->arc_count = static_cast<std::uint8_t>(n > 255 ? 255 : n);
+    piece.prev_link = piece.link_index;
+    piece.prev_dir = piece.dir;
+    if (piece.w & 0x8000) {
+      CloseOpenArc(out, shift, filter, filter_data);
+      EndArcList(out, node, count);
       if (restr_pos) *restr_pos = static_cast<std::uint32_t>(pos);
       return MDB_OK;
     }

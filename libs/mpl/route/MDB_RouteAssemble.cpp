@@ -26,15 +26,13 @@ namespace mdb::route {
 namespace {
 
 constexpr std::uint32_t kNone24 = 0xFFFFFF;
-constexpr std::uint8_t kKindLeaveMap = 20;
-constexpr std::uint8_t kKindAfterCrossing = 21;
 
 std::int64_t Road(const MDB_route_step& s) {
   const std::uint32_t r = MDB_route_step_road(s);
   return r == kNone24 ? -1 : static_cast<std::int64_t>(r);
 }
 bool Against(const MDB_route_step& s) { return (s.flags & MDB_STEP_AGAINST) != 0; }
-bool IsCrossingKind(std::uint8_t kind) { return kind == kKindLeaveMap || kind == kKindAfterCrossing; }
+bool IsCrossingKind(std::uint8_t kind) { return kind == MDB_MAN_LEAVE_MAP || kind == MDB_MAN_ENTER_MAP; }
 
 const MDB_route_map_desc* DescOf(MDB_route_ctx* c, std::uint32_t map_id) {
   const std::uint16_t slot = MDB_route_find_map_slot(&c->maps, map_id);
@@ -348,7 +346,7 @@ int CrossStep(MDB_route_ctx* c, MDB_route_assembly_scratch* s, MDB_route_result*
   if (!a || !b) return MDB_FAIL;
   const std::uint8_t type =
       MDB_route_crossing_type(a, b, InBridge(c, step.map_id), InBridge(c, r->steps[i + 1].map_id), boundary);
-  step.manoeuvre = static_cast<std::uint8_t>(kKindLeaveMap | type << 5);
+  step.manoeuvre = static_cast<std::uint8_t>(MDB_MAN_LEAVE_MAP | type << 5);
   x->type = type;
   if (type == 0) return MDB_OK;
   // The set-up reserved a record for every crossing of these types; one
@@ -631,7 +629,7 @@ int MDB_route_apply_step_cost(MDB_route_result* r, MDB_route_ctx* c, MDB_route_a
 int MDB_route_split_crossings(MDB_route_result* r, const void* work_end) {
   std::uint32_t m = 0;
   for (std::uint32_t k = 1; k < r->step_count; ++k) {
-    if (MDB_route_step_kind(r->steps[k]) != kKindAfterCrossing) continue;
+    if (MDB_route_step_kind(r->steps[k]) != MDB_MAN_ENTER_MAP) continue;
     const std::uint32_t type = r->steps[k].manoeuvre >> 5;
     if (type < 1 || type > 4) continue;
     if (!r->crossings || m >= r->crossing_count) break;
@@ -673,26 +671,66 @@ int MDB_route_split_crossings(MDB_route_result* r, const void* work_end) {
   return MDB_OK;
 }
 
-int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_end_point* start,
-                       const MDB_route_end_point* goal, std::uint32_t boundary_node, const void* work_end) {
-  if (!c || !r || !start || !goal) return MDB_FAIL;
-  ClearSteps(r);
-  // The scratch block at the top of the free memory.
+namespace mdb::route {
+namespace {
+
+// The state of one assembly, shared by its steps.
+struct Assembly {
+  MDB_route_ctx* c;
+  MDB_route_result* r;
+  MDB_route_assembly_scratch* s;
+  const MDB_route_params* p;
+  const MDB_route_end_point* start;
+  const void* limit;  // where the growing step array must stop
+  bool pedestrian;
+  std::uint32_t mask, boundary;
+  std::uint32_t barred_access;
+  Previous prev{};
+  RoadFacts facts{};  // of facts_road in facts_map
+  std::int64_t facts_road = -1;
+  std::uint32_t facts_map = 0;
+  Crossings x;
+  MDB_route_jv_state jv{};
+  KindCache kinds;
+  std::int64_t ring_start = -1;                   // the start road, when the start lies on a roundabout
+  std::uint32_t exits_right = 0, exits_left = 0;  // passed on the roundabout so far
+  std::uint32_t chain_countdown = 0;              // nodes of a matched chain still to come
+  ChainAhead chain_ahead{};
+};
+
+// What one step of the loop works out for the steps after it.
+struct AssemblyStep {
+  std::int64_t road;
+  std::uint32_t node;
+  std::uint8_t cls;
+  bool crossing = false;
+  RoadFacts current;
+  MDB_route_junction j{};
+  bool have_junction = false;
+  MDB_route_junction_ctx jc{};
+  MDB_route_turn_stretch arriving_stretch{}, leaving_stretch{};
+  bool chain_matched = false;
+};
+
+// The scratch block at the top of the free memory, and the limit of the
+// steps' growth; null when the free memory is too small.
+MDB_route_assembly_scratch* PlaceAssemblyScratch(MDB_route_ctx* c, const MDB_route_result* r, const void* work_end,
+                                                 const void** limit) {
   if (!c->free_begin || !c->free_end || c->free_end < c->free_begin ||
       static_cast<std::uint64_t>(c->free_end - c->free_begin) < MDB_ROUTE_ASSEMBLY_BYTES)
-    return MDB_NO_ROOM;
+    return nullptr;
   const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(c->free_end) - sizeof(MDB_route_assembly_scratch);
   auto* s = new (reinterpret_cast<void*>(top & ~std::uintptr_t{15})) MDB_route_assembly_scratch;
   // The scratch bounds the steps' growth only where it lies above them: a
   // caller's step buffer of its own may sit anywhere (addresses of separate
   // blocks have no order).
   const auto* scratch = reinterpret_cast<const std::uint8_t*>(s);
-  const void* limit = static_cast<const void*>(s);
+  *limit = static_cast<const void*>(s);
   if (work_end) {
     const auto* end = static_cast<const std::uint8_t*>(work_end);
     const auto* steps = reinterpret_cast<const std::uint8_t*>(r->steps);
     const bool scratchAboveSteps = std::greater<const std::uint8_t*>()(scratch, steps);
-    limit = scratchAboveSteps && std::less<const std::uint8_t*>()(scratch, end) ? limit : work_end;
+    *limit = scratchAboveSteps && std::less<const std::uint8_t*>()(scratch, end) ? *limit : work_end;
   }
   MDB_init_map_ctx(&s->step_map);
   MDB_init_map_ctx(&s->far_map);
@@ -706,317 +744,407 @@ int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_en
   s->group = MDB_route_group{};
   s->previous = MDB_route_junction{};
   s->shape = MDB_uline_type{};
-  MDB_uline_type* saved_shape = c->shape;
-  c->shape = &s->shape;
-  c->ends[0] = start;
-  c->ends[1] = goal;
-  const MDB_route_params* p = c->params;
-  const bool pedestrian = p->vehicle_type == 4;
-  const std::uint32_t mask = c->maps.node_bits >= 32 ? 0xFFFFFFFFu : (1u << c->maps.node_bits) - 1u;
-  const std::uint32_t boundary = boundary_node & mask;
+  return s;
+}
 
-  int status = MDB_OK;
-  Previous prev;
-  RoadFacts facts;
-  std::int64_t facts_road = -1;
-  std::uint32_t facts_map = 0;
-  Crossings x{r->crossings, r->crossings ? r->crossing_count : 0u, 0, 0, 0};
-  MDB_route_jv_state jv{};
-  jv.map_id = -1;
-  jv.road = -1;
-  KindCache kinds{s, pedestrian};
-  std::int64_t ring_start = -1;  // the start road, when the start lies on a roundabout
-  std::uint32_t exits_right = 0, exits_left = 0;  // passed on the roundabout so far
-  std::uint32_t chain_countdown = 0;              // nodes of a matched chain still to come
-  ChainAhead chain_ahead;
-  const std::uint32_t barred_access = p->vehicle_type < 10 ? 1u << p->vehicle_type : 0u;
-  if (r->step_count > 0) {
-    status = MDB_route_open_step_map(start->map_id, s, c);
-    const std::uint32_t first = MDB_route_step_node(r->steps[0]);
-    // A route along the start road alone has a step without node.
-    if (!status && first != kNone24) {
-      if (start->node_a >= 0 && (static_cast<std::uint32_t>(start->node_a) & kNone24) == first) prev.against = false;
-      else if (start->node_b >= 0 && (static_cast<std::uint32_t>(start->node_b) & kNone24) == first) prev.against = true;
-      else status = MDB_FAIL;
-    }
-    prev.road = start->road;
-    RoadFacts f;
-    if (!status && ReadRoadFacts(s, start->road, pedestrian, &f)) {
-      prev.road_class = f.road_class;
-      prev.road_kind = f.kind;
-      prev.flag5 = f.flag5;
-      prev.flag8 = f.flag8;
-      prev.continuation = f.continuation;
-      prev.label = f.label;
-      // A start on the ring itself: the exits before the first node count.
-      const std::uint32_t from = prev.against ? start->distance_b : start->distance_a;
-      if (f.kind == MDB_ROAD_KIND_ROUNDABOUT && first != kNone24 && ((start->flags & (1u << 10)) || from != 0))
-        ring_start = start->road;
-    }
-    if (!status && goal->road >= 0) Put24(r->steps[r->step_count - 1].road, static_cast<std::uint32_t>(goal->road) & kNone24);
+// The start road as the first step arrives by it, and the goal road on the
+// last step.
+int AssembleStartRoad(Assembly& a, const MDB_route_end_point* goal) {
+  MDB_route_result* r = a.r;
+  const MDB_route_end_point* start = a.start;
+  Previous& prev = a.prev;
+  int status = MDB_route_open_step_map(start->map_id, a.s, a.c);
+  const std::uint32_t first = MDB_route_step_node(r->steps[0]);
+  // A route along the start road alone has a step without node.
+  if (!status && first != kNone24) {
+    if (start->node_a >= 0 && (static_cast<std::uint32_t>(start->node_a) & kNone24) == first) prev.against = false;
+    else if (start->node_b >= 0 && (static_cast<std::uint32_t>(start->node_b) & kNone24) == first) prev.against = true;
+    else status = MDB_FAIL;
   }
-  if (!status) status = SplitIslands(r, limit);
+  prev.road = start->road;
+  RoadFacts f;
+  if (!status && ReadRoadFacts(a.s, start->road, a.pedestrian, &f)) {
+    prev.road_class = f.road_class;
+    prev.road_kind = f.kind;
+    prev.flag5 = f.flag5;
+    prev.flag8 = f.flag8;
+    prev.continuation = f.continuation;
+    prev.label = f.label;
+    // A start on the ring itself: the exits before the first node count.
+    const std::uint32_t from = prev.against ? start->distance_b : start->distance_a;
+    if (f.kind == MDB_ROAD_KIND_ROUNDABOUT && first != kNone24 && ((start->flags & (1u << 10)) || from != 0))
+      a.ring_start = start->road;
+  }
+  if (!status && goal->road >= 0) Put24(r->steps[r->step_count - 1].road, static_cast<std::uint32_t>(goal->road) & kNone24);
+  return status;
+}
 
-  for (std::uint32_t i = 0; !status && i < r->step_count; ++i) {
-    MDB_route_step& step = r->steps[i];
-    if ((status = MDB_route_open_step_map(step.map_id, s, c))) break;
-    const std::int64_t road = Road(step);
-    const std::uint32_t node = MDB_route_step_node(step);
-    const bool at_boundary = (node & mask) == boundary || (step.flags & MDB_STEP_BACKWARD_LABEL) != 0;
-    bool crossing = false;
-    if (i + 1 < r->step_count && road < 0) {
-      crossing = true;
-      if ((i > 0 && (r->steps[i - 1].flags & MDB_STEP_LOOK_AHEAD)) || (i == 0 && (start->flags & (1u << 11))))
-        step.flags |= MDB_STEP_LOOK_AHEAD;
-      if (r->steps[i + 1].map_id == step.map_id) {
-        if (i == 0 || i + 2 >= r->step_count || MDB_route_step_node(r->steps[i + 1]) != node) {
-          status = MDB_FAIL;
-          break;
-        }
-        const MDB_route_step& before = r->steps[i - 1];
-        std::memcpy(step.road, before.road, 3);
-        step.manoeuvre = static_cast<std::uint8_t>(kKindAfterCrossing | (before.manoeuvre & 0xE0));
-        if (before.manoeuvre & 0xE0) ++x.index;
-      } else if ((status = CrossStep(c, s, r, i, at_boundary, &x, start))) {
-        break;
-      }
-    } else if (prev.kind == kKindLeaveMap) {
-      // The step after the crossing: its angle.
-      if (x.type != 0 || road < 0) {
-        step.manoeuvre = static_cast<std::uint8_t>(kKindAfterCrossing | x.type << 5);
-        if (x.type != 0 && x.index < x.reserved) {
-          std::uint8_t h = 0;
-          std::uint8_t angle = 0;
-          if (x.type == 1 || x.type == 3) {
-            if (MDB_route_step_heading(r, c, i, true, &h) == MDB_OK) angle = static_cast<std::uint8_t>(h - x.heading);
-          } else if (MDB_route_step_heading(r, c, i - 1, false, &h) == MDB_OK) {
-            angle = static_cast<std::uint8_t>(x.heading - h);
-          }
-          angle = MDB_route_crossing_angle(angle);
-          x.records[x.index].flags = (x.records[x.index].flags & ~0x3Fu) | (angle / 4u);
-          ++x.index;
-        }
-        crossing = true;
-      } else {
-        // Maps of one product: the angle between the two maps' arcs.
-        std::uint32_t n = i - 1;
-        while (n > 0 && IsCrossingKind(MDB_route_step_kind(r->steps[n]))) --n;
-        std::uint8_t out = 0, in = 0;
-        if (MDB_route_step_heading(r, c, i, true, &out) == MDB_OK &&
-            (n == i - 1 || MDB_route_step_heading(r, c, i - 1, false, &in, n) == MDB_OK)) {
-          const std::uint8_t angle = static_cast<std::uint8_t>(out - in);
-          step.flags = (step.flags & ~0x3Fu) | (angle / 4u);
-        }
-      }
+// A step without road that marks a map crossing, or the step after one.
+inline int AssembleCrossing(Assembly& a, std::uint32_t i, MDB_route_step& step, AssemblyStep& w) {
+  MDB_route_ctx* c = a.c;
+  MDB_route_result* r = a.r;
+  Crossings& x = a.x;
+  if (i + 1 < r->step_count && w.road < 0) {
+    w.crossing = true;
+    const bool at_boundary = (w.node & a.mask) == a.boundary || (step.flags & MDB_STEP_BACKWARD_LABEL) != 0;
+    if ((i > 0 && (r->steps[i - 1].flags & MDB_STEP_LOOK_AHEAD)) || (i == 0 && (a.start->flags & (1u << 11))))
+      step.flags |= MDB_STEP_LOOK_AHEAD;
+    if (r->steps[i + 1].map_id == step.map_id) {
+      if (i == 0 || i + 2 >= r->step_count || MDB_route_step_node(r->steps[i + 1]) != w.node) return MDB_FAIL;
+      const MDB_route_step& before = r->steps[i - 1];
+      std::memcpy(step.road, before.road, 3);
+      step.manoeuvre = static_cast<std::uint8_t>(MDB_MAN_ENTER_MAP | (before.manoeuvre & 0xE0));
+      if (before.manoeuvre & 0xE0) ++x.index;
+      return MDB_OK;
     }
-    // The road the step leaves by, from its road record (read again only
-    // when the road or the map changes).
-    if (road >= 0 && (road != facts_road || step.map_id != facts_map)) {
-      facts = RoadFacts{};
-      ReadRoadFacts(s, road, pedestrian, &facts);
-      facts_road = road;
-      facts_map = step.map_id;
+    return CrossStep(c, a.s, r, i, at_boundary, &x, a.start);
+  }
+  if (a.prev.kind != MDB_MAN_LEAVE_MAP) return MDB_OK;
+  // The step after the crossing: its angle.
+  if (x.type != 0 || w.road < 0) {
+    step.manoeuvre = static_cast<std::uint8_t>(MDB_MAN_ENTER_MAP | x.type << 5);
+    if (x.type != 0 && x.index < x.reserved) {
+      std::uint8_t h = 0;
+      std::uint8_t angle = 0;
+      if (x.type == 1 || x.type == 3) {
+        if (MDB_route_step_heading(r, c, i, true, &h) == MDB_OK) angle = static_cast<std::uint8_t>(h - x.heading);
+      } else if (MDB_route_step_heading(r, c, i - 1, false, &h) == MDB_OK) {
+        angle = static_cast<std::uint8_t>(x.heading - h);
+      }
+      angle = MDB_route_crossing_angle(angle);
+      x.records[x.index].flags = (x.records[x.index].flags & ~0x3Fu) | (angle / 4u);
+      ++x.index;
     }
-    const RoadFacts current = road >= 0 ? facts : RoadFacts{};
-    const bool on_map = i + 1 < r->step_count && !crossing && road >= 0 && node != kNone24 &&
-                        r->steps[i + 1].map_id == step.map_id;
-    if (on_map) {
-      // A node of the road that the path passed without a step gets one,
-      // unless the road is a fast one without junction views.
-      if (c->jcv_cb && (status = SelectViews(c, &jv, step.map_id, road))) break;
-      const bool views = c->jcv_cb && jv.map_has_views && jv.road == road && jv.road_has_views;
-      const bool ramp = current.kind == 1 || current.kind == MDB_ROAD_KIND_RAMP || prev.road_kind == 1 ||
-                        prev.road_kind == MDB_ROAD_KIND_RAMP;
-      if (current.road_class < 3 || ramp || views || chain_countdown > 0) {
-        if ((status = MDB_route_insert_arc_step(s->desc, &c->ctl, r, &i, limit, true))) break;
-      }
-      if (current.kind == MDB_ROAD_KIND_ROUNDABOUT) {
-        MDB_route_ring_query q{s->desc, &c->ctl, CachedRoundabout, &kinds, barred_access, pedestrian,
-                               (s->desc->format_flags & 0x100) != 0,
-                               i == 0 ? static_cast<std::int32_t>(ring_start) : -1};
-        std::uint32_t right = 0, left = 0;
-        // A ring the walk cannot follow leaves the exit unnumbered.
-        const int st = MDB_route_count_roundabout_exits(r, i, &q, &right, &left);
-        if (st == MDB_OK) {
-          exits_right += right;
-          exits_left += left;
-        } else if (st != MDB_FAIL) {
-          status = st;
-          break;
-        }
-      }
-    }
-    // Classification.
-    const std::uint8_t cls = step.speed_class;
-    MDB_route_junction j{};
-    bool have_junction = false;
-    MDB_route_junction_ctx jc{};
-    MDB_route_turn_stretch arriving_stretch{}, leaving_stretch{};
-    jc.desc = s->desc;
-    jc.ctl = &c->ctl;
-    jc.road_kind = CachedKind;
-    jc.data = &kinds;
-    jc.fork_switch = p->fork_switch != 0;
-    jc.pedestrian = pedestrian;
-    bool chain_matched = false;
-    if (crossing) {
-      MDB_route_node n{};
-      n.id = node;
-      std::uint32_t count = 0;
-      if (node != kNone24 && ReadArcs(c, s->desc, node, &n, s->arcs, 30, &count) == MDB_OK) {
-        step.lat = n.lat;
-        step.lon = n.lon;
-        // Going on along the only arc of the road without a real choice.
-        if (i > 0 && MDB_route_step_kind(step) == kKindLeaveMap && prev.single_leaving && prev.continuation &&
-            prev.road >= 0) {
-          std::uint32_t on_road = 0;
-          for (std::uint32_t k = 0; k < count; ++k) on_road += s->arcs[k].road == prev.road ? 1u : 0u;
-          if (on_road == 1) r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
-        }
-      }
-    } else {
-      const std::uint8_t angle = static_cast<std::uint8_t>(4 * (step.flags & 0x3F));
-      scposn_type position{};
-      bool single_arriving = false, single_leaving = false;
-      const std::uint32_t arriving = prev.road >= 0 ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
-      const std::uint32_t leaving = road >= 0 ? static_cast<std::uint32_t>(road) : 0xFFFFFFFFu;
-      if (p->chain_switch_1) jc.chain = chain_ahead.Fill(r, i, chain_countdown);
-      const int st = node == kNone24 ? MDB_ABSENT
-                                     : MDB_route_analyse_junction(&jc, node, &position, angle, arriving, prev.against,
-                                                                  prev.road_kind, leaving, Against(step), 0, &j,
-                                                                  &single_arriving, &single_leaving);
-      if (st == MDB_OK) {
-        have_junction = true;
-        // The stretches only refine the manoeuvre: one that cannot be read
-        // counts as a stretch without attributes rather than failing the route.
-        if (s->map_open && s->current && TurnStretchesCount(s->current, r, i) &&
-            MDB_route_turn_stretches(s->current, r, i, &arriving_stretch, &leaving_stretch) != MDB_OK)
-          arriving_stretch = leaving_stretch = MDB_route_turn_stretch{};
-        step.lat = position.lat;
-        step.lon = position.lon;
-        if (i > 0 && single_arriving && prev.single_leaving && prev.continuation)
-          r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
-        chain_matched = j.chain_match != 0;
-        MDB_route_step_set_chain(step, chain_matched           ? 1u
-                                       : chain_countdown > 0  ? 2u
-                                       : prev.chain_mark == 1 || prev.chain_mark == 2 ? 3u
-                                                                                      : 0u);
-        if (chain_matched) chain_countdown = j.chain_countdown;
-        if (prev.road >= 0) {
-          MDB_route_turn_case t{};
-          t.angle = angle;
-          t.arriving_kind = prev.road_kind;
-          t.leaving_kind = current.kind;
-          t.arriving_label = prev.label;
-          t.leaving_label = current.label;
-          t.arriving_speed = prev.speed_class;
-          t.leaving_speed = cls;
-          t.arriving_class = j.arriving_found ? static_cast<std::uint8_t>(MDB_route_arc_road_class(j.arriving)) : prev.road_class;
-          t.leaving_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(j.best));
-          t.bridge_map = InBridge(c, step.map_id);
-          t.left_hand = (s->desc->format_flags & 0x100) != 0;
-          t.previous_kind = prev.kind;
-          t.previous_length = prev.length;
-          t.arriving_stretch = arriving_stretch.end_bits;
-          t.leaving_stretch = leaving_stretch.start_bits;
-          t.map = s->map_open ? s->current : nullptr;
-          const std::uint8_t kind = MDB_route_classify_turn(&t, &j);
-          step.manoeuvre = MDB_route_adjust_turn(&t, &j, i, kind);
-          prev.road_class = t.leaving_class;
-        }
-        s->previous = j;
-      } else if (st != MDB_ABSENT) {
-        status = st;
-        break;
-      }
-      prev.single_leaving = single_leaving;
-    }
-    if ((status = MDB_route_attach_junction_view(start, c, &jv, r, i))) break;
-    // The manoeuvres of this step and the one before.
-    if (i > 0 && !crossing) {
-      MDB_route_relabel_case rc{};
-      rc.manoeuvre = step.manoeuvre;
-      rc.arriving_stretch = arriving_stretch.end_bits;
-      rc.leaving_stretch = leaving_stretch.stretch_test;
-      rc.previous_leaving_stretch = prev.stretch_test;
-      rc.arriving_kind = prev.road_kind;
-      rc.arriving_named = prev.label != 0 && prev.label != -1;
-      rc.current_named = current.label != 0 && current.label != -1;
-      rc.left_hand = (s->desc->format_flags & 0x100) != 0;
-      rc.previous_all_ramps = s->previous.all_ramps != 0;
-      rc.previous_fork = s->previous.fork != 0;
-      rc.silent = s->previous.silent != 0;
-      rc.announce = p->announce_switch != 0;
-      rc.previous_flag5 = prev.flag5;
-      rc.current_flag5 = current.flag5;
-      rc.previous_flag8 = prev.flag8;
-      rc.current_flag8 = current.flag8;
-      const std::uint32_t before = r->step_count;
-      const int done = MDB_route_relabel_step(r, i, &rc);
-      if ((done & MDB_RELABEL_STEP_REMOVED) && r->step_count < before) {
-        --i;  // the next step moved here: the same index again
-        continue;
-      }
-      // A keep that a motorway junction shortly before explains.
-      if (!(done & MDB_RELABEL_PREVIOUS_CHANGED) && have_junction) {
-        bool added = false;
-        if ((status = MDB_route_keep_split(&jc, &j, prev.road_kind, r, &i, limit, &added))) break;
-      }
-    }
-    // A matched chain begins at the node before the junction: its arc on the
-    // road the route arrives by gets a step of its own.
-    if (chain_matched && i > 0 && prev.road >= 0) {
-      if ((status = MDB_route_insert_arc_step(s->desc, &c->ctl, r, &i, limit, false))) break;
-      if (MDB_route_step_chain(r->steps[i - 1]) == 0) MDB_route_step_set_chain(r->steps[i - 1], 3);
-    } else if (!chain_matched && chain_countdown > 0) {
-      --chain_countdown;
-    }
-    // A roundabout left here: the exits passed on it number the exit.
-    if (!crossing) {
-      const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
-      if (kind == 15 || kind == 16) {
-        MDB_route_number_exit(&r->steps[i].manoeuvre, exits_right, exits_left);
-        exits_right = exits_left = 0;
-      }
-    }
-    // Carry over.
-    prev.kind = MDB_route_step_kind(r->steps[i]);
-    prev.chain_mark = MDB_route_step_chain(r->steps[i]);
-    if (road >= 0) {
-      prev.road = road;
-      prev.against = Against(r->steps[i]);
-      prev.speed_class = cls;
-      prev.road_kind = current.kind;
-      prev.flag5 = current.flag5;
-      prev.flag8 = current.flag8;
-      prev.continuation = current.continuation;
-      prev.label = current.label;
-      prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
-      prev.length = r->steps[i].length;
-      prev.stretch_test = leaving_stretch.stretch_test;
+    w.crossing = true;
+  } else {
+    // Maps of one product: the angle between the two maps' arcs.
+    std::uint32_t n = i - 1;
+    while (n > 0 && IsCrossingKind(MDB_route_step_kind(r->steps[n]))) --n;
+    std::uint8_t out = 0, in = 0;
+    if (MDB_route_step_heading(r, c, i, true, &out) == MDB_OK &&
+        (n == i - 1 || MDB_route_step_heading(r, c, i - 1, false, &in, n) == MDB_OK)) {
+      const std::uint8_t angle = static_cast<std::uint8_t>(out - in);
+      step.flags = (step.flags & ~0x3Fu) | (angle / 4u);
     }
   }
+  return MDB_OK;
+}
 
+// Steps along the road the step leaves by: a node the path passed without a
+// step gets one, unless the road is a fast one without junction views, and a
+// roundabout counts the exits it passes.
+inline int AssembleAlongRoad(Assembly& a, std::uint32_t& i, MDB_route_step& step, const AssemblyStep& w) {
+  MDB_route_ctx* c = a.c;
+  MDB_route_assembly_scratch* s = a.s;
+  const RoadFacts& current = w.current;
+  if (c->jcv_cb) {
+    if (const int st = SelectViews(c, &a.jv, step.map_id, w.road)) return st;
+  }
+  const bool views = c->jcv_cb && a.jv.map_has_views && a.jv.road == w.road && a.jv.road_has_views;
+  const bool ramp = current.kind == 1 || current.kind == MDB_ROAD_KIND_RAMP || a.prev.road_kind == 1 ||
+                    a.prev.road_kind == MDB_ROAD_KIND_RAMP;
+  if (current.road_class < 3 || ramp || views || a.chain_countdown > 0) {
+    if (const int st = MDB_route_insert_arc_step(s->desc, &c->ctl, a.r, &i, a.limit, true)) return st;
+  }
+  if (current.kind == MDB_ROAD_KIND_ROUNDABOUT) {
+    MDB_route_ring_query q{s->desc, &c->ctl, CachedRoundabout, &a.kinds, a.barred_access, a.pedestrian,
+                           (s->desc->format_flags & 0x100) != 0,
+                           i == 0 ? static_cast<std::int32_t>(a.ring_start) : -1};
+    std::uint32_t right = 0, left = 0;
+    // A ring the walk cannot follow leaves the exit unnumbered.
+    const int st = MDB_route_count_roundabout_exits(a.r, i, &q, &right, &left);
+    if (st == MDB_OK) {
+      a.exits_right += right;
+      a.exits_left += left;
+    } else if (st != MDB_FAIL) {
+      return st;
+    }
+  }
+  return MDB_OK;
+}
+
+// The position of a crossing step's node, and whether the road before it
+// went on without a real choice.
+inline void AssembleCrossingNode(Assembly& a, std::uint32_t i, MDB_route_step& step, const AssemblyStep& w) {
+  MDB_route_assembly_scratch* s = a.s;
+  const Previous& prev = a.prev;
+  MDB_route_node n{};
+  n.id = w.node;
+  std::uint32_t count = 0;
+  if (w.node != kNone24 && ReadArcs(a.c, s->desc, w.node, &n, s->arcs, 30, &count) == MDB_OK) {
+    step.lat = n.lat;
+    step.lon = n.lon;
+    // Going on along the only arc of the road without a real choice.
+    if (i > 0 && MDB_route_step_kind(step) == MDB_MAN_LEAVE_MAP && prev.single_leaving && prev.continuation &&
+        prev.road >= 0) {
+      std::uint32_t on_road = 0;
+      for (std::uint32_t k = 0; k < count; ++k) on_road += s->arcs[k].road == prev.road ? 1u : 0u;
+      if (on_road == 1) a.r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
+    }
+  }
+}
+
+// The junction at a step's node and the manoeuvre there.
+inline int AssembleJunction(Assembly& a, std::uint32_t i, MDB_route_step& step, AssemblyStep& w) {
+  MDB_route_ctx* c = a.c;
+  MDB_route_result* r = a.r;
+  MDB_route_assembly_scratch* s = a.s;
+  const MDB_route_params* p = a.p;
+  Previous& prev = a.prev;
+  MDB_route_junction& j = w.j;
+  const std::uint8_t angle = static_cast<std::uint8_t>(4 * (step.flags & 0x3F));
+  scposn_type position{};
+  bool single_arriving = false, single_leaving = false;
+  const std::uint32_t arriving = prev.road >= 0 ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
+  const std::uint32_t leaving = w.road >= 0 ? static_cast<std::uint32_t>(w.road) : 0xFFFFFFFFu;
+  if (p->chain_switch_1) w.jc.chain = a.chain_ahead.Fill(r, i, a.chain_countdown);
+  const int st = w.node == kNone24 ? MDB_ABSENT
+                                   : MDB_route_analyse_junction(&w.jc, w.node, &position, angle, arriving, prev.against,
+                                                                prev.road_kind, leaving, Against(step), 0, &j,
+                                                                &single_arriving, &single_leaving);
+  if (st == MDB_OK) {
+    w.have_junction = true;
+    // The stretches only refine the manoeuvre: one that cannot be read
+    // counts as a stretch without attributes rather than failing the route.
+    if (s->map_open && s->current && TurnStretchesCount(s->current, r, i) &&
+        MDB_route_turn_stretches(s->current, r, i, &w.arriving_stretch, &w.leaving_stretch) != MDB_OK)
+      w.arriving_stretch = w.leaving_stretch = MDB_route_turn_stretch{};
+    step.lat = position.lat;
+    step.lon = position.lon;
+    if (i > 0 && single_arriving && prev.single_leaving && prev.continuation)
+      r->steps[i - 1].flags |= MDB_STEP_NO_CHOICE;
+    w.chain_matched = j.chain_match != 0;
+    MDB_route_step_set_chain(step, w.chain_matched                                ? 1u
+                                   : a.chain_countdown > 0                        ? 2u
+                                   : prev.chain_mark == 1 || prev.chain_mark == 2 ? 3u
+                                                                                  : 0u);
+    if (w.chain_matched) a.chain_countdown = j.chain_countdown;
+    if (prev.road >= 0) {
+      MDB_route_turn_case t{};
+      t.angle = angle;
+      t.arriving_kind = prev.road_kind;
+      t.leaving_kind = w.current.kind;
+      t.arriving_label = prev.label;
+      t.leaving_label = w.current.label;
+      t.arriving_speed = prev.speed_class;
+      t.leaving_speed = w.cls;
+      t.arriving_class = j.arriving_found ? static_cast<std::uint8_t>(MDB_route_arc_road_class(j.arriving)) : prev.road_class;
+      t.leaving_class = static_cast<std::uint8_t>(MDB_route_arc_road_class(j.best));
+      t.bridge_map = InBridge(c, step.map_id);
+      t.left_hand = (s->desc->format_flags & 0x100) != 0;
+      t.previous_kind = prev.kind;
+      t.previous_length = prev.length;
+      t.arriving_stretch = w.arriving_stretch.end_bits;
+      t.leaving_stretch = w.leaving_stretch.start_bits;
+      t.map = s->map_open ? s->current : nullptr;
+      const std::uint8_t kind = MDB_route_classify_turn(&t, &j);
+      step.manoeuvre = MDB_route_adjust_turn(&t, &j, i, kind);
+      prev.road_class = t.leaving_class;
+    }
+    s->previous = j;
+  } else if (st != MDB_ABSENT) {
+    return st;
+  }
+  prev.single_leaving = single_leaving;
+  return MDB_OK;
+}
+
+// The outcomes of settling a step against the one before.
+enum : int { kAssembleStepDone = 0, kAssembleStepAgain = -1 };
+
+// The manoeuvres of this step and the one before; kAssembleStepAgain when
+// the step went into the one before and the next one moved to index i.
+inline int AssembleRelabel(Assembly& a, std::uint32_t& i, const MDB_route_step& step, AssemblyStep& w) {
+  MDB_route_result* r = a.r;
+  const MDB_route_assembly_scratch* s = a.s;
+  const Previous& prev = a.prev;
+  const RoadFacts& current = w.current;
+  MDB_route_relabel_case rc{};
+  rc.manoeuvre = step.manoeuvre;
+  rc.arriving_stretch = w.arriving_stretch.end_bits;
+  rc.leaving_stretch = w.leaving_stretch.stretch_test;
+  rc.previous_leaving_stretch = prev.stretch_test;
+  rc.arriving_kind = prev.road_kind;
+  rc.arriving_named = prev.label != 0 && prev.label != -1;
+  rc.current_named = current.label != 0 && current.label != -1;
+  rc.left_hand = (s->desc->format_flags & 0x100) != 0;
+  rc.previous_all_ramps = s->previous.all_ramps != 0;
+  rc.previous_fork = s->previous.fork != 0;
+  rc.silent = s->previous.silent != 0;
+  rc.announce = a.p->announce_switch != 0;
+  rc.previous_flag5 = prev.flag5;
+  rc.current_flag5 = current.flag5;
+  rc.previous_flag8 = prev.flag8;
+  rc.current_flag8 = current.flag8;
+  const std::uint32_t before = r->step_count;
+  const int done = MDB_route_relabel_step(r, i, &rc);
+  if ((done & MDB_RELABEL_STEP_REMOVED) && r->step_count < before) return kAssembleStepAgain;
+  // A keep that a motorway junction shortly before explains.
+  if (!(done & MDB_RELABEL_PREVIOUS_CHANGED) && w.have_junction) {
+    bool added = false;
+    if (const int st = MDB_route_keep_split(&w.jc, &w.j, prev.road_kind, r, &i, a.limit, &added)) return st;
+  }
+  return kAssembleStepDone;
+}
+
+// A matched chain's own step, the exit number of a roundabout left here, and
+// what the next step needs to know of this one.
+inline int AssembleCarryOver(Assembly& a, std::uint32_t& i, const AssemblyStep& w) {
+  MDB_route_result* r = a.r;
+  Previous& prev = a.prev;
+  // A matched chain begins at the node before the junction: its arc on the
+  // road the route arrives by gets a step of its own.
+  if (w.chain_matched && i > 0 && prev.road >= 0) {
+    if (const int st = MDB_route_insert_arc_step(a.s->desc, &a.c->ctl, r, &i, a.limit, false)) return st;
+    if (MDB_route_step_chain(r->steps[i - 1]) == 0) MDB_route_step_set_chain(r->steps[i - 1], 3);
+  } else if (!w.chain_matched && a.chain_countdown > 0) {
+    --a.chain_countdown;
+  }
+  // A roundabout left here: the exits passed on it number the exit.
+  if (!w.crossing) {
+    const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
+    if (kind == MDB_MAN_ROUNDABOUT_RIGHT || kind == MDB_MAN_ROUNDABOUT_LEFT) {
+      MDB_route_number_exit(&r->steps[i].manoeuvre, a.exits_right, a.exits_left);
+      a.exits_right = a.exits_left = 0;
+    }
+  }
+  prev.kind = MDB_route_step_kind(r->steps[i]);
+  prev.chain_mark = MDB_route_step_chain(r->steps[i]);
+  if (w.road >= 0) {
+    const RoadFacts& current = w.current;
+    prev.road = w.road;
+    prev.against = Against(r->steps[i]);
+    prev.speed_class = w.cls;
+    prev.road_kind = current.kind;
+    prev.flag5 = current.flag5;
+    prev.flag8 = current.flag8;
+    prev.continuation = current.continuation;
+    prev.label = current.label;
+    prev.angle = static_cast<std::uint8_t>(4 * (r->steps[i].flags & 0x3F));
+    prev.length = r->steps[i].length;
+    prev.stretch_test = w.leaving_stretch.stretch_test;
+  }
+  return MDB_OK;
+}
+
+// One step of the loop: crossings, the road left by, the junction and its
+// manoeuvre, the settling against the step before; kAssembleStepAgain when
+// index i is to be looked at again.
+inline int AssembleStep(Assembly& a, std::uint32_t& i) {
+  MDB_route_ctx* c = a.c;
+  MDB_route_result* r = a.r;
+  MDB_route_assembly_scratch* s = a.s;
+  MDB_route_step& step = r->steps[i];
+  if (const int st = MDB_route_open_step_map(step.map_id, s, c)) return st;
+  AssemblyStep w;
+  w.road = Road(step);
+  w.node = MDB_route_step_node(step);
+  if (const int st = AssembleCrossing(a, i, step, w)) return st;
+  // The road the step leaves by, from its road record (read again only
+  // when the road or the map changes).
+  if (w.road >= 0 && (w.road != a.facts_road || step.map_id != a.facts_map)) {
+    a.facts = RoadFacts{};
+    ReadRoadFacts(s, w.road, a.pedestrian, &a.facts);
+    a.facts_road = w.road;
+    a.facts_map = step.map_id;
+  }
+  w.current = w.road >= 0 ? a.facts : RoadFacts{};
+  const bool on_map = i + 1 < r->step_count && !w.crossing && w.road >= 0 && w.node != kNone24 &&
+                      r->steps[i + 1].map_id == step.map_id;
+  if (on_map) {
+    if (const int st = AssembleAlongRoad(a, i, step, w)) return st;
+  }
+  // Classification.
+  w.cls = step.speed_class;
+  w.jc.desc = s->desc;
+  w.jc.ctl = &c->ctl;
+  w.jc.road_kind = CachedKind;
+  w.jc.data = &a.kinds;
+  w.jc.fork_switch = a.p->fork_switch != 0;
+  w.jc.pedestrian = a.pedestrian;
+  if (w.crossing) {
+    AssembleCrossingNode(a, i, step, w);
+  } else if (const int st = AssembleJunction(a, i, step, w)) {
+    return st;
+  }
+  if (const int st = MDB_route_attach_junction_view(a.start, c, &a.jv, r, i)) return st;
+  if (i > 0 && !w.crossing) {
+    if (const int st = AssembleRelabel(a, i, step, w)) return st;
+  }
+  return AssembleCarryOver(a, i, w);
+}
+
+// The passes over the finished steps, and the scratch's maps closed.
+int AssembleFinish(Assembly& a, int status) {
+  MDB_route_ctx* c = a.c;
+  MDB_route_result* r = a.r;
+  MDB_route_assembly_scratch* s = a.s;
   if (!status) {
-    if (p->chain_switch_1 && p->chain_switch_2) {
+    if (a.p->chain_switch_1 && a.p->chain_switch_2) {
       MDB_route_mark_chains(r);
       MDB_route_merge_steps(r);
     }
     Sums(c, r);
     status = MDB_route_apply_step_cost(r, c, s);
     MDB_route_step_facts facts{LeftHand, NoFlag7, c};
-    MDB_route_fix_short_turns(&facts, pedestrian, r);
+    MDB_route_fix_short_turns(&facts, a.pedestrian, r);
   }
   if (s->current == &s->step_map) MDB_close_map(&s->step_map);
   s->current = nullptr;
   if (!status) {
     MDB_route_cancel_keeps(r);
-    status = MDB_route_split_crossings(r, limit);
+    status = MDB_route_split_crossings(r, a.limit);
   }
   MDB_close_map(&s->far_map);
   MDB_poly_clear(&s->shape.poly);
   s->step_map.~MDB_work_area_tag_type();
   s->far_map.~MDB_work_area_tag_type();
+  return status;
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+int MDB_route_assemble(MDB_route_ctx* c, MDB_route_result* r, const MDB_route_end_point* start,
+                       const MDB_route_end_point* goal, std::uint32_t boundary_node, const void* work_end) {
+  if (!c || !r || !start || !goal) return MDB_FAIL;
+  ClearSteps(r);
+  const void* limit = nullptr;
+  MDB_route_assembly_scratch* s = PlaceAssemblyScratch(c, r, work_end, &limit);
+  if (!s) return MDB_NO_ROOM;
+  MDB_uline_type* saved_shape = c->shape;
+  c->shape = &s->shape;
+  c->ends[0] = start;
+  c->ends[1] = goal;
+  const MDB_route_params* p = c->params;
+  const bool pedestrian = p->vehicle_type == MDB_VEHICLE_PEDESTRIAN;
+  const std::uint32_t mask = c->maps.node_bits >= 32 ? 0xFFFFFFFFu : (1u << c->maps.node_bits) - 1u;
+  Assembly a{.c = c,
+             .r = r,
+             .s = s,
+             .p = p,
+             .start = start,
+             .limit = limit,
+             .pedestrian = pedestrian,
+             .mask = mask,
+             .boundary = boundary_node & mask,
+             .barred_access = p->vehicle_type < MDB_VEHICLE_TYPES ? 1u << p->vehicle_type : 0u,
+             .x = Crossings{r->crossings, r->crossings ? r->crossing_count : 0u, 0, 0, 0},
+             .kinds = KindCache{s, pedestrian}};
+  a.jv.map_id = -1;
+  a.jv.road = -1;
+
+  int status = MDB_OK;
+  if (r->step_count > 0) status = AssembleStartRoad(a, goal);
+  if (!status) status = SplitIslands(r, limit);
+  for (std::uint32_t i = 0; !status && i < r->step_count; ++i) {
+    status = AssembleStep(a, i);
+    if (status == kAssembleStepAgain) {
+      --i;  // the next step moved here: the same index again
+      status = MDB_OK;
+    }
+  }
+  status = AssembleFinish(a, status);
   c->shape = saved_shape;
   return status;
 }

@@ -102,7 +102,7 @@ std::uint32_t MDB_route_distance(const scposn_type* a, const scposn_type* b,
 std::uint32_t MDB_route_travel_time(const MDB_route_costs* costs, std::uint32_t sub_step,
                                     std::uint32_t speed_class, int mph, std::uint32_t distance) {
   const MDB_route_params* p = costs->params;
-  if (sub_step == 7 || p->class_speeds_only || p->vehicle_type == 4) {
+  if (sub_step == 7 || p->class_speeds_only || p->vehicle_type == MDB_VEHICLE_PEDESTRIAN) {
     const std::uint32_t factor = speed_class < 8 ? costs->speeds[speed_class].time_factor : 1;
     return mdb::route::ScaleRounded(factor, distance);
   }
@@ -132,9 +132,9 @@ std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_
 
   if (mdb::route::InBand(angle, 112, 144) && !q->in_marker && !q->out_marker &&
       q->arc_count > 2 && ((q->in_one_way && q->out_one_way) || p->no_shortcut != 0)) {
-    *sharp = p->vehicle_type != 4 || (p->no_shortcut != 0 && p->uturns_allowed == 0);
+    *sharp = p->vehicle_type != MDB_VEHICLE_PEDESTRIAN || (p->no_shortcut != 0 && p->uturns_allowed == 0);
   }
-  if (p->vehicle_type == 4) return 0;
+  if (p->vehicle_type == MDB_VEHICLE_PEDESTRIAN) return 0;
 
   const bool in_bridge = costs->in_bridge;
   auto bridge = [&](std::uint64_t cost) {
@@ -161,7 +161,7 @@ std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_
   if (p->turn_cost_factor != 0) {
     cost = cost * a_cls * static_cast<std::uint32_t>(p->turn_cost_factor);
     if (p->cost_mode == 0) cost *= mdb::route::ClassMps(costs, a_cls);
-    if (p->vehicle_type == 6) cost = alt ? cost * 3 / 2 : cost * 4;
+    if (p->vehicle_type == MDB_VEHICLE_TRUCK) cost = alt ? cost * 3 / 2 : cost * 4;
     if (crossing && (q->in_one_way || q->out_one_way)) cost = std::max<std::uint64_t>(cost * 3 / 4, 1);
   }
   if (q->in_marker && q->out_marker)
@@ -271,7 +271,7 @@ std::int32_t MDB_route_arc_cost(const MDB_route_costs* costs, const MDB_route_ar
   if ((q->flags & MDB_ARC_TOLL) && p->toll_weight > 1) sum += a * (p->toll_weight - 1u);
   if ((q->flags & MDB_ARC_SECOND_AVOID) && p->second_avoid_weight > 1)
     sum += a * (p->second_avoid_weight - 1u);
-  if ((q->flags & (1u << 24)) && p->vehicle_type == 0) sum += a;
+  if ((q->flags & (1u << 24)) && p->vehicle_type == MDB_VEHICLE_CAR) sum += a;
   std::int64_t total = static_cast<std::int64_t>(std::min<std::uint64_t>(sum, 0x7FFFFFFE));
   if (q->avoid_applies) total += q->avoid_penalty;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, 0x7FFFFFFE));
@@ -369,7 +369,8 @@ std::uint32_t MDB_route_road_change(const MDB_route_costs* costs, bool other_roa
 std::uint32_t MDB_route_speed_drop(const MDB_route_costs* costs, std::uint32_t in_class,
                                    std::uint32_t out_class, std::uint32_t out_step, int out_mph) {
   const MDB_route_params* p = costs->params;
-  if (p->vehicle_type == 4 || p->vehicle_type == 5 || out_class + 2 > in_class) return 0;
+  if (p->vehicle_type == MDB_VEHICLE_PEDESTRIAN || p->vehicle_type == MDB_VEHICLE_BICYCLE || out_class + 2 > in_class)
+    return 0;
   if (p->cost_mode == 0) return p->speed_drop_distance;
   if (in_class < 4) return 0;
   return mdb::route::Saturate(std::uint64_t{12} *
@@ -386,12 +387,14 @@ std::int64_t MDB_route_class_terms(const MDB_route_costs* costs, std::uint32_t t
     if (p->class0_flag && road_class == 0 && road_class < in_road_class) extra += turn;
     if (p->class0_flag && road_class == 0) extra += std::int64_t{time} * mdb::route::kClass0Share[cls] / 256;
     const std::uint32_t param = p->class_speeds[cls], engine = mdb::route::kDefaultClassSpeeds[cls];
-    if (p->vehicle_type != 4 && p->vehicle_type != 5 && param != 0 && param != engine) {
+    if (p->vehicle_type != MDB_VEHICLE_PEDESTRIAN && p->vehicle_type != MDB_VEHICLE_BICYCLE && param != 0 &&
+        param != engine) {
       const std::int64_t r = std::int64_t{128} * engine / param;
       extra += std::int64_t{time} * r / 128 - time;
     }
   }
-  if (p->vehicle_type == 6 && !load_marked) extra += std::int64_t{time} * mdb::route::kHeavyShare[cls] / 256;
+  if (p->vehicle_type == MDB_VEHICLE_TRUCK && !load_marked)
+    extra += std::int64_t{time} * mdb::route::kHeavyShare[cls] / 256;
   return extra;
 }
 
@@ -466,7 +469,7 @@ int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
   if (MDB_route_find_arc_dir(arcs, count, in_road, !in_against, &in) != MDB_OK ||
       MDB_route_find_arc_dir(arcs, count, out_road, out_against, &out) != MDB_OK)
     return MDB_FAIL;
-  if (node.flags & 0x10) {
+  if (node.flags & MDB_NODE_RESTRICTED) {
     if (int e = MDB_route_arc_speed_limit(ctx, desc, &node, &group, restr, &arcs[in])) return e;
     if (int e = MDB_route_arc_speed_limit(ctx, desc, &node, &group, restr, &arcs[out])) return e;
   }

@@ -182,7 +182,7 @@ bool MDB_route_snap_end(MDB_route_request* r, MDB_route_snap_record* rec, MDB_ro
   q.snap_option = r->snap_option;
   q.host_value = r->snap_parameter;
   q.params = params;
-  if (params && params->vehicle_type == 4) q.snap_option = q.heading_valid = 0;
+  if (params && params->vehicle_type == MDB_VEHICLE_PEDESTRIAN) q.snap_option = q.heading_valid = 0;
   MDB_rect_type& box = start ? rec->start_box : rec->goal_box;
   MDB_route_map_desc* out_desc = record_only ? &rec->desc : (start ? &r->start_desc : &r->goal_desc);
   MDB_route_end_point* out_end = start ? &r->start_end : &r->goal_end;
@@ -302,9 +302,9 @@ int MDB_route_choose_maps(MDB_route_request* r, MDB_route_map_item* bridge_item,
                                       &rec->goal_box, items, capacity, &kept))
     return done(fail(st));
 
-  if (!MDB_route_snap_end(r, rec, items, kept, bridge, 1, false)) return done(fail(5));
+  if (!MDB_route_snap_end(r, rec, items, kept, bridge, 1, false)) return done(fail(MDB_NO_START_ROAD));
   r->start_extra = rec->chosen.label;
-  if (!MDB_route_snap_end(r, rec, items, kept, bridge, 0, false)) return done(fail(6));
+  if (!MDB_route_snap_end(r, rec, items, kept, bridge, 0, false)) return done(fail(MDB_NO_GOAL_ROAD));
   r->goal_extra = rec->chosen.label;
 
   // The bridge: the smallest overview map, or the start's.

@@ -1,5 +1,7 @@
 #pragma once
-// Helpers of the NOD record readers: bounded reads of the node section.
+// What the routing engine's files share and nothing outside route/ needs:
+// bounded reads of the NOD sections and the reader caches, the field cursor,
+// and the small value helpers (units, alignment, 24-bit fields, turns).
 
 #include <bit>
 #include <cstddef>
@@ -323,7 +325,7 @@ inline bool InRect(const MDB_rect_type& b, const scposn_type& p) {
 // access is off, the two masks of special roads do not).
 inline bool AccessBarred(const MDB_route_params* p, std::uint32_t mask) {
   const bool special = p->strict_access == 0 && (mask == 0x1F7 || mask == 0x1F5);
-  return p->vehicle_type < 10 && (mask >> p->vehicle_type & 1) && !special;
+  return p->vehicle_type < MDB_VEHICLE_TYPES && (mask >> p->vehicle_type & 1) && !special;
 }
 
 // A 32-bit cost or length that saturates instead of wrapping.

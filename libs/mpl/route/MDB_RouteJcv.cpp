@@ -357,7 +357,7 @@ int MDB_jcv_next_element(const MDB_jcv_ctx* c, MDB_jcv_element_reader* r, MDB_jc
   e->road = -1;
   e->node = 0xFFFFFFFFu;
   --r->left;
-  if ((r->node.flags & 0x08) && !r->switched) {
+  if ((r->node.flags & MDB_NODE_BOUNDARY) && !r->switched) {
     std::uint32_t map = 0, node = 0;
     if (const int rc = JcvTake(c, r, 32, &map); rc != 0) return rc;
     if (const int rc = JcvTake(c, r, 24, &node); rc != 0) return rc;

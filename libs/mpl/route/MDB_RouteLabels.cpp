@@ -903,9 +903,9 @@ int MDB_route_label_close(MDB_route_ctx* c, int dir, MDB_route_label* label) {
   }
   int stop = 0;
   if (c->params && c->params->long_progress_form)
-    stop = MDB_route_report_label_long(c, 1, &copy, &copy.pred, 0);
+    stop = MDB_route_report_label_long(c, MDB_REPORT_CLOSED, &copy, &copy.pred, 0);
   else if (c->params && c->params->no_label_callbacks == 0)
-    stop = MDB_route_report_label(c, 1, &copy, &copy.pred);
+    stop = MDB_route_report_label(c, MDB_REPORT_CLOSED, &copy, &copy.pred);
   return stop ? MDB_FAIL : MDB_OK;
 }
 

@@ -66,7 +66,7 @@ int MDB_route_look_ahead(const MDB_route_chain_ref* start, const MDB_route_chain
     // At the map's edge the walk goes on in the map of the node's single
     // continuation; without one it ends like a road that ends.
     if (n == 0) {
-      if (!ctx || !(at.flags & 0x08) || crossed) return MDB_OK;
+      if (!ctx || !(at.flags & MDB_NODE_BOUNDARY) || crossed) return MDB_OK;
       MDB_route_arc next[kLookAheadArcs];
       std::uint32_t added = 0;
       std::uint16_t slot = 0xFFFF;
@@ -127,7 +127,6 @@ namespace {
 
 constexpr std::uint32_t kChainWalk = 256;
 constexpr std::uint32_t kMaxArcsRead = 32;
-constexpr std::int32_t kRefusedEvent = 9;
 
 struct LabelPlace {
   const MDB_route_map_desc* desc;
@@ -202,7 +201,7 @@ const MDB_route_label* Predecessor(MDB_route_ctx* ctx, const MDB_route_label* l)
 
 void ReportRefusal(MDB_route_ctx* ctx, const MDB_route_label* label) {
   if (ctx->params->no_label_callbacks == 0 && ctx->params->long_progress_form == 0 && ctx->progress_cb)
-    MDB_route_report_label(ctx, kRefusedEvent, label, &label->pred);
+    MDB_route_report_label(ctx, MDB_REPORT_REFUSED, label, &label->pred);
 }
 
 }  // namespace

@@ -254,7 +254,7 @@ struct NodeRecord {
   std::uint32_t got = 0;
   const std::uint8_t* b = s.UpTo(at, buf, 2, 6, &got);
   if (!b) return MDB_FAIL;
-  const bool wide = (b[1] & 0x20) != 0;
+  const bool wide = (b[1] & MDB_NODE_WIDE_DELTAS) != 0;
   if (got < (wide ? 6u : 5u)) {
     if (b != buf) std::memcpy(buf, b, 2);
     b = buf;
@@ -304,10 +304,10 @@ int MDB_route_read_node(const MDB_route_map_desc* d, MDB_route_group* g, MDB_rou
   NodeRecord r;
   if (int st = ReadNodeRecord(d, n->id, s, &r)) return st;
   n->group = r.group;
-  n->flags = r.flags & 0x1F;
+  n->flags = r.flags & MDB_NODE_RECORD_MASK;
   n->dlon = r.dlon;
   n->dlat = r.dlat;
-  n->arc_pos = (r.flags & 0x40) ? (r.wide ? 6u : 5u) : 0u;
+  n->arc_pos = (r.flags & MDB_NODE_HAS_ARCS) ? (r.wide ? 6u : 5u) : 0u;
   n->arc_count = 0;
   return PlaceNode(d, g, ctl, s, r, &n->lat, &n->lon);
 }
@@ -320,4 +320,4 @@ int mdb::route::NodePositionIn(const MDB_route_map_desc* d, std::uint32_t id, MD
   return PlaceNode(d, &g, ctl, s, r, &p->lat, &p->lon);
 }
 
-std::uint32_t MDB_route_max_arc_level(const MDB_route_node* node) { return node->flags & 7; }
+std::uint32_t MDB_route_max_arc_level(const MDB_route_node* node) { return node->flags & MDB_NODE_LEVEL_MASK; }

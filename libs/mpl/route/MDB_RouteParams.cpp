@@ -35,7 +35,7 @@ MDB_route_params* MDB_route_params_init(MDB_route_params* p) {
   p->time_conditions = 1;
   p->announce_switch = 0;
   p->fork_switch = 1;
-  p->vehicle_type = 0;
+  p->vehicle_type = MDB_VEHICLE_CAR;
   p->ferry_cost = 600;
   p->kind3_cost = 30;
   p->timed_cost = 600;

@@ -147,7 +147,8 @@ int Roads(MDB_route_ctx* c, MDB_route_path_entry* head, std::uint32_t* count, MD
       }
       if (!arc) return MDB_FAIL;
       MDB_route_arc a = *arc;
-      if ((at.node.flags & 0x10) && !flip) MDB_route_arc_speed_limit(c, at.desc, &at.node, &at.group, at.restr, &a);
+      if ((at.node.flags & MDB_NODE_RESTRICTED) && !flip)
+        MDB_route_arc_speed_limit(c, at.desc, &at.node, &at.group, at.restr, &a);
       e->step.length = MetresToUnits(a.length);
       e->step.speed_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(a));
       e->step.sub_step = a.speed & 7;

@@ -393,7 +393,7 @@ std::int32_t MDB_route_restriction_penalty(const MDB_route_restr* r, const MDB_r
       v = st == 0 ? 0 : 900;
       break;
     case 2:
-      v = st <= 1 ? p->ferry_cost : p->vehicle_type == 9 ? 0 : 4 * p->ferry_cost;
+      v = st <= 1 ? p->ferry_cost : p->vehicle_type == MDB_VEHICLE_EMERGENCY ? 0 : 4 * p->ferry_cost;
       break;
     case 3:
       v = r->conditions ? p->kind3_cost : -1;
@@ -401,7 +401,9 @@ std::int32_t MDB_route_restriction_penalty(const MDB_route_restr* r, const MDB_r
     case 4:
       if (st == 10) {
         const std::uint8_t t = p->vehicle_type;
-        v = p->toll_weight > 1 && t != 1 && t != 4 && t != 5 && t != 9 ? p->prohibition_value : 0;
+        const bool tolled = t != MDB_VEHICLE_BUS && t != MDB_VEHICLE_PEDESTRIAN && t != MDB_VEHICLE_BICYCLE &&
+                            t != MDB_VEHICLE_EMERGENCY;
+        v = p->toll_weight > 1 && tolled ? p->prohibition_value : 0;
       } else {
         v = p->vehicle_type != 3 && p->strict_access ? p->prohibition_value : 0;
       }
@@ -447,7 +449,7 @@ int MDB_route_turn_restricted(MDB_route_ctx* c, int dir, const MDB_route_label* 
                               const MDB_route_group* group, std::uint32_t restr_pos,
                               std::uint32_t expected, std::int32_t* penalty) {
   *penalty = 0;
-  if (!(node->flags & 0x10) || !restr_pos) return MDB_OK;
+  if (!(node->flags & MDB_NODE_RESTRICTED) || !restr_pos) return MDB_OK;
   const std::uint32_t bits = c->params->node_bits;
   MDB_route_map_desc* d = MDB_route_get_map(c, static_cast<std::uint16_t>(label->node >> bits), true);
   if (!d) return MDB_FAIL;
@@ -472,7 +474,7 @@ int MDB_route_turn_restricted(MDB_route_ctx* c, int dir, const MDB_route_label* 
       if (match) {
         const bool cond_switch = c->params->time_conditions != 0;
         if (r.kind == 3 && r.node_count == 2 && (!r.conditions || !cond_switch)) {
-          if (c->params->vehicle_type != 0 || !(r.exempt & 0x80)) OneWay(&r, own, arc, bits);
+          if (c->params->vehicle_type != MDB_VEHICLE_CAR || !(r.exempt & 0x80)) OneWay(&r, own, arc, bits);
         } else {
           if (int e = RecordPenalty(c, d, &r, has_limit ? &limit : nullptr, node, penalty)) return e;
           if (*penalty == -1) return MDB_OK;
@@ -489,7 +491,7 @@ int MDB_route_chain_restricted(MDB_route_ctx* c, const std::uint32_t* nodes, con
                                const MDB_route_node* node, const MDB_route_group* group, std::uint32_t restr_pos,
                                std::int32_t* penalty) {
   *penalty = 0;
-  if (!(node->flags & 0x10) || !restr_pos || at == 0 || at >= count) return MDB_OK;
+  if (!(node->flags & MDB_NODE_RESTRICTED) || !restr_pos || at == 0 || at >= count) return MDB_OK;
   const std::uint32_t bits = c->params->node_bits;
   MDB_route_map_desc* d = MDB_route_get_map(c, static_cast<std::uint16_t>(nodes[at] >> bits), true);
   if (!d) return MDB_FAIL;
@@ -520,7 +522,7 @@ int MDB_route_chain_restricted(MDB_route_ctx* c, const std::uint32_t* nodes, con
 int MDB_route_arc_speed_limit(MDB_route_ctx* c, const MDB_route_map_desc* d,
                               const MDB_route_node* node, const MDB_route_group* group,
                               std::uint32_t restr_pos, MDB_route_arc* arc) {
-  if (!(node->flags & 0x10) || !restr_pos) return MDB_OK;
+  if (!(node->flags & MDB_NODE_RESTRICTED) || !restr_pos) return MDB_OK;
   const std::int32_t road = MDB_route_link_road(d, group, arc->index, nullptr);
   MDB_route_restr_iter it;
   MDB_route_restr r;
@@ -556,7 +558,7 @@ int MDB_route_collect_charges(MDB_route_ctx* c, const MDB_route_map_desc* d,
                               const MDB_route_node* node, const MDB_route_group* group,
                               std::uint32_t restr_pos, std::uint32_t from, std::uint32_t to,
                               MDB_route_charges* charges) {
-  if (!(node->flags & 0x10) || !restr_pos) return MDB_OK;
+  if (!(node->flags & MDB_NODE_RESTRICTED) || !restr_pos) return MDB_OK;
   MDB_route_restr_iter it;
   MDB_route_restr r;
   int st = MDB_route_restr_first(d, nullptr, group, node->id, restr_pos, &it, &r);
@@ -606,7 +608,7 @@ int MDB_route_segment_restrictions(const MDB_route_params* p, const MDB_route_ma
     MDB_route_node n{};
     n.id = at;
     if (int st = MDB_route_read_node(d, &g, &n, nullptr)) return st;
-    if (!(n.flags & 0x10) || !n.arc_pos) continue;
+    if (!(n.flags & MDB_NODE_RESTRICTED) || !n.arc_pos) continue;
     MDB_route_arc arcs[32];
     std::uint32_t count = 0, restr = 0;
     if (int st = MDB_route_read_arcs(d, nullptr, &n, &g, 0, arcs, 30, &count, &restr, nullptr, nullptr, true))

@@ -494,7 +494,8 @@ void SetThresholds(MDB_route_ctx* c, int dir) {
   std::uint32_t dd = r.d, bb = r.b;
   const MDB_route_params* p = c->params;
   const bool barred_major = p->class_weights[2] == 255 || p->class_weights[3] == 255;
-  if (c->long_route && d.level < 3 && p->vehicle_type != 4 && p->vehicle_type != 5 && !barred_major)
+  if (c->long_route && d.level < 3 && p->vehicle_type != MDB_VEHICLE_PEDESTRIAN &&
+      p->vehicle_type != MDB_VEHICLE_BICYCLE && !barred_major)
     dd = dd * 77 / 128;
   if (p->level_raise_option && d.level < 2) {
     dd = dd * (d.level + 1u) / 4;
@@ -528,8 +529,9 @@ int Progress(MDB_route_ctx* c) {
   if (c->second_pass) percent = c->progress_start + percent * c->progress_span / 100;
   c->percent = percent;
   if (c->params->long_progress_form && c->progress_long_cb)
-    return c->progress_long_cb(7, nullptr, nullptr, percent, c->progress_ctx, 0) ? MDB_OK : MDB_FAIL;
-  if (c->progress_cb) return c->progress_cb(7, nullptr, nullptr, percent, c->progress_ctx) ? MDB_OK : MDB_FAIL;
+    return c->progress_long_cb(MDB_REPORT_PROGRESS, nullptr, nullptr, percent, c->progress_ctx, 0) ? MDB_OK : MDB_FAIL;
+  if (c->progress_cb)
+    return c->progress_cb(MDB_REPORT_PROGRESS, nullptr, nullptr, percent, c->progress_ctx) ? MDB_OK : MDB_FAIL;
   return MDB_OK;
 }
 
@@ -661,7 +663,7 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
   // The turn into the arc.
   std::uint32_t turn = 0;
   *turn_angle = 0;
-  const bool boundary_node = (e.at.node.flags & 0x08) != 0;
+  const bool boundary_node = (e.at.node.flags & MDB_NODE_BOUNDARY) != 0;
   if (e.in_arc >= 0) {
     const MDB_route_arc& in = e.at.arcs[e.in_arc];
     const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
@@ -764,106 +766,142 @@ bool GivenBackUnseen(const MDB_route_ctx* c) {
 
 // One arc of P's node: 0 whether followed or skipped, 2 without memory, or
 // a read status.
-int FollowArc(Expansion& e, std::uint32_t i) {
+// What following one arc works out step by step.
+struct ArcFollow {
+  MDB_route_arc arc;
+  bool continuation;
+  std::uint16_t target_slot = 0xFFFF;
+  std::uint32_t target = MDB_ROUTE_NO_NODE;
+  std::int32_t restriction = 0;
+  std::uint32_t level = 0;
+  bool barred = false;
+  bool left_behind = false;
+  scposn_type pos{};
+  bool have_pos = false;
+  std::uint32_t g = 0;
+  std::int8_t angle = 0;
+};
+
+// A step that decided the arc is not followed, without an error.
+constexpr int kArcDropped = -1;
+
+// The tests that drop an arc before its cost: a U-turn, the start budget's
+// one arc, turn restrictions, barred classes, closed directions, tolls, a
+// successor left behind below the level, a closed target.
+inline int ArcAdmitted(Expansion& e, std::uint32_t i, ArcFollow& f) {
   MDB_route_ctx* c = e.c;
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[e.dir];
-  MDB_route_arc arc = e.at.arcs[i];
-  if (arc.target == MDB_ROUTE_NO_NODE) return MDB_OK;
-  const bool continuation = i >= e.continuation_first;
-  const std::uint16_t target_slot = continuation ? e.continuation_slot : e.at.slot;
-  const std::uint32_t target = MDB_route_node_id(target_slot, arc.target, NodeBits(c));
+  MDB_route_arc& arc = f.arc;
+  const bool continuation = f.continuation;
   // A label handed over goes not straight back to the place in the map it
   // came from: that was expanded already, and only its way back would be
   // new (a U-turn made of two hand-overs).
-  if (continuation && target == e.p->pred && HandedOver(c, e.p)) return MDB_OK;
+  if (continuation && f.target == e.p->pred && HandedOver(c, e.p)) return kArcDropped;
   // The U-turn back over P's own road.
   if (!continuation && static_cast<std::int32_t>(i) == e.in_arc && p->uturns_allowed == 0 && !FastBridgeNode(e))
-    return MDB_OK;
-  if (e.follow_arc >= 0 && static_cast<std::int32_t>(i) != e.follow_arc) return MDB_OK;
+    return kArcDropped;
+  if (e.follow_arc >= 0 && static_cast<std::int32_t>(i) != e.follow_arc) return kArcDropped;
   if (e.dir == 1 && e.follow_zone && !continuation) {
     const std::uint32_t own = std::min(e.at.count, e.continuation_first);
     const int straight = MDB_route_straight_arc(e.at.arcs, own, i);
-    if (straight >= 0 && straight != e.in_arc) return MDB_OK;
+    if (straight >= 0 && straight != e.in_arc) return kArcDropped;
   }
-  std::int32_t restriction = 0;
-  if (!continuation && (e.at.node.flags & 0x10) && !(e.at.node.flags & 0x08)) {
+  if (!continuation && (e.at.node.flags & MDB_NODE_RESTRICTED) && !(e.at.node.flags & MDB_NODE_BOUNDARY)) {
     e.maps_read = true;
     if (int st = MDB_route_turn_restricted(c, e.dir, e.p, &arc, &e.at.node, &e.at.group, e.at.restr,
-                                           MDB_ROUTE_NO_NODE, &restriction))
+                                           MDB_ROUTE_NO_NODE, &f.restriction))
       return st;
-    if (restriction == -1) return MDB_OK;
+    if (f.restriction == -1) return kArcDropped;
   }
-  const std::uint32_t arc_class =
-      LevelClass(MDB_route_arc_road_class(arc), (arc.speed & MDB_ARC_LOOK_AHEAD) != 0);
-  if (p->class_weights[arc_class] == 255 && arc_class != e.p_class) return MDB_OK;
-  if (p->vehicle_type != 4 && (arc.flags & (e.dir == 0 ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD)))
-    return MDB_OK;
-  if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return MDB_OK;
-  const bool barred = ArcBarred(p, arc);
-  if (barred && p->barred_arc_penalty == -1 && d.zone_left) return MDB_OK;
-  const std::uint32_t level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
+  const std::uint32_t arc_class = LevelClass(MDB_route_arc_road_class(arc), (arc.speed & MDB_ARC_LOOK_AHEAD) != 0);
+  if (p->class_weights[arc_class] == 255 && arc_class != e.p_class) return kArcDropped;
+  if (p->vehicle_type != MDB_VEHICLE_PEDESTRIAN &&
+      (arc.flags & (e.dir == 0 ? MDB_ARC_CLOSED_FORWARD : MDB_ARC_CLOSED_BACKWARD)))
+    return kArcDropped;
+  if ((arc.flags & MDB_ARC_TOLL) && p->toll_weight == 255) return kArcDropped;
+  f.barred = ArcBarred(p, arc);
+  if (f.barred && p->barred_arc_penalty == -1 && d.zone_left) return kArcDropped;
+  f.level = std::min<std::uint32_t>(MDB_route_arc_top_level(&arc), 7);
   // A successor below the level whose g exceeds the limit would be freed as
   // soon as made whatever its estimate, as f is never below g: nothing of it
   // is made, but what its block and the barred zone would have seen. Where
   // P's own g exceeds the limit its g is not even needed (g only grows).
-  const bool left_behind = level < d.level && SatU32(e.p->cost) > e.drop_limit;
+  f.left_behind = f.level < d.level && SatU32(e.p->cost) > e.drop_limit;
   const bool avoidances = p->avoided_road_count || p->avoided_area_count || c->costs.arc_cost_cb;
   // Once those have seen one, another changes nothing whether it is
   // dropped or not, and is not looked at further (the look-ahead and the
   // avoidances read maps: not where they would).
-  if (left_behind && (d.zone_left || continuation) && !(arc.speed & MDB_ARC_LOOK_AHEAD) && !avoidances &&
+  if (f.left_behind && (d.zone_left || continuation) && !(arc.speed & MDB_ARC_LOOK_AHEAD) && !avoidances &&
       GivenBackUnseen(c))
-    return MDB_OK;
-  if (e.node_seen && MDB_route_closed_find(c, e.dir, target, e.p->node, arc.index)) return MDB_OK;
+    return kArcDropped;
+  if (e.node_seen && MDB_route_closed_find(c, e.dir, f.target, e.p->node, arc.index)) return kArcDropped;
   // P's map is the most recent one of the table, and reading it again
   // leaves the table as it is; another map, the look-ahead, the avoidances
   // or a reclamation for memory may change it.
   if (continuation || (arc.speed & MDB_ARC_LOOK_AHEAD) || avoidances || !c->store.free_head) e.maps_read = true;
-  scposn_type pos{};
-  bool have_pos = false;
-  if (arc.speed & MDB_ARC_LOOK_AHEAD) {
-    if (int st = PositionOf(c, target, &pos)) return st;
-    have_pos = true;
+  return MDB_OK;
+}
+
+// The look-ahead of a marked arc, and the successor's g; a successor left
+// behind below the level only takes its block and shows the barred zone.
+inline int ArcCosted(Expansion& e, std::uint32_t i, ArcFollow& f) {
+  MDB_route_ctx* c = e.c;
+  MDB_route_dir& d = c->dir[e.dir];
+  if (f.arc.speed & MDB_ARC_LOOK_AHEAD) {
+    if (int st = PositionOf(c, f.target, &f.pos)) return st;
+    f.have_pos = true;
     std::uint8_t refused = 0;
-    if (int st = MDB_route_check_arc(c, e.p, &arc, target_slot, &pos, &refused)) return st;
-    if (refused) return MDB_OK;
+    if (int st = MDB_route_check_arc(c, e.p, &f.arc, f.target_slot, &f.pos, &refused)) return st;
+    if (refused) return kArcDropped;
   }
-  std::uint32_t g = 0;
-  std::int8_t angle = 0;
-  if (!SuccessorCost(e, i, arc, restriction, left_behind ? nullptr : &g, &angle)) return MDB_OK;
-  if (left_behind || (level < d.level && g > e.drop_limit)) {
+  if (!SuccessorCost(e, i, f.arc, f.restriction, f.left_behind ? nullptr : &f.g, &f.angle)) return kArcDropped;
+  if (f.left_behind || (f.level < d.level && f.g > e.drop_limit)) {
     if (!TakeAndGiveBack(c, e.dir)) return MDB_NO_ROOM;
-    InBarredZone(d, continuation, barred);
+    InBarredZone(d, f.continuation, f.barred);
+    return kArcDropped;
+  }
+  return MDB_OK;
+}
+
+// The target node's position, from the expansion's cache of places where
+// it holds it.
+inline int ArcTargetPosition(Expansion& e, ArcFollow& f) {
+  MDB_route_ctx* c = e.c;
+  // Where nothing read another map, P's is still the most recent one of
+  // the table, which asking for it again would leave as it is.
+  const bool own_map = !e.maps_read && f.target_slot == e.at.slot;
+  const std::uint32_t k = NodePlaces::Index(f.target);
+  if (e.places && e.places->id[k] == f.target) {
+    // The map is asked for as the read would ask.
+    if (!own_map && !MDB_route_get_map(c, NodeSlotOf(c, f.target), true)) return MDB_FAIL;
+    f.pos = e.places->at[k];
     return MDB_OK;
   }
-  if (!have_pos) {
-    // Where nothing read another map, P's is still the most recent one of
-    // the table, which asking for it again would leave as it is.
-    const bool own_map = !e.maps_read && target_slot == e.at.slot;
-    const std::uint32_t k = NodePlaces::Index(target);
-    if (e.places && e.places->id[k] == target) {
-      // The map is asked for as the read would ask.
-      if (!own_map && !MDB_route_get_map(c, NodeSlotOf(c, target), true)) return MDB_FAIL;
-      pos = e.places->at[k];
-    } else {
-      const int st = own_map ? MDB_route_node_position(&pos, &c->ctl, e.at.desc, NodeOffsetOf(c, target))
-                             : PositionOf(c, target, &pos);
-      if (st) return st;
-      if (e.places) {
-        e.places->id[k] = target;
-        e.places->at[k] = pos;
-      }
-    }
+  const int st = own_map ? MDB_route_node_position(&f.pos, &c->ctl, e.at.desc, NodeOffsetOf(c, f.target))
+                         : PositionOf(c, f.target, &f.pos);
+  if (st) return st;
+  if (e.places) {
+    e.places->id[k] = f.target;
+    e.places->at[k] = f.pos;
   }
+  return MDB_OK;
+}
+
+// The successor's label, filled; null when the store has no room.
+inline MDB_route_label* ArcLabel(Expansion& e, const ArcFollow& f) {
+  MDB_route_ctx* c = e.c;
+  const MDB_route_params* p = c->params;
+  MDB_route_dir& d = c->dir[e.dir];
+  const MDB_route_arc& arc = f.arc;
   MDB_route_label* n = MDB_route_label_alloc(c, e.dir);
-  if (!n) return MDB_NO_ROOM;
-  n->node = target;
+  if (!n) return nullptr;
+  n->node = f.target;
   n->pred = e.p->node;
   n->arc = arc.index;
   n->pred2 = e.p->pred;
   n->pred_arc = e.p->arc;
-  n->cost = g;
+  n->cost = f.g;
   const std::uint32_t interval = std::max<std::uint32_t>(p->checkpoint_interval, 1);
   const std::uint32_t checkpoint = ((e.p->store_flags >> MDB_LABEL_CHECKPOINT_SHIFT) + 1u) % interval;
   n->store_flags = static_cast<std::uint16_t>((e.dir ? MDB_LABEL_BACKWARD : 0) | (d.level & 7u) << MDB_LABEL_LEVEL_SHIFT |
@@ -872,55 +910,85 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   const bool short_arc = arc.length < 30 || (p->alternative_model && arc.length < static_cast<std::uint32_t>(std::max(p->no_shortcut, 0)) / 50);
   constexpr std::uint16_t kSpeed = kMph | 7u << kClassShift | 7u << kSubStepShift;
   const std::uint16_t speed =
-      continuation ? static_cast<std::uint16_t>(e.p->search_flags & kSpeed)
-                   : static_cast<std::uint16_t>(((arc.speed & MDB_ARC_SPEED_MPH) ? kMph : 0) | cls << kClassShift |
-                                                std::uint32_t{arc.speed & 7u} << kSubStepShift);
-  n->search_flags = static_cast<std::uint16_t>(level | speed | ((arc.flags & MDB_ARC_AGAINST) ? kAgainst : 0) |
+      f.continuation ? static_cast<std::uint16_t>(e.p->search_flags & kSpeed)
+                     : static_cast<std::uint16_t>(((arc.speed & MDB_ARC_SPEED_MPH) ? kMph : 0) | cls << kClassShift |
+                                                  std::uint32_t{arc.speed & 7u} << kSubStepShift);
+  n->search_flags = static_cast<std::uint16_t>(f.level | speed | ((arc.flags & MDB_ARC_AGAINST) ? kAgainst : 0) |
                                                (short_arc ? kShortArc : 0));
   n->arc_word = arc.road & 0xFFFFFF;
   if (arc.speed & MDB_ARC_LOOK_AHEAD) n->search_flags |= MDB_LABEL_RESTRICTED_ARC;
   MDB_route_chain_count(e.p, n, (arc.speed & MDB_ARC_LOOK_AHEAD) ? 1 : -1);
-  n->turn = angle;
-  n->estimate = Estimate(c, e.dir, pos);
-  if (InBarredZone(d, continuation, barred)) n->search_flags |= kNoEstimate;
-  if (level < d.level && F(n) > e.drop_limit) {
-    FreeRaw(c, e.dir, n);
-    return MDB_OK;
+  n->turn = f.angle;
+  n->estimate = Estimate(c, e.dir, f.pos);
+  if (InBarredZone(d, f.continuation, f.barred)) n->search_flags |= kNoEstimate;
+  return n;
+}
+
+// A successor in another map waits in the direction's pending list while
+// the list is not flushed; true when it went there.
+inline bool ArcPending(Expansion& e, const ArcFollow& f, MDB_route_label* n) {
+  MDB_route_ctx* c = e.c;
+  MDB_route_dir& d = c->dir[e.dir];
+  if (!f.continuation || f.target_slot == e.at.slot || d.flushed) return false;
+  const std::uint32_t size = std::max<std::uint32_t>(c->params->pending_size, 1);
+  if (d.pending_count >= size) MDB_route_flush_pending(c, e.dir);
+  if (d.flushed) return false;
+  std::uint32_t k = d.pending_count;
+  while (k > 0 && F(d.pending[k - 1]) > F(n)) {
+    d.pending[k] = d.pending[k - 1];
+    --k;
   }
-  const std::uint32_t metres = MDB_route_distance(&pos, &c->origin[e.dir], c->costs.lon_scale);
-  // Followed until it reaches the level's radius, which the level test
-  // waits for: capped below it the test could never pass.
-  if (metres > d.radius && d.radius < Row(c, d.level).radius) d.radius = metres;
-  if (continuation && target_slot != e.at.slot && !d.flushed) {
-    const std::uint32_t size = std::max<std::uint32_t>(p->pending_size, 1);
-    if (d.pending_count >= size) MDB_route_flush_pending(c, e.dir);
-    if (!d.flushed) {
-      std::uint32_t k = d.pending_count;
-      while (k > 0 && F(d.pending[k - 1]) > F(n)) {
-        d.pending[k] = d.pending[k - 1];
-        --k;
-      }
-      d.pending[k] = n;
-      ++d.pending_count;
-      n->spare |= kInPending;
-      if (d.pending_count == 1) d.pending_passes = 0;
-      const std::uint32_t succ = MDB_route_label_succ(e.p);
-      if (succ < 7) ++e.p->store_flags;
-      return MDB_OK;
-    }
-  }
+  d.pending[k] = n;
+  ++d.pending_count;
+  n->spare |= kInPending;
+  if (d.pending_count == 1) d.pending_passes = 0;
+  const std::uint32_t succ = MDB_route_label_succ(e.p);
+  if (succ < 7) ++e.p->store_flags;
+  return true;
+}
+
+// The successor into the open set, and its reports.
+inline int ArcOpened(Expansion& e, const ArcFollow& f, MDB_route_label* n) {
+  MDB_route_ctx* c = e.c;
+  MDB_route_dir& d = c->dir[e.dir];
   if (!OpenInsert(c, e.dir, n, e.p)) return MDB_OK;
   const std::uint32_t succ = MDB_route_label_succ(e.p);
   if (succ < 7) ++e.p->store_flags;
-  if (ReportSearch(c, 0, n)) return MDB_FAIL;
-  if (level > d.level) {
+  if (ReportSearch(c, MDB_REPORT_OPENED, n)) return MDB_FAIL;
+  if (f.level > d.level) {
     ++e.risen;
     if (d.risen < 0xFFFF) ++d.risen;
-    const bool away = (arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) && n->estimate > e.p->estimate;
+    const bool away =
+        (f.arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD)) && n->estimate > e.p->estimate;
     if (away && d.risen_away < 0xFFFF) ++d.risen_away;
-    if (ReportSearch(c, 2, n)) return MDB_FAIL;
+    if (ReportSearch(c, MDB_REPORT_LEVEL_UP, n)) return MDB_FAIL;
   }
   return MDB_OK;
+}
+
+int FollowArc(Expansion& e, std::uint32_t i) {
+  MDB_route_ctx* c = e.c;
+  MDB_route_dir& d = c->dir[e.dir];
+  ArcFollow f{.arc = e.at.arcs[i], .continuation = i >= e.continuation_first};
+  if (f.arc.target == MDB_ROUTE_NO_NODE) return MDB_OK;
+  f.target_slot = f.continuation ? e.continuation_slot : e.at.slot;
+  f.target = MDB_route_node_id(f.target_slot, f.arc.target, NodeBits(c));
+  int st = ArcAdmitted(e, i, f);
+  if (!st) st = ArcCosted(e, i, f);
+  if (!st && !f.have_pos) st = ArcTargetPosition(e, f);
+  if (st) return st == kArcDropped ? MDB_OK : st;
+  MDB_route_label* n = ArcLabel(e, f);
+  if (!n) return MDB_NO_ROOM;
+  if (f.level < d.level && F(n) > e.drop_limit) {
+    FreeRaw(c, e.dir, n);
+    return MDB_OK;
+  }
+  const std::uint32_t metres = MDB_route_distance(&f.pos, &c->origin[e.dir], c->costs.lon_scale);
+  // Followed until it reaches the level's radius, which the level test
+  // waits for: capped below it the test could never pass.
+  if (metres > d.radius && d.radius < Row(c, d.level).radius) d.radius = metres;
+  if (ArcPending(e, f, n)) return MDB_OK;
+  return ArcOpened(e, f, n);
 }
 
 // Drops (or frees from the zone) the labels of the barred zone, but the one
@@ -1063,7 +1131,7 @@ bool JoinedChainsAllow(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_r
   bool any = false;
   for (std::uint32_t k = 2; k < nb && !any; ++k) {
     if (ReadNodeAt(c, back[k - 1], &probe, false)) return true;
-    any = (probe.node.flags & 0x10) && !(probe.node.flags & 0x08);
+    any = (probe.node.flags & MDB_NODE_RESTRICTED) && !(probe.node.flags & MDB_NODE_BOUNDARY);
   }
   if (!any) return true;
   const std::uint32_t na = ChainBehind(c, 1, bwd, ahead);
@@ -1090,7 +1158,7 @@ bool JoinedChainsAllow(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_r
     }
   }
   for (std::uint32_t i = 1; i < meeting; ++i) {
-    if (!(node_of[i].flags & 0x10) || (node_of[i].flags & 0x08)) continue;
+    if (!(node_of[i].flags & MDB_NODE_RESTRICTED) || (node_of[i].flags & MDB_NODE_BOUNDARY)) continue;
     std::int32_t pen = 0;
     if (MDB_route_chain_restricted(c, nodes, roads, count, i, meeting, &node_of[i], &group_of[i], restr[i], &pen))
       return false;
@@ -1125,7 +1193,7 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   // Restrictions of the meeting node: chains that end with the arc out,
   // read as the forward search reads them, and chains that begin with the
   // arc in, read as the backward search does.
-  if ((at.node.flags & 0x10) && !(at.node.flags & 0x08)) {
+  if ((at.node.flags & MDB_NODE_RESTRICTED) && !(at.node.flags & MDB_NODE_BOUNDARY)) {
     MDB_route_arc leaving = oa, arriving = ia;
     std::int32_t forward = 0, backward = 0;
     if (int st = MDB_route_turn_restricted(c, 0, fwd, &leaving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &forward))
@@ -1149,7 +1217,8 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   // A boundary node charges no turn, but a U-turn there is one still (the
   // expansion never makes it): a path must not turn back where a label was
   // handed over.
-  if (p->turn_cost_factor == 0 || ((at.node.flags & 0x08) && !uturn) || in_heading == out_heading) return true;
+  if (p->turn_cost_factor == 0 || ((at.node.flags & MDB_NODE_BOUNDARY) && !uturn) || in_heading == out_heading)
+    return true;
   MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
@@ -1318,7 +1387,7 @@ void MDB_route_flush_pending(MDB_route_ctx* c, int dir) {
   while (d.pending_count) {
     MDB_route_label* l = d.pending[0];
     PendingRemove(c, dir, l);
-    if (OpenInsert(c, dir, l, nullptr)) ReportSearch(c, 0, l);
+    if (OpenInsert(c, dir, l, nullptr)) ReportSearch(c, MDB_REPORT_OPENED, l);
   }
 }
 
@@ -1365,7 +1434,7 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
       q->store_flags = static_cast<std::uint16_t>(q->store_flags | MDB_LABEL_CLASS_MASK);
       MDB_route_closed_reposition(c, other, h);
       *recorded = true;
-      if (ReportSearch(c, 3, r)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_MEETING, r)) return MDB_FAIL;
     }
   }
   return MDB_OK;
@@ -1393,7 +1462,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
                       (LevelOf(lp) == 4 && !(e.at.desc->format_flags & 1));
   e.p_class = LevelClass(LevelOf(lp), marked);
   if (d.level == p->level_count && d.level != 0 &&
-      (p->vehicle_type == 4 || p->vehicle_type == 5 || AnyBarredLevel(p)))
+      (p->vehicle_type == MDB_VEHICLE_PEDESTRIAN || p->vehicle_type == MDB_VEHICLE_BICYCLE || AnyBarredLevel(p)))
     e.drop_limit = SatU32(std::uint64_t{F(lp)} + F(lp) / std::max<std::uint32_t>(p->slack_divisor, 1) + 1);
   // Outside the corridor nothing is expanded.
   if (p->corridor_limit > 0 && p->corridor && p->corridor_count > 1) {
@@ -1421,7 +1490,8 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
     if (!e.at.desc) return MDB_FAIL;
   }
   // The network goes on in another map.
-  if ((e.at.node.flags & 0x08) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) && e.at.count < kArcs) {
+  if ((e.at.node.flags & MDB_NODE_BOUNDARY) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) &&
+      e.at.count < kArcs) {
     std::uint32_t added = 0;
     std::uint16_t slot = 0xFFFF;
     bool by_road = false;
@@ -1435,7 +1505,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
     const bool offered = st == MDB_OK && added > 0;
     if (offered && by_road) added = MDB_route_keep_continuations(e.at.arcs, e.at.count, e.at.arcs + e.at.count, added);
     if (st == MDB_ABSENT) {
-      if (ReportSearch(c, 5, lp)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
       added = 0;
     } else if (st) {
       return st;
@@ -1451,9 +1521,9 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
       e.continuation_first = e.at.count;
       e.continuation_slot = slot;
       e.at.count += added;
-      if (ReportSearch(c, 4, lp)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_MAP_HANDOVER, lp)) return MDB_FAIL;
     } else if (offered) {
-      if (ReportSearch(c, 5, lp)) return MDB_FAIL;
+      if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
     }
   }
   // Near the start the forward direction keeps straight on (where one arc

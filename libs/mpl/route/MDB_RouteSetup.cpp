@@ -105,7 +105,7 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
   *applies = false;
   const MDB_route_params* p = c->params;
   if (s->map_id != g->map_id || p->no_shortcut != 0) return MDB_OK;
-  const bool walker = p->vehicle_type == 4 || p->vehicle_type == 5;
+  const bool walker = p->vehicle_type == MDB_VEHICLE_PEDESTRIAN || p->vehicle_type == MDB_VEHICLE_BICYCLE;
   const MDB_route_map_desc* desc = MDB_route_get_map(c, c->end_slot[0], true);
   if (!desc) return MDB_OK;
   auto speed = [](const MDB_route_end_point* e, bool towards_b, std::uint32_t* cls, std::uint32_t* sub, int* mph) {
@@ -149,7 +149,7 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
         std::uint32_t count = 0, restr = 0;
         const int st = ReadNodeArcs(desc, nullptr, static_cast<std::uint32_t>(sn[i]), &group, &node, arcs, 32, &count, &restr);
         if (st) return MDB_OK;  // the search decides
-        if (count > 2 || (node.flags & 0x10)) continue;
+        if (count > 2 || (node.flags & MDB_NODE_RESTRICTED)) continue;
         const std::uint32_t ds = i ? s->distance_b : s->distance_a, dg = k ? g->distance_b : g->distance_a;
         const std::uint32_t ms = MapUnitsToMetres(ds), mg = MapUnitsToMetres(dg);
         std::uint32_t cls, sub;
@@ -377,7 +377,8 @@ int SecondPass(MDB_route_ctx* c, MDB_route_stats* stats) {
     const std::int32_t old = c->percent;
     c->progress_start = old;
     c->progress_span = (100 - old) / 2;
-    if (!st && c->progress_cb && !c->progress_cb(8, nullptr, nullptr, old, c->progress_ctx)) st = MDB_FAIL;
+    if (!st && c->progress_cb && !c->progress_cb(MDB_REPORT_SECOND_PASS, nullptr, nullptr, old, c->progress_ctx))
+      st = MDB_FAIL;
     if (!st) st = MDB_route_search(c);
     if (st == MDB_ABSENT) st = MDB_NO_ROOM;
     // The sub-path: from the sub-search's meeting back to its start and on
@@ -492,6 +493,247 @@ void MDB_route_trig_table(MDB_route_trig_entry* table, std::int32_t mean_lat) {
     table[k + 1] = entry(static_cast<std::int32_t>((1u << 30) - k * (1u << 26)));
 }
 
+namespace mdb::route {
+namespace {
+
+// One set-up's control block, its memory and what it laid out there.
+struct RouteSetupRun {
+  MDB_route_ctx* c;
+  MDB_route_params* p;
+  std::uint8_t* base;
+  std::uint8_t* end;
+  MDB_route_map_desc* start_desc;
+  const MDB_route_end_point* start;
+  MDB_route_map_desc* goal_desc;
+  const MDB_route_end_point* goal;
+  MDB_work_area_tag_type* bridge;
+  MDB_route_stats* stats;
+  std::uint8_t* pool = nullptr;  // the label store, behind the fixed tables
+  std::uint32_t fixed_bytes = 0;
+  MDB_route_group* groups = nullptr;
+  MDB_route_link* links = nullptr;
+  MDB_route_map_desc* bridge_desc = nullptr;
+  MDB_work_area_tag_type* product_map = nullptr;
+  MDB_work_area_tag_type* avoid_map = nullptr;
+};
+
+// The fixed tables behind the control block; the pool of the label store
+// takes the rest. MDB_NO_ROOM when they do not fit.
+int SetupLayTables(RouteSetupRun& u, bool map_lookup, bool arc_cost) {
+  MDB_route_ctx* c = u.c;
+  const MDB_route_params* p = u.p;
+  MDB_work_area_tag_type* bridge = u.bridge;
+  Layout l{u.base + kCtxBytes, u.end};
+  const std::uint32_t buckets = 1u << std::min<std::uint32_t>(p->hash_bits, 8);
+  c->closed[0].roots = Roots(l, buckets);
+  c->closed[1].roots = Roots(l, buckets);
+  c->dir[0].snapshot = Roots(l, buckets);
+  c->dir[1].snapshot = Roots(l, buckets);
+  for (auto& t : c->closed) t.bucket_mask = buckets - 1;
+  c->maps.slots = reinterpret_cast<MDB_route_map_desc**>(l.Take(std::uint64_t{sizeof(void*)} * p->max_maps));
+  if (c->maps.slots)
+    for (std::uint32_t i = 0; i < p->max_maps; ++i) c->maps.slots[i] = nullptr;
+  c->maps.max_maps = p->max_maps;
+  c->maps.max_open = p->open_maps;
+  c->maps.spare = p->spare_descriptors;
+  c->maps.node_bits = p->node_bits;
+  if (p->group_cache_size)
+    u.groups = reinterpret_cast<MDB_route_group*>(
+        l.Take(std::uint64_t{std::max<std::uint32_t>(48, sizeof(MDB_route_group))} * p->group_cache_size));
+  if (p->link_cache_size)
+    u.links = reinterpret_cast<MDB_route_link*>(
+        l.Take(std::uint64_t{std::max<std::uint32_t>(28, sizeof(MDB_route_link))} * p->link_cache_size));
+  c->closed[2].roots = Roots(l, buckets);
+  if (map_lookup && p->spare_descriptors) {
+    c->spare_descs = reinterpret_cast<MDB_route_map_desc*>(l.Take(std::uint64_t{kStoredDescBytes} * p->spare_descriptors));
+    if (c->spare_descs)
+      for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) new (&c->spare_descs[i]) MDB_route_map_desc{};
+  }
+  if (bridge) {
+    u.bridge_desc = reinterpret_cast<MDB_route_map_desc*>(l.Take(kStoredDescBytes));
+    if (u.bridge_desc) new (u.bridge_desc) MDB_route_map_desc{};
+  }
+  // A bridge map that is not the map of both ends: the boundary lists, as
+  // long as the pending lists (the labels a direction holds back at map
+  // boundaries).
+  const bool other_bridge =
+      bridge && (bridge->map_id != u.start_desc->map_id || bridge->map_id != u.goal_desc->map_id);
+  if (other_bridge) {
+    const std::uint32_t entries = std::max<std::uint8_t>(p->pending_size, 1);
+    c->boundary_list_size = entries;
+    for (auto& list : c->boundary_list) {
+      list = reinterpret_cast<std::uint32_t*>(l.Take(std::uint64_t{4} * entries));
+      if (list) std::fill(list, list + entries, MDB_ROUTE_NO_NODE);
+    }
+  }
+  if (p->mixed_products) {
+    std::uint8_t* m = l.Take(MDB_route_bridge_bytes());
+    if (m) {
+      u.product_map = new (m) MDB_work_area_tag_type;
+      MDB_init_map_ctx(u.product_map);
+    }
+  }
+  // The scratch list of the road searches and shapes.
+  const bool avoided_roads = p->avoided_roads && p->avoided_road_count;
+  const bool avoided_areas = p->avoided_areas && p->avoided_area_count;
+  if (other_bridge || p->mixed_products || avoided_areas || arc_cost) {
+    if (std::uint8_t* m = l.Take(std::max<std::size_t>(40, sizeof(MDB_uline_type)))) c->shape = new (m) MDB_uline_type{};
+  }
+  // The avoidance map context and its record.
+  if (avoided_roads || avoided_areas || arc_cost) {
+    u.avoid_map = u.product_map;
+    if (!u.avoid_map)
+      if (std::uint8_t* m = l.Take(MDB_route_bridge_bytes())) {
+        u.avoid_map = new (m) MDB_work_area_tag_type;
+        MDB_init_map_ctx(u.avoid_map);
+      }
+    if (std::uint8_t* m = l.Take(std::max<std::size_t>(112, sizeof(MDB_route_avoid_maps)))) {
+      c->avoid = new (m) MDB_route_avoid_maps{};
+      if (u.avoid_map) MDB_route_avoid_attach(c->avoid, u.avoid_map, bridge, avoided_areas ? c->shape : nullptr);
+    }
+  }
+  for (int dir = 0; dir < 2; ++dir)
+    c->dir[dir].pending =
+        reinterpret_cast<MDB_route_label**>(l.Take(std::uint64_t{sizeof(void*)} * std::max<std::uint8_t>(p->pending_size, 1)));
+  u.pool = l.Take(0);
+  u.fixed_bytes = static_cast<std::uint32_t>((l.full ? u.end : l.at) - u.base);
+  return l.full || !u.pool ? MDB_NO_ROOM : MDB_OK;
+}
+
+// The maps of both ends (and the bridge map), the ends, and the search; a
+// start and goal on one road in driving order give the one-step route
+// instead.
+int SetupSearch(RouteSetupRun& u, MDB_route_result* header, MDB_route_step* one_step, bool* same_road) {
+  MDB_route_ctx* c = u.c;
+  MDB_route_stats* stats = u.stats;
+  MDB_work_area_tag_type* bridge = u.bridge;
+  std::uint16_t start_slot = 0xFFFF, goal_slot = 0xFFFF;
+  int status = MDB_route_ctx_store(c, u.pool, u.end);
+  if (!status) status = MDB_route_add_map(c, u.start_desc, &start_slot, false);
+  if (!status) status = MDB_route_add_map(c, u.goal_desc, &goal_slot, false);
+  if (!status && bridge && u.bridge_desc && MDB_file_is_open(bridge->nod.file)) {
+    std::uint16_t slot = 0xFFFF;
+    if (MDB_get_route_map_info(bridge, u.bridge_desc, false, false) == MDB_OK &&
+        MDB_route_add_map(c, u.bridge_desc, &slot, false) == MDB_OK)
+      c->bridge_slot = slot;
+  }
+  if (!status && c->follow_distance) {
+    // The budget runs from the node the start drives towards.
+    MDB_route_group group{};
+    MDB_route_node node{};
+    node.id = static_cast<std::uint32_t>((u.start->flags & MDB_END_SIDE_A) ? u.start->node_a : u.start->node_b);
+    if (MDB_route_read_node(u.start_desc, &group, &node, nullptr) == MDB_OK)
+      c->follow_from = scposn_type{node.lat, node.lon};
+    else
+      c->follow_distance = 0;
+  }
+  if (!status) {
+    SetEnds(c, u.start, start_slot, u.goal, goal_slot, 0, 0);
+    status = SameRoad(c, u.start, u.goal, header, one_step, same_road);
+  }
+  if (!status && !*same_road) {
+    status = MDB_route_seed(c, 0, u.start, start_slot);
+    if (!status) status = MDB_route_seed(c, 1, u.goal, goal_slot);
+    if (!status) status = MDB_route_search(c);
+    if (stats) stats->top_level = std::max(c->dir[0].level, c->dir[1].level);
+    if (stats) {
+      stats->levels[0] = c->dir[0].level;
+      stats->levels[1] = c->dir[1].level;
+      stats->passes = c->passes;
+      stats->best_cost = c->best_cost;
+      stats->meetings = c->meetings;
+      stats->exhausted = c->exhausted;
+    }
+    if (!status && (c->pruned[0] || c->pruned[1])) status = SecondPass(c, stats);
+  }
+  return status;
+}
+
+// The one-step route assembled in the pool.
+int SetupOneStepResult(RouteSetupRun& u, const MDB_route_result& header, const MDB_route_step& one_step,
+                       std::uint8_t** result) {
+  MDB_route_ctx* c = u.c;
+  MDB_route_result* h = reinterpret_cast<MDB_route_result*>(u.pool);
+  if (reinterpret_cast<std::uint8_t*>(h) + sizeof header + sizeof one_step > u.end) return MDB_NO_ROOM;
+  *h = header;
+  h->steps = reinterpret_cast<MDB_route_step*>(h + 1);
+  h->steps[0] = one_step;
+  c->maps.recent = nullptr;
+  c->free_begin = reinterpret_cast<std::uint8_t*>(h->steps + 1);
+  c->free_end = c->maps.desc_top;
+  const int status = MDB_route_assemble(c, h, u.start, u.goal, MDB_ROUTE_NO_NODE, nullptr);
+  if (!status) *result = u.pool;
+  return status;
+}
+
+// The found path extracted, laid out as steps at the head of the pool and
+// assembled.
+int SetupPathResult(RouteSetupRun& u, MDB_route_result& header, MDB_route_set* route_set, std::uint8_t** result) {
+  MDB_route_ctx* c = u.c;
+  const MDB_route_params* p = u.p;
+  MDB_route_stats* stats = u.stats;
+  std::uint8_t* pool = u.pool;
+  c->ctl = MDB_route_ctl{};  // fresh records from here on
+  for (int k = 0; k < 8; ++k)
+    if (p->estimate_speeds[k]) {
+      const std::uint32_t t = p->estimate_speeds[k];
+      c->costs.speeds[k].mps = static_cast<std::uint16_t>((t + 5) / 10);
+      c->costs.speeds[k].time_factor = 10240 / t;
+    }
+  KeepBestChains(c);
+  c->route_set = route_set;
+  MDB_route_path_entry* list = nullptr;
+  std::uint32_t boundary = MDB_ROUTE_NO_NODE;
+  int status = MDB_route_extract_path(c, &c->meeting, &header, &list, c->store.free_blocks, &boundary);
+  if (status) return status;
+  // Room for the header at the head of the store: its blocks are the
+  // store's bitmap, which the path no longer needs.
+  std::uint8_t* free_byte = nullptr;
+  header.crossings =
+      header.crossing_count ? reinterpret_cast<MDB_route_crossing*>(pool + sizeof(MDB_route_result)) : nullptr;
+  header.steps = reinterpret_cast<MDB_route_step*>(pool + sizeof(MDB_route_result) +
+                                                   sizeof(MDB_route_crossing) * header.crossing_count);
+  // The steps and the assembly take over the label blocks, where the
+  // map table's slot entries live; a map whose descriptor the table
+  // gave up in the search is opened again from its entry, so the
+  // entries move under the descriptors, out of the assembly's way.
+  status = MDB_route_compact_path(c, list, &header, header.step_count, &free_byte);
+  if (!status) {
+    if (header.crossings) std::memset(header.crossings, 0, sizeof(MDB_route_crossing) * header.crossing_count);
+    c->free_begin = free_byte;
+    c->free_end = MDB_route_pack_slot_entries(&c->maps, c->maps.desc_top);
+    const auto began = std::chrono::steady_clock::now();
+    status = MDB_route_assemble(c, &header, u.start, u.goal, boundary, nullptr);
+    if (stats)
+      stats->assembly_ns = static_cast<std::uint64_t>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
+  }
+  if (!status) {
+    std::memcpy(pool, &header, sizeof header);
+    *result = pool;
+  }
+  return status;
+}
+
+// The maps the search took release their files; the caller's start and
+// goal descriptors stay open for the next attempt, and the caller releases
+// them. Then the map contexts of the fixed tables close.
+void SetupRelease(RouteSetupRun& u) {
+  MDB_route_ctx* c = u.c;
+  {
+    const std::uint32_t keep[2] = {u.start_desc->map_id, u.goal_desc->map_id};
+    if (c->maps.slots) MDB_route_release_maps(c, keep, 2);
+  }
+  if (c->spare_descs)
+    for (std::uint32_t i = 0; i < u.p->spare_descriptors; ++i) MDB_route_desc_release(&c->spare_descs[i]);
+  if (u.avoid_map && u.avoid_map != u.product_map) MDB_route_bridge_close(u.avoid_map);
+  if (u.product_map) MDB_route_bridge_close(u.product_map);
+  if (c->shape) MDB_poly_clear(&c->shape->poly);
+}
+
+}  // namespace
+}  // namespace mdb::route
+
 int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* start, MDB_route_map_desc* goal_desc,
                     const MDB_route_end_point* goal, MDB_work_area_tag_type* bridge, void* memory, std::uint32_t size,
                     MDB_route_params* params, MDB_route_stats* stats, MDB_route_map_lookup_fn map_lookup_cb,
@@ -545,91 +787,14 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
       p->node_bits == 0 || p->node_bits > 31)
     status = MDB_FAIL;
 
-  // The fixed tables.
-  Layout l{base + kCtxBytes, end};
-  const std::uint32_t buckets = 1u << std::min<std::uint32_t>(p->hash_bits, 8);
-  c->closed[0].roots = Roots(l, buckets);
-  c->closed[1].roots = Roots(l, buckets);
-  c->dir[0].snapshot = Roots(l, buckets);
-  c->dir[1].snapshot = Roots(l, buckets);
-  for (auto& t : c->closed) t.bucket_mask = buckets - 1;
-  c->maps.slots = reinterpret_cast<MDB_route_map_desc**>(l.Take(std::uint64_t{sizeof(void*)} * p->max_maps));
-  if (c->maps.slots)
-    for (std::uint32_t i = 0; i < p->max_maps; ++i) c->maps.slots[i] = nullptr;
-  c->maps.max_maps = p->max_maps;
-  c->maps.max_open = p->open_maps;
-  c->maps.spare = p->spare_descriptors;
-  c->maps.node_bits = p->node_bits;
-  MDB_route_group* groups = nullptr;
-  MDB_route_link* links = nullptr;
-  if (p->group_cache_size)
-    groups = reinterpret_cast<MDB_route_group*>(
-        l.Take(std::uint64_t{std::max<std::uint32_t>(48, sizeof(MDB_route_group))} * p->group_cache_size));
-  if (p->link_cache_size)
-    links = reinterpret_cast<MDB_route_link*>(
-        l.Take(std::uint64_t{std::max<std::uint32_t>(28, sizeof(MDB_route_link))} * p->link_cache_size));
-  c->closed[2].roots = Roots(l, buckets);
-  if (map_lookup_cb && p->spare_descriptors) {
-    c->spare_descs = reinterpret_cast<MDB_route_map_desc*>(l.Take(std::uint64_t{kStoredDescBytes} * p->spare_descriptors));
-    if (c->spare_descs)
-      for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) new (&c->spare_descs[i]) MDB_route_map_desc{};
-  }
-  MDB_route_map_desc* bridge_desc = nullptr;
-  if (bridge) {
-    bridge_desc = reinterpret_cast<MDB_route_map_desc*>(l.Take(kStoredDescBytes));
-    if (bridge_desc) new (bridge_desc) MDB_route_map_desc{};
-  }
-  // A bridge map that is not the map of both ends: the boundary lists, as
-  // long as the pending lists (the labels a direction holds back at map
-  // boundaries).
-  const bool other_bridge = bridge && (bridge->map_id != start_desc->map_id || bridge->map_id != goal_desc->map_id);
-  if (other_bridge) {
-    const std::uint32_t entries = std::max<std::uint8_t>(p->pending_size, 1);
-    c->boundary_list_size = entries;
-    for (auto& list : c->boundary_list) {
-      list = reinterpret_cast<std::uint32_t*>(l.Take(std::uint64_t{4} * entries));
-      if (list) std::fill(list, list + entries, MDB_ROUTE_NO_NODE);
-    }
-  }
-  MDB_work_area_tag_type* product_map = nullptr;
-  if (p->mixed_products) {
-    std::uint8_t* m = l.Take(MDB_route_bridge_bytes());
-    if (m) {
-      product_map = new (m) MDB_work_area_tag_type;
-      MDB_init_map_ctx(product_map);
-    }
-  }
-  // The scratch list of the road searches and shapes.
-  const bool avoided_roads = p->avoided_roads && p->avoided_road_count;
-  const bool avoided_areas = p->avoided_areas && p->avoided_area_count;
-  if (other_bridge || p->mixed_products || avoided_areas || arc_cost_cb) {
-    if (std::uint8_t* m = l.Take(std::max<std::size_t>(40, sizeof(MDB_uline_type)))) c->shape = new (m) MDB_uline_type{};
-  }
-  // The avoidance map context and its record.
-  MDB_work_area_tag_type* avoid_map = nullptr;
-  if (avoided_roads || avoided_areas || arc_cost_cb) {
-    avoid_map = product_map;
-    if (!avoid_map)
-      if (std::uint8_t* m = l.Take(MDB_route_bridge_bytes())) {
-        avoid_map = new (m) MDB_work_area_tag_type;
-        MDB_init_map_ctx(avoid_map);
-      }
-    if (std::uint8_t* m = l.Take(std::max<std::size_t>(112, sizeof(MDB_route_avoid_maps)))) {
-      c->avoid = new (m) MDB_route_avoid_maps{};
-      if (avoid_map) MDB_route_avoid_attach(c->avoid, avoid_map, bridge, avoided_areas ? c->shape : nullptr);
-    }
-  }
-  for (int dir = 0; dir < 2; ++dir)
-    c->dir[dir].pending =
-        reinterpret_cast<MDB_route_label**>(l.Take(std::uint64_t{sizeof(void*)} * std::max<std::uint8_t>(p->pending_size, 1)));
-  std::uint8_t* pool = l.Take(0);
-  if (l.full || !pool) status = status ? status : MDB_NO_ROOM;
-  const std::uint32_t fixed_bytes = static_cast<std::uint32_t>((l.full ? end : l.at) - base);
+  RouteSetupRun u{c, p, base, end, start_desc, start, goal_desc, goal, bridge, stats};
+  const int laid = SetupLayTables(u, map_lookup_cb != nullptr, arc_cost_cb != nullptr);
+  if (laid) status = status ? status : laid;
   if (!status) {
-    MDB_route_ctl_init(&c->ctl, groups, p->group_cache_size, links, p->link_cache_size);
+    MDB_route_ctl_init(&c->ctl, u.groups, p->group_cache_size, u.links, p->link_cache_size);
     c->ctl.side_attribute = p->side_attribute;
     MDB_route_ctl_lend_link_filter(&c->ctl, link_filter);
-    c->lookup_map = product_map;
+    c->lookup_map = u.product_map;
     c->bridge_map = bridge;
   }
   if (stats) *stats = MDB_route_stats{};
@@ -637,49 +802,11 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   MDB_route_result header{};
   MDB_route_step one_step{};
   bool same_road = false;
-  std::uint16_t start_slot = 0xFFFF, goal_slot = 0xFFFF;
-  if (!status) status = MDB_route_ctx_store(c, pool, end);
-  if (!status) status = MDB_route_add_map(c, start_desc, &start_slot, false);
-  if (!status) status = MDB_route_add_map(c, goal_desc, &goal_slot, false);
-  if (!status && bridge && bridge_desc && MDB_file_is_open(bridge->nod.file)) {
-    std::uint16_t slot = 0xFFFF;
-    if (MDB_get_route_map_info(bridge, bridge_desc, false, false) == MDB_OK &&
-        MDB_route_add_map(c, bridge_desc, &slot, false) == MDB_OK)
-      c->bridge_slot = slot;
-  }
-  if (!status && c->follow_distance) {
-    // The budget runs from the node the start drives towards.
-    MDB_route_group group{};
-    MDB_route_node node{};
-    node.id = static_cast<std::uint32_t>((start->flags & MDB_END_SIDE_A) ? start->node_a : start->node_b);
-    if (MDB_route_read_node(start_desc, &group, &node, nullptr) == MDB_OK)
-      c->follow_from = scposn_type{node.lat, node.lon};
-    else
-      c->follow_distance = 0;
-  }
-  if (!status) {
-    SetEnds(c, start, start_slot, goal, goal_slot, 0, 0);
-    status = SameRoad(c, start, goal, &header, &one_step, &same_road);
-  }
-  if (!status && !same_road) {
-    status = MDB_route_seed(c, 0, start, start_slot);
-    if (!status) status = MDB_route_seed(c, 1, goal, goal_slot);
-    if (!status) status = MDB_route_search(c);
-    if (stats) stats->top_level = std::max(c->dir[0].level, c->dir[1].level);
-    if (stats) {
-      stats->levels[0] = c->dir[0].level;
-      stats->levels[1] = c->dir[1].level;
-      stats->passes = c->passes;
-      stats->best_cost = c->best_cost;
-      stats->meetings = c->meetings;
-      stats->exhausted = c->exhausted;
-    }
-    if (!status && (c->pruned[0] || c->pruned[1])) status = SecondPass(c, stats);
-  }
+  if (!status) status = SetupSearch(u, &header, &one_step, &same_road);
   if (stats && status != MDB_FAIL) {
     stats->block_bytes = (c->store.block_count - c->store.low_water) * c->store.block_size;
     stats->peak_blocks = static_cast<std::int32_t>(c->store.block_count - c->store.low_water);
-    stats->fixed_bytes = fixed_bytes;
+    stats->fixed_bytes = u.fixed_bytes;
     stats->slot_bytes = c->store_stats.max_open * c->store.block_size;
     stats->maps_registered = c->maps.used;
     stats->descriptors_stored = c->maps.stored;
@@ -694,82 +821,15 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   std::uint32_t result_size = 0;
   std::uint8_t* result = nullptr;
   if (!status) {
-    MDB_route_result* h = reinterpret_cast<MDB_route_result*>(pool);
-    if (same_road) {
-      if (reinterpret_cast<std::uint8_t*>(h) + sizeof header + sizeof one_step > end) {
-        status = MDB_NO_ROOM;
-      } else {
-        *h = header;
-        h->steps = reinterpret_cast<MDB_route_step*>(h + 1);
-        h->steps[0] = one_step;
-        c->maps.recent = nullptr;
-        c->free_begin = reinterpret_cast<std::uint8_t*>(h->steps + 1);
-        c->free_end = c->maps.desc_top;
-        status = MDB_route_assemble(c, h, start, goal, MDB_ROUTE_NO_NODE, nullptr);
-        if (!status) result = pool;
-      }
-    } else {
-      c->ctl = MDB_route_ctl{};  // fresh records from here on
-      for (int k = 0; k < 8; ++k)
-        if (p->estimate_speeds[k]) {
-          const std::uint32_t t = p->estimate_speeds[k];
-          c->costs.speeds[k].mps = static_cast<std::uint16_t>((t + 5) / 10);
-          c->costs.speeds[k].time_factor = 10240 / t;
-        }
-      KeepBestChains(c);
-      c->route_set = route_set;
-      MDB_route_path_entry* list = nullptr;
-      std::uint32_t boundary = MDB_ROUTE_NO_NODE;
-      status = MDB_route_extract_path(c, &c->meeting, &header, &list, c->store.free_blocks, &boundary);
-      if (!status) {
-        // Room for the header at the head of the store: its blocks are the
-        // store's bitmap, which the path no longer needs.
-        std::uint8_t* free_byte = nullptr;
-        header.crossings = header.crossing_count
-                               ? reinterpret_cast<MDB_route_crossing*>(pool + sizeof(MDB_route_result))
-                               : nullptr;
-        header.steps = reinterpret_cast<MDB_route_step*>(pool + sizeof(MDB_route_result) +
-                                                         sizeof(MDB_route_crossing) * header.crossing_count);
-        // The steps and the assembly take over the label blocks, where the
-        // map table's slot entries live; a map whose descriptor the table
-        // gave up in the search is opened again from its entry, so the
-        // entries move under the descriptors, out of the assembly's way.
-        status = MDB_route_compact_path(c, list, &header, header.step_count, &free_byte);
-        if (!status) {
-          if (header.crossings) std::memset(header.crossings, 0, sizeof(MDB_route_crossing) * header.crossing_count);
-          c->free_begin = free_byte;
-          c->free_end = MDB_route_pack_slot_entries(&c->maps, c->maps.desc_top);
-          const auto began = std::chrono::steady_clock::now();
-          status = MDB_route_assemble(c, &header, start, goal, boundary, nullptr);
-          if (stats)
-            stats->assembly_ns = static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - began).count());
-        }
-        if (!status) {
-          std::memcpy(h, &header, sizeof header);
-          result = pool;
-        }
-      }
-    }
+    status = same_road ? SetupOneStepResult(u, header, one_step, &result)
+                       : SetupPathResult(u, header, route_set, &result);
     if (result) {
       MDB_route_result* r = reinterpret_cast<MDB_route_result*>(result);
       result_size = static_cast<std::uint32_t>(sizeof(MDB_route_result) + sizeof(MDB_route_crossing) * r->crossing_count +
                                                sizeof(MDB_route_step) * r->step_count);
     }
   }
-  // The maps the search took on release their files; the caller's start
-  // and goal descriptors stay open for the next attempt, and the caller
-  // releases them.
-  {
-    const std::uint32_t keep[2] = {start_desc->map_id, goal_desc->map_id};
-    if (c->maps.slots) MDB_route_release_maps(c, keep, 2);
-  }
-  // Clean-up.
-  if (c->spare_descs)
-    for (std::uint32_t i = 0; i < p->spare_descriptors; ++i) MDB_route_desc_release(&c->spare_descs[i]);
-  if (avoid_map && avoid_map != product_map) MDB_route_bridge_close(avoid_map);
-  if (product_map) MDB_route_bridge_close(product_map);
-  if (c->shape) MDB_poly_clear(&c->shape->poly);
+  SetupRelease(u);
   const MDB_route_progress_fn cb = c->progress_cb;
   void* cb_ctx = c->progress_ctx;
   c->~MDB_route_ctx();
@@ -780,7 +840,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
     if (r->crossings) r->crossings = reinterpret_cast<MDB_route_crossing*>(reinterpret_cast<std::uint8_t*>(r->crossings) - shift);
     r->steps = reinterpret_cast<MDB_route_step*>(reinterpret_cast<std::uint8_t*>(r->steps) - shift);
     std::memmove(base, result, result_size);
-    if (cb && !cb(7, nullptr, nullptr, 100, cb_ctx)) status = MDB_FAIL;
+    if (cb && !cb(MDB_REPORT_PROGRESS, nullptr, nullptr, 100, cb_ctx)) status = MDB_FAIL;
   }
   return status;
 }

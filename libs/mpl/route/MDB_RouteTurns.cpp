@@ -61,14 +61,14 @@ void CountSide(MDB_route_junction* j, Angle diff, std::uint8_t kind) {
 }  // namespace
 
 std::uint8_t MDB_route_angle_bucket(std::uint8_t a) {
-  if (a < 16 || a > 240) return 0;
-  if (a < 32) return 1;
-  if (a <= 96) return 2;
-  if (a < 128) return 3;
-  if (a == 128) return 4;
-  if (a < 160) return 5;
-  if (a <= 224) return 6;
-  return 7;
+  if (a < 16 || a > 240) return MDB_MAN_NONE;
+  if (a < 32) return MDB_MAN_SLIGHT_RIGHT;
+  if (a <= 96) return MDB_MAN_RIGHT;
+  if (a < 128) return MDB_MAN_SHARP_RIGHT;
+  if (a == 128) return MDB_MAN_U_TURN;
+  if (a < 160) return MDB_MAN_SHARP_LEFT;
+  if (a <= 224) return MDB_MAN_LEFT;
+  return MDB_MAN_SLIGHT_LEFT;
 }
 
 void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j) {
@@ -281,98 +281,98 @@ bool KeepCheckPasses(const MDB_route_turn_case* t, const MDB_route_junction* j, 
 }
 
 std::uint8_t SlightOrBucket(Angle a, std::uint8_t b) {
-  if (InTurnRange(a, 1, 16)) return 1;
-  if (InTurnRange(a, 240, 255)) return 7;
+  if (InTurnRange(a, 1, 16)) return MDB_MAN_SLIGHT_RIGHT;
+  if (InTurnRange(a, 240, 255)) return MDB_MAN_SLIGHT_LEFT;
   return b;
 }
 
 std::uint8_t ClassifyFromRamp(const MDB_route_turn_case* t, const MDB_route_junction* j, Angle a) {
-  if (j->ahead == 1 && j->arc_count >= 3 && (a <= 32 || a >= 224)) return 11;
+  if (j->ahead == 1 && j->arc_count >= 3 && (a <= 32 || a >= 224)) return MDB_MAN_FROM_RAMP;
   if (j->competing > 0 && j->competing_ramps == 0) {
-    if (j->left == j->competing) return 25;
-    if (j->right == j->competing) return 24;
+    if (j->left == j->competing) return MDB_MAN_KEEP_RIGHT;
+    if (j->right == j->competing) return MDB_MAN_KEEP_LEFT;
   }
   if (j->competing > 0 && !j->leaving_is_best && NearStraight(a, 33) && j->competing_ramps == j->competing) {
-    if (j->left == j->competing) return 25;
-    if (j->right == j->competing) return 24;
+    if (j->left == j->competing) return MDB_MAN_KEEP_RIGHT;
+    if (j->right == j->competing) return MDB_MAN_KEEP_LEFT;
   }
   if (j->no_alternative && j->arc_count >= 3 && j->best_found &&
       ((j->best.speed & MDB_ARC_LOOK_AHEAD) != 0 ||
        (t->leaving_speed > 4 && t->leaving_class > 2 && NearStraight(a, 17))))
-    return 11;
-  if (InTurnRange(a, 32, 127)) return 2;
-  if (InTurnRange(a, 128, 224)) return 6;
-  if (j->competing == 0 && (j->arc_count < 3 || (j->ahead > 1 && NearStraight(a, 17)))) return 0;
-  return 11;
+    return MDB_MAN_FROM_RAMP;
+  if (InTurnRange(a, 32, 127)) return MDB_MAN_RIGHT;
+  if (InTurnRange(a, 128, 224)) return MDB_MAN_LEFT;
+  if (j->competing == 0 && (j->arc_count < 3 || (j->ahead > 1 && NearStraight(a, 17)))) return MDB_MAN_NONE;
+  return MDB_MAN_FROM_RAMP;
 }
 
 std::uint8_t ClassifyRampToRamp(const MDB_route_junction* j, Angle a, std::uint8_t b) {
   if (j->competing_ramps > 0) {
-    if (j->right_ramps > 0 && j->left_ramps > 0) return 8;
-    if (j->right_ramps > 0) return 24;
-    return 25;
+    if (j->right_ramps > 0 && j->left_ramps > 0) return MDB_MAN_CONTINUE;
+    if (j->right_ramps > 0) return MDB_MAN_KEEP_LEFT;
+    return MDB_MAN_KEEP_RIGHT;
   }
   if (!j->leaving_is_best) return SlightOrBucket(a, b);
   if (j->ahead > 1 && !j->all_ramps) {
-    if (j->competing == 0) return 8;
-    if (j->right == j->competing && j->smallest_angle < 32) return 24;
-    if (j->left == j->competing && j->smallest_angle < 32) return 25;
-    return 8;
+    if (j->competing == 0) return MDB_MAN_CONTINUE;
+    if (j->right == j->competing && j->smallest_angle < 32) return MDB_MAN_KEEP_LEFT;
+    if (j->left == j->competing && j->smallest_angle < 32) return MDB_MAN_KEEP_RIGHT;
+    return MDB_MAN_CONTINUE;
   }
-  return 0;
+  return MDB_MAN_NONE;
 }
 
 std::uint8_t ClassifyOntoRamp(const MDB_route_turn_case* t, const MDB_route_junction* j, Angle a,
                               std::uint8_t b) {
   if (NearStraight(a, 32) && j->competing_ramps == j->competing) {
-    if (j->ahead == 1) return 0;
-    if (j->competing == 0 && NearStraight(a, 17)) return 8;
-    if (j->right_ramps == 0 && j->competing_ramps > 0) return 25;
-    if (j->left_ramps > 0 || j->competing_ramps == 0) return 10;
-    return 24;
+    if (j->ahead == 1) return MDB_MAN_NONE;
+    if (j->competing == 0 && NearStraight(a, 17)) return MDB_MAN_CONTINUE;
+    if (j->right_ramps == 0 && j->competing_ramps > 0) return MDB_MAN_KEEP_RIGHT;
+    if (j->left_ramps > 0 || j->competing_ramps == 0) return MDB_MAN_TO_RAMP;
+    return MDB_MAN_KEEP_LEFT;
   }
   if (InTurnRange(a, 48, 208) || j->ahead != 1)
-    return NearStraight(a, 33) || (t->arriving_speed > 4 && t->arriving_class > 2) ? 10 : b;
-  return 0;
+    return NearStraight(a, 33) || (t->arriving_speed > 4 && t->arriving_class > 2) ? std::uint8_t{MDB_MAN_TO_RAMP} : b;
+  return MDB_MAN_NONE;
 }
 
 std::uint8_t ClassifyOrdinary(const MDB_route_turn_case* t, const MDB_route_junction* j, Angle a,
                               std::uint8_t b, bool same_label) {
   if (j->fork) {
-    if (j->right_ramps && !j->left_ramps && !j->same_ramps) return 24;
-    if (j->left_ramps && !j->right_ramps && !j->same_ramps) return 25;
-    if (j->right && !j->left && !j->same) return 24;
-    if (j->left && !j->right && !j->same) return 25;
+    if (j->right_ramps && !j->left_ramps && !j->same_ramps) return MDB_MAN_KEEP_LEFT;
+    if (j->left_ramps && !j->right_ramps && !j->same_ramps) return MDB_MAN_KEEP_RIGHT;
+    if (j->right && !j->left && !j->same) return MDB_MAN_KEEP_LEFT;
+    if (j->left && !j->right && !j->same) return MDB_MAN_KEEP_RIGHT;
   }
   const bool best_near = j->leaving_is_best || j->best_right || j->best_left;
   const bool all_ramps = j->competing_ramps == j->competing;
-  if (all_ramps && best_near && NearStraight(a, 32)) return 0;
+  if (all_ramps && best_near && NearStraight(a, 32)) return MDB_MAN_NONE;
   const int lc = t->leaving_class, ls = t->leaving_speed;
   const int r = j->largest_road_class, s = j->largest_speed_class;
   const bool labelled = same_label && LabelSet(t->leaving_label);
   if (j->leaving_is_best && !j->fork && (j->ties == 0 || r < lc) && labelled && NearStraight(a, 33) &&
       (t->arriving_stretch == 0 || t->leaving_stretch == 0 || NearStraight(a, 17)) &&
       (r == 0 || lc >= r + 2) && (r < lc || (r == 0 && lc == 0)))
-    return 0;
+    return MDB_MAN_NONE;
   if (j->largest_near_class == 0 && !j->fork && j->others > 1 && labelled && lc > 1 && NearStraight(a, 33))
-    return 0;
+    return MDB_MAN_NONE;
   const bool speeds_match = std::abs(ls - s) < 2 || (!same_label && b == 0 && j->smallest_angle < 17) ||
                             (ls > 2 && s > 2 && std::abs(ls - s) < 3);
   if (j->left_ramps < j->left && j->right == 0 && best_near && speeds_match && NearStraight(a, 32)) {
-    if (t->bridge_map) return 1;
-    return KeepCheckPasses(t, j, same_label) ? 25 : 0;
+    if (t->bridge_map) return MDB_MAN_SLIGHT_RIGHT;
+    return KeepCheckPasses(t, j, same_label) ? MDB_MAN_KEEP_RIGHT : MDB_MAN_NONE;
   }
   if (j->right_ramps < j->right && j->left == 0 && best_near && speeds_match && NearStraight(a, 32)) {
-    if (t->bridge_map) return 7;
-    return KeepCheckPasses(t, j, same_label) ? 24 : 0;
+    if (t->bridge_map) return MDB_MAN_SLIGHT_LEFT;
+    return KeepCheckPasses(t, j, same_label) ? MDB_MAN_KEEP_LEFT : MDB_MAN_NONE;
   }
   if (j->leaving_is_best) {
     if (t->arriving_stretch != 0 && t->leaving_stretch != 0 && InTurnRange(a, 17, 239)) return b;
-    if (same_label && (j->ties == 0 || (lc >= r && ls >= s)) && NearStraight(a, 48)) return 0;
-    if ((j->ties == 0 || all_ramps) && NearStraight(a, 32)) return 0;
+    if (same_label && (j->ties == 0 || (lc >= r && ls >= s)) && NearStraight(a, 48)) return MDB_MAN_NONE;
+    if ((j->ties == 0 || all_ramps) && NearStraight(a, 32)) return MDB_MAN_NONE;
     if (j->no_alternative &&
-        (NearStraight(a, 48) || same_label || (t->previous_kind == 21 && t->previous_length < 16)))
-      return 0;
+        (NearStraight(a, 48) || same_label || (t->previous_kind == MDB_MAN_ENTER_MAP && t->previous_length < 16)))
+      return MDB_MAN_NONE;
     if (j->competing || j->right || j->left || j->same || j->ties || t->leaving_stretch == 0) return b;
   } else if (j->best_found) {
     if (b != 0 || same_label) return b;
@@ -390,16 +390,19 @@ std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_rou
   const std::uint8_t b = MDB_route_angle_bucket(a);
   const std::uint8_t ak = t->arriving_kind, lk = t->leaving_kind;
   const bool same_label = t->arriving_label == t->leaving_label;
-  if (j->silent) return 0;
-  if (ak == MDB_ROAD_KIND_FERRY) return lk == MDB_ROAD_KIND_FERRY ? 0 : 13;
-  if (lk == MDB_ROAD_KIND_FERRY) return 12;
-  if (ak == MDB_ROAD_KIND_ROUNDABOUT) return lk == MDB_ROAD_KIND_ROUNDABOUT ? 0 : (j->right_roundabout ? 16 : 15);
-  if (lk == MDB_ROAD_KIND_ROUNDABOUT) return 14;
+  if (j->silent) return MDB_MAN_NONE;
+  if (ak == MDB_ROAD_KIND_FERRY) return lk == MDB_ROAD_KIND_FERRY ? MDB_MAN_NONE : MDB_MAN_LEAVE_FERRY;
+  if (lk == MDB_ROAD_KIND_FERRY) return MDB_MAN_BOARD_FERRY;
+  if (ak == MDB_ROAD_KIND_ROUNDABOUT)
+    return lk == MDB_ROAD_KIND_ROUNDABOUT ? MDB_MAN_NONE
+                                          : (j->right_roundabout ? MDB_MAN_ROUNDABOUT_LEFT : MDB_MAN_ROUNDABOUT_RIGHT);
+  if (lk == MDB_ROAD_KIND_ROUNDABOUT) return MDB_MAN_ENTER_ROUNDABOUT;
   if (InTurnRange(a, 49, 207)) {
-    if (t->both_flag7 && same_label && (t->left_hand ? InTurnRange(a, 97, 128) : InTurnRange(a, 128, 159))) return 4;
+    if (t->both_flag7 && same_label && (t->left_hand ? InTurnRange(a, 97, 128) : InTurnRange(a, 128, 159)))
+      return MDB_MAN_U_TURN;
     if (!same_label || !j->no_alternative) return b;
     if (InTurnRange(a, 97, 159) || (!t->bridge_map && InTurnRange(a, 96, 160))) return b;
-    return 0;
+    return MDB_MAN_NONE;
   }
   if (ak == MDB_ROAD_KIND_RAMP && lk != MDB_ROAD_KIND_RAMP) return ClassifyFromRamp(t, j, a);
   if (ak == MDB_ROAD_KIND_RAMP) return ClassifyRampToRamp(j, a, b);
@@ -409,15 +412,15 @@ std::uint8_t MDB_route_classify_turn(const MDB_route_turn_case* t, const MDB_rou
 
 std::uint8_t MDB_route_adjust_turn(const MDB_route_turn_case* t, const MDB_route_junction* j,
                                    std::uint32_t index, std::uint8_t kind) {
-  if (j->kind0) return 27;
+  if (j->kind0) return MDB_MAN_NODE_RULE;
   const Angle a = t->angle;
   std::uint8_t byte = kind;
-  if (kind == 8 && t->leaving_kind == MDB_ROAD_KIND_RAMP) {
-    if (t->previous_kind != 0 && t->previous_kind != 11 &&
+  if (kind == MDB_MAN_CONTINUE && t->leaving_kind == MDB_ROAD_KIND_RAMP) {
+    if (t->previous_kind != MDB_MAN_NONE && t->previous_kind != MDB_MAN_FROM_RAMP &&
         (t->arriving_stretch != 0 || (index > 0 && t->previous_length < 40)))
-      return 0;
+      return MDB_MAN_NONE;
     byte |= 0x40;
-  } else if (kind == 10) {
+  } else if (kind == MDB_MAN_TO_RAMP) {
     bool left = false;
     if (j->right_ramps < j->right && j->left_ramps < j->left)
       left = a >= 129;
@@ -433,19 +436,20 @@ std::uint8_t MDB_route_adjust_turn(const MDB_route_turn_case* t, const MDB_route
 }
 
 void MDB_route_number_exit(std::uint8_t* manoeuvre, std::uint32_t right_count, std::uint32_t left_count) {
-  std::uint8_t kind = *manoeuvre & 0x1F;
-  if (kind != 15 && kind != 16) return;
-  std::uint32_t n = kind == 15 ? right_count : left_count;
+  std::uint8_t kind = *manoeuvre & MDB_MAN_KIND_MASK;
+  if (kind != MDB_MAN_ROUNDABOUT_RIGHT && kind != MDB_MAN_ROUNDABOUT_LEFT) return;
+  std::uint32_t n = kind == MDB_MAN_ROUNDABOUT_RIGHT ? right_count : left_count;
   if (n == 0) {
-    n = kind == 15 ? left_count : right_count;
-    if (n != 0) kind = kind == 15 ? 16 : 15;
+    n = kind == MDB_MAN_ROUNDABOUT_RIGHT ? left_count : right_count;
+    if (n != 0) kind = kind == MDB_MAN_ROUNDABOUT_RIGHT ? MDB_MAN_ROUNDABOUT_LEFT : MDB_MAN_ROUNDABOUT_RIGHT;
   }
   if (n != 0) --n;
   if (n >= 8) {
-    *manoeuvre = static_cast<std::uint8_t>((*manoeuvre & 0xE0) | (kind == 15 ? 2 : 6));
+    *manoeuvre = static_cast<std::uint8_t>((*manoeuvre & 0xE0) |
+                                           (kind == MDB_MAN_ROUNDABOUT_RIGHT ? MDB_MAN_RIGHT : MDB_MAN_LEFT));
     return;
   }
-  if (n >= 4) kind = kind == 15 ? 18 : 19;
+  if (n >= 4) kind = kind == MDB_MAN_ROUNDABOUT_RIGHT ? MDB_MAN_ROUNDABOUT_RIGHT_FAR : MDB_MAN_ROUNDABOUT_LEFT_FAR;
   *manoeuvre = static_cast<std::uint8_t>((*manoeuvre & 0x20) | ((n % 4) << 6) | kind);
 }
 
@@ -453,7 +457,7 @@ namespace {
 
 bool IsCrossingStep(const MDB_route_step& s) {
   const std::uint8_t k = MDB_route_step_kind(s);
-  return k == 20 || k == 21;
+  return k == MDB_MAN_LEAVE_MAP || k == MDB_MAN_ENTER_MAP;
 }
 
 void RemoveStepAt(MDB_route_result* r, std::uint32_t i) {
@@ -470,7 +474,7 @@ void MDB_route_merge_steps(MDB_route_result* r) {
     const MDB_route_step& s = r->steps[i];
     const MDB_route_step& before = r->steps[i - 1];
     if (MDB_route_step_road(s) == MDB_route_step_road(before) && s.speed_class == before.speed_class &&
-        MDB_route_step_kind(s) == 0 && !IsCrossingStep(before) && MDB_route_step_chain(s) == 0 &&
+        MDB_route_step_kind(s) == MDB_MAN_NONE && !IsCrossingStep(before) && MDB_route_step_chain(s) == 0 &&
         (s.flags & MDB_STEP_JUNCTION_VIEW) == 0)
       RemoveStepAt(r, i);
     else
@@ -486,9 +490,9 @@ void MDB_route_mark_chains(MDB_route_result* r) {
   for (std::uint32_t i = 0; i < n; ++i) {
     if (MDB_route_step_chain(s[i]) != 1) continue;
     std::uint32_t end = i + 1;  // behind the run of mark 2
-    bool manoeuvre = MDB_route_step_kind(s[i]) != 0;
+    bool manoeuvre = MDB_route_step_kind(s[i]) != MDB_MAN_NONE;
     while (end < n && MDB_route_step_chain(s[end]) == 2) {
-      if (MDB_route_step_kind(s[end]) != 0) manoeuvre = true;
+      if (MDB_route_step_kind(s[end]) != MDB_MAN_NONE) manoeuvre = true;
       ++end;
     }
     if (manoeuvre) {
@@ -508,8 +512,8 @@ void MDB_route_cancel_keeps(MDB_route_result* r) {
   if (r == nullptr || r->steps == nullptr) return;
   for (std::uint32_t i = 0; i + 1 < r->step_count; ++i) {
     const std::uint8_t next = MDB_route_step_kind(r->steps[i + 1]);
-    if (next != 2 && next != 6) continue;
-    const std::uint8_t sought = next == 2 ? 25 : 24;
+    if (next != MDB_MAN_RIGHT && next != MDB_MAN_LEFT) continue;
+    const std::uint8_t sought = next == MDB_MAN_RIGHT ? MDB_MAN_KEEP_RIGHT : MDB_MAN_KEEP_LEFT;
     std::uint64_t sum = 0;
     for (std::uint32_t k = i + 1; k-- > 0;) {
       sum += r->steps[k].length;
@@ -519,7 +523,7 @@ void MDB_route_cancel_keeps(MDB_route_result* r) {
         r->steps[k].manoeuvre = 0;
         break;
       }
-      if (kind != 0) break;
+      if (kind != MDB_MAN_NONE) break;
     }
   }
 }
@@ -531,12 +535,12 @@ void MDB_route_fix_short_turns(const MDB_route_step_facts* facts, bool pedestria
     MDB_route_step& prev = r->steps[j - 1];
     if (prev.length > 30) continue;
     const bool left_hand = facts->left_hand != nullptr && facts->left_hand(facts->data, cur.map_id);
-    const std::uint8_t turn = left_hand ? 2 : 6;
+    const std::uint8_t turn = left_hand ? MDB_MAN_RIGHT : MDB_MAN_LEFT;
     if (MDB_route_step_kind(cur) != turn && MDB_route_step_kind(prev) != turn) continue;
     const Angle sum = static_cast<Angle>(4 * ((cur.flags & 0xFF) + (prev.flags & 0xFF)));
     if (!InTurnRange(sum, 112, 140) && sum != 144) continue;
     if (facts->road_flag7 == nullptr || !facts->road_flag7(facts->data, &cur)) continue;
-    prev.manoeuvre = static_cast<std::uint8_t>((prev.manoeuvre & 0xC0) | 0x20 | 4);
+    prev.manoeuvre = static_cast<std::uint8_t>((prev.manoeuvre & 0xC0) | 0x20 | MDB_MAN_U_TURN);
     cur.manoeuvre = static_cast<std::uint8_t>(cur.manoeuvre & 0xC0);
   }
 }
@@ -545,8 +549,13 @@ namespace {
 
 bool BothBelow(Angle a, Angle b, int n) { return a < n && b < n; }
 bool BothFrom(Angle a, Angle b, int n) { return a >= n && b >= n; }
-bool PlainTurnKind(std::uint8_t k) { return (k >= 1 && k <= 7) || k == 24 || k == 25; }
-bool RoundaboutExitKind(std::uint8_t k) { return k == 15 || k == 16 || k == 18 || k == 19; }
+bool PlainTurnKind(std::uint8_t k) {
+  return (k >= MDB_MAN_SLIGHT_RIGHT && k <= MDB_MAN_SLIGHT_LEFT) || k == MDB_MAN_KEEP_LEFT || k == MDB_MAN_KEEP_RIGHT;
+}
+bool RoundaboutExitKind(std::uint8_t k) {
+  return k == MDB_MAN_ROUNDABOUT_RIGHT || k == MDB_MAN_ROUNDABOUT_LEFT || k == MDB_MAN_ROUNDABOUT_RIGHT_FAR ||
+         k == MDB_MAN_ROUNDABOUT_LEFT_FAR;
+}
 
 // The manoeuvre the previous step takes over from this one; `k` is this
 // step's kind and may become 0.
@@ -556,17 +565,19 @@ std::uint8_t MovePreviousKind(MDB_route_step& prev, MDB_route_step& cur, const M
   const bool af = c->arriving_stretch != 0;
   const Angle pa = static_cast<Angle>(4 * (prev.flags & 0x3F));
   const Angle ca = static_cast<Angle>(4 * (cur.flags & 0x3F));
-  if (*k == 11 && (p == 10 || af || prev.length < 76)) {
+  if (*k == MDB_MAN_FROM_RAMP && (p == MDB_MAN_TO_RAMP || af || prev.length < 76)) {
     if (c->previous_all_ramps || c->previous_leaving_stretch || c->previous_fork) return prev.manoeuvre;
-    std::uint8_t np = p == 25 ? 2 : p == 24 ? 6 : MDB_route_angle_bucket(pa);
-    if (np == 0) np = MDB_route_angle_bucket(ca);
-    *k = 0;
+    std::uint8_t np = p == MDB_MAN_KEEP_RIGHT  ? std::uint8_t{MDB_MAN_RIGHT}
+                      : p == MDB_MAN_KEEP_LEFT ? std::uint8_t{MDB_MAN_LEFT}
+                                               : MDB_route_angle_bucket(pa);
+    if (np == MDB_MAN_NONE) np = MDB_route_angle_bucket(ca);
+    *k = MDB_MAN_NONE;
     return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
   }
-  if (p == 11 && (af || *k != 0)) {
-    if (*k != 8) {
+  if (p == MDB_MAN_FROM_RAMP && (af || *k != MDB_MAN_NONE)) {
+    if (*k != MDB_MAN_CONTINUE) {
       *k = MDB_route_angle_bucket(ca);
-      if (*k == 0) *k = MDB_route_angle_bucket(pa);
+      if (*k == MDB_MAN_NONE) *k = MDB_route_angle_bucket(pa);
     }
     return static_cast<std::uint8_t>(prev.manoeuvre & 0xE0);
   }
@@ -576,22 +587,23 @@ std::uint8_t MovePreviousKind(MDB_route_step& prev, MDB_route_step& cur, const M
   } else if (PlainTurnKind(*k) && ((af && (BothBelow(pa, ca, 80) || BothFrom(pa, ca, 177))) ||
                                    BothBelow(pa, ca, 48) || BothFrom(pa, ca, 209))) {
     np = *k;
-  } else if (*k == 14 && p == (c->left_hand ? 24 : 25)) {
-    np = 14;
-  } else if (*k == 10 && p >= 2 && p <= 6) {
-  } else if (*k != 0 && !PlainTurnKind(*k) && *k != 8 && (p < 9 || p == 24 || p == 25)) {
+  } else if (*k == MDB_MAN_ENTER_ROUNDABOUT && p == (c->left_hand ? MDB_MAN_KEEP_LEFT : MDB_MAN_KEEP_RIGHT)) {
+    np = MDB_MAN_ENTER_ROUNDABOUT;
+  } else if (*k == MDB_MAN_TO_RAMP && p >= MDB_MAN_RIGHT && p <= MDB_MAN_LEFT) {
+  } else if (*k != MDB_MAN_NONE && !PlainTurnKind(*k) && *k != MDB_MAN_CONTINUE &&
+             (p <= MDB_MAN_CONTINUE || p == MDB_MAN_KEEP_LEFT || p == MDB_MAN_KEEP_RIGHT)) {
     np = *k;
   } else {
     return prev.manoeuvre;
   }
-  *k = 0;
-  if (np == 1) np = 2;
-  if (np == 7) np = 6;
-  if (np != 10) return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
+  *k = MDB_MAN_NONE;
+  if (np == MDB_MAN_SLIGHT_RIGHT) np = MDB_MAN_RIGHT;
+  if (np == MDB_MAN_SLIGHT_LEFT) np = MDB_MAN_LEFT;
+  if (np != MDB_MAN_TO_RAMP) return static_cast<std::uint8_t>((prev.manoeuvre & 0xE0) | np);
   // The exit's side and exit bits go with it.
-  std::uint8_t byte = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | 10);
-  if ((p >= 5 && p <= 7) || p == 24) byte |= 0x40;
-  cur.manoeuvre &= 0x1F;
+  std::uint8_t byte = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | MDB_MAN_TO_RAMP);
+  if ((p >= MDB_MAN_SHARP_LEFT && p <= MDB_MAN_SLIGHT_LEFT) || p == MDB_MAN_KEEP_LEFT) byte |= 0x40;
+  cur.manoeuvre &= MDB_MAN_KIND_MASK;
   return byte;
 }
 
@@ -603,37 +615,37 @@ int MDB_route_relabel_step(MDB_route_result* r, std::uint32_t i, const MDB_route
   MDB_route_step& cur = r->steps[i];
   if (IsCrossingStep(prev) || IsCrossingStep(cur)) return 0;
   cur.manoeuvre = c->manoeuvre;
-  std::uint8_t k = static_cast<std::uint8_t>(c->manoeuvre & 0x1F);
+  std::uint8_t k = static_cast<std::uint8_t>(c->manoeuvre & MDB_MAN_KIND_MASK);
   const std::uint8_t before = prev.manoeuvre;
   const std::uint8_t p = MDB_route_step_kind(prev);
   const bool af = c->arriving_stretch != 0;
   // A previous step that is long enough, or a named road ahead of a plain
   // junction, keeps its own manoeuvre.
-  bool relabel = !((!af && c->leaving_stretch) || p == 0 || p == 14 || p == 26 ||
-                   (c->arriving_named && c->arriving_kind != MDB_ROAD_KIND_RAMP));
+  bool relabel = !((!af && c->leaving_stretch) || p == MDB_MAN_NONE || p == MDB_MAN_ENTER_ROUNDABOUT ||
+                   p == MDB_MAN_FLAG5_CHANGE || (c->arriving_named && c->arriving_kind != MDB_ROAD_KIND_RAMP));
   if (relabel && !af && (prev.length >= 101 || prev.length >= cur.length)) relabel = false;
-  if (relabel && !(p == 8 && k == 0)) {
-    if (p == 8)
+  if (relabel && !(p == MDB_MAN_CONTINUE && k == MDB_MAN_NONE)) {
+    if (p == MDB_MAN_CONTINUE)
       prev.manoeuvre = static_cast<std::uint8_t>(prev.manoeuvre & 0xA0);
     else
       prev.manoeuvre = MovePreviousKind(prev, cur, c, &k);
     if (af || !c->arriving_named) prev.manoeuvre |= 0x20;
   }
-  if (k == 0 && c->previous_flag5 != c->current_flag5 && !c->silent) {
-    k = 26;
+  if (k == MDB_MAN_NONE && c->previous_flag5 != c->current_flag5 && !c->silent) {
+    k = MDB_MAN_FLAG5_CHANGE;
     cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & ~0x40) | (c->current_flag5 ? 0 : 0x40));
   }
-  if (c->announce && k == 0 && !c->previous_flag8 && c->current_flag8 && !c->silent) k = 8;
+  if (c->announce && k == MDB_MAN_NONE && !c->previous_flag8 && c->current_flag8 && !c->silent) k = MDB_MAN_CONTINUE;
   cur.flags = (cur.flags & ~MDB_STEP_ROAD_FLAG8) | (c->current_flag8 ? MDB_STEP_ROAD_FLAG8 : 0);
   cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | k);
   const int out = ((prev.manoeuvre ^ before) & ~0x20) != 0 ? MDB_RELABEL_PREVIOUS_CHANGED : 0;
   if (MDB_route_step_road(cur) == MDB_route_step_road(prev) && i + 1 < r->step_count &&
-      cur.speed_class == prev.speed_class && k == 0 && MDB_route_step_chain(cur) == 0 &&
+      cur.speed_class == prev.speed_class && k == MDB_MAN_NONE && MDB_route_step_chain(cur) == 0 &&
       (cur.flags & MDB_STEP_JUNCTION_VIEW) == 0) {
     RemoveStepAt(r, i);
     return out | MDB_RELABEL_STEP_REMOVED;
   }
-  if ((k == 0 || k == 8) && MDB_route_step_kind(prev) != 0 && c->current_named &&
+  if ((k == MDB_MAN_NONE || k == MDB_MAN_CONTINUE) && MDB_route_step_kind(prev) != MDB_MAN_NONE && c->current_named &&
       ((c->arriving_stretch & 0x10) != 0 || !c->arriving_named))
     prev.manoeuvre |= 0x20;
   return out;
@@ -812,7 +824,7 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
   if (single_leaving != nullptr) *single_leaving = on_leaving == 1;
 
   // Node records that name this turn: forks, silent nodes and kind-0 marks.
-  if (restr != 0 && (at.flags & 0x10) != 0 && arriving_kind != 0 && arriving >= 0 && leaving >= 0) {
+  if (restr != 0 && (at.flags & MDB_NODE_RESTRICTED) != 0 && arriving_kind != 0 && arriving >= 0 && leaving >= 0) {
     MDB_route_restr_iter it;
     MDB_route_restr rec;
     int st = MDB_route_restr_first(jc->desc, jc->ctl, &group, node, restr, &it, &rec);
@@ -951,9 +963,9 @@ std::uint8_t EarlierKeep(std::uint8_t kind, const MDB_route_junction& e) {
     return 0;
   // A keep right after an exit to the right is announced at the exit as a
   // keep left, and the mirror image (the ramps lie on one side of the exit).
-  if (kind == 25 && e.right_ramps != 0 && e.left_ramps == 0) return 24;
-  if (kind == 24 && e.left_ramps != 0 && e.right_ramps == 0) return 25;
-  return 0;
+  if (kind == MDB_MAN_KEEP_RIGHT && e.right_ramps != 0 && e.left_ramps == 0) return MDB_MAN_KEEP_LEFT;
+  if (kind == MDB_MAN_KEEP_LEFT && e.left_ramps != 0 && e.right_ramps == 0) return MDB_MAN_KEEP_RIGHT;
+  return MDB_MAN_NONE;
 }
 
 }  // namespace
@@ -966,8 +978,9 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
   const std::uint32_t i = *index;
   if (i == 0 || i >= r->step_count || IsCrossingStep(r->steps[i])) return 0;
   const std::uint8_t kind = MDB_route_step_kind(r->steps[i]);
-  if ((kind != 24 && kind != 25) || !junction->arriving_found || junction->arriving.length >= kKeepWalkUnits ||
-      MDB_route_arc_speed_class(junction->arriving) < 3 || (arriving_kind != 0 && arriving_kind != 1 && arriving_kind != 3))
+  if ((kind != MDB_MAN_KEEP_LEFT && kind != MDB_MAN_KEEP_RIGHT) || !junction->arriving_found ||
+      junction->arriving.length >= kKeepWalkUnits || MDB_route_arc_speed_class(junction->arriving) < 3 ||
+      (arriving_kind != 0 && arriving_kind != 1 && arriving_kind != 3))
     return 0;
   std::uint32_t total = mdb::route::MetresToUnits(junction->arriving.length);
   std::uint32_t since_step = total;  // back from step j+1's node
@@ -1008,7 +1021,7 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
                                                   nullptr))
       return st;
     if (!e.no_alternative && e.ahead > 1) {
-      if (IsCrossingStep(sj) || (j > 0 && MDB_route_step_kind(r->steps[j - 1]) == 20)) return 0;
+      if (IsCrossingStep(sj) || (j > 0 && MDB_route_step_kind(r->steps[j - 1]) == MDB_MAN_LEAVE_MAP)) return 0;
       const std::uint8_t earlier = EarlierKeep(kind, e);
       if (earlier == 0) return 0;
       if (at_step) {

@@ -1220,7 +1220,7 @@ inline std::uint32_t MDB_route_step_chain(const MDB_route_step& s) {
 inline void MDB_route_step_set_chain(MDB_route_step& s, std::uint32_t mark) {
   s.flags = (s.flags & ~(3u << MDB_STEP_CHAIN_SHIFT)) | ((mark & 3) << MDB_STEP_CHAIN_SHIFT);
 }
-inline std::uint8_t MDB_route_step_kind(const MDB_route_step& s) { return s.manoeuvre & 0x1F; }
+inline std::uint8_t MDB_route_step_kind(const MDB_route_step& s) { return s.manoeuvre & MDB_MAN_KIND_MASK; }
 
 // 0 for angles 0-15 and 241-255, 1 for 16-31, 2 for 32-96, 3 for 97-127,
 // 4 for 128, 5 for 129-159, 6 for 160-224, 7 for 225-240.
