@@ -127,6 +127,8 @@ std::optional<Jump_t> AfterLicense(WizardData_t& data, WizardServices_t& service
     services.CollectUpdateFiles(services.DownloadMainUpdate(*file));
   } catch (const UserAbort_t&) {
     return std::nullopt;
+  } catch (const UncheckedUpdate_t&) {
+    return Error(kErrorUncheckedUpdate);
   } catch (const net::HttpReadFailure_t&) {
     return Error(kErrorInvalidResponse);
   } catch (const net::HttpException_t&) {

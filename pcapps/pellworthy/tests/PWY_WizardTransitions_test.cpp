@@ -298,6 +298,9 @@ TEST_F(WizardTransitions, TheLicencePageDownloadsOrTakesTheOfflineFileAndMapsEac
       {"file failure", []() -> std::string { throw upd::UpdateFailure_t(__FILE__, __LINE__, 5); }, Error(6)},
       {"other file failure", []() -> std::string { throw win::Error_t(__FILE__, __LINE__, 5); }, Error(6)},
       {"cancelled", []() -> std::string { throw app::UserAbort_t(__FILE__, __LINE__); }, std::nullopt},
+      {"not checkable on its way",
+       []() -> std::string { throw app::UncheckedUpdate_t(__FILE__, __LINE__, L"http://127.0.0.1/u.rgn"); },
+       Error(13)},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);

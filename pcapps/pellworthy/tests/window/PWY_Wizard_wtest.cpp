@@ -783,6 +783,48 @@ TEST_F(LicenceDownload, NextDownloadsTheFileToUpdateRgnAsTheExplicitFileWithAnUp
   }
 }
 
+// The unit software on a plain HTTP loopback server: without a sum it is
+// not fetched and the error page says it could not be checked; with the
+// sum of the HTTPS reply it is fetched and checked against it.
+TEST_F(LicenceDownload, OverPlainHttpAnUpdateIsFetchedOnlyWithTheSumOfTheSecureReply) {
+  vdtest::TestHttpServer_t plain(vdtest::TestHttpServer_t::Mode_t::kHttp);
+  const std::string file(450 * 1024, 'p');
+  plain.Serve("/u/plain.rgn", WizardReply_t::Ok(file));
+  const fs::path sumFile = vdtest::MakeTempDir("plain-sum") / "f";
+  { std::ofstream(sumFile, std::ios::binary) << file; }
+  const std::string sum = glo::ToUtf8(win::CreateMD5Sum(sumFile.wstring()));
+  for (const std::string& md5 : {std::string(), sum}) {
+    SCOPED_TRACE(md5.empty() ? "no sum" : "with the sum");
+    UnitOffer_t offer;
+    offer.md5 = md5;
+    offer.location = plain.Url("/u/plain.rgn");
+    Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+    collected.clear();
+    candidates.Clear();
+    const std::size_t fetched = plain.Requests().size();
+    Run([&](app::WizardFrame_t& frame) {
+      ToLicence(frame);
+      Sheet(frame).PressNext();
+      if (md5.empty()) {
+        ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kError);
+        EXPECT_EQ(static_cast<app::ErrorPage_t&>(Active(frame)).GetErrorCode(), 13);
+        EXPECT_EQ(ControlLabel(Active(frame), app::kIdcErrorText), Flat(PageText(193)));
+        Photograph(frame, "error-unchecked");
+      } else {
+        EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kStatusAndFinish);
+      }
+    });
+    if (md5.empty()) {
+      EXPECT_EQ(plain.Requests().size(), fetched);
+      EXPECT_TRUE(collected.empty());
+    } else {
+      EXPECT_EQ(plain.Requests().size(), fetched + 1);
+      ASSERT_EQ(collected.size(), 1u);
+      EXPECT_TRUE(vdtest::ReadFileBytes(collected[0]) == file);
+    }
+  }
+}
+
 TEST_F(LicenceDownload, AFailedOrCancelledDownloadStaysWithTheBoxTicked) {
   UnitOffer_t offer;
   offer.location = Server().Url("/u/missing.rgn");
