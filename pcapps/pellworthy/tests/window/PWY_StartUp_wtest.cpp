@@ -50,6 +50,7 @@
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdres/CustomResources_pellworthy.h"
+#include "upd/UPD_Binding.h"
 #include "upd/UPD_Update.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_MessageBox.h"
@@ -80,7 +81,8 @@ constexpr const char* kReport = "PWY_CASE_REPORT";
 constexpr const char* kRuntime = "PWY_CASE_RUNTIME";      // the shared runtime folder
 constexpr const char* kReporter = "PWY_CASE_REPORTER";    // "fails": the reporter does not start
 constexpr const char* kServer = "PWY_CASE_SERVER";        // the updater's server settings in the child's
-                                                          // machine store: port "\x1f" test address
+                                                          // machine store: port "\x1f" test address, and
+                                                          // "\x1f" authority "\x1f" the main program's port
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -152,9 +154,13 @@ VD_CHILD_TEST(PellworthyChild, Run) {
     ASSERT_EQ(chdir(Variable(kCurrent).c_str()), 0);
   }
   if (const std::string server = Variable(kServer); !server.empty()) {
-    const std::size_t split = server.find('\x1f');
-    updtest::WriteUpdaterSettings(Variable("KORVEX_MACHINE_ROOT"), std::stoi(server.substr(0, split)),
-                                  server.substr(split + 1));
+    std::vector<std::string> fields;
+    std::stringstream all(server);
+    for (std::string field; std::getline(all, field, '\x1f');) fields.push_back(field);
+    updtest::WriteUpdaterSettings(Variable("KORVEX_MACHINE_ROOT"), std::stoi(fields.at(0)), fields.at(1));
+    // The main program's settings: its own server, and the authority the
+    // test's servers share.
+    if (fields.size() == 4) static updtest::MachineSettings_t program(std::stoi(fields[3]), fields[2]);
   }
   win::SetMessageBoxFunction(&RecordBox);
   err::SetErrorDialogHook([](const std::wstring& text, const std::string&) {
@@ -546,6 +552,37 @@ TEST_F(StartUp, WithoutAReachableServerWelcomesNextLeadsToUnitSelectionAndCancel
     EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(), {"page", {std::to_string(static_cast<int>(
                                                                        app::PageId_t::kUnitSelection))}}}));
   }
+}
+
+// The updater's own update check, with the updater's server settings at
+// one loopback server and the main program's at another: the welcome
+// page's Next tests the connection and posts the PC software request to
+// the first one only.
+TEST_F(StartUp, TheUpdatersOwnCheckGoesToTheServerItsOwnSettingsName) {
+  vdtest::TestHttpServer_t own(vdtest::TestHttpServer_t::Mode_t::kTls);
+  vdtest::TestHttpServer_t program(vdtest::TestHttpServer_t::Mode_t::kTls);
+  const std::string pcPath = "/support/PCSoftwareUpdate.jsp";
+  const std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Responses xmlns=\"" +
+                            glo::ToUtf8(updpc2::kNamespace) + "\"><Response><RequestedPartNumber>" +
+                            glo::ToUtf8(win::GetAppMetaData().GetPartNumber()) +
+                            "</RequestedPartNumber></Response></Responses>";
+  for (vdtest::TestHttpServer_t* server : {&own, &program}) {
+    server->Serve("/test.html", vdtest::TestHttpServer_t::Reply_t::Ok("up"));
+    server->Serve(pcPath, vdtest::TestHttpServer_t::Reply_t::Ok(reply));
+  }
+  const Run_t run = StartWith({}, "none", "fail", "starts", "next",
+                              std::to_string(own.Port()) + "\x1f" + own.Url("/test.html") + "\x1f" + own.CaFile() +
+                                  "\x1f" + std::to_string(program.Port()));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(), {"page", {std::to_string(static_cast<int>(
+                                                                     app::PageId_t::kUnitSelection))}}}));
+  std::vector<std::string> asked;
+  for (const vdtest::TestHttpServer_t::Request_t& request : own.Recorded()) {
+    asked.push_back(request.method + " " + request.target);
+    if (request.target == pcPath) EXPECT_EQ(request.body.rfind("req=", 0), 0u);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"GET /test.html", "POST " + pcPath}));
+  EXPECT_TRUE(program.Recorded().empty());
 }
 
 int StackingPlace(Display* display, const std::string& title) {

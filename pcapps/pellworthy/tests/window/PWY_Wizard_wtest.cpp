@@ -338,7 +338,7 @@ class Wizard : public testing::Test {
     };
     context.endedWell = [this] { endedWell = true; };
     context.pause = [this](unsigned ms) { pauses.push_back(ms); };
-    vdtest::TestHttpServer_t* server = &Server();
+    vdtest::TestHttpServer_t* server = updaterServer != nullptr ? updaterServer : &Server();
     context.makeSession = [server] {
       return std::make_unique<upd::ServerSession_t>(
           upd::UpdateServer_t{L"127.0.0.1", static_cast<std::uint16_t>(server->Port()),
@@ -437,6 +437,9 @@ class Wizard : public testing::Test {
   // devsim's USB unit behind the in-process transport.
   bool usbUnit = false;
   std::wstring unitDescription = L"Foo Software Version 2.30";
+  // The server the updater's own settings name, when not the main
+  // program's.
+  vdtest::TestHttpServer_t* updaterServer = nullptr;
 };
 
 TEST_F(Wizard, TheFramesTitleMenuAboutBoxAndBusyState) {
@@ -604,6 +607,37 @@ TEST_F(Wizard, ANewerUpdaterAcceptedStartsItsInstallerWithRestartAndClosesTheWiz
       EXPECT_TRUE(launches.empty());
     }
   }
+}
+
+// The updater's own update check goes to the server its own settings name
+// (the wizard's session): the connection test, then one post of "req=" and
+// the PC software request of this program to the PC service. The main
+// program's server hears nothing of it.
+TEST_F(Wizard, TheUpdatersOwnCheckAsksTheServerOfItsOwnSettingsAndNoOther) {
+  vdtest::TestHttpServer_t own(vdtest::TestHttpServer_t::Mode_t::kTls);
+  const std::string partNumber = glo::ToUtf8(win::GetAppMetaData().GetPartNumber());
+  own.Serve("/test.html", WizardReply_t::Ok("up"));
+  own.Serve(kPcPath, WizardReply_t::Ok(updtest::Responses(updtest::ResponseXml(partNumber))));
+  updaterServer = &own;
+  const std::size_t mainRequests = Server().Requests().size();
+  Run([&](app::WizardFrame_t& frame) {
+    Sheet(frame).PressNext();
+    EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUnitSelection);
+  });
+  updaterServer = nullptr;
+  EXPECT_EQ(Server().Requests().size(), mainRequests);
+  std::vector<std::string> asked;
+  std::string posted;
+  for (const vdtest::TestHttpServer_t::Request_t& request : own.Recorded()) {
+    asked.push_back(request.method + " " + request.target);
+    if (request.target == kPcPath) posted = request.body;
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"GET /test.html", "POST " + kPcPath}));
+  ASSERT_EQ(posted.rfind("req=", 0), 0u) << posted;
+  const std::string document = vdtest::PercentDecoded(posted.substr(4));
+  EXPECT_NE(document.find("<Requests"), std::string::npos) << document;
+  EXPECT_NE(document.find(glo::ToUtf8(updpc2::kNamespace)), std::string::npos) << document;
+  EXPECT_NE(document.find(partNumber), std::string::npos) << document;
 }
 
 TEST_F(Wizard, ASerialUnitIsSwitchedDescribedAndAskedAboutAndTheUpdatesPageShowsTheOffer) {
