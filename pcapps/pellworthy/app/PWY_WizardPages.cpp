@@ -326,6 +326,10 @@ std::string LicensePage_t::DownloadUpdate(const upd::UnitUpdateFile_t& file, boo
   {
     UpdateDownloadDialog_t dialog({item}, &results, true);
     if (dialog.DoModal() != win::kIdOk) {
+      // A file longer than offered is the size mismatch a whole download
+      // would have shown, found sooner.
+      if (dialog.GetFailureCode() == net::kDownloadSizeMismatch)
+        throw net::HttpReadFailure_t(__FILE__, __LINE__, item.url);
       if (failureRaises && dialog.Failed()) throw net::HttpCommError_t("PWY_LicensePage", 115, item.url);
       throw UserAbort_t("PWY_LicensePage", 115);
     }

@@ -859,6 +859,32 @@ TEST_F(LicenceDownload, OverPlainHttpAnUpdateIsFetchedOnlyWithTheSumOfTheSecureR
   }
 }
 
+// An offer of 1 kilobyte whose file announces 450 and sends 8 of them,
+// then waits: the download stops as soon as the body passes the offered
+// size, without waiting for the rest, and the page says what a file of
+// the wrong size makes it say.
+TEST_F(LicenceDownload, AFileLongerThanOfferedStopsOnceItPassesTheSizeWithTheSizeMismatchPage) {
+  UnitOffer_t offer;
+  offer.size = 1;
+  offer.location = Server().Url("/u/long.rgn");
+  WizardReply_t reply = WizardReply_t::Padded("", 8 * 1024);
+  reply.missingBytes = 442 * 1024;
+  reply.stall = true;
+  Server().Serve("/u/long.rgn", reply);
+  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+  Run([&](app::WizardFrame_t& frame) {
+    ToLicence(frame);
+    const auto start = std::chrono::steady_clock::now();
+    Sheet(frame).PressNext();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kError);
+    EXPECT_EQ(static_cast<app::ErrorPage_t&>(Active(frame)).GetErrorCode(), 2);
+  });
+  EXPECT_TRUE(collected.empty());
+  // The page tells it; the transfer dialog adds no message of its own.
+  EXPECT_TRUE(WizardBoxes().empty());
+}
+
 TEST_F(LicenceDownload, AFailedOrCancelledDownloadStaysWithTheBoxTicked) {
   UnitOffer_t offer;
   offer.location = Server().Url("/u/missing.rgn");
