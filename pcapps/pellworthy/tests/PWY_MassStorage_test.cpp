@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "PWY_AutomaticTransfer.h"
 #include "PWY_RegionFiles.h"
 #include "PWY_RegionWriter.h"
 #include "PWY_XferTestSupport.h"
@@ -362,6 +363,21 @@ TEST_F(MassStorage, AnEntryWithoutAFileNameTakesTheDefaultNameAndAFileInTheFolde
   EXPECT_NE(Messages()[0], Text(app::kIdsNoUnitPath));
   EXPECT_EQ(DriveFiles(), std::vector<std::string>{"Sub"});
   EXPECT_EQ(vdtest::ReadFileBytes(drive / "Sub"), "a file");
+}
+
+// The automatic mode's own finder sees the drive unit the wizard's chooser
+// sees: its unit id, its name and its drive; none without a description.
+TEST_F(MassStorage, TheAutomaticModeFindsTheDriveUnitByItsDescriptionFile) {
+  const app::UnitFinders_t previous = app::SetUnitFinders({});
+  EXPECT_FALSE(app::GetUnitFinders().massStorageUnit().has_value());
+  Describe({});
+  kdx::Drives_t::Instance().Reset();
+  const std::optional<app::MassStorageUnit_t> unit = app::GetUnitFinders().massStorageUnit();
+  app::SetUnitFinders(previous);
+  ASSERT_TRUE(unit.has_value());
+  EXPECT_EQ(unit->unitId, kUnitId);
+  EXPECT_EQ(unit->description, "Blue Drive");
+  EXPECT_EQ(unit->drivePath, drive.string() + "/");
 }
 
 TEST_F(MassStorage, UnitsFoundButNoneWithTheUnitIdStopWith118) {
