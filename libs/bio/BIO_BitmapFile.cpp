@@ -43,7 +43,7 @@ void WriteBitmapFile(const std::wstring& path, const std::vector<std::uint8_t>& 
   PutLe32(bytes, 10, static_cast<std::uint32_t>(kFileHeaderSize + information.size()));
   bytes.insert(bytes.end(), information.begin(), information.end());
   bytes.insert(bytes.end(), pixels.begin(), pixels.end());
-  SaveFileBytes(path, bytes.data(), bytes.size());
+  SaveFileBytes(path, bytes.data(), bytes.size(), true, LinkRule_t::kRegularFileOnly);
 }
 
 void ReadBitmapFile(const std::wstring& path, std::vector<std::uint8_t>& information,

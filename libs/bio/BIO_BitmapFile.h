@@ -9,7 +9,9 @@
 namespace win {
 
 // Replaces the file only once all of it was written; failures are
-// win::FileError_t.
+// win::FileError_t. Pictures and screenshots land in a folder under names a
+// unit gives, so only a regular file there is replaced: a link or any other
+// kind of file at the path is refused.
 void WriteBitmapFile(const std::wstring& path, const std::vector<std::uint8_t>& information,
                      const std::vector<std::uint8_t>& pixels);
 // win::FileError_t when the file does not open; glo::FileError_t when it

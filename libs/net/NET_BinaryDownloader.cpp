@@ -253,10 +253,16 @@ void BinaryDownloader_t::DownloadItem(std::size_t index, Connection_t& connectio
                                       thr::PhasedProgress_t<Phase_t>* progress) {
   // A copy: a retry appends to the list.
   const DownloadItem_t item = m_items[index];
+  bool sizeBound = false;
   try {
     Origin_t origin;
     if (!CrackOrigin(item.url, origin)) throw HttpCommError_t(__FILE__, __LINE__, item.url, kErrorUnrecognizedScheme);
     ServerSession_t& session = connection.For(origin);
+    // A body longer than the offer said is not what was offered: it stops
+    // there instead of filling the disk up to the byte bound.
+    const std::uint64_t declared = item.size > 0 ? std::uint64_t(item.size) * 1024 + kDownloadSizeSlack : 0;
+    sizeBound = declared != 0 && (maxBytes == 0 || declared < maxBytes);
+    session.GetSession().SetMaxStreamBytes(sizeBound ? declared : maxBytes);
     std::unique_ptr<BinaryHttpFileIntf_t> file = session.OpenBinaryFile(origin.objectPath, origin.secure);
     file->Send(cancel);
     std::uint32_t status = 0;
@@ -287,6 +293,10 @@ void BinaryDownloader_t::DownloadItem(std::size_t index, Connection_t& connectio
     m_broadcaster.NotifySucceeded(item);
   } catch (const glo::FileError_t&) {
     m_broadcaster.NotifyFailed(item, kDownloadFileError);
+  } catch (const HttpCommError_t& e) {
+    // The transport ends a body past its bound as an invalid answer.
+    const bool tooLong = sizeBound && e.GetCode() == kErrorInvalidServerResponse;
+    m_broadcaster.NotifyFailed(item, tooLong ? kDownloadSizeMismatch : kDownloadHttpError);
   } catch (const HttpException_t&) {
     m_broadcaster.NotifyFailed(item, kDownloadHttpError);
   }

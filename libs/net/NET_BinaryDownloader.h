@@ -42,7 +42,13 @@ enum : std::uint32_t {
   kDownloadChecksumMismatch = 1001,
   kDownloadRenameFailed = 1002,
   kDownloadHttpError = 1003,
+  // The body ran past the size the item declared (and the slack a size in
+  // whole kilobytes leaves); the transfer stopped there.
+  kDownloadSizeMismatch = 1004,
 };
+// What a body may exceed its declared size by: the declared size is in
+// whole kilobytes.
+inline constexpr std::uint64_t kDownloadSizeSlack = 1024;
 
 class DownloadListener_t {
  public:
@@ -125,7 +131,9 @@ class BinaryDownloader_t {
   const win::SmartTempFileList_t& GetSucceededFiles() const { return m_succeededFiles; }
 
   // The bounds of each transfer: the bytes of a reply body and the time of
-  // one request (0: unbounded).
+  // one request (0: unbounded). An item that declares its size is also
+  // stopped as soon as its body passes that size and the slack
+  // (kDownloadSizeMismatch), not only at the byte bound.
   std::uint64_t maxBytes = std::uint64_t(4) << 30;
   std::chrono::milliseconds maxTime{0};
   // A PEM file of authorities trusted beside the system's; the machine

@@ -69,6 +69,11 @@ void HttpXferDialog_t::ShowDone() {
 
 void HttpXferDialog_t::StopWorker() { StopAndForget(m_worker, *this); }
 
+std::uint32_t HttpXferDialog_t::GetFailureCode() const {
+  std::lock_guard<std::mutex> hold(m_shared->lock);
+  return m_shared->failure;
+}
+
 // ------------------------------------------------------------------ text
 
 TextXferDlgBase_t::TextXferDlgBase_t(bool secure, const glo::SmartPtr_t<TextHttpFileIntf_t>& file, int verb,

@@ -32,6 +32,9 @@ class HttpXferDialog_t : public tui::ProgressDlg_t {
   // button.
   void ShowDone() override;
   void StopWorker() override;
+  // The code of the first item that failed (kDownloadSizeMismatch for a
+  // body past its declared size), 0 when none did.
+  std::uint32_t GetFailureCode() const;
 
  private:
   std::unique_ptr<afx::UiThread_t> m_worker;

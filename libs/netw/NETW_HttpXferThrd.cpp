@@ -72,12 +72,24 @@ bool HttpXferThrd_t::Download(thr::CancelRequested_t& cancel, thr::PhasedProgres
     m_params.shared->files.clear();
     m_params.shared->complete = false;
   }
+  // Why the first item failed, for the dialog's owner to tell the user.
+  class FirstFailure_t : public DownloadListener_t {
+   public:
+    void OnDownloadSucceeded(const DownloadItem_t&) override {}
+    void OnDownloadFailed(const DownloadItem_t&, std::uint32_t code) override {
+      if (failure == 0) failure = code;
+    }
+    std::uint32_t failure = 0;
+  } first;
   BinaryDownloader_t downloader(m_params.items);
+  downloader.AddListener(&first);
   downloader.Download(cancel, &progress, {});
+  downloader.RemoveListener(&first);
   const bool complete = downloader.GetSucceeded().size() == m_params.items.size();
   std::lock_guard<std::mutex> hold(m_params.shared->lock);
   m_params.shared->files = downloader.GetSucceededFiles();
   m_params.shared->complete = complete;
+  m_params.shared->failure = first.failure;
   return complete;
 }
 
@@ -87,8 +99,15 @@ void HttpXferThrd_t::Run(thr::CancelRequested_t& cancel) {
     if (Download(cancel, adapter)) {
       adapter.SetPhase(Phase_t::Done, 0);
     } else {
-      // A file that failed is a failed transfer, not a success.
-      ShowCommunicationError();
+      // A file that failed is a failed transfer, not a success. One longer
+      // than offered is the dialog owner's to tell, as any file of the
+      // wrong size is.
+      bool sizeMismatch = false;
+      {
+        std::lock_guard<std::mutex> hold(m_params.shared->lock);
+        sizeMismatch = m_params.shared->failure == kDownloadSizeMismatch;
+      }
+      if (!sizeMismatch) ShowCommunicationError();
       CloseDialog();
     }
   } catch (const glo::ExitThread_t&) {

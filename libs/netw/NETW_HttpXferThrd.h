@@ -31,6 +31,9 @@ struct BinaryXferShared_t {
   std::mutex lock;
   win::SmartTempFileList_t files;
   bool complete = false;
+  // The failure code of the first item that failed (an HTTP status or a
+  // kDownload... code); 0 when none did.
+  std::uint32_t failure = 0;
 };
 
 // The replies of a text transfer by request path.
@@ -64,7 +67,8 @@ class HttpXferThrd_t {
                  BinaryXferParams_t params);
   // Downloads and shows the done display; every failure is handled here: a
   // file that failed or a communication error shows 7709 and closes the
-  // dialog, a cancel ends quietly, others are reported.
+  // dialog (a file longer than offered closes it without 7709: the owner
+  // tells the size mismatch), a cancel ends quietly, others are reported.
   void Run(thr::CancelRequested_t& cancel);
   // True when every item was downloaded; then the shared files hold them.
   bool Download(thr::CancelRequested_t& cancel, thr::PhasedProgress_t<Phase_t>& progress);

@@ -172,6 +172,10 @@ void SoftwareUpdatesDialog_t::Install() {
     net::HttpXferDialog_t dialog({item}, &m_downloaded, true,
                                  std::wstring(DialogFormat(kIdsDownloadTitle, {m_outcome.GetProductName()})));
     result = dialog.DoModal();
+    // A file longer than offered is refused as one of another size would
+    // be after its download.
+    if (dialog.GetFailureCode() == net::kDownloadSizeMismatch)
+      throw InvalidResponse_t(__FILE__, __LINE__, update.location, {}, {});
   }
   if (result != win::kIdOk) return;
   if (m_downloaded.size() != 1) throw InvalidResponse_t("UPD_SoftwareUpdatesDialog", 142, {}, {}, {});

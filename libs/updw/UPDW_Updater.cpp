@@ -35,8 +35,11 @@ void Updater_t::CheckForUpdates() {
   const win::AppMetaData_t& program = win::GetAppMetaData();
   try {
     const updpc2::Requests_t requests = BuildRequests(win::GetResourceLanguageId(), program);
-    ServerSession_t session;
-    const updpc2::Responses_t responses = session.RequestUpdates(requests);
+    const updpc2::Responses_t responses = [&] {
+      if (m_session != nullptr) return m_session->RequestPcUpdates(requests);
+      ServerSession_t session;
+      return session.RequestUpdates(requests);
+    }();
     if (responses.response.empty()) throw InvalidResponse_t("UPD_Updater", 161, {}, {}, {});
     auto outcome = SelectUpdateAvailability(responses, GetCandidatePartNumbers(program.GetPartNumber()), program);
     // Responses that answer nothing asked leave nothing to offer or to say.

@@ -43,6 +43,10 @@ class Updater_t {
   // What the installer is started with after its path (the updater's own
   // update asks it to restart the updater).
   void SetInstallerArguments(std::vector<std::wstring> arguments) { m_installerArguments = std::move(arguments); }
+  // The check goes through this session (not owned), the PC software
+  // exchange of the server its settings name, instead of a session with the
+  // program's own update server: the updater asks its own server.
+  void UseSession(ServerSession_t* session) { m_session = session; }
 
   const UpdateAvailability_t* GetOutcome() const { return m_outcome.get(); }
 
@@ -50,6 +54,7 @@ class Updater_t {
   SaveAllModifiedFunction_t m_saveAllModified;
   std::unique_ptr<UpdateAvailability_t> m_outcome;
   std::vector<std::wstring> m_installerArguments;
+  ServerSession_t* m_session = nullptr;
 };
 
 // Appends a separator and the entry of command 9818 (the text, or string

@@ -81,11 +81,19 @@ int CheckReplaceable(const std::string& sys) {
   return 0;
 }
 
+// Only a regular file, not reached through a link, or nothing. 0 or an
+// errno.
+int CheckRegularFile(const std::string& sys) {
+  struct stat st;
+  if (lstat(sys.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  return S_ISREG(st.st_mode) ? 0 : EACCES;
+}
+
 }  // namespace
 
-PendingFile_t::PendingFile_t(const std::wstring& path) : m_targetPath(path) {
+PendingFile_t::PendingFile_t(const std::wstring& path, LinkRule_t links) : m_targetPath(path) {
   std::string sys = ToSystemPath(path);
-  int err = ResolveSaveTarget(sys);
+  int err = links == LinkRule_t::kFollow ? ResolveSaveTarget(sys) : CheckRegularFile(sys);
   if (err == 0) err = CheckReplaceable(sys);
   if (err != 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(err == EISDIR ? EACCES : err));
   auto slash = sys.rfind('/');
@@ -166,8 +174,8 @@ void PendingFile_t::Commit(bool overwrite, bool durable) {
   if (durable) fsync(m_folderFd);
 }
 
-void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable) {
-  PendingFile_t file(path);
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable, LinkRule_t links) {
+  PendingFile_t file(path, links);
   const char* bytes = static_cast<const char*>(data);
   for (std::size_t done = 0; done < size;) {
     const ssize_t n = ::write(file.GetFd(), bytes + done, size - done);

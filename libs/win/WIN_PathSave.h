@@ -14,6 +14,17 @@
 
 namespace win {
 
+// What a save by path does with a symbolic link at the target's name.
+enum class LinkRule_t {
+  // Documents: the file the link names is the one replaced; the link stays.
+  kFollow,
+  // Files written into a folder the user chose for what a unit sends
+  // (pictures, screenshots): only a regular file or nothing may be at the
+  // name; a link or any other kind of file is refused with
+  // kErrorAccessDenied before anything is written.
+  kRegularFileOnly,
+};
+
 class PendingFile_t {
  public:
   // The target is given by its folder (an open folder descriptor, which the
@@ -21,11 +32,12 @@ class PendingFile_t {
   // in the folder's path can redirect the rename once the folder is open.
   PendingFile_t(int folderFd, const std::string& name);
   // The target as a full path. A symbolic link there is followed to the file
-  // it names, which is the one replaced (the link stays). An existing target
-  // that is read-only (no write permission bit, or not writable by us) or a
-  // folder is refused with kErrorAccessDenied before anything is written.
-  // Failures throw win::FileError_t naming the path given.
-  explicit PendingFile_t(const std::wstring& path);
+  // it names, which is the one replaced (the link stays), unless the rule
+  // refuses links. An existing target that is read-only (no write permission
+  // bit, or not writable by us) or a folder is refused with
+  // kErrorAccessDenied before anything is written. Failures throw
+  // win::FileError_t naming the path given.
+  explicit PendingFile_t(const std::wstring& path, LinkRule_t links = LinkRule_t::kFollow);
   ~PendingFile_t();
   PendingFile_t(const PendingFile_t&) = delete;
   PendingFile_t& operator=(const PendingFile_t&) = delete;
@@ -64,7 +76,8 @@ class PendingFile_t {
 // stays as it was unless all of them were written. Failures throw
 // win::FileError_t naming the path. Without durable the file and the rename
 // are not flushed to disk first (for caches that check what they read).
-void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable = true);
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable = true,
+                   LinkRule_t links = LinkRule_t::kFollow);
 
 // A narrow output stream that saves its file through a PendingFile_t: the
 // target is replaced only when the stream is committed in a good state.

@@ -7,6 +7,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "ioa/IOA_UsbUnits.h"
+#include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "kdx/devices/KDX_SerialFinder.h"
 #include "kdx/devices/KDX_SerialGps.h"
 
@@ -37,7 +38,18 @@ UnitFinders_t DefaultFinders() {
       units[id] = UsbUnit_t{glo::ToUtf8(unit.devicePath), glo::ToUtf8(unit.description)};
     return units;
   };
-  finders.massStorageUnit = [] { return std::optional<MassStorageUnit_t>(); };
+  // The drives as the wizard's chooser finds them: the first that carries
+  // a readable device description.
+  finders.massStorageUnit = [] {
+    std::optional<MassStorageUnit_t> found;
+    try {
+      if (std::unique_ptr<kdx::KorvexMassStorage_t> unit = kdx::FindMassStorageUnit())
+        found = MassStorageUnit_t{unit->GetUnitId(), glo::ToUtf8(unit->GetName()), glo::ToUtf8(unit->GetDeviceRoot())};
+    } catch (const glo::Exception_t&) {
+      // A drive whose description cannot be read holds no unit to send to.
+    }
+    return found;
+  };
   return finders;
 }
 

@@ -8,6 +8,7 @@
 #include "PWY_XferThread.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -116,6 +117,38 @@ std::string UnitDestination(const kdx::KorvexMassStorage_t& unit, const std::str
   return glo::ToUtf8(inside);
 }
 
+// The destination's folder, opened once and checked to lie below the drive's
+// mount point: the temporary file is made in it and renamed in it, so a
+// folder swapped for a link after the check leads nowhere else.
+class UnitFolder_t {
+ public:
+  UnitFolder_t(const fs::path& folder, const std::string& driveRoot) {
+    m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0) throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(folder.string()), static_cast<unsigned>(errno));
+    std::error_code error;
+    const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(m_fd), error);
+    const fs::path mount = fs::canonical(driveRoot, error);
+    const fs::path relative = opened.lexically_relative(mount);
+    if (error || relative.empty() || *relative.begin() == "..")
+      throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(folder.string()), EXDEV);
+  }
+  ~UnitFolder_t() { ::close(m_fd); }
+  UnitFolder_t(const UnitFolder_t&) = delete;
+  UnitFolder_t& operator=(const UnitFolder_t&) = delete;
+  int Get() const { return m_fd; }
+
+  // A link at the name is refused: the unit's drive is not the user's, and
+  // whatever it points at is not ours to write.
+  void RefuseLink(const std::string& name, const std::string& shown) const {
+    struct stat status {};
+    if (::fstatat(m_fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode))
+      throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(shown), ELOOP);
+  }
+
+ private:
+  int m_fd = -1;
+};
+
 }  // namespace
 
 MassStorageIo_t SetMassStorageIo(MassStorageIo_t io) {
@@ -139,11 +172,12 @@ void XferThread_t::UpdateMassStorageUnit() {
   } catch (const kdx::MSTORException_t&) {
     Exit(kIdsNoUnitPath, kMbWarning);
   }
+  const std::string driveRoot = glo::ToUtf8(unit->GetDeviceRoot());
   unit.reset();
 
   const std::string extension = LowerExtension(destination);
   if (extension == ".kcd" || extension == ".ktt") {
-    CopyFileToUnit(source, destination);
+    CopyFileToUnit(source, destination, driveRoot);
     return;
   }
   std::string pattern = glo::ToUtf8(win::GetTempFolder());
@@ -158,7 +192,7 @@ void XferThread_t::UpdateMassStorageUnit() {
   PartFile_t extract(name.data());
   if (!ExtractRegion(source, extract.Path(), [this](unsigned message, unsigned flags) { Show(message, flags); }))
     Exit(kRegionNotFoundMessage, kMbWarning);
-  CopyFileToUnit(extract.Path(), destination);
+  CopyFileToUnit(extract.Path(), destination, driveRoot);
 }
 
 void XferThread_t::EnsureFolderOf(const std::string& path) {
@@ -170,7 +204,8 @@ void XferThread_t::EnsureFolderOf(const std::string& path) {
   if (error) throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(folder.string()), static_cast<unsigned>(error.value()));
 }
 
-void XferThread_t::CopyFileToUnit(const std::string& source, const std::string& destination) {
+void XferThread_t::CopyFileToUnit(const std::string& source, const std::string& destination,
+                                  const std::string& driveRoot) {
   tui::ProgressDlgIntf_t& dialog = m_ui.GetProgressDlg();
   dialog.HideCancel();
   const MassStorageIo_t io = CurrentIo();
@@ -189,9 +224,19 @@ void XferThread_t::CopyFileToUnit(const std::string& source, const std::string& 
 
     EnsureFolderOf(destination);
     const fs::path target(destination);
-    PartFile_t part((target.parent_path() / ("~" + target.filename().string() + ".part")).string());
-    const int out = ::open(part.Path().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string name = target.filename().string();
+    const std::string partName = "~" + name + ".part";
+    const UnitFolder_t folder(target.parent_path(), driveRoot);
+    folder.RefuseLink(name, destination);
+    folder.RefuseLink(partName, destination);
+    // A file left at the temporary name by an earlier copy goes: it may be a
+    // second name of a file elsewhere, which truncating would change.
+    if (::unlinkat(folder.Get(), partName.c_str(), 0) != 0 && errno != ENOENT)
+      throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination), static_cast<unsigned>(errno));
+    const int out =
+        ::openat(folder.Get(), partName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (out < 0) throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination), static_cast<unsigned>(errno));
+    PartFile_t part((target.parent_path() / partName).string());
     part.Open(out);
 
     std::vector<char> chunk(kMassStorageChunk);
@@ -215,14 +260,15 @@ void XferThread_t::CopyFileToUnit(const std::string& source, const std::string& 
     // The file's own data reaches the medium before it takes the
     // destination's place.
     if (::fsync(out) != 0 || !part.Close()) throw InternalExit_t();
-    if (::rename(part.Path().c_str(), destination.c_str()) != 0)
+    folder.RefuseLink(name, destination);
+    if (::renameat(folder.Get(), partName.c_str(), folder.Get(), name.c_str()) != 0)
       throw win::FileError_t(__FILE__, __LINE__, glo::FromUtf8(destination), static_cast<unsigned>(errno));
     part.Keep();
 
     PartFile_t written(destination);
     written.Keep();
     try {
-      const int fd = ::open(destination.c_str(), O_RDONLY | O_CLOEXEC);
+      const int fd = ::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
       if (fd < 0) throw win::Error_t(__FILE__, __LINE__, static_cast<unsigned>(errno));
       written.Open(fd);
       io.flushVolume(fd);

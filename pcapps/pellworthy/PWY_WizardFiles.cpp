@@ -103,6 +103,14 @@ std::string LicensePath(const std::string& location) {
   return path;
 }
 
+bool IsCheckableUpdateSource(const upd::UnitUpdateFile_t& file, bool secureReply) {
+  std::string scheme = file.location.substr(0, file.location.find("://"));
+  if (scheme.size() == file.location.size()) return false;
+  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (scheme == "https") return true;
+  return scheme == "http" && secureReply && file.md5Sum.IsSet() && !file.md5Sum.Get().empty();
+}
+
 std::string PlaceUnitUpdate(const std::string& downloaded, const upd::UnitUpdateFile_t& file) {
   const std::wstring location = glo::FromUtf8(file.location);
   if (file.md5Sum.IsSet()) {

@@ -29,6 +29,13 @@ std::optional<std::string> ReadLicenseFile(const std::string& path, std::size_t 
 // it stands).
 std::string LicensePath(const std::string& location);
 
+// Whether a unit update file may be fetched from its location: over HTTPS,
+// or over plain HTTP only when the reply that named it came over HTTPS and
+// gave its MD5 sum, which the download is then checked against. Anything
+// else (plain HTTP without a sum, a reply over plain HTTP, another scheme or
+// no scheme) could be changed on its way without anyone noticing.
+bool IsCheckableUpdateSource(const upd::UnitUpdateFile_t& file, bool secureReply);
+
 // Checks the downloaded file against the offer and moves it to the
 // download folder's "Update.RGN" (the old one removed first); returns that
 // path. With an MD5 sum the digests must match (letter case aside: else

@@ -11,11 +11,14 @@ namespace {
 Jump_t Error(int code) { return {PageId_t::kError, code}; }
 Jump_t To(PageId_t page) { return {page, 0}; }
 
-// A transport failure during the connection test counts as not connected;
-// a missing session (net::NoIe4Support_t) goes on to the caller.
+// A transport failure during the connection test (no network, a name that
+// does not resolve, a certificate not trusted, a time-out) counts as not
+// connected; a missing session (net::NoIe4Support_t) goes on to the caller.
 bool IsConnected(WizardServices_t& services) {
   try {
     return services.TestConnection();
+  } catch (const net::InternetException_t&) {
+    return false;
   } catch (const net::HttpException_t&) {
     return false;
   } catch (const net::ConnectionTimeout_t&) {
@@ -124,6 +127,8 @@ std::optional<Jump_t> AfterLicense(WizardData_t& data, WizardServices_t& service
     services.CollectUpdateFiles(services.DownloadMainUpdate(*file));
   } catch (const UserAbort_t&) {
     return std::nullopt;
+  } catch (const UncheckedUpdate_t&) {
+    return Error(kErrorUncheckedUpdate);
   } catch (const net::HttpReadFailure_t&) {
     return Error(kErrorInvalidResponse);
   } catch (const net::HttpException_t&) {

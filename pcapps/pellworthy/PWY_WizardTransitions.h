@@ -14,6 +14,7 @@
 
 #include "PWY_WizardData.h"
 #include "glo/GLO_Exception.h"
+#include "net/NET_Exception.h"
 
 namespace app {
 
@@ -29,6 +30,9 @@ enum ErrorCode_t : int {
   kErrorOfflineFileMissing = 9,
   kErrorNoPackage = 10,
   kErrorBadPackage = 11,
+  // The update file could not be checked on its way (plain HTTP without a
+  // sum from a secure reply): it is not fetched.
+  kErrorUncheckedUpdate = 13,
 };
 // The multiple updates page's mode after a search: updates found, none.
 inline constexpr int kModeUpdatesFound = 8;
@@ -40,6 +44,14 @@ inline constexpr int kModeLicenseNotLoaded = 2;
 class UserAbort_t : public glo::Exception_t {
  public:
   UserAbort_t(const char* sourceFile, unsigned line) : glo::Exception_t(sourceFile, line) {}
+};
+
+// A unit update file whose location cannot be checked on its way: not
+// fetched. A failed download to the multiple-updates road.
+class UncheckedUpdate_t : public net::HttpException_t {
+ public:
+  UncheckedUpdate_t(const char* sourceFile, unsigned line, const std::wstring& url)
+      : net::HttpException_t(sourceFile, line, url) {}
 };
 
 // A jump: the target and, for the error page, its code, for the multiple

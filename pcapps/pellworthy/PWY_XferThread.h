@@ -159,7 +159,9 @@ class XferThread_t {
   // A unit the USB link protocol does not list: the update file is copied
   // onto its drive where its description says.
   void UpdateMassStorageUnit();
-  void CopyFileToUnit(const std::string& source, const std::string& destination);
+  // The destination must lie below the drive's root; a link at the
+  // destination or at its temporary name is refused.
+  void CopyFileToUnit(const std::string& source, const std::string& destination, const std::string& driveRoot);
   static void EnsureFolderOf(const std::string& path);
 
   // Shows a message; Exit also ends the transfer quietly.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "devsim/DevSimPictures.h"
 #include "glo/GLO_StringConv.h"
 #include "iou/tests/IOU_UsbRig.h"
+#include "support/TestProcess.h"
 #include "win/WIN_PathSave.h"
 #include "win/WIN_ResourceString.h"
 
@@ -214,6 +216,59 @@ TEST_F(PictureWorkers, UnitNamesBecomeOneSafeFileNameComponent) {
   EXPECT_TRUE(fs::exists(m_folder + "/inner/image2.bmp"));
   EXPECT_TRUE(fs::exists(m_folder + "/inner/Flag.bmp"));
   EXPECT_FALSE(fs::exists(fs::path(m_folder).parent_path() / "escaped.bmp"));
+}
+
+// The file's SHA-256 by the system's own tool.
+std::string Sha256(const std::string& file) {
+  const vdtest::ProgramResult_t run = vdtest::RunProgram({"sha256sum", file});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  return run.output.substr(0, run.output.find(' '));
+}
+
+// A link planted in the chosen folder under a picture's name, pointing at a
+// file outside it: the picture is not written through the link, the file it
+// names keeps its bytes and the link stays as it was, for the list and for
+// a single picture alike.
+TEST_F(PictureWorkers, ALinkUnderAPicturesNameIsNotWrittenThroughAndTheFileErrorIsReported) {
+  char pattern[] = "/tmp/bio-outside-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string outside = std::string(pattern) + "/precious.txt";
+  for (const bool single : {false, true}) {
+    SCOPED_TRACE(single ? "single picture" : "list");
+    {
+      std::ofstream(outside, std::ios::binary) << "the user's own file";
+    }
+    const std::string before = Sha256(outside);
+    fs::remove(m_folder + "/Arrow.bmp");
+    fs::create_symlink(outside, m_folder + "/Arrow.bmp");
+    biotest::Recorder_t ui;
+    ioutest::UsbRig_t rig(devsim::PictureUnitProfile());
+    const std::vector<bio::ImageInfo_t> images = List(rig);
+    if (single) {
+      bio::SingleXferParams_t params;
+      params.address = Usb();
+      params.direction = 1;
+      params.picture = images.front();
+      params.path = File("Arrow.bmp");
+      bio::GpsSingleXferThreadProc(params, ui.Ui(), m_stop);
+    } else {
+      bio::ListXferParams_t params;
+      params.address = Usb();
+      params.direction = 1;
+      params.pictures = images;
+      params.folder = Folder();
+      bio::GpsXferThreadProc(params, ui.Ui(), m_stop);
+    }
+    EXPECT_EQ(Sha256(outside), before);
+    EXPECT_TRUE(fs::is_symlink(m_folder + "/Arrow.bmp"));
+    EXPECT_EQ(fs::read_symlink(m_folder + "/Arrow.bmp"), fs::path(outside));
+    // Reported as the file error it is, and not done.
+    std::size_t reports = 0;
+    for (const std::wstring& call : ui.calls) reports += call.rfind(L"report ", 0) == 0;
+    EXPECT_EQ(reports, 1u);
+    EXPECT_FALSE(ui.Has(L"done"));
+  }
+  fs::remove_all(pattern);
 }
 
 }  // namespace

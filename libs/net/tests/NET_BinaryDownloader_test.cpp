@@ -298,6 +298,42 @@ TEST_F(Downloads, FilesBeyondTheirBoundsOrOnOtherSchemesFailAsTransferErrorsAndL
   EXPECT_EQ(server.Requests().size(), 3u);
 }
 
+// An offer of 2 kilobytes may come as up to 3072 bytes (the size is in
+// whole kilobytes); a longer body stops there with 1004, whether or not the
+// server announced its length, long before the byte bound, and leaves no
+// file. A body within the size, or one of an item without a size, is
+// taken.
+TEST_F(Downloads, ABodyPastTheDeclaredSizeStopsThereWith1004AndLeavesNothing) {
+  server.Serve("/fits?", DownloadReply_t::Padded("", 3072));
+  server.Serve("/long?", DownloadReply_t::Padded("", 3073));
+  server.Serve("/huge?", DownloadReply_t::Padded("", 64u << 20));
+  server.Serve("/huge-unsized?", DownloadReply_t::Padded("", 64u << 20, "", false));
+  struct Case_t {
+    const char* path;
+    std::uint32_t size;
+    std::string outcome;  // "ok" or the failure code
+  };
+  const Case_t cases[] = {
+      {"/fits", 2, "ok"},          {"/long", 2, "1004"},     {"/huge", 2, "1004"},
+      {"/huge-unsized", 2, "1004"}, {"/long", 0, "ok"},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " of " + std::to_string(c.size) + " KB");
+    listener.events.clear();
+    const std::size_t before = TemporaryDownloads();
+    {
+      net::BinaryDownloader_t downloader({Item(server.Url(c.path), c.size)});
+      const auto start = std::chrono::steady_clock::now();
+      Run(downloader);
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+      const std::string url = server.Url(c.path);
+      EXPECT_EQ(listener.events, (std::vector<std::string>{c.outcome == "ok" ? "ok " + url : "fail " + url + " " + c.outcome}));
+      EXPECT_EQ(downloader.GetSucceededFiles().size(), c.outcome == "ok" ? 1u : 0u);
+    }
+    EXPECT_EQ(TemporaryDownloads(), before);
+  }
+}
+
 TEST_F(Downloads, HttpsFilesAreFetchedOnTheirOwnPortWithTheCertificateChecked) {
   DownloadServer_t tls(DownloadServer_t::Mode_t::kTls);
   if (!tls.IsReady()) GTEST_SKIP() << "no TLS test server";

@@ -82,4 +82,23 @@ class MachineSettings_t {
   win::RegKey_t m_root;
 };
 
+// A machine store of its own (a child run's KORVEX_MACHINE_ROOT) whose
+// company key holds the updater's server settings: host, port, test address
+// and the path prefix all name the test's server, so that no value falls
+// back to the maker's host.
+inline void WriteUpdaterSettings(const std::filesystem::path& machineRoot, int port, const std::string& testUrl,
+                                 const std::string& urlPath = "support/") {
+  std::filesystem::create_directories(machineRoot);
+  std::shared_ptr<win::RegStore_t> store;
+  win::RegStore_t::Open((machineRoot / "registry.sqlite").wstring(), false, store);
+  const win::RegKey_t root = win::RegKey_t::MakeRoot(store, L"HKEY_LOCAL_MACHINE", true);
+  const win::RegKey_t key(root, L"Software\\Korvex");
+  key.SetStringValue(L"UpdateWebServer", L"127.0.0.1");
+  std::uint8_t bytes[win::RegTraits_t<unsigned short>::kSize];
+  win::RegTraits_t<unsigned short>::Encode(static_cast<unsigned short>(port), bytes);
+  key.SetValue(L"UpdateServerPort", win::kRegBinary, bytes, sizeof bytes);
+  key.SetStringValue(L"UpdateTestUrl", glo::FromUtf8(testUrl));
+  key.SetStringValue(L"UpdateUrlPath", glo::FromUtf8(urlPath));
+}
+
 }  // namespace updtest

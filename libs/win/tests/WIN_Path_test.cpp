@@ -141,6 +141,29 @@ TEST(PendingFile, SavesThroughALinkToItsTarget) {
   EXPECT_THROW(win::PendingFile_t(W(dir / "loop1")), win::FileError_t);
 }
 
+TEST(PendingFile, TheRegularFileRuleRefusesEveryLinkAndWhatIsNoFileButReplacesAFileOrMakesANewOne) {
+  auto dir = vdtest::MakeTempDir("pendingregular");
+  vdtest::WriteFileBytes(dir / "doc", "old");
+  fs::create_symlink(dir / "doc", dir / "absolute");
+  fs::create_symlink("doc", dir / "relative");
+  fs::create_symlink("gone", dir / "dangling");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const char* name : {"absolute", "relative", "dangling", "folder", "pipe"}) {
+    EXPECT_THROW(win::PendingFile_t(W(dir / name), win::LinkRule_t::kRegularFileOnly), win::FileError_t) << name;
+    EXPECT_THROW(win::SaveFileBytes(W(dir / name), "new", 3, true, win::LinkRule_t::kRegularFileOnly),
+                 win::FileError_t)
+        << name;
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "doc"), "old");
+  EXPECT_FALSE(fs::exists(dir / "gone"));
+  EXPECT_TRUE(fs::is_symlink(dir / "absolute"));
+  win::SaveFileBytes(W(dir / "doc"), "new", 3, true, win::LinkRule_t::kRegularFileOnly);
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "doc"), "new");
+  win::SaveFileBytes(W(dir / "fresh"), "made", 4, true, win::LinkRule_t::kRegularFileOnly);
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "fresh"), "made");
+}
+
 TEST(PendingFile, ReadOnlyFilesAndFoldersAreNotReplaced) {
   auto dir = vdtest::MakeTempDir("pendingro");
   vdtest::WriteFileBytes(dir / "ro", "old");

@@ -314,6 +314,10 @@ class UpdateDownloadDialog_t : public net::HttpXferDialog_t {
 }  // namespace
 
 std::string LicensePage_t::DownloadUpdate(const upd::UnitUpdateFile_t& file, bool failureRaises) {
+  // Unit software is code the unit runs: nothing that could have been
+  // changed on its way is fetched.
+  if (!IsCheckableUpdateSource(file, GetSheet().RequireServerSession().IsSecure()))
+    throw UncheckedUpdate_t(__FILE__, __LINE__, glo::FromUtf8(file.location));
   net::DownloadItem_t item;
   item.size = file.size;
   item.url = glo::FromUtf8(file.location);
@@ -322,6 +326,10 @@ std::string LicensePage_t::DownloadUpdate(const upd::UnitUpdateFile_t& file, boo
   {
     UpdateDownloadDialog_t dialog({item}, &results, true);
     if (dialog.DoModal() != win::kIdOk) {
+      // A file longer than offered is the size mismatch a whole download
+      // would have shown, found sooner.
+      if (dialog.GetFailureCode() == net::kDownloadSizeMismatch)
+        throw net::HttpReadFailure_t(__FILE__, __LINE__, item.url);
       if (failureRaises && dialog.Failed()) throw net::HttpCommError_t("PWY_LicensePage", 115, item.url);
       throw UserAbort_t("PWY_LicensePage", 115);
     }
@@ -366,6 +374,7 @@ unsigned ErrorPage_t::MessageOf(int code) {
     case 9: return 188;
     case 10: return 189;
     case 11: return 190;
+    case 13: return 193;
     default: throw glo::Assert_t(__FILE__, __LINE__);
   }
 }

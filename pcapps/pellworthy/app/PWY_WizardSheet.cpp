@@ -304,6 +304,8 @@ upd::Updater_t& WizardSheet_t::GetUpdater() {
     m_updater = std::make_unique<upd::Updater_t>();
     // The new updater starts again as this run's replacement.
     m_updater->SetInstallerArguments({L"restart"});
+    // Asked of the updater's own server, not the main program's.
+    m_updater->UseSession(&RequireServerSession());
   }
   return *m_updater;
 }

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "PWY_AutomaticTransfer.h"
 #include "PWY_RegionFiles.h"
 #include "PWY_RegionWriter.h"
 #include "PWY_XferTestSupport.h"
@@ -125,7 +126,7 @@ class MassStorage : public testing::Test {
   std::vector<std::string> DriveFiles() const {
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(drive))
-      if (entry.is_regular_file() && entry.path().filename() != "KorvexDevice.XML")
+      if (!entry.is_symlink() && entry.is_regular_file() && entry.path().filename() != "KorvexDevice.XML")
         found.push_back(fs::relative(entry.path(), drive).generic_string());
     std::sort(found.begin(), found.end());
     return found;
@@ -291,6 +292,55 @@ TEST_F(MassStorage, ADestinationOutsideTheDriveIsRefusedBeforeAnythingIsWritten)
   }
 }
 
+// The file's SHA-256 by the system's own tool: what a link may not change.
+std::string Sha256(const fs::path& file) {
+  const vdtest::ProgramResult_t run = vdtest::RunProgram({"sha256sum", file.string()});
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  return run.output.substr(0, run.output.find(' '));
+}
+
+// A hostile drive plants links where the copy writes: at the temporary name
+// beside the destination, or at the destination itself, pointing at a file
+// outside the drive or at another file of the drive. The copy is refused and
+// the file the link names is untouched.
+TEST_F(MassStorage, ALinkAtTheTemporaryNameOrAtTheDestinationIsRefusedAndWhatItNamesIsUntouched) {
+  const fs::path outside = vdtest::MakeTempDir("outside") / "precious.txt";
+  vdtest::WriteFileBytes(outside, "the user's own file");
+  const std::string before = Sha256(outside);
+  struct Case_t {
+    const char* name;
+    const char* link;
+    bool toOutside;
+  };
+  const Case_t cases[] = {
+      {"the temporary name, to a file outside", "Korvex/~firmware.kcd.part", true},
+      {"the destination, to a file outside", "Korvex/firmware.kcd", true},
+      {"the temporary name, to the description file", "Korvex/~firmware.kcd.part", false},
+      {"the destination, to the description file", "Korvex/firmware.kcd", false},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorders = std::make_shared<pwytest::XferRecorders_t>();
+    endedWell = false;
+    fs::remove_all(drive / "Korvex");
+    devfile::UpdateFile entry;
+    entry.partNumber = kPart;
+    entry.fileName = "firmware.kcd";
+    Describe({entry});
+    const fs::path description = drive / "Korvex/KorvexDevice.XML";
+    const std::string descriptionBefore = Sha256(description);
+    fs::create_symlink(c.toOutside ? outside : description, drive / c.link);
+    Run(File("new.kcd", Bytes(4000, 7)));
+    EXPECT_FALSE(Done());
+    EXPECT_FALSE(endedWell);
+    EXPECT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Sha256(outside), before);
+    EXPECT_EQ(Sha256(description), descriptionBefore);
+    EXPECT_TRUE(DriveFiles().empty());
+    EXPECT_EQ(flushes, 0);
+  }
+}
+
 TEST_F(MassStorage, AnEntryWithoutAFileNameTakesTheDefaultNameAndAFileInTheFoldersPlaceIsTheSystemsError) {
   devfile::UpdateFile entry;
   entry.partNumber = kPart;
@@ -313,6 +363,21 @@ TEST_F(MassStorage, AnEntryWithoutAFileNameTakesTheDefaultNameAndAFileInTheFolde
   EXPECT_NE(Messages()[0], Text(app::kIdsNoUnitPath));
   EXPECT_EQ(DriveFiles(), std::vector<std::string>{"Sub"});
   EXPECT_EQ(vdtest::ReadFileBytes(drive / "Sub"), "a file");
+}
+
+// The automatic mode's own finder sees the drive unit the wizard's chooser
+// sees: its unit id, its name and its drive; none without a description.
+TEST_F(MassStorage, TheAutomaticModeFindsTheDriveUnitByItsDescriptionFile) {
+  const app::UnitFinders_t previous = app::SetUnitFinders({});
+  EXPECT_FALSE(app::GetUnitFinders().massStorageUnit().has_value());
+  Describe({});
+  kdx::Drives_t::Instance().Reset();
+  const std::optional<app::MassStorageUnit_t> unit = app::GetUnitFinders().massStorageUnit();
+  app::SetUnitFinders(previous);
+  ASSERT_TRUE(unit.has_value());
+  EXPECT_EQ(unit->unitId, kUnitId);
+  EXPECT_EQ(unit->description, "Blue Drive");
+  EXPECT_EQ(unit->drivePath, drive.string() + "/");
 }
 
 TEST_F(MassStorage, UnitsFoundButNoneWithTheUnitIdStopWith118) {

@@ -150,4 +150,35 @@ TEST_F(PlaceUpdate, ARegionFileThatRunsPastItsEndIsRefusedAndAnUnreadableOneCann
   EXPECT_THROW(app::PlaceUnitUpdate((m_folder / "gone.rgn").string(), file), upd::UpdateFailure_t);
 }
 
+// Unit software fetched only where nobody could change it unseen: HTTPS,
+// or plain HTTP with the MD5 sum of a reply that came over HTTPS.
+TEST(WizardFiles, AnUpdateFileIsFetchedOverHttpsOrOverHttpOnlyWithTheSumOfASecureReply) {
+  struct Case_t {
+    const char* location;
+    const char* md5;  // nullptr: none
+    bool secureReply;
+    bool checkable;
+  };
+  const Case_t cases[] = {
+      {"https://127.0.0.1/u/a.rgn", nullptr, true, true},
+      {"HTTPS://127.0.0.1/u/a.rgn", nullptr, true, true},
+      {"https://127.0.0.1/u/a.rgn", nullptr, false, true},
+      {"http://127.0.0.1/u/a.rgn", "00112233445566778899aabbccddeeff", true, true},
+      {"Http://127.0.0.1/u/a.rgn", "00112233445566778899aabbccddeeff", true, true},
+      {"http://127.0.0.1/u/a.rgn", nullptr, true, false},
+      {"http://127.0.0.1/u/a.rgn", "", true, false},
+      {"http://127.0.0.1/u/a.rgn", "00112233445566778899aabbccddeeff", false, false},
+      {"ftp://127.0.0.1/u/a.rgn", "00112233445566778899aabbccddeeff", true, false},
+      {"/u/a.rgn", "00112233445566778899aabbccddeeff", true, false},
+      {"", nullptr, true, false},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(std::string(c.location) + (c.md5 ? " with a sum" : "") + (c.secureReply ? "" : ", reply over HTTP"));
+    upd::UnitUpdateFile_t file;
+    file.location = c.location;
+    if (c.md5 != nullptr) file.md5Sum.Set(c.md5);
+    EXPECT_EQ(app::IsCheckableUpdateSource(file, c.secureReply), c.checkable);
+  }
+}
+
 }  // namespace

@@ -138,9 +138,20 @@ TEST_F(WizardTransitions, UnitSelectionMapsEachAnswerToItsPage) {
   const auto newer = [](FakeServices_t& s) { s.offers = {Offer(kUnitPart, {File(14, 2, 40)})}; };
   const std::vector<Case_t> cases = {
       {"not connected, online", [](FakeServices_t& s) { s.connected = false; }, Error(3)},
-      {"the test fails, online",
-       [](FakeServices_t& s) { s.connectionFailure = [] { throw net::HttpCommError_t(__FILE__, __LINE__, 12029u); }; },
+      {"no route to the server, online",
+       [](FakeServices_t& s) {
+         s.connectionFailure = [] { throw net::InternetException_t(__FILE__, __LINE__, net::kErrorCannotConnect); };
+       },
        Error(3)},
+      {"an untrusted certificate, offline, goes on",
+       [&](FakeServices_t& s) {
+         s.offline = true;
+         s.connectionFailure = [] {
+           throw net::InternetException_t(__FILE__, __LINE__, net::kErrorInvalidCertificateAuthority);
+         };
+         newer(s);
+       },
+       To(PageId_t::kUpdates)},
       {"offline without the package",
        [](FakeServices_t& s) { s.offline = true; s.connected = false; s.packageExists = false; }, Error(10)},
       {"offline, the package unreadable",
@@ -233,8 +244,19 @@ TEST_F(WizardTransitions, TheWelcomePageChecksTheUpdaterOnlyOnlineAndClosesOnlyW
   result = app::AfterWelcome(m_data, m_services);
   EXPECT_FALSE(result.closeWizard);
   EXPECT_FALSE(m_data.selfUpdate);
-  m_services.connectionFailure = [] { throw net::HttpCommError_t(__FILE__, __LINE__, 12007u); };
-  EXPECT_EQ(app::AfterWelcome(m_data, m_services).jump, To(PageId_t::kUnitSelection));
+  // What the transport raises when the network is down, the name does not
+  // resolve or the certificate is not trusted: not online.
+  for (const std::uint32_t code :
+       {net::kErrorCannotConnect, net::kErrorNameNotResolved, net::kErrorInvalidCertificateAuthority}) {
+    SCOPED_TRACE(code);
+    m_services.newerUpdater = true;
+    m_services.installs = 0;
+    m_services.connectionFailure = [code] { throw net::InternetException_t(__FILE__, __LINE__, code); };
+    const app::WelcomeResult_t offline = app::AfterWelcome(m_data, m_services);
+    EXPECT_EQ(offline.jump, To(PageId_t::kUnitSelection));
+    EXPECT_FALSE(offline.closeWizard);
+    EXPECT_EQ(m_services.installs, 0);
+  }
 }
 
 TEST_F(WizardTransitions, UpdatesNotesAndHistoryLeadOnByWhatTheMainUpdateCarries) {
@@ -276,6 +298,9 @@ TEST_F(WizardTransitions, TheLicencePageDownloadsOrTakesTheOfflineFileAndMapsEac
       {"file failure", []() -> std::string { throw upd::UpdateFailure_t(__FILE__, __LINE__, 5); }, Error(6)},
       {"other file failure", []() -> std::string { throw win::Error_t(__FILE__, __LINE__, 5); }, Error(6)},
       {"cancelled", []() -> std::string { throw app::UserAbort_t(__FILE__, __LINE__); }, std::nullopt},
+      {"not checkable on its way",
+       []() -> std::string { throw app::UncheckedUpdate_t(__FILE__, __LINE__, L"http://127.0.0.1/u.rgn"); },
+       Error(13)},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);

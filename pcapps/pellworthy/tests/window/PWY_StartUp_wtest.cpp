@@ -7,12 +7,19 @@
 // it showed and sent it writes into a report file.
 
 #include <gtest/gtest.h>
+// Before Xlib, whose macros (Status) would meet the server's names.
+#include "support/TestHttpServer.h"
 #include <X11/Xlib.h>
+#include <arpa/inet.h>
 #include <glib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <unistd.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,15 +38,19 @@
 #include "PWY_BuildInfo.h"
 #include "PWY_WizardFrame.h"
 #include "PWY_WizardPages.h"
+#include "PWY_WizardSheet.h"
+#include "UPD_TestSupport.h"
 #include "WIN_TestSupport.h"
 #include "errlog/ERR_Reporters.h"
 #include "errw/ERRW_ErrorDialog.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "kdx/devices/KDX_FinderList.h"
 #include "support/TestChild.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdres/CustomResources_pellworthy.h"
+#include "upd/UPD_Binding.h"
 #include "upd/UPD_Update.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_MessageBox.h"
@@ -64,10 +75,14 @@ constexpr const char* kCurrent = "PWY_CASE_CURRENT";      // the current folder
 constexpr const char* kUnits = "PWY_CASE_UNITS";          // "usb": one USB unit
 constexpr const char* kTransfer = "PWY_CASE_TRANSFER";    // "well": ends well, "check": fails a check,
                                                           // "refused": the server refuses the request
-constexpr const char* kWizard = "PWY_CASE_WIZARD";        // "wait": open until told to stop
+constexpr const char* kWizard = "PWY_CASE_WIZARD";        // "wait": open until told to stop, "next": Next
+                                                          // from the welcome page, then Cancel
 constexpr const char* kReport = "PWY_CASE_REPORT";
 constexpr const char* kRuntime = "PWY_CASE_RUNTIME";      // the shared runtime folder
 constexpr const char* kReporter = "PWY_CASE_REPORTER";    // "fails": the reporter does not start
+constexpr const char* kServer = "PWY_CASE_SERVER";        // the updater's server settings in the child's
+                                                          // machine store: port "\x1f" test address, and
+                                                          // "\x1f" authority "\x1f" the main program's port
 
 std::string Variable(const char* name) {
   const char* value = std::getenv(name);
@@ -84,6 +99,23 @@ std::string Escape(const std::wstring& text) {
 std::string Unwrapped(std::wstring text) {
   std::replace(text.begin(), text.end(), L'\n', L' ');
   return glo::ToUtf8(text);
+}
+
+void PumpChild(const std::function<bool()>& done, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    g_main_context_iteration(nullptr, FALSE);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// The pointer onto the button and a click, as the user does it.
+void Press(wxButton& button) {
+  wxUIActionSimulator input;
+  const wxRect place = button.GetScreenRect();
+  input.MouseMove(place.GetPosition() + wxPoint(place.GetWidth() / 2, place.GetHeight() / 2));
+  PumpChild([] { return false; }, 100);
+  input.MouseClick();
 }
 
 std::ofstream& Report() {
@@ -121,6 +153,15 @@ VD_CHILD_TEST(PellworthyChild, Run) {
   if (!Variable(kCurrent).empty()) {
     ASSERT_EQ(chdir(Variable(kCurrent).c_str()), 0);
   }
+  if (const std::string server = Variable(kServer); !server.empty()) {
+    std::vector<std::string> fields;
+    std::stringstream all(server);
+    for (std::string field; std::getline(all, field, '\x1f');) fields.push_back(field);
+    updtest::WriteUpdaterSettings(Variable("KORVEX_MACHINE_ROOT"), std::stoi(fields.at(0)), fields.at(1));
+    // The main program's settings: its own server, and the authority the
+    // test's servers share.
+    if (fields.size() == 4) static updtest::MachineSettings_t program(std::stoi(fields[3]), fields[2]);
+  }
   win::SetMessageBoxFunction(&RecordBox);
   err::SetErrorDialogHook([](const std::wstring& text, const std::string&) {
     Report() << "fatal\t" << Escape(text) << std::endl;
@@ -151,7 +192,12 @@ VD_CHILD_TEST(PellworthyChild, Run) {
     return well ? 1 : 2;
   });
   const bool wait = Variable(kWizard) == "wait";
-  vdwx::WhenModalDialogShows([wait](wxDialog& dialog) {
+  const bool next = Variable(kWizard) == "next";
+  // No unit anywhere: the chooser of the unit selection page finds none.
+  app::SetWizardContextHook([](app::WizardContext_t& context) {
+    context.createFinders = [](bool) { return glo::SmartPtr_t<kdx::Finders_t>(new kdx::Finders_t); };
+  });
+  vdwx::WhenModalDialogShows([wait, next](wxDialog& dialog) {
     // The frame, its title, the welcome page's greeting and its icons.
     auto* frame = dynamic_cast<app::WizardFrame_t*>(&dialog);
     wxWindow* text = frame != nullptr ? frame->GetSheet().GetPage(app::PageId_t::kWelcome).FindWindow(app::kIdcGreeting)
@@ -159,6 +205,18 @@ VD_CHILD_TEST(PellworthyChild, Run) {
     Report() << "wizard\t" << (frame != nullptr ? "frame" : "other") << "\t" << dialog.GetTitle().utf8_string() << "\t"
              << (text != nullptr ? Unwrapped(text->GetLabel().ToStdWstring()) : "none") << "\t"
              << (dialog.GetIcons().GetIconCount() == 2 ? "icons" : "no icons") << std::endl;
+    if (next && frame != nullptr) {
+      // Next with the user's own click; where it leads, then Cancel.
+      app::WizardSheet_t& sheet = frame->GetSheet();
+      frame->Raise();
+      PumpChild([frame] { return frame->IsActive(); }, 2000);
+      Press(sheet.GetButton(app::kIdWizNext));
+      PumpChild([&sheet] { return sheet.GetActivePageId() != app::PageId_t::kWelcome; }, 30000);
+      Report() << "page\t" << static_cast<int>(sheet.GetActivePageId()) << std::endl;
+      Press(sheet.GetButton(win::kIdCancel));
+      PumpChild([frame] { return !frame->IsModal(); }, 5000);
+      if (!frame->IsModal()) return;
+    }
     if (wait) {
       // A window over the wizard, then open until the test says stop.
       auto* cover = new wxFrame(nullptr, wxID_ANY, "Cover", dialog.GetPosition(), dialog.GetSize() + wxSize(40, 40));
@@ -253,9 +311,16 @@ class StartUp : public testing::Test {
 
   Run_t Start(const std::vector<std::string>& arguments, const std::string& units = "none",
               const std::string& transfer = "fail", const std::string& reporter = "starts") {
+    return StartWith(arguments, units, transfer, reporter, "close", "");
+  }
+  // The same with the wizard's mode and the updater's server settings
+  // (kServer).
+  Run_t StartWith(const std::vector<std::string>& arguments, const std::string& units, const std::string& transfer,
+                  const std::string& reporter, const std::string& wizard, const std::string& server) {
     const fs::path report = vdtest::MakeTempDir("report") / "report.txt";
-    std::vector<std::string> variables = Variables(arguments, units, transfer, report);
+    std::vector<std::string> variables = Variables(arguments, units, transfer, report, wizard);
     variables.push_back(std::string(kReporter) + "=" + reporter);
+    if (!server.empty()) variables.push_back(std::string(kServer) + "=" + server);
     vdtest::ChildEnvironment environment("PellworthyChild.Run", variables, {"PWY_CASE_"});
     Run_t run;
     run.code = vdtest::RunChild(environment);
@@ -437,6 +502,89 @@ TEST_F(StartUp, TheOfflineBatchSendsEachFileOfTheFolderOnItsOwn) {
 
 // The top-level window of that title, its place from the bottom among the
 // root's viewable children, or -1.
+// A loopback port bound but not listening: a connection to it is refused,
+// and nothing else can take the port while it lives.
+struct ClosedPort_t {
+  int socket = -1;
+  int port = 0;
+  ClosedPort_t() {
+    socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (socket < 0 || bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      return;
+    port = ntohs(address.sin_port);
+  }
+  ~ClosedPort_t() {
+    if (socket >= 0) close(socket);
+  }
+  ClosedPort_t(const ClosedPort_t&) = delete;
+  ClosedPort_t& operator=(const ClosedPort_t&) = delete;
+};
+
+// Not online: a loopback port where nothing listens, and a loopback HTTPS
+// server whose certificate the updater does not trust (its machine store
+// names no authority). Next on the welcome page goes on to unit selection,
+// as without a network; Cancel there ends the run, which sent nothing to a
+// unit (exit code 1), without a fatal report.
+TEST_F(StartUp, WithoutAReachableServerWelcomesNextLeadsToUnitSelectionAndCancelEndsTheRun) {
+  vdtest::TestHttpServer_t untrusted(vdtest::TestHttpServer_t::Mode_t::kTls);
+  untrusted.Serve("/test.html", vdtest::TestHttpServer_t::Reply_t::Ok("up"));
+  const ClosedPort_t closedPort;
+  const int closed = closedPort.port;
+  ASSERT_GT(closed, 0);
+  struct Case_t {
+    const char* what;
+    int port;
+    std::string testUrl;
+  };
+  const Case_t cases[] = {
+      {"closed port", closed, "https://127.0.0.1:" + std::to_string(closed) + "/test.html"},
+      {"untrusted certificate", untrusted.Port(), untrusted.Url("/test.html")},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Run_t run = StartWith({}, "none", "fail", "starts", "next", std::to_string(c.port) + "\x1f" + c.testUrl);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(), {"page", {std::to_string(static_cast<int>(
+                                                                       app::PageId_t::kUnitSelection))}}}));
+  }
+}
+
+// The updater's own update check, with the updater's server settings at
+// one loopback server and the main program's at another: the welcome
+// page's Next tests the connection and posts the PC software request to
+// the first one only.
+TEST_F(StartUp, TheUpdatersOwnCheckGoesToTheServerItsOwnSettingsName) {
+  vdtest::TestHttpServer_t own(vdtest::TestHttpServer_t::Mode_t::kTls);
+  vdtest::TestHttpServer_t program(vdtest::TestHttpServer_t::Mode_t::kTls);
+  const std::string pcPath = "/support/PCSoftwareUpdate.jsp";
+  const std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Responses xmlns=\"" +
+                            glo::ToUtf8(updpc2::kNamespace) + "\"><Response><RequestedPartNumber>" +
+                            glo::ToUtf8(win::GetAppMetaData().GetPartNumber()) +
+                            "</RequestedPartNumber></Response></Responses>";
+  for (vdtest::TestHttpServer_t* server : {&own, &program}) {
+    server->Serve("/test.html", vdtest::TestHttpServer_t::Reply_t::Ok("up"));
+    server->Serve(pcPath, vdtest::TestHttpServer_t::Reply_t::Ok(reply));
+  }
+  const Run_t run = StartWith({}, "none", "fail", "starts", "next",
+                              std::to_string(own.Port()) + "\x1f" + own.Url("/test.html") + "\x1f" + own.CaFile() +
+                                  "\x1f" + std::to_string(program.Port()));
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.events, (std::vector<Event_t>{Wizard(), {"page", {std::to_string(static_cast<int>(
+                                                                     app::PageId_t::kUnitSelection))}}}));
+  std::vector<std::string> asked;
+  for (const vdtest::TestHttpServer_t::Request_t& request : own.Recorded()) {
+    asked.push_back(request.method + " " + request.target);
+    if (request.target == pcPath) EXPECT_EQ(request.body.rfind("req=", 0), 0u);
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"GET /test.html", "POST " + pcPath}));
+  EXPECT_TRUE(program.Recorded().empty());
+}
+
 int StackingPlace(Display* display, const std::string& title) {
   Window root, parent;
   Window* children = nullptr;

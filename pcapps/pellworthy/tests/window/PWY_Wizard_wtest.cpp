@@ -338,7 +338,7 @@ class Wizard : public testing::Test {
     };
     context.endedWell = [this] { endedWell = true; };
     context.pause = [this](unsigned ms) { pauses.push_back(ms); };
-    vdtest::TestHttpServer_t* server = &Server();
+    vdtest::TestHttpServer_t* server = updaterServer != nullptr ? updaterServer : &Server();
     context.makeSession = [server] {
       return std::make_unique<upd::ServerSession_t>(
           upd::UpdateServer_t{L"127.0.0.1", static_cast<std::uint16_t>(server->Port()),
@@ -437,6 +437,9 @@ class Wizard : public testing::Test {
   // devsim's USB unit behind the in-process transport.
   bool usbUnit = false;
   std::wstring unitDescription = L"Foo Software Version 2.30";
+  // The server the updater's own settings name, when not the main
+  // program's.
+  vdtest::TestHttpServer_t* updaterServer = nullptr;
 };
 
 TEST_F(Wizard, TheFramesTitleMenuAboutBoxAndBusyState) {
@@ -604,6 +607,37 @@ TEST_F(Wizard, ANewerUpdaterAcceptedStartsItsInstallerWithRestartAndClosesTheWiz
       EXPECT_TRUE(launches.empty());
     }
   }
+}
+
+// The updater's own update check goes to the server its own settings name
+// (the wizard's session): the connection test, then one post of "req=" and
+// the PC software request of this program to the PC service. The main
+// program's server hears nothing of it.
+TEST_F(Wizard, TheUpdatersOwnCheckAsksTheServerOfItsOwnSettingsAndNoOther) {
+  vdtest::TestHttpServer_t own(vdtest::TestHttpServer_t::Mode_t::kTls);
+  const std::string partNumber = glo::ToUtf8(win::GetAppMetaData().GetPartNumber());
+  own.Serve("/test.html", WizardReply_t::Ok("up"));
+  own.Serve(kPcPath, WizardReply_t::Ok(updtest::Responses(updtest::ResponseXml(partNumber))));
+  updaterServer = &own;
+  const std::size_t mainRequests = Server().Requests().size();
+  Run([&](app::WizardFrame_t& frame) {
+    Sheet(frame).PressNext();
+    EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUnitSelection);
+  });
+  updaterServer = nullptr;
+  EXPECT_EQ(Server().Requests().size(), mainRequests);
+  std::vector<std::string> asked;
+  std::string posted;
+  for (const vdtest::TestHttpServer_t::Request_t& request : own.Recorded()) {
+    asked.push_back(request.method + " " + request.target);
+    if (request.target == kPcPath) posted = request.body;
+  }
+  EXPECT_EQ(asked, (std::vector<std::string>{"GET /test.html", "POST " + kPcPath}));
+  ASSERT_EQ(posted.rfind("req=", 0), 0u) << posted;
+  const std::string document = vdtest::PercentDecoded(posted.substr(4));
+  EXPECT_NE(document.find("<Requests"), std::string::npos) << document;
+  EXPECT_NE(document.find(glo::ToUtf8(updpc2::kNamespace)), std::string::npos) << document;
+  EXPECT_NE(document.find(partNumber), std::string::npos) << document;
 }
 
 TEST_F(Wizard, ASerialUnitIsSwitchedDescribedAndAskedAboutAndTheUpdatesPageShowsTheOffer) {
@@ -781,6 +815,74 @@ TEST_F(LicenceDownload, NextDownloadsTheFileToUpdateRgnAsTheExplicitFileWithAnUp
       EXPECT_TRUE(collected.empty());
     }
   }
+}
+
+// The unit software on a plain HTTP loopback server: without a sum it is
+// not fetched and the error page says it could not be checked; with the
+// sum of the HTTPS reply it is fetched and checked against it.
+TEST_F(LicenceDownload, OverPlainHttpAnUpdateIsFetchedOnlyWithTheSumOfTheSecureReply) {
+  vdtest::TestHttpServer_t plain(vdtest::TestHttpServer_t::Mode_t::kHttp);
+  const std::string file(450 * 1024, 'p');
+  plain.Serve("/u/plain.rgn", WizardReply_t::Ok(file));
+  const fs::path sumFile = vdtest::MakeTempDir("plain-sum") / "f";
+  { std::ofstream(sumFile, std::ios::binary) << file; }
+  const std::string sum = glo::ToUtf8(win::CreateMD5Sum(sumFile.wstring()));
+  for (const std::string& md5 : {std::string(), sum}) {
+    SCOPED_TRACE(md5.empty() ? "no sum" : "with the sum");
+    UnitOffer_t offer;
+    offer.md5 = md5;
+    offer.location = plain.Url("/u/plain.rgn");
+    Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+    collected.clear();
+    candidates.Clear();
+    const std::size_t fetched = plain.Requests().size();
+    Run([&](app::WizardFrame_t& frame) {
+      ToLicence(frame);
+      Sheet(frame).PressNext();
+      if (md5.empty()) {
+        ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kError);
+        EXPECT_EQ(static_cast<app::ErrorPage_t&>(Active(frame)).GetErrorCode(), 13);
+        EXPECT_EQ(ControlLabel(Active(frame), app::kIdcErrorText), Flat(PageText(193)));
+        Photograph(frame, "error-unchecked");
+      } else {
+        EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kStatusAndFinish);
+      }
+    });
+    if (md5.empty()) {
+      EXPECT_EQ(plain.Requests().size(), fetched);
+      EXPECT_TRUE(collected.empty());
+    } else {
+      EXPECT_EQ(plain.Requests().size(), fetched + 1);
+      ASSERT_EQ(collected.size(), 1u);
+      EXPECT_TRUE(vdtest::ReadFileBytes(collected[0]) == file);
+    }
+  }
+}
+
+// An offer of 1 kilobyte whose file announces 450 and sends 8 of them,
+// then waits: the download stops as soon as the body passes the offered
+// size, without waiting for the rest, and the page says what a file of
+// the wrong size makes it say.
+TEST_F(LicenceDownload, AFileLongerThanOfferedStopsOnceItPassesTheSizeWithTheSizeMismatchPage) {
+  UnitOffer_t offer;
+  offer.size = 1;
+  offer.location = Server().Url("/u/long.rgn");
+  WizardReply_t reply = WizardReply_t::Padded("", 8 * 1024);
+  reply.missingBytes = 442 * 1024;
+  reply.stall = true;
+  Server().Serve("/u/long.rgn", reply);
+  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+  Run([&](app::WizardFrame_t& frame) {
+    ToLicence(frame);
+    const auto start = std::chrono::steady_clock::now();
+    Sheet(frame).PressNext();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kError);
+    EXPECT_EQ(static_cast<app::ErrorPage_t&>(Active(frame)).GetErrorCode(), 2);
+  });
+  EXPECT_TRUE(collected.empty());
+  // The page tells it; the transfer dialog adds no message of its own.
+  EXPECT_TRUE(WizardBoxes().empty());
 }
 
 TEST_F(LicenceDownload, AFailedOrCancelledDownloadStaysWithTheBoxTicked) {
