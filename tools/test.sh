@@ -49,6 +49,11 @@ phase layers layers
 # changed, for its author to weigh.
 long_functions() { python3 tools/long-functions.py || echo "(the long-function report failed)"; }
 phase long-functions long_functions
+# The checking passes must still catch what they are there for: a planted
+# heap overflow and a planted data race (a minute, in folders of their own).
+if [ "${VD_PLANTED:-0}" != 1 ] && [ "${VD_SKIP_SANITIZE:-0}" != 1 ] && [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
+  phase planted python3 tools/tests/ci_passes_test.py
+fi
 
 JOBS=${VD_JOBS:-$(nproc)}
 # Every pass builds in unity batches; line tables (-g1) are all the debug
@@ -127,14 +132,9 @@ phase run-command smoke
 fi
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
-  # stacks readable; both make this pass much cheaper to compile. Built by
-  # clang: gcc's address and undefined-behaviour instrumentation costs some
-  # 1.7 times its compiler's CPU and objects 1.7 times as large for the same
-  # checks (the objects of test_map, test_kdx, test_vardentis_window, the map
-  # and kdx libraries: 1,015 s against 609 s, 615 MB against 369 MB).
+  # stacks readable; both make this pass much cheaper to compile.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite sanitize "$SAN_DIR" "$SAN_TARGET" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DVD_SANITIZE=ON -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
+    run_suite sanitize "$SAN_DIR" "$SAN_TARGET" -DVD_SANITIZE=ON -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 fi
 
