@@ -10,10 +10,23 @@
 # empty private compiler cache, whose phase figures are those of a cold run
 # on more cores; then .ci/run is timed on two cores in a fresh clone in
 # another folder, with that cache. The fill's log goes beside the log file.
+# --both: the cold run and then the warm one, each printing its figures.
+# Each run prints the machine's load when it starts and ends (a shared
+# machine's figures mean little without it), each phase's wall and CPU time
+# and the whole run's.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 warm=0
-if [ "${1:-}" = --warm ]; then warm=1; shift; fi
+case "${1:-}" in
+  --warm) warm=1; shift ;;
+  --both)
+    shift
+    rev=${1:-HEAD}
+    base=${2:-$(mktemp --suffix=.log)}
+    "$0" "$rev" "${base%.log}.cold.log" || exit $?
+    exec "$0" --warm "$rev" "${base%.log}.warm.log"
+    ;;
+esac
 rev=${1:-HEAD}
 log=${2:-$(mktemp --suffix=.log)}
 work=$(mktemp -d)
@@ -29,15 +42,18 @@ figures() {
   grep -E 'tests passed|tests failed' "$1" || true
 }
 TIMEFORMAT='== total %R s wall, %U s user, %S s sys'
+load() { echo "== load at the $1: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min) on $(nproc) cores"; }
 if [ $warm = 1 ]; then
   clone first
   fill_log="${log%.log}.fill.log"
   echo "commit $(git -C "$work/first" rev-parse --short HEAD): filling the cache in $work/first, log in $fill_log"
   export CCACHE_DIR=$work/ccache CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+  start_load=$(load "fill's start"); echo "$start_load"
   set +e
   { time (cd "$work/first" && VD_JOBS=${VD_FILL_JOBS:-8} .ci/run) >"$fill_log" 2>&1; } 2>>"$fill_log"
   rc=$?
   set -e
+  echo "$start_load" >>"$fill_log"
   figures "$fill_log"
   echo "fill exit status $rc"
   [ $rc = 0 ] || exit $rc
@@ -47,10 +63,12 @@ clone src
 echo "commit $(git -C "$work/src" rev-parse --short HEAD), $([ $warm = 1 ] && echo warm || echo cold), log in $log"
 cache=(CCACHE_DISABLE=1)
 [ $warm = 1 ] && cache=(CCACHE_DIR="$CCACHE_DIR" CCACHE_MAXSIZE="$CCACHE_MAXSIZE")
+start_load=$(load start); echo "$start_load"
 set +e
 { time (cd "$work/src" && env "${cache[@]}" VD_JOBS=2 taskset -c 0,1 .ci/run) >"$log" 2>&1; } 2>>"$log"
 rc=$?
 set -e
+{ echo "$start_load"; load end; } >>"$log"
 figures "$log"
 [ $warm = 1 ] && ccache -s | grep -E 'Hits|Misses' || true
 echo "exit status $rc"

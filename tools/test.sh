@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: first the
 # normal build, then the same suite under AddressSanitizer and UBSan.
-# VD_SKIP_SANITIZE=1 runs only the first pass.
+# VD_SKIP_SANITIZE=1 runs only the first pass. VD_PLANTED=1 runs only the
+# sanitizer and thread passes, over the planted faults of testing/planted in
+# folders of their own, and must fail (tools/tests/ci_passes_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/build-config.sh
@@ -43,11 +45,46 @@ phase names python3 tools/check-unity-names.py
 # plants such includes in small trees.
 layers() { python3 tools/check-layers.py && python3 tools/tests/check_layers_test.py; }
 phase layers layers
+# A report, never a gate: the long functions in the files the last commit
+# changed, for its author to weigh.
+long_functions() { python3 tools/long-functions.py || echo "(the long-function report failed)"; }
+phase long-functions long_functions
+# The checking passes must still catch what they are there for: a planted
+# heap overflow and a planted data race (a minute, in folders of their own).
+if [ "${VD_PLANTED:-0}" != 1 ] && [ "${VD_SKIP_SANITIZE:-0}" != 1 ] && [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
+  phase planted python3 tools/tests/ci_passes_test.py
+fi
 
 JOBS=${VD_JOBS:-$(nproc)}
 # Every pass builds in unity batches; line tables (-g1) are all the debug
 # information the tests and the sanitizers' reports use.
 UNITY=(-DVD_UNITY=ON)
+PLANTED=${VD_PLANTED:-0}
+SAN_DIR=build-asan SAN_TARGET=vd_tests_all TSAN_DIR=build-tsan
+[ "$PLANTED" = 1 ] && SAN_DIR=build-planted-asan SAN_TARGET=vd_planted_all TSAN_DIR=build-planted-tsan
+SUITE_SELECT=()
+[ "$PLANTED" = 1 ] && SUITE_SELECT=(-L planted)
+PLANTED_FLAGS=(-DVD_PLANTED=$([ "$PLANTED" = 1 ] && echo ON || echo OFF))
+# The soak entries (label soak) repeat one long test in parts: each pass runs
+# one of them, picked by the commit and the pass, and leaves the others out,
+# so that over commits every part runs in every pass. VD_SOAK=all runs them
+# all, as `ctest -L soak` does.
+SOAK_SEED=$(( 16#$(git rev-parse --short=7 HEAD 2>/dev/null || echo 0) ))
+soak_skip() {
+  local dir=$1 pass=$2
+  [ "${VD_SOAK:-}" = all ] && return 0
+  local names
+  mapfile -t names < <(ctest --test-dir "$dir" -N -L soak | sed -n 's/^ *Test *#[0-9]*: *//p' | sort)
+  [ ${#names[@]} -gt 0 ] || return 0
+  local keep=$(( (SOAK_SEED + pass) % ${#names[@]} )) i others=()
+  for i in "${!names[@]}"; do
+    [ "$i" = "$keep" ] || others+=("$(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<<"${names[$i]}")")
+  done
+  echo "soak entry of this pass: ${names[$keep]} (the others: ctest -L soak)" >&2
+  [ ${#others[@]} -gt 0 ] && (IFS='|'; echo "-E ^(${others[*]})\$")
+  return 0
+}
+SOAK_PASS=0
 run_suite() {
   local tag=$1 dir=$2 target=$3; shift 3
   phase "$tag-configure" quiet cmake -S . -B "$dir" "${VD_CONFIG_BASE[@]}" "$@"
@@ -61,11 +98,15 @@ run_suite() {
   # time limit; a failing one prints its whole output, which names the
   # failed tests.
   rm -f "$dir/ctest-junit.xml"
-  phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --output-junit ctest-junit.xml
+  local skip
+  read -ra skip <<<"$(soak_skip "$dir" "$SOAK_PASS")"
+  SOAK_PASS=$((SOAK_PASS + 1))
+  phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
 }
 
 # The normal pass builds everything (programs and benchmarks too, so that
 # they keep compiling); the sanitizer pass only what its tests run.
+if [ "$PLANTED" != 1 ]; then
 run_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
 # Every source must compile on its own too, not only inside its batch: the
 # last commit's sources and a slice of the tree, a parse each.
@@ -88,12 +129,17 @@ smoke() {
   rm -rf "$home"
 }
 phase run-command smoke
+fi
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
-  # stacks readable; both make this pass much cheaper to compile.
+  # stacks readable; both make this pass much cheaper to compile. The
+  # address checks are calls rather than inline code: the same checks, a
+  # fifth less compiling (806 s of CPU against 1,015 s for the objects of
+  # test_map, test_kdx, test_vardentis_window and the map and kdx libraries).
+  san_flags="-O1 -g1 -DNDEBUG --param=asan-instrumentation-with-call-threshold=0"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite sanitize build-asan vd_tests_all -DVD_SANITIZE=ON -DVD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    run_suite sanitize "$SAN_DIR" "$SAN_TARGET" -DVD_SANITIZE=ON -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
 fi
 
 # The thread checker over the tests that share objects between threads (the
@@ -106,30 +152,34 @@ fi
 # cannot follow. VD_SKIP_TSAN=1 skips it locally.
 TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
 if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
-  phase threads-configure quiet cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF \
+  phase threads-configure quiet cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  phase threads-build cmake --build build-tsan -j "$JOBS" --target test_map test_mpl test_iou test_kdx
+  # Each run: a program and the filter of its tests the pass runs.
+  TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "libs/kdx/test_kdx:$TSAN_FILTER"
+             # The USB link's readers share its state with the caller: all its tests.
+             "libs/iou/test_iou:*")
+  [ "$PLANTED" = 1 ] && TSAN_RUNS=("testing/planted/test_planted_race:*")
+  tsan_targets=()
+  for run in "${TSAN_RUNS[@]}"; do tsan_targets+=("$(basename "${run%%:*}")"); done
+  phase threads-build cmake --build "$TSAN_DIR" -j "$JOBS" --target "${tsan_targets[@]}"
   tsan_runs() {
     local wrap=()
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
       wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
     fi
-    local t
-    for t in map mpl kdx; do
+    local run
+    for run in "${TSAN_RUNS[@]}"; do
       TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt" \
-        "${wrap[@]}" "build-tsan/libs/$t/test_$t" --gtest_filter="$TSAN_FILTER" --gtest_brief=1 || return 1
+        "${wrap[@]}" "$TSAN_DIR/${run%%:*}" --gtest_filter="${run#*:}" --gtest_brief=1 || return 1
     done
-    # The USB link's readers share its state with the caller: all its tests.
-    TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan-suppressions.txt" \
-      build-tsan/libs/iou/test_iou --gtest_brief=1 || return 1
   }
   phase threads-tests tsan_runs
 fi
 
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
 # inputs go to a scratch folder, never into the tree).
-if [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
+if [ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ]; then
   CC=clang CXX=clang++ phase fuzz-configure quiet cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" \
     -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"

@@ -97,7 +97,7 @@ TEST(Region, FromMapPoints) {
   EXPECT_EQ(region.GetContours()[0].vertices.size(), 5u);  // closed by repeating the first point
   EXPECT_TRUE(region.Contains(RegionAt(5, 5)));
   EXPECT_THROW(Region_t(std::vector<MapPoint>{}), glo::Assert_t);
-  EXPECT_THROW(Region_t(geo::Polyline_t()), glo::Assert_t);
+  EXPECT_THROW((void)Region_t(geo::Polyline_t()), glo::Assert_t);
 }
 
 TEST(Region, ToPolylinesClosesEachContour) {

@@ -1074,7 +1074,7 @@ mapkit::RouteNet LineWithDetour(bool prohibited) {
   if (prohibited) {
     mapkit::RouteRestriction r;
     r.kind = 5;
-    for (std::uint32_t i = 0; i < 5; ++i) r.nodes.push_back(mapkit::RouteChainNode{i});
+    for (std::uint32_t i = 0; i < 5; ++i) r.nodes.push_back(mapkit::RouteChainNode{static_cast<int>(i)});
     r.arcs = {0, 0, 0, 0};
     n[1].records = {r};
     n[3].records = {r};

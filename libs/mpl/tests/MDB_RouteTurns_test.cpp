@@ -232,7 +232,7 @@ mapkit::RouteNet WrittenJunction(const KindCase& c) {
     mapkit::RouteRestriction r;
     r.kind = kind;
     r.subtype = flags;
-    r.nodes = {{1}, {0}, {static_cast<std::uint32_t>(c.leaving + 1)}};
+    r.nodes = {{1}, {0}, {static_cast<int>(c.leaving + 1)}};
     r.arcs = {0, static_cast<std::uint8_t>(c.leaving)};
     nodes[0].records.push_back(r);
   };
@@ -841,7 +841,7 @@ mapkit::RouteRestriction ChainRecordOf(std::uint8_t kind, std::vector<std::uint3
   mapkit::RouteRestriction r;
   r.kind = kind;
   r.bothWays = both;
-  for (std::uint32_t n : nodes) r.nodes.push_back(mapkit::RouteChainNode{n});
+  for (std::uint32_t n : nodes) r.nodes.push_back(mapkit::RouteChainNode{static_cast<int>(n)});
   r.arcs = std::move(links);
   return r;
 }

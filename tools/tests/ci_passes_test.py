@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""The test command's checking passes against planted faults
+(testing/planted, built only with VD_PLANTED=1): the sanitizer pass must fail
+on a heap overflow and the thread pass on a data race, each with the
+checker's report in its output. Each case runs tools/test.sh on the planted
+targets alone, in folders of their own (build-planted-*), so it takes a
+minute or two rather than the whole run's time."""
+import os
+import subprocess
+import sys
+import unittest
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+# The pass the case runs (the other is skipped), the phase that must fail and
+# the text the checker's report must show.
+CASES = [
+    ("sanitizer pass, heap overflow", {"VD_SKIP_TSAN": "1"}, "sanitize-tests", "heap-buffer-overflow"),
+    ("thread pass, data race", {"VD_SKIP_SANITIZE": "1"}, "threads-tests", "data race"),
+]
+
+
+def run_planted(extra_env):
+    env = dict(os.environ, VD_PLANTED="1", VD_SKIP_FUZZ="1", **extra_env)
+    env.setdefault("VD_JOBS", "4")
+    return subprocess.run([os.path.join(ROOT, "tools", "test.sh")], cwd=ROOT, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False)
+
+
+class PlantedFaults(unittest.TestCase):
+    def test_each_pass_fails_on_its_planted_fault(self):
+        for name, extra_env, phase, report in CASES:
+            with self.subTest(name):
+                result = run_planted(extra_env)
+                out = result.stdout
+                self.assertNotEqual(result.returncode, 0, out[-3000:])
+                self.assertIn(report, out, out[-3000:])
+                # The build went through: the pass failed in its tests, not before.
+                self.assertIn(f"== phase {phase.replace('tests', 'build')}", out, out[-3000:])
+                self.assertNotIn(f"== phase {phase} ", out, out[-3000:])
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())
