@@ -201,11 +201,20 @@ void StopWindowSystem() {
 }
 
 void WhenModalDialogShows(std::function<void(wxDialog&)> action) {
+  if (!action) {
+    ForgetModalDialogActions();
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_actions.push_back(std::move(action));
   }
   if (wxTheApp != nullptr) wxTheApp->CallAfter([] { wxWakeUpIdle(); });
+}
+
+void ForgetModalDialogActions() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_actions.clear();
 }
 
 void ClickButton(wxDialog& dialog, int id) {
