@@ -20,8 +20,6 @@
 #include "VD_MapViewTest.h"
 #include "mapview/VD_MapWindow.h"
 #include "geo/GEO_Position.h"
-#include "tdb/TDB_Registry.h"
-#include "win/WIN_RegKey.h"
 
 #ifdef VD_DEMO_DIR
 #include "DemoProduct.h"
@@ -109,9 +107,6 @@ class DemoMap : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
     FrameTest_t::SetUp();
-    // A newcomer's first start: no product was chosen before, whatever the
-    // tests before this one chose.
-    if (tdb::Registry_t::Instance().GetMRUProduct().IsSet()) win::GetSettingsKey().DeleteValue(L"MRUProduct");
 #ifdef VD_DEMO_DIR
     vdapptest::RegisterDemoProduct();
 #endif
