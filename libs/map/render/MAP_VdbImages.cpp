@@ -18,7 +18,18 @@ constexpr int kVdbImageResourceIds[VdbImages_t::kCount] = {26546, 26549, 26550, 
 VdbImages_t::VdbImages_t() {
   static std::once_flag registered;
   std::call_once(registered, vdres::RegisterCustomResources_userdataicons);
-  for (int i = 0; i < kCount; ++i) m_images[i] = gdi::LoadResourceImage(kVdbImageResourceIds[i], L"PNG");
+  Load();
+}
+
+void VdbImages_t::Load() {
+  for (int i = 0; i < kCount; ++i) m_images[std::size_t(i)] = gdi::LoadResourceImage(kVdbImageResourceIds[i], L"PNG");
+  m_loaded.store(true, std::memory_order_release);
+}
+
+void VdbImages_t::Reload() {
+  if (m_loaded.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> hold(m_loadLock);
+  if (!m_loaded.load(std::memory_order_relaxed)) Load();
 }
 
 VdbImages_t& VdbImages_t::Instance() {
@@ -28,6 +39,9 @@ VdbImages_t& VdbImages_t::Instance() {
     return true;
   }();
   static_cast<void>(releasedAtExit);
+  // A program that draws user data again after its end's release (a second
+  // main frame in the same process) finds the pictures back.
+  images.Reload();
   return images;
 }
 
@@ -44,6 +58,8 @@ const gdi::DibSection_t& VdbImages_t::Get(Index_t index) const {
 }
 
 void VdbImages_t::Release() noexcept {
+  std::lock_guard<std::mutex> hold(m_loadLock);
+  m_loaded.store(false, std::memory_order_release);
   for (auto& image : m_images) image.reset();
 }
 

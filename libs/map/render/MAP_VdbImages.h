@@ -5,7 +5,9 @@
 // the marker of a single chosen track or route point.
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "gdi/GDI_DibSection.h"
 
@@ -21,7 +23,8 @@ class VdbImages_t {
   VdbImages_t(const VdbImages_t&) = delete;
   VdbImages_t& operator=(const VdbImages_t&) = delete;
 
-  // The process-wide set, made on first use.
+  // The process-wide set, made on first use and loaded again on the first
+  // use after a release.
   static VdbImages_t& Instance();
   // The resource id of each picture, by index.
   static int GetResourceId(Index_t index);
@@ -37,9 +40,16 @@ class VdbImages_t {
 
   // The exit's release: drops all six pictures.
   void Release() noexcept;
+  // After a release the six pictures are loaded again; otherwise nothing.
+  void Reload();
 
  private:
+  void Load();
+
   std::array<std::unique_ptr<gdi::DibSection_t>, kCount> m_images;
+  // Readers on any thread look at the flag; a reload takes the lock.
+  std::atomic<bool> m_loaded{false};
+  std::mutex m_loadLock;
 };
 
 }  // namespace map

@@ -5,8 +5,14 @@
 
 namespace map {
 
-WaypointFont_t::WaypointFont_t(MapFont_t& mapFont) : m_mapFont(&mapFont) {
-  m_mapFont->AddListener(this);
+WaypointFont_t::WaypointFont_t(MapFont_t& mapFont) : m_mapFont(nullptr) { Follow(mapFont); }
+
+void WaypointFont_t::Follow(MapFont_t& mapFont) {
+  if (m_mapFont.load() != nullptr) return;
+  std::lock_guard<std::mutex> hold(m_followLock);
+  if (m_mapFont.load() != nullptr) return;
+  m_mapFont.store(&mapFont);
+  mapFont.AddListener(this);
   OnFontChanged();
 }
 
@@ -19,6 +25,9 @@ WaypointFont_t& WaypointFont_t::Instance() {
     return true;
   }();
   static_cast<void>(releasedAtExit);
+  // A program that draws waypoints again after its end's release (a second
+  // main frame in the same process) finds the font back.
+  font.Follow(MapFont_t::Instance());
   return font;
 }
 
@@ -34,18 +43,20 @@ WaypointFont_t::Snapshot_t WaypointFont_t::GetFont() const {
 
 void WaypointFont_t::OnFontChanged() {
   // Called under the map font's lock, so the description read here is whole.
-  if (m_mapFont == nullptr) return;
-  Snapshot_t font = std::make_shared<const LOGFONTW>(m_mapFont->Get());
+  MapFont_t* mapFont = m_mapFont.load();
+  if (mapFont == nullptr) return;
+  Snapshot_t font = std::make_shared<const LOGFONTW>(mapFont->Get());
   std::lock_guard<std::mutex> lock(m_fontLock);
   m_font.swap(font);
 }
 
 void WaypointFont_t::Release() noexcept {
   try {
+    std::lock_guard<std::mutex> hold(m_followLock);
     // Unregistered first: a change told after the store below would bring
     // a description back.
-    if (m_mapFont != nullptr) m_mapFont->RemoveListener(this);
-    m_mapFont = nullptr;
+    if (MapFont_t* mapFont = m_mapFont.load()) mapFont->RemoveListener(this);
+    m_mapFont.store(nullptr);
     Snapshot_t old;
     std::lock_guard<std::mutex> lock(m_fontLock);
     m_font.swap(old);

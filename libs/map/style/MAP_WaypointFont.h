@@ -4,6 +4,7 @@
 // changes it. A reader gets a snapshot that stays valid for as long as it
 // holds it, however often the font changes meanwhile.
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -24,7 +25,7 @@ class WaypointFont_t : public FontListener_t {
   WaypointFont_t& operator=(const WaypointFont_t&) = delete;
 
   // The process-wide waypoint font over the program's map font, made on
-  // first use.
+  // first use and following it again on the first use after a release.
   static WaypointFont_t& Instance();
 
   // The current description; after Release it is glo::Assert_t.
@@ -34,9 +35,15 @@ class WaypointFont_t : public FontListener_t {
   // The exit's release: drops the description and stops following the map
   // font. Errors are swallowed; a second call does nothing.
   void Release() noexcept;
+  // After a release: follows the map font again and takes its description;
+  // otherwise nothing.
+  void Follow(MapFont_t& mapFont);
 
  private:
-  MapFont_t* m_mapFont;
+  // Changes come under the map font's lock while any thread may ask
+  // whether the font is followed.
+  std::atomic<MapFont_t*> m_mapFont;
+  std::mutex m_followLock;
   // A lock rather than an atomic shared pointer: readers take it once a
   // drawing, and the race checker can follow it.
   mutable std::mutex m_fontLock;

@@ -168,4 +168,29 @@ TEST(SharedResources, TheUserDataIconsAndTheWaypointFontAreReleasedInTheirTurn) 
   EXPECT_EXIT(std::exit(ReleaseUserDataIconsAndWaypointFont()), ::testing::ExitedWithCode(0), "");
 }
 
+// A program that starts a second main frame after the first one's end: the
+// process-wide icons and font are back at their next use.
+int ReleaseThenUseAgain() {
+  map::VdbImages_t::Instance().GetArrow();
+  map::WaypointFont_t::Instance().GetFont();
+  map::ReleaseSharedResources();
+  int failures = 0;
+  try {
+    if (map::VdbImages_t::Instance().GetArrow().GetWidth() != 16) failures |= 1;
+  } catch (const glo::Assert_t&) {
+    failures |= 1;
+  }
+  try {
+    if (map::WaypointFont_t::Instance().GetFont() == nullptr) failures |= 2;
+  } catch (const glo::Assert_t&) {
+    failures |= 2;
+  }
+  return failures;
+}
+
+TEST(SharedResources, TheUserDataIconsAndTheWaypointFontComeBackAtTheirNextUse) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(ReleaseThenUseAgain()), ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -159,6 +159,33 @@ TEST_F(TileFactory, TheStartUpScanDeletesBadNamesAndTrimsToTheCapacity) {
   EXPECT_EQ(TileFiles(), 2u);
 }
 
+// A program that shows a map again after its end's release (a second main
+// frame in one process) has the factory follow the settings again and find
+// the files the first one kept.
+TEST_F(TileFactory, AfterTheShutdownResumeReadsTheFilesBackAndFollowsTheLookAgain) {
+  for (std::int32_t column : {1, 2}) maptest::MakePaintedTile(maptest::MakeTileDescriptor(column, 0), false)->Save(folder);
+  map::TileFactory_t factory(folder, queue, 8, 8);
+  Requester listener;
+  factory.AddListener(&listener);
+  map::DisplaySettings_t& display = map::DisplaySettings_t::Instance();
+  const std::int32_t detailBefore = display.GetDetail();
+  const std::int32_t otherDetail = detailBefore == 0 ? 1 : 0;
+
+  factory.Shutdown();
+  display.SetDetail(otherDetail);
+  EXPECT_EQ(listener.flushes, 0);
+  EXPECT_EQ(TileFiles(), 2u);
+
+  factory.Resume();
+  EXPECT_EQ(factory.GetDiskCache().Size(), 2u);
+  factory.Resume();  // a second call changes nothing
+  EXPECT_EQ(factory.GetDiskCache().Size(), 2u);
+  display.SetDetail(detailBefore);
+  EXPECT_EQ(listener.flushes, 1);
+  EXPECT_EQ(TileFiles(), 0u);
+  factory.RemoveListener(&listener);
+}
+
 class LayerMaker : public gdi::LayerFactoryIntf_t {
  public:
   std::unique_ptr<gdi::LayerIntf_t> CreateLayer(const gdi::Size_t& size) override {

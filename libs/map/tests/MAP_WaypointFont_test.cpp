@@ -57,6 +57,34 @@ TEST(WaypointFont, AfterTheReleaseReadsFailAndChangesAreNotFollowed) {
   font.Release();  // a second release does nothing
 }
 
+// A second main frame in one process draws waypoints after the first one's
+// end released the font.
+TEST(WaypointFont, FollowingAgainAfterTheReleaseTakesTheMapFontAndItsChanges) {
+  MapFontStore_t store;
+  map::WaypointFont_t font(*store.mapFont);
+  font.Release();
+  store.mapFont->Set(MapFontStore_t::Font(-25));
+  font.Follow(*store.mapFont);
+  EXPECT_EQ(font.GetFont()->lfHeight, -25);
+  font.Follow(*store.mapFont);  // a second call does nothing
+  store.mapFont->Set(MapFontStore_t::Font(-30));
+  EXPECT_EQ(font.GetFont()->lfHeight, -30);
+  font.Release();
+  EXPECT_THROW(font.GetFont(), glo::Assert_t);
+}
+
+TEST(VdbImages, AReloadAfterTheReleaseBringsTheSixPicturesBack) {
+  map::VdbImages_t images;
+  images.Release();
+  images.Reload();
+  EXPECT_EQ(images.GetArrow().GetWidth(), 16);
+  EXPECT_EQ(images.GetOverlayIcon().GetWidth(), 19);
+  EXPECT_EQ(images.GetPointMarker().GetHeight(), 42);
+  const gdi::DibSection_t* arrow = &images.GetArrow();
+  images.Reload();  // loaded: nothing changes
+  EXPECT_EQ(&images.GetArrow(), arrow);
+}
+
 TEST(VdbImages, SixPicturesAtTheirSizesAndNoneAfterTheRelease) {
   map::VdbImages_t images;
   struct Case_t {

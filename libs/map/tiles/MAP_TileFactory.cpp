@@ -29,6 +29,9 @@ constexpr double kTileGridPole = 85.0 * 2147483648.0 / 180.0;
 TileFactory_t& TileFactory_t::Instance() {
   static TileFactory_t factory(GetTileCacheFolder(), TileQueueManager_t::Instance(), GetMemoryCacheSize(),
                                GetDiskCacheSize());
+  // A program that shows a map again after its end's release (a second
+  // main frame in the same process) gets the factory back as it was made.
+  factory.Resume();
   return factory;
 }
 
@@ -42,13 +45,7 @@ TileFactory_t::TileFactory_t(const std::wstring& folder, TileJobQueueIntf_t& que
       m_queue(queue),
       m_diskCache(std::max<std::size_t>(diskCapacity, 1)),
       m_memoryCache(std::max<std::size_t>(memoryCapacity, 1), &m_tileIndex) {
-  DisplaySettings_t::Instance().AddListener(this);
-  MapFont_t::Instance().AddListener(this);
-  OverlayManager_t::Instance().AddListener(this);
-  mat::GetUnitSettings().AddListener(this);
-  m_listening = true;
-  ScanFolder();
-  if (auto* front = dynamic_cast<TileQueueManager_t*>(&m_queue)) front->SetDelivery(this);
+  Resume();
   if (!g_tileFactory) {
     g_tileFactory = this;
     // The first factory is the process's: at exit it unregisters from the
@@ -63,6 +60,17 @@ TileFactory_t::~TileFactory_t() {
   } catch (...) {
   }
   if (g_tileFactory == this) g_tileFactory = nullptr;
+}
+
+void TileFactory_t::Resume() {
+  if (m_listening) return;
+  DisplaySettings_t::Instance().AddListener(this);
+  MapFont_t::Instance().AddListener(this);
+  OverlayManager_t::Instance().AddListener(this);
+  mat::GetUnitSettings().AddListener(this);
+  m_listening = true;
+  ScanFolder();
+  if (auto* front = dynamic_cast<TileQueueManager_t*>(&m_queue)) front->SetDelivery(this);
 }
 
 void TileFactory_t::StopListening() {

@@ -89,6 +89,9 @@ class TileFactory_t : public DisplaySettingsListener_t,
   void OnOverlayRemoved(const geo::Box_t& area) override { OnOverlayChanged(area); }
   // Stops listening and empties the caches; the tile files stay.
   void Shutdown();
+  // After a Shutdown: listens again, takes the queue's tiles and reads the
+  // tile files back; otherwise nothing.
+  void Resume();
 
   // From the tile queue.
   void DeliverTile(const TilePtr_t& tile) override;

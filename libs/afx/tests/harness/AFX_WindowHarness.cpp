@@ -1,5 +1,6 @@
 #include "AFX_WindowHarness.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -12,7 +13,9 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/toplevel.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -65,8 +68,34 @@ wxDialog* ActiveModalDialog() {
   return active;
 }
 
+// Without a window manager the toolkit asks the X server for the focus with
+// the time of the last key or click this process saw, and the server ignores
+// a request older than its last focus change. A child or peer program on the
+// same server changes the focus later than that, and the windows of later
+// tests would never become active. A top-level window that shows takes the
+// server's time now, as a new program's first window would; the toolkit's
+// functions are looked up in the running process, which has them through
+// wxWidgets.
+void CatchUpWithServerTime(wxWindow& window) {
+  using WidgetWindow_t = void* (*)(void*);
+  using ServerTime_t = std::uint32_t (*)(void*);
+  using SetUserTime_t = void (*)(void*, std::uint32_t);
+  static const auto widgetWindow = reinterpret_cast<WidgetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  static const auto serverTime = reinterpret_cast<ServerTime_t>(dlsym(RTLD_DEFAULT, "gdk_x11_get_server_time"));
+  static const auto setUserTime = reinterpret_cast<SetUserTime_t>(dlsym(RTLD_DEFAULT, "gdk_x11_window_set_user_time"));
+  if (widgetWindow == nullptr || serverTime == nullptr || setUserTime == nullptr) return;
+  void* shown = window.GetHandle() != nullptr ? widgetWindow(window.GetHandle()) : nullptr;
+  if (shown != nullptr) setUserTime(shown, serverTime(shown));
+}
+
 class App_t : public wxApp {
  public:
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() == wxEVT_SHOW && static_cast<wxShowEvent&>(event).IsShown()) {
+      if (auto* top = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject())) CatchUpWithServerTime(*top);
+    }
+    return wxApp::FilterEvent(event);
+  }
   bool OnInit() override {
     Bind(wxEVT_IDLE, [](wxIdleEvent& e) {
       e.Skip();
@@ -172,11 +201,20 @@ void StopWindowSystem() {
 }
 
 void WhenModalDialogShows(std::function<void(wxDialog&)> action) {
+  if (!action) {
+    ForgetModalDialogActions();
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_actions.push_back(std::move(action));
   }
   if (wxTheApp != nullptr) wxTheApp->CallAfter([] { wxWakeUpIdle(); });
+}
+
+void ForgetModalDialogActions() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_actions.clear();
 }
 
 void ClickButton(wxDialog& dialog, int id) {

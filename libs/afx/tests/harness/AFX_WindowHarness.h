@@ -35,8 +35,13 @@ class MainLoop_t {
 
 // Calls the function on the user interface thread, from its main loop, once
 // a dialog of the type is the active modal dialog; for answering message
-// boxes and pressing buttons as a user would.
+// boxes and pressing buttons as a user would. An empty function drops the
+// actions still waiting, as ForgetModalDialogActions does.
 void WhenModalDialogShows(std::function<void(wxDialog&)> action);
+// Drops the actions no dialog has taken; the harness does so after every
+// test, so that what one test left waiting never answers a later test's
+// dialog.
+void ForgetModalDialogActions();
 
 // Sends a button click to the dialog's button with the id.
 void ClickButton(wxDialog& dialog, int id);

@@ -335,6 +335,18 @@ TEST_F(AppCommandsWindow, HelpShowsTheBookAndItsIndex) {
 
 class DisplayPageWindow : public AppCommandsWindow {
  protected:
+  void SetUp() override {
+    AppCommandsWindow::SetUp();
+    m_mapFont = map::MapFont_t::Instance().Get();
+    m_largeMiniMap = vd::Registry_t::Instance().LargeMiniMap().Get();
+  }
+  // The font and the mini map's size are the process's: the later tests'
+  // maps draw with what this one found.
+  void TearDown() override {
+    map::MapFont_t::Instance().Set(m_mapFont);
+    vd::Registry_t::Instance().LargeMiniMap().Set(m_largeMiniMap);
+    AppCommandsWindow::TearDown();
+  }
   // Runs Edit, Preferences; the action plays the user on the sheet.
   void RunPreferences(vd::MainFrame_t& frame, std::function<void(wxDialog&)> action) {
     bool ran = false;
@@ -345,6 +357,10 @@ class DisplayPageWindow : public AppCommandsWindow {
     Command(frame, vd::cmd::kPreferences);
     EXPECT_TRUE(ran);
   }
+
+ private:
+  LOGFONTW m_mapFont{};
+  bool m_largeMiniMap = false;
 };
 
 TEST_F(DisplayPageWindow, OkWithoutTouchingThePageWritesNoSetting) {

@@ -25,6 +25,7 @@
 #include "mapview/VD_MapWindow.h"
 #include "prodkit/ProdKit.h"
 #include "tdb/TDB_ProductDir.h"
+#include "tdb/TDB_Registry.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
 #include "support/TestEnv.h"
@@ -97,6 +98,9 @@ class AppTest_t : public testing::Test {
     err::SetErrorDialogHook([](const std::wstring& report, const std::string&) { ErrorReports().push_back(report); });
     err::SetServerReachableFunction([] { return false; });
     InstallProducts({});
+    // Each test installs its own products: a product an earlier test chose
+    // would name one of another directory.
+    if (tdb::Registry_t::Instance().GetMRUProduct().IsSet()) win::GetSettingsKey().DeleteValue(L"MRUProduct");
     m_build = vdres::kVardentisBuild;
     m_build.buildType = "Internal";
     m_meta = std::make_unique<win::AppMetaData_t>(m_build);

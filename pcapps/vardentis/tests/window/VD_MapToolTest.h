@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,16 +53,43 @@ inline void MoveOnScreen(wxUIActionSimulator& input, wxWindow& window, const gdi
   }
 }
 
-// A real click of the pointer at the window point; the next one comes
-// after more than the double-click time, so two are not one double click.
+// A real click of the pointer at the window point, over once the window has
+// had the button's release. A click near the one before waits until the
+// toolkit's double-click time has passed since it, so two are not one double
+// click; one farther away than the double-click distance needs no wait.
 inline void ClickOnScreen(wxUIActionSimulator& input, wxWindow& window, const gdi::Point_t& at) {
+  struct Click_t {
+    std::chrono::steady_clock::time_point when;
+    wxPoint where;
+  };
+  static std::optional<Click_t> last;
   MoveOnScreen(input, window, at);
-  input.MouseClick();
-  SettleFrame();
-  for (int i = 0; i < 70; ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(10);
+  const wxPoint here = wxGetMousePosition();
+  if (last) {
+    const int time = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, &window);
+    const int distance = std::max(wxSystemSettings::GetMetric(wxSYS_DCLICK_X, &window), 5);
+    const bool near = std::abs(here.x - last->where.x) <= distance && std::abs(here.y - last->where.y) <= distance;
+    const auto apart = last->when + std::chrono::milliseconds((time > 0 ? time : 500) + 50);
+    while (near && std::chrono::steady_clock::now() < apart) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
   }
+  int releases = 0;
+  const auto released = [&releases](wxMouseEvent& e) {
+    ++releases;
+    e.Skip();
+  };
+  window.Bind(wxEVT_LEFT_UP, released);
+  input.MouseClick();
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (releases == 0 && std::chrono::steady_clock::now() < bound) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  window.Unbind(wxEVT_LEFT_UP, released);
+  last = Click_t{std::chrono::steady_clock::now(), here};
+  SettleFrame();
 }
 
 // The frame raised over the tile product, and the tool of the command

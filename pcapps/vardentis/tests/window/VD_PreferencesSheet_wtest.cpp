@@ -37,6 +37,12 @@ using vdwx::FindControl;
 
 class PreferencesSheetWindow : public vdapptest::AppTest_t {
  protected:
+  void SetUp() override {
+    vdapptest::AppTest_t::SetUp();
+    m_units = mat::GetUnitSettings().GetDistanceUnitsType();
+    m_localTime = win::GetTimeSettings().UseLocalTime().Get();
+    m_datum = static_cast<geo::Datums_t>(geo::GetDefaultDatum().GetId());
+  }
   vd::MainFrame_t& Start() {
     vd::PreferencesPropertySheet_t::SetRememberedPage(0);
     vd::Application_t& app = MakeApp();
@@ -47,8 +53,16 @@ class PreferencesSheetWindow : public vdapptest::AppTest_t {
     if (m_app) m_app->ExitInstance();
     // The next test's sheet opens on its first page again.
     vd::PreferencesPropertySheet_t::SetRememberedPage(0);
+    // What OK wrote is the process's: the later tests' maps, lists and panes
+    // start from the settings this one found.
+    mat::GetUnitSettings().SetDistanceUnitsType(m_units);
+    win::GetTimeSettings().UseLocalTime().Set(m_localTime);
+    geo::GetSettings().SetDatum(m_datum);
     vdapptest::AppTest_t::TearDown();
   }
+  mat::DistUnitsTypes_t m_units = mat::kStatuteDistance;
+  bool m_localTime = true;
+  geo::Datums_t m_datum = geo::kDatumWgs84;
   // Edit, Preferences; the action plays the user on the sheet.
   void RunPreferences(vd::MainFrame_t& frame, const std::function<void(afx::PropertySheet_t&)>& action) {
     bool ran = false;

@@ -792,9 +792,12 @@ TEST_F(WaypointDialogTest, EndToEndEnterOnTheWaypointsPageThenNameTabAltitudeOkA
       for (wxWindow* window : wxTopLevelWindows) {
         if (auto* d = dynamic_cast<WptDialog_t*>(window); d != nullptr && d->IsModal()) dialog = d;
       }
-      return dialog != nullptr && dialog->IsActive();
+      return dialog != nullptr;
     });
     if (dialog == nullptr) return;
+    // Brought to the front as a window manager would bring a new dialog.
+    dialog->Raise();
+    PumpUntil([&] { return dialog->IsActive(); });
     title = dialog->GetTitle().ToStdWstring();
     wxUIActionSimulator keys;
     auto* name = static_cast<wxTextCtrl*>(dialog->FindWindow(WptDialog_t::kName));
