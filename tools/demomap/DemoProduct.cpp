@@ -168,13 +168,16 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
   m.tre.west = out.west;
   std::vector<std::uint8_t> areaTypes{kBackground, kOcean, kLake}, lineTypes{kShoreline, kBorder};
   if (spec.id == kBasemapId) areaTypes.push_back(kDefinition);
+  std::sort(areaTypes.begin(), areaTypes.end());
+  std::sort(lineTypes.begin(), lineTypes.end());
+  // One record a type, in ascending order (the engine searches the overview
+  // by halves), naming the least detailed level the type is drawn on: every
+  // type is on both levels.
   m.tre.areas.records.clear();
   m.tre.lines.records.clear();
   m.tre.points.records.clear();
-  for (std::uint8_t level : {1, 0}) {
-    for (std::uint8_t t : areaTypes) m.tre.areas.records.push_back({t, level});
-    for (std::uint8_t t : lineTypes) m.tre.lines.records.push_back({t, level});
-  }
+  for (std::uint8_t t : areaTypes) m.tre.areas.records.push_back({t, 1});
+  for (std::uint8_t t : lineTypes) m.tre.lines.records.push_back({t, 1});
   mapkit::Bytes data;
   std::vector<mapkit::Subdivision> parents, children;
   for (int level = 1; level >= 0; --level) {

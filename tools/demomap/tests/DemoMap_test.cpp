@@ -233,6 +233,8 @@ std::map<std::string, std::string> ImageFiles(const std::string& bytes) {
 
 struct Enumerated_t {
   std::map<std::uint16_t, int> areas, lines;
+  // The type overviews as the engine lists them on level 0, in file order.
+  std::vector<std::uint16_t> areaOverview, lineOverview;
   std::set<std::uint32_t> definitionLabels;
   // Per definition area: its label offset and the centre of its points.
   std::vector<std::tuple<std::uint32_t, double, double>> definitions;
@@ -248,6 +250,16 @@ Enumerated_t Enumerate(const std::string& image, std::uint32_t id) {
   Enumerated_t out;
   EXPECT_EQ(MDB_open_map(&ctx, name, nullptr, files.GetPlatform()), MDB_OK) << name;
   ctx.search.current_level = 0;
+  const auto overview = [&](auto list) {
+    std::vector<std::uint16_t> types(64);
+    std::vector<std::uint32_t> masks(64);
+    std::uint32_t n = 0, items = 0;
+    EXPECT_EQ(list(&ctx, types.data(), 64, &n, masks.data(), nullptr, 0, &items), MDB_OK) << name;
+    types.resize(n);
+    return types;
+  };
+  out.areaOverview = overview(MDB_list_area_types);
+  out.lineOverview = overview(MDB_list_line_types);
   const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000, static_cast<std::int32_t>(0x80000000u)};
   MDB_set_search_box(&ctx, &world);
   MDB_poly_type a{};
@@ -297,6 +309,9 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
   EXPECT_GT(demo.details.size(), 50u);
 
   const Enumerated_t base = Enumerate(vdtest::ReadFileBytes(folder / "basemap.img"), demomap::kBasemapId);
+  // Each type once, in ascending order.
+  EXPECT_EQ(base.areaOverview, (std::vector<std::uint16_t>{0x28, 0x3C, 0x4A, 0x4B}));
+  EXPECT_EQ(base.lineOverview, (std::vector<std::uint16_t>{0x15, 0x1E}));
   EXPECT_EQ(base.areas.at(0x4B), 162);
   EXPECT_GT(base.areas.at(0x28), 100);
   EXPECT_GT(base.lines.at(0x15), 100);
@@ -323,6 +338,8 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
     const Enumerated_t e = Enumerate(m.image, m.id);
     EXPECT_EQ(e.areas.at(0x4B), 16) << m.id;
     EXPECT_EQ(e.areas.count(0x4A), 0u) << m.id;
+    EXPECT_EQ(e.areaOverview, (std::vector<std::uint16_t>{0x28, 0x3C, 0x4B})) << m.id;
+    EXPECT_EQ(e.lineOverview, (std::vector<std::uint16_t>{0x15, 0x1E})) << m.id;
   }
 
   // The product lists every detail map as a leaf region of its id.
