@@ -147,7 +147,14 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
   std::snprintf(name, sizeof name, "%08u", spec.id);
   m.name = name;
   const std::uint16_t n = static_cast<std::uint16_t>(spec.cells.size());
-  m.tre.levels = {{1, static_cast<std::uint8_t>(spec.bits[0]), n}, {0, static_cast<std::uint8_t>(spec.bits[1]), n}};
+  // Above the two drawn levels an empty, inherited top level with one
+  // subdivision over the whole map, as map files are laid out: the engine
+  // never chooses the highest level by resolution, so without it the coarse
+  // level would never be drawn.
+  const std::uint8_t topBits = static_cast<std::uint8_t>(spec.bits[0] - 1);
+  m.tre.levels = {{2, topBits, 1, true},
+                  {1, static_cast<std::uint8_t>(spec.bits[0]), n},
+                  {0, static_cast<std::uint8_t>(spec.bits[1]), n}};
   m.tre.mapId = spec.id;
   DemoMap_t out;
   out.id = spec.id;
@@ -178,8 +185,22 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
   m.tre.points.records.clear();
   for (std::uint8_t t : areaTypes) m.tre.areas.records.push_back({t, 1});
   for (std::uint8_t t : lineTypes) m.tre.lines.records.push_back({t, 1});
+  mapkit::Subdivision top;
+  {
+    const LevelGrid_t grid{topBits};
+    top.lat = static_cast<std::int32_t>(grid.Q(static_cast<std::int32_t>((std::int64_t(out.north) + out.south) / 2)) * grid.Unit());
+    top.lon = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        grid.Q(static_cast<std::int32_t>((std::int64_t(out.east) + out.west) / 2)) * grid.Unit(), INT32_MIN, INT32_MAX));
+    const std::int64_t halfW = (std::int64_t(out.east) - out.west) / 2 / grid.Unit() + 2;
+    const std::int64_t halfH = (std::int64_t(out.north) - out.south) / 2 / grid.Unit() + 2;
+    if (halfW > 0x7FFF || halfH > 0x7FFF) throw std::logic_error("a map too wide for its top level");
+    top.halfWidth = static_cast<std::uint16_t>(halfW);
+    top.halfHeight = static_cast<std::uint16_t>(halfH);
+    top.lastInChain = true;
+    top.firstChild = 2;
+  }
   mapkit::Bytes data;
-  std::vector<mapkit::Subdivision> parents, children;
+  std::vector<mapkit::Subdivision> parents{top}, children;
   for (int level = 1; level >= 0; --level) {
     const LevelGrid_t grid{spec.bits[1 - level]};
     for (std::size_t i = 0; i < spec.cells.size(); ++i) {
@@ -188,7 +209,7 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
       data += built.data;
       if (level == 1) {
         built.sub.lastInChain = i + 1 == spec.cells.size();
-        built.sub.firstChild = static_cast<std::uint16_t>(n + 1 + i);
+        built.sub.firstChild = static_cast<std::uint16_t>(n + 2 + i);
         parents.push_back(built.sub);
       } else {
         built.sub.lastInChain = true;  // the only child of its parent
@@ -251,7 +272,10 @@ DemoInput_t ReadDemoInput(const std::string& folder) {
 
 Demo_t BuildDemo(const DemoInput_t& in) {
   Demo_t demo;
-  MapSpec_t base{kBasemapId, {16, 18}, {}};
+  // The basemap's detailed level ends where the detail maps take over: a
+  // draw resolution of 16 bits is the 30 mi step (0.3 mi a pixel), and
+  // detail maps are drawn from the minimum detail level below on.
+  MapSpec_t base{kBasemapId, {14, 16}, {}};
   std::vector<Cell_t> baseCells;
   prodkit::ProductFile product;
   for (std::size_t tile = 0; tile < in.coarse.bins.size(); ++tile) {
@@ -303,7 +327,7 @@ Demo_t BuildDemo(const DemoInput_t& in) {
   p.storageKind = 0;
   p.diskLabel = "World Coastlines Demo";
   p.hasBasemap = p.hasDetailMaps = true;
-  p.minimumDetailLevel = 18;
+  p.minimumDetailLevel = 16;
   p.box = prodkit::Box{1 << 30, 0x7FFFFFFF, -(1 << 30), INT32_MIN};
   p.codePage = 1252;
   p.attributions = {
