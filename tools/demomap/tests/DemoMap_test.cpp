@@ -350,7 +350,8 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
     EXPECT_EQ(e.areas.at(0x4B), 16) << m.id;
     EXPECT_EQ(e.areas.count(0x4A), 0u) << m.id;
     EXPECT_EQ(e.areaOverview, (std::vector<std::uint16_t>{0x28, 0x3C, 0x4B})) << m.id;
-    EXPECT_EQ(e.levelFor, (std::map<int, int>{{10, 1}, {14, 1}, {15, 1}, {16, 1}, {17, 1}, {18, 1}, {22, 0}, {24, 0}}))
+    // Its one level at every resolution.
+    EXPECT_EQ(e.levelFor, (std::map<int, int>{{10, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}, {22, 0}, {24, 0}}))
         << m.id;
     EXPECT_EQ(e.lineOverview, (std::vector<std::uint16_t>{0x15, 0x1E})) << m.id;
   }
