@@ -189,14 +189,20 @@ std::uint8_t AlphaAt(const gdi::DibSection_t& surface, int x, int y) {
   return static_cast<std::uint8_t>(surface.GetPixel(x, y) >> 24);
 }
 
-TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
-  gdi::DibSection_t surface(100, 100);
+// The frames A and B drawn without anti-aliasing over a clear screen of the size.
+gdi::DibSection_t FramesOver(int width, int height, const gdi::Rect_t& a, const gdi::Rect_t& b) {
+  gdi::DibSection_t surface(width, height);
   {
     gdi::GdiPlusRenderer_t renderer(surface);
     renderer.SetAntiAlias(false);
-    const gdi::Rect_t a(40, 40, 20, 20);
-    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, 100, 100), a, a);
+    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, float(width), float(height)), a, b);
   }
+  return surface;
+}
+
+TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
+  const gdi::Rect_t a(40, 40, 20, 20);
+  const gdi::DibSection_t surface = FramesOver(100, 100, a, a);
   // Inside frame A nothing; far outside the outside's alpha.
   EXPECT_EQ(AlphaAt(surface, 50, 50), 0);
   EXPECT_NEAR(AlphaAt(surface, 5, 5), vd::kMiniMapOutsideAlpha, 2);
@@ -213,13 +219,8 @@ TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
 }
 
 TEST(MiniMapFrames, TheWindowsOuterPixelsAreItsEdge) {
-  gdi::DibSection_t surface(100, 80);
-  {
-    gdi::GdiPlusRenderer_t renderer(surface);
-    renderer.SetAntiAlias(false);
-    const gdi::Rect_t a(40, 30, 20, 20);
-    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, 100, 80), a, a);
-  }
+  const gdi::Rect_t a(40, 30, 20, 20);
+  const gdi::DibSection_t surface = FramesOver(100, 80, a, a);
   for (const auto& [x, y] : {std::pair{0, 40}, std::pair{99, 40}, std::pair{50, 0}, std::pair{50, 79}})
     EXPECT_EQ(surface.GetPixel(x, y), vd::kMiniMapEdgeColour) << x << "," << y;
   // One pixel in, the darkened outside only.
@@ -228,13 +229,8 @@ TEST(MiniMapFrames, TheWindowsOuterPixelsAreItsEdge) {
 }
 
 TEST(MiniMapFrames, AHorizontalDragOutlinesOnlyFrameAAndLeavesBUndarkened) {
-  gdi::DibSection_t surface(100, 100);
   const gdi::Rect_t a(20, 40, 20, 20), b(60, 40, 20, 20);  // same top: only moved sideways
-  {
-    gdi::GdiPlusRenderer_t renderer(surface);
-    renderer.SetAntiAlias(false);
-    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, 100, 100), a, b);
-  }
+  const gdi::DibSection_t surface = FramesOver(100, 100, a, b);
   EXPECT_EQ(AlphaAt(surface, 70, 50), 0);  // inside B: not darkened
   EXPECT_EQ(AlphaAt(surface, 30, 50), 0);  // inside A
     EXPECT_GT(AlphaAt(surface, 19, 50), vd::kMiniMapOutsideAlpha + 100);  // A's frame
