@@ -19,9 +19,6 @@ namespace vd {
 namespace {
 
 constexpr int kCloseBoxSize = 14;
-// Neighbouring scale steps lie a third or more apart: a step above the main
-// one is coarser by more than this.
-constexpr double kCoarserThanMain = 1.2;
 
 std::uint32_t MouseFlags(const wxMouseEvent& e) {
   std::uint32_t flags = 0;
@@ -134,10 +131,13 @@ bool MiniMapWindow_t::Show(bool show) {
 
 void MiniMapWindow_t::ShowOnlyAsOverview() {
   // At the coarsest steps the overview's scale, 14 times the main one,
-  // snaps back to the main window's own step: it would show the middle of
-  // the main view again, a square of whatever lies there. It stays out of
-  // sight, still following, until a coarser overview exists.
-  const bool overview = GetScale().GetScale() > m_main.GetProjector().GetScale() * kCoarserThanMain;
+  // snaps back to steps no coarser or little coarser than the main window's
+  // own: it would show a square of whatever lies in the middle of the main
+  // view, smaller than the view, with no outline. It stays out of sight,
+  // still following, until it spans more than the main view.
+  const double across = GetScale().GetScale() * GetClientSize().GetWidth();
+  const double mainAcross = m_main.GetProjector().GetScale() * m_main.GetClientSize().GetWidth();
+  const bool overview = across > mainAcross;
   if (wxWindow::IsShown() != overview) wxWindow::Show(overview);
 }
 
@@ -240,6 +240,7 @@ void MiniMapWindow_t::Update() {
   m_place = *place;
   const MiniMapRect_t& r = m_place.rect;
   SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (m_following) ShowOnlyAsOverview();
 }
 
 void MiniMapWindow_t::MoveTo(const MiniMapRect_t& proposed) {

@@ -91,8 +91,7 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
 
  private:
   map::ProjectorView_t MainViewScaled() const;
-  // Shown while following only when its scale step is coarser than the main
-  // window's.
+  // Shown while following only when it spans more than the main view.
   void ShowOnlyAsOverview();
   void StopFollowing();
 

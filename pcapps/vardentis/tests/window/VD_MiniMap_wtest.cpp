@@ -86,21 +86,29 @@ double ScaleRatio(const map::ProjectorIntf_t& mini, const map::ProjectorIntf_t& 
   return mini.GetScale() / main.GetScale();
 }
 
-TEST_F(MiniMapWindow, WhereNoCoarserStepExistsItStaysOutOfSightAndComesBackWithOne) {
+TEST_F(MiniMapWindow, ItStaysOutOfSightWhileItCannotSpanMoreThanTheMainViewAndComesBackWhenItCan) {
   vd::MapWindow_t& window = Open();
   vd::MiniMapWindow_t& mini = Mini();
   ASSERT_TRUE(mini.IsShown());
-  // Out to the coarsest step: 14 times that scale snaps back to it.
+  // Out to the coarsest step: 14 times that scale snaps back to it, and the
+  // small overview would span less than the view.
   for (int i = 0; i < 40 && window.GetScale().CanZoomOut(); ++i) window.ZoomOut();
   vdapptest::SettleFrame();
   EXPECT_FALSE(mini.IsShown());
   EXPECT_TRUE(mini.IsFollowing());
   EXPECT_TRUE(vd::Registry_t::Instance().ShowMiniMap().Get()) << "the user's choice stays";
-  // One step in, and the overview is coarser again.
-  window.ZoomIn();
+  // Further in, it comes back once it spans more than the main view, with
+  // the view outlined inside it.
+  for (int i = 0; i < 40 && !mini.IsShown() && window.GetScale().CanZoomIn(); ++i) {
+    window.ZoomIn();
+    vdapptest::SettleFrame();
+  }
+  ASSERT_TRUE(mini.IsShown());
+  mini.Update();
+  mini.Refresh();
   vdapptest::SettleFrame();
-  EXPECT_TRUE(mini.IsShown());
-  EXPECT_GT(ScaleRatio(mini.GetProjector(), window.GetProjector()), 1.2);
+  ASSERT_NE(mini.GetFrameLayer(), nullptr);
+  EXPECT_LT(mini.GetFrameLayer()->GetMainFrame().width, mini.GetClientSize().GetWidth());
 }
 
 TEST_F(MiniMapWindow, TheOverviewShowsTheMainProductAtFourteenTimesItsScaleAndFollowsItsView) {
