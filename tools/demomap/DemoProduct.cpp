@@ -136,7 +136,7 @@ BuiltCell_t BuildCell(const Cell_t& cell, const LevelGrid_t& g) {
 
 struct MapSpec_t {
   std::uint32_t id;
-  int bits[2];  // level 1, level 0
+  std::vector<int> bits;  // of the drawn levels, the least detailed first
   std::vector<Cell_t> cells;
   std::string labels = std::string(1, '\0');
 };
@@ -147,7 +147,16 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
   std::snprintf(name, sizeof name, "%08u", spec.id);
   m.name = name;
   const std::uint16_t n = static_cast<std::uint16_t>(spec.cells.size());
-  m.tre.levels = {{1, static_cast<std::uint8_t>(spec.bits[0]), n}, {0, static_cast<std::uint8_t>(spec.bits[1]), n}};
+  // Above the drawn levels an empty, inherited top level with one
+  // subdivision over the whole map, as map files are laid out: the engine
+  // never chooses the highest level by resolution, so without it the least
+  // detailed drawn level would never be drawn.
+  const int drawn = static_cast<int>(spec.bits.size());
+  // Coarse enough that one subdivision's half sides fit its 15 bits.
+  const std::uint8_t topBits = static_cast<std::uint8_t>(std::min(spec.bits.front() - 1, 12));
+  m.tre.levels = {{static_cast<std::uint8_t>(drawn), topBits, 1, true}};
+  for (int k = 0; k < drawn; ++k)
+    m.tre.levels.push_back({static_cast<std::uint8_t>(drawn - 1 - k), static_cast<std::uint8_t>(spec.bits[k]), n});
   m.tre.mapId = spec.id;
   DemoMap_t out;
   out.id = spec.id;
@@ -168,33 +177,47 @@ DemoMap_t BuildMap(const MapSpec_t& spec, const std::string& fileName) {
   m.tre.west = out.west;
   std::vector<std::uint8_t> areaTypes{kBackground, kOcean, kLake}, lineTypes{kShoreline, kBorder};
   if (spec.id == kBasemapId) areaTypes.push_back(kDefinition);
+  std::sort(areaTypes.begin(), areaTypes.end());
+  std::sort(lineTypes.begin(), lineTypes.end());
+  // One record a type, in ascending order (the engine searches the overview
+  // by halves), naming the least detailed level the type is drawn on: every
+  // type is on both levels.
   m.tre.areas.records.clear();
   m.tre.lines.records.clear();
   m.tre.points.records.clear();
-  for (std::uint8_t level : {1, 0}) {
-    for (std::uint8_t t : areaTypes) m.tre.areas.records.push_back({t, level});
-    for (std::uint8_t t : lineTypes) m.tre.lines.records.push_back({t, level});
+  const auto highest = static_cast<std::uint8_t>(drawn - 1);
+  for (std::uint8_t t : areaTypes) m.tre.areas.records.push_back({t, highest});
+  for (std::uint8_t t : lineTypes) m.tre.lines.records.push_back({t, highest});
+  mapkit::Subdivision top;
+  {
+    const LevelGrid_t grid{topBits};
+    top.lat = static_cast<std::int32_t>(grid.Q(static_cast<std::int32_t>((std::int64_t(out.north) + out.south) / 2)) * grid.Unit());
+    top.lon = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        grid.Q(static_cast<std::int32_t>((std::int64_t(out.east) + out.west) / 2)) * grid.Unit(), INT32_MIN, INT32_MAX));
+    const std::int64_t halfW = (std::int64_t(out.east) - out.west) / 2 / grid.Unit() + 2;
+    const std::int64_t halfH = (std::int64_t(out.north) - out.south) / 2 / grid.Unit() + 2;
+    if (halfW > 0x7FFF || halfH > 0x7FFF) throw std::logic_error("a map too wide for its top level");
+    top.halfWidth = static_cast<std::uint16_t>(halfW);
+    top.halfHeight = static_cast<std::uint16_t>(halfH);
+    top.lastInChain = true;
+    top.firstChild = 2;
   }
   mapkit::Bytes data;
-  std::vector<mapkit::Subdivision> parents, children;
-  for (int level = 1; level >= 0; --level) {
-    const LevelGrid_t grid{spec.bits[1 - level]};
+  // Numbered from 1, the top first: the first drawn level's cells are one
+  // chain under the top, and every cell below is the only child of the same
+  // cell one level up.
+  m.tre.subdivisions = {top};
+  for (int k = 0; k < drawn; ++k) {
+    const LevelGrid_t grid{spec.bits[k]};
     for (std::size_t i = 0; i < spec.cells.size(); ++i) {
       BuiltCell_t built = BuildCell(spec.cells[i], grid);
       built.sub.rgnOffset = static_cast<std::uint32_t>(data.size());
       data += built.data;
-      if (level == 1) {
-        built.sub.lastInChain = i + 1 == spec.cells.size();
-        built.sub.firstChild = static_cast<std::uint16_t>(n + 1 + i);
-        parents.push_back(built.sub);
-      } else {
-        built.sub.lastInChain = true;  // the only child of its parent
-        children.push_back(built.sub);
-      }
+      built.sub.lastInChain = k > 0 || i + 1 == spec.cells.size();
+      if (k + 1 < drawn) built.sub.firstChild = static_cast<std::uint16_t>(2 + (k + 1) * n + i);
+      m.tre.subdivisions.push_back(built.sub);
     }
   }
-  m.tre.subdivisions = parents;
-  m.tre.subdivisions.insert(m.tre.subdivisions.end(), children.begin(), children.end());
   m.tre.endWord = static_cast<std::uint32_t>(data.size());
   m.rgn.data = data;
   m.lbl.labels = spec.labels;
@@ -248,7 +271,10 @@ DemoInput_t ReadDemoInput(const std::string& folder) {
 
 Demo_t BuildDemo(const DemoInput_t& in) {
   Demo_t demo;
-  MapSpec_t base{kBasemapId, {16, 18}, {}};
+  // The basemap's detailed level ends where the detail maps take over: a
+  // draw resolution of 16 bits is the 30 mi step (0.3 mi a pixel), and
+  // detail maps are drawn from the minimum detail level below on.
+  MapSpec_t base{kBasemapId, {14, 16}, {}};
   std::vector<Cell_t> baseCells;
   prodkit::ProductFile product;
   for (std::size_t tile = 0; tile < in.coarse.bins.size(); ++tile) {
@@ -256,7 +282,10 @@ Demo_t BuildDemo(const DemoInput_t& in) {
     // The tile's intermediate bins: 4 x 4 from its north-west one.
     const int tilesPerRow = in.coarse.binsPerRow;
     const std::size_t row = tile / tilesPerRow, col = tile % tilesPerRow;
-    MapSpec_t detail{kFirstDetailId + static_cast<std::uint32_t>(tile), {18, 22}, {}};
+    // One drawn level: the engine draws the most detailed level whose bits
+    // do not pass the wanted resolution, so a coarser level of a detail map
+    // would be drawn with vertices several pixels apart from 30 mi to 1 mi.
+    MapSpec_t detail{kFirstDetailId + static_cast<std::uint32_t>(tile), {22}, {}};
     bool land = false;
     for (std::size_t r = 0; r < 4; ++r) {
       for (std::size_t c = 0; c < 4; ++c) {
@@ -300,7 +329,7 @@ Demo_t BuildDemo(const DemoInput_t& in) {
   p.storageKind = 0;
   p.diskLabel = "World Coastlines Demo";
   p.hasBasemap = p.hasDetailMaps = true;
-  p.minimumDetailLevel = 18;
+  p.minimumDetailLevel = 16;
   p.box = prodkit::Box{1 << 30, 0x7FFFFFFF, -(1 << 30), INT32_MIN};
   p.codePage = 1252;
   p.attributions = {

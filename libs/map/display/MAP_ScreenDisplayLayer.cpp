@@ -98,7 +98,10 @@ void ScreenDisplayLayer_t::DrawAttributions() {
 
   float stacked = 0.0f;
   if (!printing || m_attributionTextsWhenPrinting) {
-    for (const tdb::Copyright_t::Entry_t& entry : copyright.entries) {
+    // Stacked upward from the last, so that they read down in the
+    // product's order.
+    for (auto it = copyright.entries.rbegin(); it != copyright.entries.rend(); ++it) {
+      const tdb::Copyright_t::Entry_t& entry = *it;
       if (entry.isImage || (entry.show & show) == 0) continue;
       const float bottom = printing ? area.Bottom() : area.Bottom() - kScreenAttributionBottom;
       m_renderer->DrawAttributionText(entry.text, gdi::Point_t(area.x + kAttributionLeft, bottom), stacked);

@@ -88,9 +88,10 @@ GenericMapBox_t AngledProjector_t::ScreenRectToMapBox(const gdi::Rect_t& rect) c
 glo::AutoPtr_t<mat::Polygon_t> AngledProjector_t::ProjectBox(const geo::Box_t& box) const {
   const std::int32_t north = box.GetNorth();
   const std::int32_t south = box.GetSouth();
-  std::int32_t east = box.GetEast();
-  std::int32_t west = box.GetWest();
-  const bool split = impl::HoldsSeam(box, m_seam);
+  const auto edges = impl::UnsplitEdges(box, m_seam);
+  const bool split = !edges;
+  std::int32_t east = split ? box.GetEast() : edges->east;
+  std::int32_t west = split ? box.GetWest() : edges->west;
   const impl::SeamSplit_t seamSplit(m_converter, m_centre.GetLongitude(),
                                     split ? box.GetCenter().GetLongitude() : m_centre.GetLongitude());
   if (split) {

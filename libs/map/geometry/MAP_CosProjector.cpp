@@ -67,9 +67,9 @@ glo::AutoPtr_t<mat::Polygon_t> CosProjector_t::ProjectBox(const geo::Box_t& box)
     gdi::Rect_t shown;
     if (gdi::Rect_t::Intersect(rect, m_screen, shown)) impl::UniteInto(*area, mat::Polygon_t(impl::ToPolygonRect(shown)));
   };
-  if (!impl::HoldsSeam(box, m_seam)) {
-    const gdi::Point_t a = MapToScreen(box.GetNorthEast());
-    const gdi::Point_t b = MapToScreen(box.GetSouthWest());
+  if (const auto edges = impl::UnsplitEdges(box, m_seam)) {
+    const gdi::Point_t a = m_converter.MapToScreen(box.GetNorth(), edges->east);
+    const gdi::Point_t b = m_converter.MapToScreen(box.GetSouth(), edges->west);
     addShown(gdi::Rect_t(b.x, a.y, a.x - b.x, b.y - a.y));
     return area;
   }

@@ -35,6 +35,11 @@ constexpr float kStatusMargin = 8.0f;
 constexpr float kStatusOverhang = 16.0f;
 constexpr float kTitleTop = 5.0f;
 constexpr float kTitleRight = 18.0f;
+// A text's box lies 1 pixel lower than the text and is 2 pixels higher, so
+// it ends 3 pixels below the text.
+constexpr float kTextBoxDown = 1.0f;
+constexpr float kTextBoxGrowth = 2.0f;
+constexpr float kTextBoxBelowText = kTextBoxDown + kTextBoxGrowth;
 
 // Whether the path lies in the folder (both without links or dot parts).
 bool LiesWithin(const std::filesystem::path& folder, const std::filesystem::path& path) {
@@ -94,7 +99,9 @@ void ScreenRenderer_t::SetMapFont() { Renderer().SetFont(GetScreenFontSpec(MapFo
 void ScreenRenderer_t::DrawBoxedText(const gdi::Point_t& at, const gdi::Size_t& size, const std::wstring& text,
                                      const gdi::Color_t& box) {
   gdi::RenderIntf_t& renderer = Renderer();
-  FillGlowBox(renderer, gdi::Rect_t(at.x - 1, at.y + 1, size.width + 2, size.height + 2), box);
+  FillGlowBox(renderer,
+              gdi::Rect_t(at.x - 1, at.y + kTextBoxDown, size.width + kTextBoxGrowth, size.height + kTextBoxGrowth),
+              box);
   renderer.SetSolidBrush(kScreenTextColour);
   renderer.DrawText(at, text, false);
 }
@@ -156,7 +163,8 @@ void ScreenRenderer_t::DrawAttributionText(const std::wstring& text, const gdi::
                                            float& stackedHeight) {
   SetMapFont();
   const gdi::Size_t size = Renderer().MeasureText(text);
-  stackedHeight += size.height;
+  // Each text stands on the box of the one below, not in it.
+  stackedHeight += size.height + kTextBoxBelowText;
   DrawBoxedText(gdi::Point_t(origin.x, origin.y - stackedHeight), size, text, kScreenBoxWhite);
 }
 

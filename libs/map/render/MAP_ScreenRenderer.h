@@ -59,9 +59,9 @@ class ScreenRenderer_t {
   // the picture less 16 pixels is moved to lie 8 pixels inside the screen's
   // edge on the corner's side, so that its box stays on the screen.
   void DrawScaleBar(const std::wstring& scaleText, const std::wstring& message, bool messageSet, int corner);
-  // One text stacked upward: its height is added to the stacked height and
-  // it is drawn with its left at the origin's x and its top at the origin's
-  // y less the stacked height.
+  // One text stacked upward: its height and its box's reach below it are
+  // added to the stacked height, and it is drawn with its left at the
+  // origin's x and its top at the origin's y less the stacked height.
   void DrawAttributionText(const std::wstring& text, const gdi::Point_t& origin, float& stackedHeight);
   // One picture, widthInches wide at the renderer's resolution and as high
   // as its proportions make it, with its bottom at the origin's y + base

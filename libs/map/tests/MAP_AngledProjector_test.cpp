@@ -108,6 +108,17 @@ TEST(AngledProjector, BoxesAreTurnedAndClippedToTheScreen) {
   EXPECT_THROW(p.ProjectBox(geo::Box_t()), glo::OutOfRange_t);
 }
 
+TEST(AngledProjector, AWholeWorldBoxCoversTheWholeTurnedView) {
+  const mat::Polygon_t screen(map::impl::ToPolygonRect(kAngledScreen));
+  for (const geo::Box_t& box : {geo::Box_t(1 << 30, -(1 << 30), INT32_MAX, INT32_MIN),
+                                geo::Box_t(1 << 30, -(1 << 30), INT32_MAX - 255, INT32_MIN)}) {
+    for (double rotation : {0.0, 30.0, 90.0}) {
+      const auto area = Turned(rotation, 4096.0, geo::Position_t(514000000, 70800000)).ProjectBox(box);
+      EXPECT_TRUE((screen - *area).IsEmpty()) << rotation << " " << box.GetEast();
+    }
+  }
+}
+
 TEST(AngledProjector, TheSeam) {
   // 2^25 semicircles a pixel: the world band is about 105 pixels wide.
   const map::AngledProjector_t p = Turned(0, 33554432.0);

@@ -118,9 +118,27 @@ struct AssemblerFixture : ::testing::Test {
     for (std::size_t i = from; i < asked.size() && i < to; ++i)
       factory.DeliverTile(maptest::MakeSolidTile(asked[i], colour, resolution));
   }
-  // Another scale is another zoom step, so other tiles.
+  // A fresh assembler on the wide product, its tiles red, then a zoom by the
+  // factor to a view none of whose tiles is held yet.
+  void ZoomAwayFromRedTiles(double factor) {
+    assembler.reset();
+    factory.Flush();
+    queue.added.clear();
+    scale.Projector().SetScale(16.0);
+    view.level = 5;
+    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+    Start(kWideProduct);
+    Deliver(kTileRed);
+    ASSERT_EQ(Paint(), kTileRed);
+    queue.added.clear();
+    Zoom(factor);
+    ASSERT_FALSE(queue.added.empty()) << factor;
+    ASSERT_TRUE(assembler->GetTileManager().GetHeld().empty()) << factor;
+  }
+  // Another scale is another zoom step, so other tiles; a step of the scale
+  // table, since a tile is drawn at its step's scale.
   void Zoom(double factor) {
-    view.level = 100 + std::uint32_t(factor * 10.0);
+    view.level = factor > 1.0 ? 5 + static_cast<std::uint32_t>(factor) : 1;
     scale.Projector().SetScale(16.0 / factor);
     assembler->OnScaleChanged(scale.Projector().GetView());
   }
@@ -166,20 +184,25 @@ TEST_F(AssemblerFixture, ANewViewWithoutTilesShowsTheOldPictureOnlyAfterASmallZo
     std::uint32_t shown;
   } cases[] = {{3.0, kTileRed}, {5.0, kAssemblyFill}, {1.0 / 3.0, kTileRed}};
   for (const auto& c : cases) {
-    assembler.reset();
-    factory.Flush();
-    queue.added.clear();
-    scale.Projector().SetScale(16.0);
-    view.level = 5;
-    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
-    Start(kWideProduct);
-    Deliver(kTileRed);
-    ASSERT_EQ(Paint(), kTileRed);
-    queue.added.clear();
-    Zoom(c.factor);
-    ASSERT_FALSE(queue.added.empty()) << c.factor;
-    ASSERT_TRUE(assembler->GetTileManager().GetHeld().empty()) << c.factor;
+    ZoomAwayFromRedTiles(c.factor);
     EXPECT_EQ(Paint(), c.shown) << c.factor;
+  }
+}
+
+TEST_F(AssemblerFixture, AnArrivingTileReplacesTheStandInUnderIt) {
+  // What shows where a tile arrives over the stretched old picture: the
+  // tile over the fill, as on a fresh image, and nothing of the old one.
+  const struct {
+    std::uint32_t tile;
+    std::uint32_t shown;
+  } cases[] = {{0x00000000u, kAssemblyFill}, {0xFF00FF00u, 0xFF00FF00u}};
+  for (const auto& c : cases) {
+    ZoomAwayFromRedTiles(3.0);
+    // Inside two of the tiles, away from their edges at the view's centre.
+    ASSERT_EQ(Paint(100, 75), kTileRed) << "the stand-in";
+    Deliver(c.tile);
+    EXPECT_EQ(Paint(100, 75), c.shown) << std::hex << c.tile;
+    EXPECT_EQ(Paint(300, 225), c.shown) << std::hex << c.tile;
   }
 }
 

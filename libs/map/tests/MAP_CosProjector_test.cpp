@@ -8,6 +8,7 @@
 #include "geo/tests/GEO_ProjOracle.h"
 #include "glo/GLO_Exception.h"
 #include "map/geometry/MAP_CosProjector.h"
+#include "map/geometry/impl/MAP_PolygonBridge.h"
 
 namespace {
 
@@ -192,6 +193,37 @@ TEST(CosProjector, BoxesAcrossTheSeamAreDrawnTwice) {
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->IsEmpty());
   EXPECT_THROW(narrow.ProjectBox(geo::Box_t()), glo::OutOfRange_t);
+}
+
+// Both sides of a polygon differ by nothing: neither holds area outside the other.
+bool SameArea(const mat::Polygon_t& a, const mat::Polygon_t& b) { return (a - b).IsEmpty() && (b - a).IsEmpty(); }
+
+TEST(CosProjector, AWholeWorldBoxCoversTheWholeView) {
+  // The world, and the world one 24-bit unit (256 semicircles) short at its
+  // east edge; both hold the seam of every view.
+  const geo::Box_t world(kCosQuarter, -kCosQuarter, INT32_MAX, INT32_MIN);
+  const geo::Box_t short24(kCosQuarter, -kCosQuarter, INT32_MAX - 255, INT32_MIN);
+  struct View {
+    const char* name;
+    map::CosProjector_t projector;
+  };
+  const View views[] = {
+      {"tile at Toulon", map::CosProjector_t(4096.0, geo::Position_t(514000000, 70800000), gdi::Rect_t(0, 0, 512, 512),
+                                             43.0)},
+      {"tile near the seam", map::CosProjector_t(4096.0, geo::Position_t(-20000000, INT32_MAX - 1000),
+                                                 gdi::Rect_t(0, 0, 512, 512), 0.0)},
+      {"unit view", UnitProjector(-12345678)},
+  };
+  for (const View& v : views) {
+    const mat::Polygon_t screen(map::impl::ToPolygonRect(v.projector.GetScreenRect()));
+    EXPECT_TRUE(SameArea(*v.projector.ProjectBox(world), screen)) << v.name;
+    EXPECT_TRUE(SameArea(*v.projector.ProjectBox(short24), screen)) << v.name;
+  }
+  // Wider than the world: the box fills the world band and nothing else.
+  for (std::int32_t centre : {0, kCosQuarter, -12345678}) {
+    const map::CosProjector_t p = WorldView(centre);
+    EXPECT_TRUE(SameArea(*p.ProjectBox(world), *p.GetWorldRegion())) << centre;
+  }
 }
 
 TEST(CosProjector, RegionsAcrossTheSeamAreDrawnTwice) {

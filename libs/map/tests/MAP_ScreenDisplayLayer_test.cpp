@@ -393,15 +393,21 @@ TEST(ScreenDisplayLayer, AttributionTextsStackUpwardFromTheLeftOnWhiteBoxes) {
   const DrawCall_t* beta = rig.Text(L"Beta Survey Data");
   ASSERT_NE(alpha, nullptr);
   ASSERT_NE(beta, nullptr);
-  EXPECT_EQ(alpha->point, gdi::Point_t(5, kScreenHeight - 5 - a.height));
-  EXPECT_EQ(beta->point, gdi::Point_t(5, kScreenHeight - 5 - a.height - b.height));
+  // They read down in the product's order. A text's box lies 1 pixel below
+  // it and is 2 pixels higher, so each text stands 3 pixels above the
+  // one below it, clear of that one's box, and the lowest box ends 5 pixels
+  // above the bottom, clear of the focus frame.
+  const float betaTop = kScreenHeight - 5 - 3 - b.height;
+  const float alphaTop = betaTop - 3 - a.height;
+  EXPECT_EQ(beta->point, gdi::Point_t(5, betaTop));
+  EXPECT_EQ(alpha->point, gdi::Point_t(5, alphaTop));
   EXPECT_EQ(alpha->colour, 0xFF000000u);
-  // Left of the letters lies the box; the first text's right end too. The
-  // lowest ends 5 pixels above the bottom, clear of the focus frame.
-  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(kScreenHeight - 5 - a.height) + 3)));
-  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(kScreenHeight - 5 - a.height - b.height) + 3)));
-  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(int(5 + a.width), int(kScreenHeight - 5 - a.height) + 3)));
-  EXPECT_EQ(rig.renderer.PixelAt(int(5 + b.width) + 6, int(kScreenHeight - 5 - a.height - b.height) + 3), kScreenGrey);
+  // Left of the letters lies the box; the longer text's right end too, and
+  // right of the shorter one, past its glow, the map.
+  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(betaTop) + 3)));
+  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(4, int(alphaTop) + 3)));
+  EXPECT_TRUE(IsWhitish(rig.renderer.PixelAt(int(5 + b.width), int(betaTop) + 3)));
+  EXPECT_EQ(rig.renderer.PixelAt(int(5 + a.width) + 6, int(alphaTop) + 3), kScreenGrey);
 }
 
 TEST(ScreenDisplayLayer, ShowFlagsChooseScreenOrPrintAndBasicOrDetail) {
@@ -439,8 +445,8 @@ TEST(ScreenDisplayLayer, ShowFlagsChooseScreenOrPrintAndBasicOrDetail) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], c.shown);
     const gdi::Size_t size = rig.Measure(c.shown);
-    const gdi::Point_t expected = c.printing ? gdi::Point_t(print.x + 5, print.Bottom() - size.height)
-                                             : gdi::Point_t(5, kScreenHeight - 5 - size.height);
+    const gdi::Point_t expected = c.printing ? gdi::Point_t(print.x + 5, print.Bottom() - 3 - size.height)
+                                             : gdi::Point_t(5, kScreenHeight - 5 - 3 - size.height);
     EXPECT_EQ(rig.Text(c.shown)->point, expected);
   }
 }
@@ -518,7 +524,8 @@ TEST(ScreenDisplayLayer, AttributionPicturesStackAboveTheTextsAndAnUnreadableOne
                        AttributionImage(L"square.png", 0.5f),     AttributionImage(L"wide.png", 1.0f, 0x0C)};
   ScreenLayerRig_t rig(copyright);
   rig.Draw();
-  const float text = rig.Measure(L"Survey").height;
+  // The text with the 3 pixels its box reaches below it.
+  const float text = rig.Measure(L"Survey").height + 3;
   const auto images = rig.renderer.Of("DrawImageRect");
   ASSERT_EQ(images.size(), 2u);
   // 1 inch at 96 pixels per inch, half as high as wide; then half an inch
@@ -541,7 +548,7 @@ TEST(ScreenDisplayLayer, PrintedPicturesStartAboveTheTextsWithAGap) {
     rig.canvas.SetPrinting(true);
     rig.canvas.SetDrawingRect(gdi::Rect_t(10, 20, 300, 200));
     rig.Draw();
-    const float stacked = texts ? rig.Measure(L"Survey").height + 1.92f : 0.0f;
+    const float stacked = texts ? rig.Measure(L"Survey").height + 3 + 1.92f : 0.0f;
     const auto images = rig.renderer.Of("DrawImageRect");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].rect.x, 15.0f);

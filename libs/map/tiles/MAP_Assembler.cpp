@@ -244,13 +244,19 @@ bool Assembler_t::PaintTile(const Tile_t& tile) {
   // The composed image is the tile's own cache, built on this thread, the
   // only one that draws held tiles.
   const gdi::DibSection_t& image = const_cast<Tile_t&>(tile).GetImage();
+  const bool blending = r.GetBlending();
+  r.SetBlending(false);
   if (m_coverageHoldsImage) {
+    // The tile lies over the fill, as on a fresh image: under it may lie the
+    // old picture stretched as a stand-in, which must not show through the
+    // tile's transparent pixels once the tile has arrived.
+    r.SetSolidBrush(FillColour());
+    r.FillRectangle(rect);
+    r.SetBlending(blending);
     r.DrawImage(rect, image);
   } else {
     // Outside the coverage the tile's transparent pixels must stay
     // transparent in the image.
-    const bool blending = r.GetBlending();
-    r.SetBlending(false);
     r.DrawImage(rect, image);
     r.SetBlending(blending);
   }

@@ -52,6 +52,36 @@ bool CacheValid(const MDB_work_area_tag_type* ctx, const MDB_type_cache_type& ca
   return cache.types && cache.level == ctx->search.current_level;
 }
 
+// The cache is searched by halves, but its types come in the order of the
+// map's overviews, which are outside input: a map that lists a type out of
+// order or twice would have types missed. Such a cache is put in order, each
+// type once with its subtype masks merged. False when no room for sorting.
+bool OrderCache(MDB_type_cache_type& cache) {
+  const std::uint32_t n = cache.count;
+  bool ordered = true;
+  for (std::uint32_t i = 1; i < n && ordered; ++i) ordered = cache.types[i - 1] < cache.types[i];
+  if (ordered) return true;
+  std::uint64_t* keys = nullptr;
+  if (!AllocBlock(keys, n)) return false;
+  for (std::uint32_t i = 0; i < n; ++i) keys[i] = std::uint64_t{cache.types[i]} << 32 | cache.masks[i];
+  std::sort(keys, keys + n);
+  std::uint32_t out = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const auto type = static_cast<std::uint16_t>(keys[i] >> 32);
+    const auto mask = static_cast<std::uint32_t>(keys[i]);
+    if (out > 0 && cache.types[out - 1] == type) {
+      cache.masks[out - 1] |= mask;
+      continue;
+    }
+    cache.types[out] = type;
+    cache.masks[out] = mask;
+    ++out;
+  }
+  cache.count = out;
+  FreeBlock(keys);
+  return true;
+}
+
 // Rebuilds the cache of a kind for the current level from both overviews,
 // unfiltered, so that it serves every filter. False when it cannot be built.
 bool RebuildCache(MDB_work_area_tag_type* ctx, MDB_kind_type kind, std::uint8_t itemCapacity) {
@@ -86,6 +116,8 @@ bool RebuildCache(MDB_work_area_tag_type* ctx, MDB_kind_type kind, std::uint8_t 
                    0, nullptr);
     if (st == MDB_OK) st = MDB_NO_ROOM;
   }
+  cache.count = count;
+  if ((st == MDB_OK || st == MDB_NO_ROOM) && !OrderCache(cache)) st = MDB_FAIL;
   if (st != MDB_OK && st != MDB_NO_ROOM) {
     cache.count = 0;
     cache.level = 0xFF;  // never a level: the next call rebuilds
@@ -94,7 +126,6 @@ bool RebuildCache(MDB_work_area_tag_type* ctx, MDB_kind_type kind, std::uint8_t 
     cache.capacity = 0;
     return false;
   }
-  cache.count = count;
   cache.item_count = static_cast<std::uint16_t>(itemCount);
   // With a full type array (it cannot fill) or item array, the category
   // items may be incomplete: then no category restriction is derived.

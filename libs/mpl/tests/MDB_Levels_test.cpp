@@ -30,6 +30,8 @@ TEST(MDB_SelectLevel, Examples) {
       {false, false, 16, 7, 3},  {false, false, 16, -9, 0}, {false, false, 24, 2, 2},
       {false, true, 22, 0, 2},   {false, true, 24, 1, 2},   {false, true, 20, -1, 0},
       {true, true, 0, 5, 2},
+      // The last level below the highest at its own resolution.
+      {false, false, 20, 0, 2},  {true, false, 20, 0, 2},
   };
   for (const auto& c : cases) {
     OpenMap map;

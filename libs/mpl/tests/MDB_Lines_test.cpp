@@ -250,6 +250,37 @@ TEST_P(Lines, AnAreaTouchingTheExclusionIsLeftOut) {
   EXPECT_EQ(ids, (std::vector<std::uint32_t>{0x20002, 0x28001, 0x38001}));
 }
 
+// A map's type overview is outside input: listed out of order and with a
+// type twice, a search that includes one type still finds that type's areas.
+TEST(TypeOverviewOrder, AnIncludeSearchFindsEveryTypeOfAMapListedOutOfOrder) {
+  mapkit::Map m = LineMap(false);
+  m.tre.areas.records = {{0x51, 0}, {0x50, 0}, {0x51, 0}};
+  m.tre.extAreas = {{0x12, 0, 0}, {0x11, 0, 0}, {0x12, 0, 0}};
+  mpltest::OpenMap map;
+  ASSERT_EQ(map.Open(m), MDB_OK);
+  map->search.current_level = 0;
+  const MDB_rect_type world = mpltest::World();
+  MDB_set_search_box(map.get(), &world);
+  const struct {
+    int type;
+    std::uint32_t id;
+  } cases[] = {{0x50, 0x20001}, {0x51, 0x20002}, {0x91, 0x28001}, {0x92, 0x38001}};
+  for (const auto& c : cases) {
+    map->search.area_filter.Clear();
+    map->search.area_filter.SetInclude();
+    map->search.area_filter.AddType(static_cast<std::uint16_t>(c.type));
+    MDB_poly_type area{};
+    std::vector<std::uint32_t> ids;
+    int st = MDB_first_area(map.get(), &area, 0x7FFF, nullptr);
+    for (int guard = 0; st == MDB_OK && guard < 20; ++guard) {
+      ids.push_back(area.id);
+      st = MDB_next_area(map.get(), &area, 0x7FFF, nullptr);
+    }
+    MDB_poly_clear(&area);
+    EXPECT_EQ(ids, std::vector<std::uint32_t>{c.id}) << std::hex << c.type;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ExtendedGeometry, Lines, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? std::string("Coded") : std::string("Classic");

@@ -43,7 +43,6 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   wxWindow::Show(false);
   // Registered with the collection only while shown.
   DeactivateDisplay();
-  SetWindowStyleFlag(GetWindowStyleFlag() | wxBORDER_SIMPLE);
   SetLabel(wxString(win::ResourceString_t(kTitleText, "MiniMap", __LINE__).Get()));
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
@@ -51,8 +50,11 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   // No accelerators act while it has the focus.
   SetAcceleratorTable(wxNullAcceleratorTable);
 
+  // On white with a border of its own, so that it reads over any map.
   m_close = new wxButton(this, wxID_CLOSE, "x", wxDefaultPosition, wxSize(kCloseBoxSize, kCloseBoxSize),
-                         wxBU_EXACTFIT | wxBORDER_NONE);
+                         wxBU_EXACTFIT | wxBORDER_SIMPLE);
+  m_close->SetBackgroundColour(*wxWHITE);
+  m_close->SetForegroundColour(*wxBLACK);
   m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseMiniMap(); });
   // Bound after the map window's own handlers, so these come first.
   Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
@@ -122,7 +124,21 @@ bool MiniMapWindow_t::Show(bool show) {
     OnProductSelectionChanged();
     m_main.GetDisplayCollection().GetProductSelection().AddListener(this);
   }
-  return map::Window_t::Show(true);
+  const bool shown = map::Window_t::Show(true);
+  ShowOnlyAsOverview();
+  return shown;
+}
+
+void MiniMapWindow_t::ShowOnlyAsOverview() {
+  // At the coarsest steps the overview's scale, 14 times the main one,
+  // snaps back to steps no coarser or little coarser than the main window's
+  // own: it would show a square of whatever lies in the middle of the main
+  // view, smaller than the view, with no outline. It stays out of sight,
+  // still following, until it spans more than the main view.
+  const double across = GetScale().GetScale() * GetClientSize().GetWidth();
+  const double mainAcross = m_main.GetProjector().GetScale() * m_main.GetClientSize().GetWidth();
+  const bool overview = across > mainAcross;
+  if (wxWindow::IsShown() != overview) wxWindow::Show(overview);
 }
 
 void MiniMapWindow_t::StopFollowing() {
@@ -136,6 +152,7 @@ void MiniMapWindow_t::OnScaleChanged(const map::ProjectorView_t& view) {
   map::ProjectorView_t scaled = view;
   scaled.scale = view.scale * kScaleRatio;
   GetScale().SetView(scaled);
+  ShowOnlyAsOverview();
   // The outline follows the main view even when the overview's own step
   // and centre stay.
   GetDisplay().GetCanvas().InvalidateAll();
@@ -167,6 +184,7 @@ void MiniMapWindow_t::SetProduct(const tdb::Product_t& product, const std::wstri
   GetDisplayCollection().SetProduct(product, MainViewScaled(), location, text, 0);
   // The collection places a saved view only for its first product.
   GetScale().SetView(MainViewScaled());
+  if (m_following) ShowOnlyAsOverview();
   Refresh(false);
 }
 
@@ -222,6 +240,7 @@ void MiniMapWindow_t::Update() {
   m_place = *place;
   const MiniMapRect_t& r = m_place.rect;
   SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (m_following) ShowOnlyAsOverview();
 }
 
 void MiniMapWindow_t::MoveTo(const MiniMapRect_t& proposed) {

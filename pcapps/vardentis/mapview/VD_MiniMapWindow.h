@@ -91,6 +91,8 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
 
  private:
   map::ProjectorView_t MainViewScaled() const;
+  // Shown while following only when it spans more than the main view.
+  void ShowOnlyAsOverview();
   void StopFollowing();
 
   MapWindow_t& m_main;

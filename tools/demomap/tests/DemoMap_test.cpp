@@ -19,7 +19,9 @@
 #include "mpl/MPL_MemoryFiles.h"
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
+#include "geo/GEO_Position.h"
 #include "glo/GLO_StringConv.h"
+#include "map/style/MAP_DrawResolution.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_ProductFile.h"
 
@@ -233,6 +235,10 @@ std::map<std::string, std::string> ImageFiles(const std::string& bytes) {
 
 struct Enumerated_t {
   std::map<std::uint16_t, int> areas, lines;
+  // The type overviews as the engine lists them on level 0, in file order.
+  std::vector<std::uint16_t> areaOverview, lineOverview;
+  // The level the engine chooses for a wanted resolution in bits.
+  std::map<int, int> levelFor;
   std::set<std::uint32_t> definitionLabels;
   // Per definition area: its label offset and the centre of its points.
   std::vector<std::tuple<std::uint32_t, double, double>> definitions;
@@ -247,7 +253,21 @@ Enumerated_t Enumerate(const std::string& image, std::uint32_t id) {
   std::snprintf(name, sizeof name, "%08u", id);
   Enumerated_t out;
   EXPECT_EQ(MDB_open_map(&ctx, name, nullptr, files.GetPlatform()), MDB_OK) << name;
+  for (int bits : {10, 14, 15, 16, 17, 18, 22, 24}) {
+    MDB_select_level(&ctx, static_cast<std::uint8_t>(bits), 0);
+    out.levelFor[bits] = ctx.search.current_level;
+  }
   ctx.search.current_level = 0;
+  const auto overview = [&](auto list) {
+    std::vector<std::uint16_t> types(64);
+    std::vector<std::uint32_t> masks(64);
+    std::uint32_t n = 0, items = 0;
+    EXPECT_EQ(list(&ctx, types.data(), 64, &n, masks.data(), nullptr, 0, &items), MDB_OK) << name;
+    types.resize(n);
+    return types;
+  };
+  out.areaOverview = overview(MDB_list_area_types);
+  out.lineOverview = overview(MDB_list_line_types);
   const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000, static_cast<std::int32_t>(0x80000000u)};
   MDB_set_search_box(&ctx, &world);
   MDB_poly_type a{};
@@ -297,6 +317,12 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
   EXPECT_GT(demo.details.size(), 50u);
 
   const Enumerated_t base = Enumerate(vdtest::ReadFileBytes(folder / "basemap.img"), demomap::kBasemapId);
+  // Each type once, in ascending order.
+  EXPECT_EQ(base.areaOverview, (std::vector<std::uint16_t>{0x28, 0x3C, 0x4A, 0x4B}));
+  EXPECT_EQ(base.lineOverview, (std::vector<std::uint16_t>{0x15, 0x1E}));
+  // The coarse level up to a resolution of 15 bits, the detailed one from
+  // 16, where detail maps are drawn too.
+  EXPECT_EQ(base.levelFor, (std::map<int, int>{{10, 1}, {14, 1}, {15, 1}, {16, 0}, {17, 0}, {18, 0}, {22, 0}, {24, 0}}));
   EXPECT_EQ(base.areas.at(0x4B), 162);
   EXPECT_GT(base.areas.at(0x28), 100);
   EXPECT_GT(base.lines.at(0x15), 100);
@@ -323,6 +349,11 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
     const Enumerated_t e = Enumerate(m.image, m.id);
     EXPECT_EQ(e.areas.at(0x4B), 16) << m.id;
     EXPECT_EQ(e.areas.count(0x4A), 0u) << m.id;
+    EXPECT_EQ(e.areaOverview, (std::vector<std::uint16_t>{0x28, 0x3C, 0x4B})) << m.id;
+    // Its one level at every resolution.
+    EXPECT_EQ(e.levelFor, (std::map<int, int>{{10, 0}, {14, 0}, {15, 0}, {16, 0}, {17, 0}, {18, 0}, {22, 0}, {24, 0}}))
+        << m.id;
+    EXPECT_EQ(e.lineOverview, (std::vector<std::uint16_t>{0x15, 0x1E})) << m.id;
   }
 
   // The product lists every detail map as a leaf region of its id.
@@ -335,6 +366,13 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
     ASSERT_NE(leaf, nullptr) << m.id;
     EXPECT_EQ(leaf->GetSubfiles().size(), 3u);
   }
+  // Detail maps are drawn from the 30 mi step (0.3 mi a pixel) on, and not
+  // yet at 50 mi.
+  const auto resolutionAt = [](double milesPerPixel) {
+    return map::ComputeDrawResolution(milesPerPixel * 1609.344 / (geo::kEarthCircumference / 4294967296.0), 0.0);
+  };
+  EXPECT_GE(resolutionAt(0.3), contents.product.minimumDetailLevel);
+  EXPECT_LT(resolutionAt(0.5), contents.product.minimumDetailLevel);
   ASSERT_GE(contents.product.copyright.entries.size(), 2u);
   EXPECT_NE(contents.product.copyright.entries[0].text.find(L"GSHHG 2.3.7"), std::wstring::npos);
   EXPECT_NE(contents.product.copyright.entries[1].text.find(L"LGPL-3+"), std::wstring::npos);

@@ -34,6 +34,20 @@ inline std::int32_t WrapAddLongitude(std::int32_t a, std::int32_t b) {
 // seam before (or at) their east edge; empty bounds never do.
 inline bool HoldsSeam(const geo::Box_t& bounds, std::int32_t seam) { return bounds.ContainsLongitude(seam); }
 
+// The longitudes a box is drawn between without a split: a box as wide as
+// the world is the world band, from the seam east to the semicircle west of
+// it; moved by the split, its two edges (one semicircle apart) would fall on
+// one meridian and it would have no width.
+struct BoxEdges_t {
+  std::int32_t east;
+  std::int32_t west;
+};
+inline std::optional<BoxEdges_t> UnsplitEdges(const geo::Box_t& bounds, std::int32_t seam) {
+  if (bounds.Width() == 0xFFFFFFFFu) return BoxEdges_t{WrapAddLongitude(seam, -1), seam};
+  if (HoldsSeam(bounds, seam)) return std::nullopt;
+  return BoxEdges_t{bounds.GetEast(), bounds.GetWest()};
+}
+
 class SeamSplit_t {
  public:
   template <class Converter>

@@ -81,8 +81,34 @@ TEST_F(MiniMapWindow, TheCloseBoxHidesItAndStoresShowMiniMapFalse) {
 
 // ---- The overview ----
 
+
 double ScaleRatio(const map::ProjectorIntf_t& mini, const map::ProjectorIntf_t& main) {
   return mini.GetScale() / main.GetScale();
+}
+
+TEST_F(MiniMapWindow, ItStaysOutOfSightWhileItCannotSpanMoreThanTheMainViewAndComesBackWhenItCan) {
+  vd::MapWindow_t& window = Open();
+  vd::MiniMapWindow_t& mini = Mini();
+  ASSERT_TRUE(mini.IsShown());
+  // Out to the coarsest step: 14 times that scale snaps back to it, and the
+  // small overview would span less than the view.
+  for (int i = 0; i < 40 && window.GetScale().CanZoomOut(); ++i) window.ZoomOut();
+  vdapptest::SettleFrame();
+  EXPECT_FALSE(mini.IsShown());
+  EXPECT_TRUE(mini.IsFollowing());
+  EXPECT_TRUE(vd::Registry_t::Instance().ShowMiniMap().Get()) << "the user's choice stays";
+  // Further in, it comes back once it spans more than the main view, with
+  // the view outlined inside it.
+  for (int i = 0; i < 40 && !mini.IsShown() && window.GetScale().CanZoomIn(); ++i) {
+    window.ZoomIn();
+    vdapptest::SettleFrame();
+  }
+  ASSERT_TRUE(mini.IsShown());
+  mini.Update();
+  mini.Refresh();
+  vdapptest::SettleFrame();
+  ASSERT_NE(mini.GetFrameLayer(), nullptr);
+  EXPECT_LT(mini.GetFrameLayer()->GetMainFrame().width, mini.GetClientSize().GetWidth());
 }
 
 TEST_F(MiniMapWindow, TheOverviewShowsTheMainProductAtFourteenTimesItsScaleAndFollowsItsView) {
@@ -171,14 +197,20 @@ std::uint8_t AlphaAt(const gdi::DibSection_t& surface, int x, int y) {
   return static_cast<std::uint8_t>(surface.GetPixel(x, y) >> 24);
 }
 
-TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
-  gdi::DibSection_t surface(100, 100);
+// The frames A and B drawn without anti-aliasing over a clear screen of the size.
+gdi::DibSection_t FramesOver(int width, int height, const gdi::Rect_t& a, const gdi::Rect_t& b) {
+  gdi::DibSection_t surface(width, height);
   {
     gdi::GdiPlusRenderer_t renderer(surface);
     renderer.SetAntiAlias(false);
-    const gdi::Rect_t a(40, 40, 20, 20);
-    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, 100, 100), a, a);
+    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, float(width), float(height)), a, b);
   }
+  return surface;
+}
+
+TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
+  const gdi::Rect_t a(40, 40, 20, 20);
+  const gdi::DibSection_t surface = FramesOver(100, 100, a, a);
   // Inside frame A nothing; far outside the outside's alpha.
   EXPECT_EQ(AlphaAt(surface, 50, 50), 0);
   EXPECT_NEAR(AlphaAt(surface, 5, 5), vd::kMiniMapOutsideAlpha, 2);
@@ -194,14 +226,19 @@ TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
   EXPECT_NEAR(AlphaAt(surface, 34, 50), vd::kMiniMapOutsideAlpha, 2);
 }
 
+TEST(MiniMapFrames, TheWindowsOuterPixelsAreItsEdge) {
+  const gdi::Rect_t a(40, 30, 20, 20);
+  const gdi::DibSection_t surface = FramesOver(100, 80, a, a);
+  for (const auto& [x, y] : {std::pair{0, 40}, std::pair{99, 40}, std::pair{50, 0}, std::pair{50, 79}})
+    EXPECT_EQ(surface.GetPixel(x, y), vd::kMiniMapEdgeColour) << x << "," << y;
+  // One pixel in, the darkened outside only.
+  EXPECT_NEAR(AlphaAt(surface, 1, 40), vd::kMiniMapOutsideAlpha, 2);
+  EXPECT_NEAR(AlphaAt(surface, 98, 40), vd::kMiniMapOutsideAlpha, 2);
+}
+
 TEST(MiniMapFrames, AHorizontalDragOutlinesOnlyFrameAAndLeavesBUndarkened) {
-  gdi::DibSection_t surface(100, 100);
   const gdi::Rect_t a(20, 40, 20, 20), b(60, 40, 20, 20);  // same top: only moved sideways
-  {
-    gdi::GdiPlusRenderer_t renderer(surface);
-    renderer.SetAntiAlias(false);
-    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, 100, 100), a, b);
-  }
+  const gdi::DibSection_t surface = FramesOver(100, 100, a, b);
   EXPECT_EQ(AlphaAt(surface, 70, 50), 0);  // inside B: not darkened
   EXPECT_EQ(AlphaAt(surface, 30, 50), 0);  // inside A
     EXPECT_GT(AlphaAt(surface, 19, 50), vd::kMiniMapOutsideAlpha + 100);  // A's frame
