@@ -327,6 +327,8 @@ class Window_t : public wxWindow,
   // adds its own.
   virtual void CreateRenderers();
   void CreateDisplay();
+  // The tool's figures come down before the picture is made and go back
+  // after it, inside the paint (see OnPaintEvent).
   virtual void PrepareDraw() {
     if (m_active && m_tool != nullptr) EraseToolOverlay();
   }

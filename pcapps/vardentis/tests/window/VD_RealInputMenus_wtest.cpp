@@ -16,6 +16,7 @@
 #include "VD_TileTopoProduct.h"
 #include "mapview/VD_MapWindow.h"
 #include "support/RealInput.h"
+#include "tools/VD_Pointer.h"
 
 namespace {
 
