@@ -353,7 +353,28 @@ void Window_t::SetTool(Tool_t* tool) {
   if (m_tool != nullptr) m_tool->Activate();
 }
 
+int Window_t::TrackMenu(const PopupMenu_t& menu, const gdi::Point_t& point) {
+  m_menuShowing = true;
+  int command = 0;
+  try {
+    command = m_menuPresenter->Track(menu, *this, point);
+  } catch (...) {
+    m_menuShowing = false;
+    throw;
+  }
+  m_menuShowing = false;
+  return command;
+}
+
 void Window_t::OnActivate(bool active) {
+  if (!active && m_menuShowing) {
+    m_menuTookActivation = true;
+    return;
+  }
+  if (active && m_menuTookActivation) {
+    m_menuTookActivation = false;
+    if (m_active) return;
+  }
   m_active = active;
   if (m_tool == nullptr) return;
   if (active) {
