@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
@@ -131,14 +132,52 @@ int MarqueeOverlay_t::Toggle(int id, const PixelSpans_t& pixels) {
   if (shown != m_figures.end()) {
     const wxRect area = BoundsOf(shown->second);
     m_figures.erase(shown);
-    if (m_repaint && !area.IsEmpty()) m_repaint(area);
+    if (m_repaint && !m_painting && !area.IsEmpty()) m_repaint(area);
     return id;
   }
   if (id == 0) id = m_nextId++;
   m_figures[id] = pixels;
   const wxRect area = BoundsOf(pixels);
-  if (m_repaint && !area.IsEmpty()) m_repaint(area);
+  if (m_repaint && !m_painting && !area.IsEmpty()) m_repaint(area);
   return id;
+}
+
+std::vector<PixelSpans_t> MarqueeOverlay_t::ShownFigures() const {
+  std::vector<PixelSpans_t> figures;
+  for (const auto& figure : m_figures) figures.push_back(figure.second);
+  std::sort(figures.begin(), figures.end(), [](const PixelSpans_t& a, const PixelSpans_t& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](const PixelSpan_t& p, const PixelSpan_t& q) {
+                                          return std::tie(p.y, p.x0, p.x1) < std::tie(q.y, q.x0, q.x1);
+                                        });
+  });
+  return figures;
+}
+
+MarqueeOverlay_t::PaintScope_t::PaintScope_t(MarqueeOverlay_t& overlay)
+    : m_overlay(overlay), m_before(overlay.ShownFigures()) {
+  m_overlay.m_painting = true;
+}
+
+MarqueeOverlay_t::PaintScope_t::~PaintScope_t() {
+  m_overlay.m_painting = false;
+  if (!m_overlay.m_repaint) return;
+  const std::vector<PixelSpans_t> after = m_overlay.ShownFigures();
+  if (after == m_before) return;
+  // A figure of either side without its twin on the other has pixels the
+  // paint may not have covered.
+  const std::vector<PixelSpans_t>* sides[][2] = {{&m_before, &after}, {&after, &m_before}};
+  for (const auto& [side, other] : sides) {
+    for (const PixelSpans_t& figure : *side) {
+      if (std::find(other->begin(), other->end(), figure) != other->end()) continue;
+      const wxRect area = BoundsOf(figure);
+      if (area.IsEmpty()) continue;
+      try {
+        m_overlay.m_repaint(area);
+      } catch (...) {
+      }
+    }
+  }
 }
 
 void MarqueeOverlay_t::Remove(int id) {

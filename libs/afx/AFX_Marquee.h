@@ -55,10 +55,28 @@ class MarqueeOverlay_t {
   // bits; alpha kept). Sizes must match.
   void Compose(const gdi::DibSection_t& back, gdi::DibSection_t& out) const;
 
+  // While its window paints, the figures a tool takes down and puts back
+  // are part of that paint and ask for no repaint of their own: otherwise
+  // each paint would ask for the next one. A figure that did not come back
+  // as it was repaints its old and new areas once the scope ends.
+  class PaintScope_t {
+   public:
+    explicit PaintScope_t(MarqueeOverlay_t& overlay);
+    ~PaintScope_t();
+    PaintScope_t(const PaintScope_t&) = delete;
+    PaintScope_t& operator=(const PaintScope_t&) = delete;
+
+   private:
+    MarqueeOverlay_t& m_overlay;
+    std::vector<PixelSpans_t> m_before;
+  };
+
  private:
+  std::vector<PixelSpans_t> ShownFigures() const;
   std::function<void(const wxRect&)> m_repaint;
   std::map<int, PixelSpans_t> m_figures;
   int m_nextId = 1;
+  bool m_painting = false;
 };
 
 // What a marquee needs of its window.

@@ -353,7 +353,28 @@ void Window_t::SetTool(Tool_t* tool) {
   if (m_tool != nullptr) m_tool->Activate();
 }
 
+int Window_t::TrackMenu(const PopupMenu_t& menu, const gdi::Point_t& point) {
+  m_menuShowing = true;
+  int command = 0;
+  try {
+    command = m_menuPresenter->Track(menu, *this, point);
+  } catch (...) {
+    m_menuShowing = false;
+    throw;
+  }
+  m_menuShowing = false;
+  return command;
+}
+
 void Window_t::OnActivate(bool active) {
+  if (!active && m_menuShowing) {
+    m_menuTookActivation = true;
+    return;
+  }
+  if (active && m_menuTookActivation) {
+    m_menuTookActivation = false;
+    if (m_active) return;
+  }
   m_active = active;
   if (m_tool == nullptr) return;
   if (active) {
@@ -517,17 +538,23 @@ void Window_t::OnPaintEvent() {
   // product) would otherwise show the last paint, such as marks of tiles
   // no longer selected.
   m_screen->GetDibSection().Fill(kPaper);
-  PrepareDraw();
-  Draw(*m_screen);
-  DrawOverMap(m_screen->GetRenderer());
-  DrawFoundMarker(m_screen->GetRenderer());
-  DrawPopups(m_screen->GetDibSection());
-  afx::DrawWithOverlay(dc, m_screen->GetDibSection(), m_overlay);
-  if (m_active && m_tool != nullptr) {
-    const gdi::Point_t at =
-        m_fixedCursorPoint.IsSet() ? m_fixedCursorPoint.Get() : PointOf(ScreenToClient(wxGetMousePosition()));
-    m_tool->DrawOverlay(at);
+  {
+    // The tool's figures are taken down and put back where the new picture
+    // wants them before the overlay is composed: they show in this paint,
+    // and only a figure that moved asks for another.
+    afx::MarqueeOverlay_t::PaintScope_t figures(m_overlay);
+    PrepareDraw();
+    Draw(*m_screen);
+    DrawOverMap(m_screen->GetRenderer());
+    DrawFoundMarker(m_screen->GetRenderer());
+    DrawPopups(m_screen->GetDibSection());
+    if (m_active && m_tool != nullptr) {
+      const gdi::Point_t at =
+          m_fixedCursorPoint.IsSet() ? m_fixedCursorPoint.Get() : PointOf(ScreenToClient(wxGetMousePosition()));
+      m_tool->DrawOverlay(at);
+    }
   }
+  afx::DrawWithOverlay(dc, m_screen->GetDibSection(), m_overlay);
 }
 
 void Window_t::Draw(gdi::Layer_t& picture) {

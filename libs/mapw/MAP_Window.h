@@ -327,6 +327,8 @@ class Window_t : public wxWindow,
   // adds its own.
   virtual void CreateRenderers();
   void CreateDisplay();
+  // The tool's figures come down before the picture is made and go back
+  // after it, inside the paint (see OnPaintEvent).
   virtual void PrepareDraw() {
     if (m_active && m_tool != nullptr) EraseToolOverlay();
   }
@@ -362,6 +364,10 @@ class Window_t : public wxWindow,
   bool m_layersMade = false;
   bool m_remembersViews = true;
   bool m_active = true;
+  // A popup menu of the window shows; its deactivation of the frame was
+  // let pass, and so is the activation that ends it.
+  bool m_menuShowing = false;
+  bool m_menuTookActivation = false;
   Tool_t* m_tool = nullptr;
   std::vector<Tool_t*> m_tools;
   float m_lastHorzThumb = 0;
@@ -474,6 +480,11 @@ class Window_t : public wxWindow,
   virtual const gdi::ImageList_t* GetMapPointSymbolImages() const { return nullptr; }
   virtual std::uint32_t GetMapPointSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const;
   MenuPresenterIntf_t& GetMenuPresenter() const { return *m_menuPresenter; }
+  // Shows a popup menu of the window at the client point and answers the
+  // command chosen (0: none). The toolkit takes the frame's activation away
+  // while such a menu shows; the window has not become inactive for that,
+  // and its tool keeps what it is doing (the menu may be the tool's own).
+  int TrackMenu(const PopupMenu_t& menu, const gdi::Point_t& point);
   // Draws the found-item marker over the picture, as the tool overlays are.
   void DrawFoundMarker(gdi::RenderIntf_t& renderer) const { m_foundMarker.Draw(renderer); }
 

@@ -211,7 +211,7 @@ bool Window_t::PickFeatureAt(const gdi::Point_t& point) {
   if (results.GetCount() > 1) {
     PopupMenu_t menu;
     BuildPickMenu(results, menu);
-    const int command = m_menuPresenter->Track(menu, *this, point);
+    const int command = TrackMenu(menu, point);
     if (command <= 0) return false;
     index = static_cast<std::size_t>(command - 1);
   }
@@ -322,7 +322,7 @@ void Window_t::OnRButtonUp(std::uint32_t flags, const gdi::Point_t& point) {
   PopupMenu_t menu;
   BuildContextMenu(menu, point);
   // An empty menu shows nothing and counts as cancelled.
-  const int command = menu.GetItemCount() == 0 ? 0 : m_menuPresenter->Track(menu, *this, point);
+  const int command = menu.GetItemCount() == 0 ? 0 : TrackMenu(menu, point);
   if (OnContextCommand(flags, point, command)) ClearFound();
   Refresh(true);
 }

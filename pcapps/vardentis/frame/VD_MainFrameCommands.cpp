@@ -308,7 +308,7 @@ void MainFrame_t::OnBlockUpdate(wxUpdateUIEvent& event) {
 
 // ---- Menu prompts ----
 
-void MainFrame_t::OnMenuOpen(wxMenuEvent& /*event*/) {
+void MainFrame_t::OnMenuOpen(wxMenuEvent& event) {
   // The submenus are built again when a menu comes up (not when one of
   // its submenus opens, which would change the menu being shown).
   if (m_openMenus++ == 0) {
@@ -316,6 +316,9 @@ void MainFrame_t::OnMenuOpen(wxMenuEvent& /*event*/) {
     WidenPromptPane();
   }
   m_showingPrompt = true;
+  // The toolkit's frame then asks every item of the menu for its state:
+  // menus are not updated at idle time, only as they open.
+  event.Skip();
 }
 
 void MainFrame_t::OnMenuClose(wxMenuEvent& /*event*/) {

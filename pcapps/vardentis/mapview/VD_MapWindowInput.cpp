@@ -158,7 +158,7 @@ glo::Optional_t<double> MapWindow_t::GetMapElevationAt(const geo::Position_t& po
 }
 
 int MapWindow_t::TrackToolMenu(const map::PopupMenu_t& menu, const gdi::Point_t& point) {
-  return GetMenuPresenter().Track(menu, *this, point);
+  return TrackMenu(menu, point);
 }
 
 // ---- User mode ----

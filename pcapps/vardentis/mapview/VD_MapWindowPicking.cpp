@@ -280,7 +280,7 @@ bool MapWindow_t::PickFeatureAt(const gdi::Point_t& point) {
   if (userData.GetCount() + features.GetCount() > 1) {
     map::PopupMenu_t menu;
     AppendOverlappingItems(userData, features, menu);
-    const int command = GetMenuPresenter().Track(menu, *this, point);
+    const int command = TrackMenu(menu, point);
     if (command <= 0) return false;
     chosen = static_cast<std::size_t>(command - 1);
   }

@@ -138,6 +138,12 @@ void Selection_t::SelectTrack(const vdb::TrackId_t& key) {
 
 void Selection_t::SelectTrackWithoutSync(const vdb::TrackId_t& key) { vdb::Selection_t::SelectTrack(key); }
 
+void Selection_t::Clear() {
+  const bool hadTracks = !GetTracks().IsEmpty();
+  vdb::Selection_t::Clear();
+  if (hadTracks) EndActiveTrack();
+}
+
 void Selection_t::DeselectAllTracks() {
   if (GetTracks().IsEmpty()) return;
   vdb::Selection_t::DeselectAllTracks();

@@ -110,6 +110,9 @@ class Selection_t : public vdb::Selection_t, public vdb::ActiveData_t {
   // The only selected track becomes the active track; a second one leaves
   // none.
   void SelectTrack(const vdb::TrackId_t& key) override;
+  // Clearing the selection deselects its tracks, and so ends the active
+  // track as deselecting them all does.
+  void Clear() override;
   void DeselectAllTracks() override;
   void DeselectTrack(const vdb::TrackId_t& key) override;
   // Re-keys a selected track, the active one included, keeping its run;

@@ -91,9 +91,14 @@ void MapsPage_t::BuildControls() {
   // The list's place: the list is made over it.
   new wxWindow(this, kList, at(kMapsListRect), size(kMapsListRect));
   new wxStaticText(this, kTotal, wxString(), at(kTotalRect), size(kTotalRect), wxST_NO_AUTORESIZE);
-  new wxCheckBox(this, kRouteData,
-                 "Include route calculation data.\n(Recommended if your GPS supports auto-routing)", at(kRouteDataRect),
-                 size(kRouteDataRect));
+  auto* routeData = new wxCheckBox(this, kRouteData,
+                                   "Include route calculation data.\n(Recommended if your GPS supports auto-routing)",
+                                   at(kRouteDataRect), size(kRouteDataRect));
+  // GTK does not wrap a check box's label: the box is at least as wide as
+  // its longer line (what a narrower page does not show is cut off).
+  wxSize room = routeData->GetSize();
+  room.IncTo(routeData->GetBestSize());
+  routeData->SetSize(room);
   new wxButton(this, kNameButton, "Map Set Name:", at(kNameButtonRect), size(kNameButtonRect));
   new wxStaticText(this, kNameLabel, wxString(), at(kNameLabelRect), size(kNameLabelRect), wxST_NO_AUTORESIZE);
 }

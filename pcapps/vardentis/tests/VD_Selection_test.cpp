@@ -8,6 +8,7 @@
 
 #include "VD_TestKeys.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,37 @@ TEST_F(SelectionTest, TheOnlySelectedTrackIsActiveAndASecondOneLeavesNone) {
   m_selection->DeselectTrack(Trk(L"B"));
   EXPECT_FALSE(m_selection->IsActiveTrackSet());
   EXPECT_EQ(m_selection->GetTracks().GetCount(), 1u);
+}
+
+TEST_F(SelectionTest, ClearingOrReplacingTheSelectionEndsTheActiveTrackOfASelectedTrack) {
+  StoreTrack(L"A", {1, 2, 3});
+  Db().InsertWaypoint(Wpt(L"W"), vdb::Waypoint_t(geo::Position_t(0, 0)));
+  Db().EndTransaction();
+  struct Case_t {
+    const char* what;
+    bool withWaypoint;    // a waypoint selected beside the track
+    bool selectWaypoint;  // the waypoint selected after the clearing, as a click on it does
+  };
+  for (const Case_t& c : {Case_t{"cleared", false, false}, Case_t{"cleared with a waypoint", true, false},
+                          Case_t{"replaced by a waypoint", false, true}}) {
+    SCOPED_TRACE(c.what);
+    m_selection->SelectTrack(Trk(L"A"));
+    if (c.withWaypoint) m_selection->SelectWaypoint(Wpt(L"W"));
+    ASSERT_TRUE(m_selection->IsActiveTrackSet());
+    m_recorder.Take();
+    m_selection->Clear();
+    if (c.selectWaypoint) m_selection->SelectWaypoint(Wpt(L"W"));
+    EXPECT_FALSE(m_selection->IsActiveTrackSet());
+    const Events_t events = m_recorder.Take();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "Reset"), 1);
+    m_selection->Clear();
+  }
+  // A track being drawn is active without being selected: clearing what is
+  // selected leaves it to its tool.
+  m_selection->SetActiveTrack(Trk(L"New Track"));
+  m_selection->SelectWaypoint(Wpt(L"W"));
+  m_selection->Clear();
+  EXPECT_TRUE(m_selection->IsActiveTrackSet());
 }
 
 TEST_F(SelectionTest, ATrackTheDatabaseLacksBecomesActiveAndItsCommitIsOneUndoStep) {

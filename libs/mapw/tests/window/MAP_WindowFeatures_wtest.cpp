@@ -23,7 +23,6 @@
 #include <thread>
 #include <vector>
 
-#include "AFX_PointerMover.h"
 #include "MAP_MapCacheTestSupport.h"
 #include "MAP_WindowTestSupport.h"
 #include "fnd/FND_StreetResult.h"
@@ -37,6 +36,7 @@
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_SearchParameters.h"
+#include "support/RealInput.h"
 #include "tdb/TDB_Registry.h"
 
 namespace {
@@ -273,10 +273,9 @@ TEST_F(WindowFeatures, ResultsBecomeFeatureRecordsCategoryByCategory) {
   EXPECT_EQ(features[2].type, 29);
 }
 
-using vdwx::PointerMover_t;
 
 TEST_F(WindowFeatures, InputThatWaitsWhenTheSearchIsDoneEmptiesTheResultOnlyWhenAsked) {
-  PointerMover_t pointer;
+  vdtest::RealInput_t pointer;
   if (!pointer.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
   Open();
   m_query->results.Add(map::NearestFeatureResults_t::kMapPoints, Result(L"Inn"));
@@ -288,8 +287,8 @@ TEST_F(WindowFeatures, InputThatWaitsWhenTheSearchIsDoneEmptiesTheResultOnlyWhen
   EXPECT_TRUE(m_window->WaitForStillness(0));
   EXPECT_EQ(m_window->FindFeaturesAt(gdi::Point_t(10, 10), true).size(), 1u);
 
-  pointer.MoveTo(m_window->ClientToScreen(wxPoint(30, 40)));
-  pointer.MoveTo(m_window->ClientToScreen(wxPoint(31, 40)));
+  pointer.PostMove(m_window->ClientToScreen(wxPoint(30, 40)));
+  pointer.PostMove(m_window->ClientToScreen(wxPoint(31, 40)));
   wxMilliSleep(20);
   EXPECT_FALSE(m_window->WaitForStillness(0));
   EXPECT_TRUE(m_window->FindFeaturesAt(gdi::Point_t(10, 10), true).empty());

@@ -30,6 +30,7 @@
 #include "mapw/MAP_Hand.h"
 #include "mapw/MAP_Window.h"
 #include "mapw/MAP_Zoomer.h"
+#include "support/RealInput.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegKey.h"
 
@@ -769,45 +770,8 @@ TEST_F(MapWindow, AFailingDisplayIsReportedAsNonFatalAndTheWindowGoesOn) {
 
 // ---- A redraw that gives way ----
 
-// The test's own connection to the X server presses the button as a user
-// would, through the XTEST extension of the server.
-class FakeInput_t {
- public:
-  FakeInput_t() {
-    m_library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
-    m_display = XOpenDisplay(nullptr);
-    if (m_library != nullptr) {
-      m_button = reinterpret_cast<Button_t>(dlsym(m_library, "XTestFakeButtonEvent"));
-      m_motion = reinterpret_cast<Motion_t>(dlsym(m_library, "XTestFakeMotionEvent"));
-    }
-  }
-  ~FakeInput_t() {
-    if (m_display != nullptr) XCloseDisplay(m_display);
-    if (m_library != nullptr) dlclose(m_library);
-  }
-  bool IsReady() const { return m_display != nullptr && m_button != nullptr && m_motion != nullptr; }
-  void Click(const wxPoint& screen) {
-    m_motion(m_display, -1, screen.x, screen.y, 0);
-    m_button(m_display, 1, True, 0);
-    XSync(m_display, False);
-    // The release comes a little later, as a hand's does: the server stamps
-    // the events with its own clock.
-    wxMilliSleep(20);
-    m_button(m_display, 1, False, 0);
-    XSync(m_display, False);
-  }
-
- private:
-  using Button_t = int (*)(Display*, unsigned, Bool, unsigned long);
-  using Motion_t = int (*)(Display*, int, int, int, unsigned long);
-  void* m_library = nullptr;
-  Display* m_display = nullptr;
-  Button_t m_button = nullptr;
-  Motion_t m_motion = nullptr;
-};
-
 TEST_F(MapWindow, AClickDuringASlowRedrawEndsItAfter150MillisecondsAndIsThenHandled) {
-  FakeInput_t input;
+  vdtest::RealInput_t input;
   if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
   map::Zoomer_t zoomer(*m_window);
   m_window->SetTool(&zoomer);
@@ -820,7 +784,7 @@ TEST_F(MapWindow, AClickDuringASlowRedrawEndsItAfter150MillisecondsAndIsThenHand
   m_layer->extra = [&] {
     if (clicked) return;
     clicked = true;
-    input.Click(m_window->ClientToScreen(wxPoint(120, 100)));
+    input.PostClick(m_window->ClientToScreen(wxPoint(120, 100)));
     wxMilliSleep(200);
     try {
       m_window->GetDisplay().GetCanvas().CheckAbort();

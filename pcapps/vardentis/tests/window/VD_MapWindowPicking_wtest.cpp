@@ -50,7 +50,7 @@
 #include "win/WIN_ResourceString.h"
 
 // Last: the X headers define names as macros.
-#include "AFX_PointerMover.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -545,10 +545,10 @@ TEST_F(MapWindowPicking, ARightClickAsksAmongOverlappingItemsOnlyWhenItMust) {
   EXPECT_EQ(kinds, (std::vector<std::int32_t>{0, 1, 2, 3}));
   // Input that waits once the waypoints are found abandons the whole
   // query when it may be abandoned.
-  vdwx::PointerMover_t pointer;
+  vdtest::RealInput_t pointer;
   ASSERT_TRUE(pointer.IsReady());
-  pointer.MoveTo(window.ClientToScreen(wxPoint(30, 40)));
-  pointer.MoveTo(window.ClientToScreen(wxPoint(31, 40)));
+  pointer.PostMove(window.ClientToScreen(wxPoint(30, 40)));
+  pointer.PostMove(window.ClientToScreen(wxPoint(31, 40)));
   wxMilliSleep(20);
   ASSERT_FALSE(window.WaitForStillness(0));
   EXPECT_TRUE(window.FindFeaturesAt(point, true).empty());

@@ -637,7 +637,7 @@ TEST_F(TrackDialogTest, EndToEndNewTrackOpensTheNewTrackFormAndOkKeepsTheNamedTr
 TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughTheWindowSystem) {
   Start();
   AddTrack(L"Five", 5);
-  vdapptest::FakeInput_t input;
+  vdtest::RealInput_t input;
   if (!input.IsReady()) {
     Finish();
     GTEST_SKIP() << "no XTEST on this X server";
@@ -670,16 +670,16 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
     const afx::Selection_t& selection = list.GetPoints().GetSelection();
     wxPoint row;
     if (vdapptest::GetRowScreenPoint(list, 1, row)) {
-      input.Click(row);
+      input.PostClick(row);
       wait([&] { return selection.GetFirst() == 1; });
       states.push_back(selection.GetState());
     }
     if (vdapptest::GetRowScreenPoint(list, 3, row)) {
-      input.Click(row, true);
+      input.PostClick(row, true);
       wait([&] { return selection.GetEnd() == 4; });
       states.push_back(selection.GetState());
     }
-    input.Stroke(vdapptest::FakeInput_t::kDeleteKey);
+    input.PostStroke(vdtest::RealInput_t::kDeleteKey);
     wait([&] { return StoredPoints(L"Five") != 5; });
     left = StoredPoints(L"Five");
     states.push_back(selection.GetState());
@@ -714,7 +714,7 @@ TEST_F(TrackDialogTest, RealClicksAShiftClickAndTheDeleteKeyReachTheListThroughT
     bar.GetEventHandler()->ProcessEvent(redo);
     // A right press on another row selects it and brings the list's menu.
     if (vdapptest::GetRowScreenPoint(list, 0, row)) {
-      input.Click(row, false, 3);
+      input.PostClick(row, false, 3);
       wait([&] { return !menu.empty(); });
       states.push_back(selection.GetState());
     }

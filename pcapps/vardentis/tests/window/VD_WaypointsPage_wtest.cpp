@@ -66,7 +66,6 @@ std::vector<std::wstring> MenuLabels(wxMenu& menu) {
   return labels;
 }
 
-using vdapptest::FakeInput_t;
 
 class WaypointsPageTest : public vdapptest::FrameTest_t {
  protected:
@@ -393,7 +392,7 @@ TEST_F(WaypointsPageTest, AMouseClickOnARowSelectsItsWaypointAloneAndATypedLette
   vd::Selection_t& selection = vd::Selection_t::Instance();
   selection.SelectRoute(vdb::RouteId_t(vdb::Name_t(L"R")));
   SettleFrame();
-  FakeInput_t input;
+  vdtest::RealInput_t input;
   if (!input.IsReady()) {
     Stop();
     GTEST_SKIP() << "no XTEST on this X server";
@@ -401,7 +400,7 @@ TEST_F(WaypointsPageTest, AMouseClickOnARowSelectsItsWaypointAloneAndATypedLette
   wxPoint row;
   ASSERT_TRUE(vdapptest::GetRowScreenPoint(list, 1, row));
   wxGetTopLevelParent(&list)->Raise();
-  input.Click(row);
+  input.PostClick(row);
   for (int i = 0; i < 100 && list.GetSelectedItems().empty(); ++i) {
     wxYield();
     wxMilliSleep(5);
@@ -411,7 +410,7 @@ TEST_F(WaypointsPageTest, AMouseClickOnARowSelectsItsWaypointAloneAndATypedLette
   EXPECT_EQ(selection.GetCount(), 1u);  // the route went with the click
 
   // A letter typed on the keyboard goes to the list's type-ahead.
-  input.Type('c');
+  input.PostType('c');
   for (int i = 0; i < 100 && SelectedRows(list) != std::vector<std::wstring>{L"C"}; ++i) {
     wxYield();
     wxMilliSleep(5);

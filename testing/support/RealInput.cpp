@@ -1,0 +1,346 @@
+#include "support/RealInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace vdtest {
+
+namespace {
+
+// GTK's functions are reached through the process's own symbols: the build
+// has the toolkit's library but not GTK's headers.
+struct Gtk_t {
+  struct Allocation_t {
+    int x, y, width, height;
+  };
+  using GetWindow_t = void* (*)(void*);
+  using GetOrigin_t = int (*)(void*, int*, int*);
+  using GetAllocation_t = void (*)(void*, Allocation_t*);
+  using IsMapped_t = int (*)(void*);
+  GetWindow_t getWindow = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  GetOrigin_t getOrigin = reinterpret_cast<GetOrigin_t>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
+  GetAllocation_t getAllocation =
+      reinterpret_cast<GetAllocation_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+  IsMapped_t isMapped = reinterpret_cast<IsMapped_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  bool IsReady() const {
+    return getWindow != nullptr && getOrigin != nullptr && getAllocation != nullptr && isMapped != nullptr;
+  }
+  // The widget's screen rectangle; an empty one when it has no window.
+  wxRect ScreenRectOf(void* widget) const {
+    if (!IsReady() || widget == nullptr) return {};
+    void* window = getWindow(widget);
+    if (window == nullptr) return {};
+    int x = 0;
+    int y = 0;
+    getOrigin(window, &x, &y);
+    Allocation_t a{0, 0, 0, 0};
+    getAllocation(widget, &a);
+    return wxRect(x + a.x, y + a.y, a.width, a.height);
+  }
+  bool IsShown(const wxMenu& menu) const { return IsReady() && menu.m_menu != nullptr && isMapped(menu.m_menu) != 0; }
+};
+
+const Gtk_t& Gtk() {
+  static const Gtk_t gtk;
+  return gtk;
+}
+
+// A title as the menu bar shows it: without its mnemonic mark.
+std::wstring PlainTitle(const wxString& title) { return wxStripMenuCodes(title).ToStdWstring(); }
+
+int ShiftOf(unsigned long mask) {
+  int shift = 0;
+  while (mask != 0 && (mask & 1UL) == 0) {
+    mask >>= 1;
+    ++shift;
+  }
+  return shift;
+}
+
+}  // namespace
+
+bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessIdle();
+    wxMilliSleep(5);
+  }
+}
+
+void PumpFor(int milliseconds) {
+  PumpUntil([] { return false; }, milliseconds);
+}
+
+// The test's own connection to the server; XTEST's library is opened at
+// run time, its headers not being part of the build.
+struct RealInput_t::State_t {
+  using Button_t = int (*)(Display*, unsigned, Bool, unsigned long);
+  using Motion_t = int (*)(Display*, int, int, int, unsigned long);
+  using Key_t = int (*)(Display*, unsigned, Bool, unsigned long);
+  Display* display = XOpenDisplay(nullptr);
+  void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+  Button_t button = library != nullptr ? reinterpret_cast<Button_t>(dlsym(library, "XTestFakeButtonEvent")) : nullptr;
+  Motion_t motion = library != nullptr ? reinterpret_cast<Motion_t>(dlsym(library, "XTestFakeMotionEvent")) : nullptr;
+  Key_t key = library != nullptr ? reinterpret_cast<Key_t>(dlsym(library, "XTestFakeKeyEvent")) : nullptr;
+  ~State_t() {
+    if (display != nullptr) XCloseDisplay(display);
+    if (library != nullptr) dlclose(library);
+  }
+  bool IsReady() const { return display != nullptr && button != nullptr && motion != nullptr && key != nullptr; }
+  void Key(unsigned long keysym, bool down) {
+    key(display, XKeysymToKeycode(display, keysym), down ? True : False, 0);
+    XSync(display, False);
+  }
+};
+
+RealInput_t::RealInput_t() : m_state(std::make_unique<State_t>()), m_simulator(std::make_unique<wxUIActionSimulator>()) {}
+
+RealInput_t::~RealInput_t() = default;
+
+bool RealInput_t::IsReady() const { return m_state->IsReady() && Gtk().IsReady(); }
+
+void RealInput_t::PostMove(const wxPoint& screen) {
+  m_state->motion(m_state->display, -1, screen.x, screen.y, 0);
+  XSync(m_state->display, False);
+}
+
+void RealInput_t::PostClick(const wxPoint& screen, bool shift, int button) {
+  if (shift) m_state->Key(kShiftKey, true);
+  PostMove(screen);
+  m_state->button(m_state->display, unsigned(button), True, 0);
+  XSync(m_state->display, False);
+  // The release comes a little later, as a hand's does: the server stamps
+  // the events with its own clock.
+  wxMilliSleep(20);
+  m_state->button(m_state->display, unsigned(button), False, 0);
+  XSync(m_state->display, False);
+  if (shift) m_state->Key(kShiftKey, false);
+}
+
+void RealInput_t::PostStroke(unsigned long keysym) {
+  m_state->Key(keysym, true);
+  m_state->Key(keysym, false);
+}
+
+void RealInput_t::MoveTo(const wxPoint& screen) {
+  m_simulator->MouseMove(screen);
+  PumpUntil([&] { return wxGetMousePosition() == screen; }, 1000);
+  // The motion is delivered to the window under the pointer.
+  PumpFor(20);
+}
+
+void RealInput_t::MoveTo(wxWindow& window, const wxPoint& client) { MoveTo(window.ClientToScreen(client)); }
+
+namespace {
+int ButtonOf(int button) {
+  return button == 3 ? wxMOUSE_BTN_RIGHT : button == 2 ? wxMOUSE_BTN_MIDDLE : wxMOUSE_BTN_LEFT;
+}
+}  // namespace
+
+void RealInput_t::Press(int button) {
+  m_simulator->MouseDown(ButtonOf(button));
+  PumpFor(30);
+}
+
+void RealInput_t::Release(int button) {
+  m_simulator->MouseUp(ButtonOf(button));
+  PumpFor(30);
+}
+
+void RealInput_t::Click(int button) {
+  Press(button);
+  Release(button);
+  // Past the double-click time, so that two clicks stay two.
+  PumpFor(600);
+}
+
+void RealInput_t::Click(wxWindow& window, const wxPoint& client, int button) {
+  MoveTo(window, client);
+  Click(button);
+}
+
+void RealInput_t::Drag(wxWindow& window, const wxPoint& from, const wxPoint& to, int steps, bool release) {
+  MoveTo(window, from);
+  Press(1);
+  const int n = std::max(steps, 1);
+  for (int i = 1; i <= n; ++i) {
+    MoveTo(window, wxPoint(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n));
+  }
+  if (release) Release(1);
+}
+
+void RealInput_t::Stroke(int key, int modifiers) {
+  m_simulator->Char(key, modifiers);
+  PumpFor(30);
+}
+
+wxMenu* RealInput_t::OpenMenu(wxFrame& frame, const std::wstring& title) {
+  wxMenuBar* bar = frame.GetMenuBar();
+  if (bar == nullptr) return nullptr;
+  for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+    wxMenu* menu = bar->GetMenu(i);
+    if (PlainTitle(bar->GetMenuLabel(i)) != title) continue;
+    const wxRect titleRect = Gtk().ScreenRectOf(menu->m_owner);
+    if (titleRect.IsEmpty()) return nullptr;
+    MoveTo(wxPoint(titleRect.x + titleRect.width / 2, titleRect.y + titleRect.height / 2));
+    Press(1);
+    Release(1);
+    if (!PumpUntil([&] { return Gtk().IsShown(*menu); }, 3000)) return nullptr;
+    PumpFor(50);
+    return menu;
+  }
+  return nullptr;
+}
+
+std::vector<ShownItem_t> RealInput_t::ReadMenu(const wxMenu& menu) {
+  std::vector<ShownItem_t> items;
+  for (const wxMenuItem* item : menu.GetMenuItems()) {
+    if (item->IsSeparator()) continue;
+    ShownItem_t shown;
+    shown.id = item->GetId();
+    shown.label = item->GetItemLabel().ToStdWstring();
+    shown.enabled = item->IsEnabled();
+    shown.checkable = item->IsCheckable();
+    shown.checked = item->IsCheckable() && item->IsChecked();
+    items.push_back(shown);
+  }
+  return items;
+}
+
+ShownItem_t RealInput_t::ReadItem(const wxMenu& menu, int id) {
+  for (const ShownItem_t& item : ReadMenu(menu)) {
+    if (item.id == id) return item;
+  }
+  return {};
+}
+
+void RealInput_t::ChooseItem(wxMenu& menu, int id) {
+  wxMenuItem* item = menu.FindChildItem(id);
+  if (item == nullptr) return;
+  const wxRect rect = Gtk().ScreenRectOf(item->GetMenuItem());
+  if (rect.IsEmpty()) return;
+  MoveTo(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  Press(1);
+  Release(1);
+  PumpUntil([&] { return !Gtk().IsShown(menu); }, 3000);
+  PumpFor(50);
+}
+
+void RealInput_t::CloseMenu(wxMenu& menu) {
+  m_simulator->Char(WXK_ESCAPE);
+  PumpUntil([&] { return !Gtk().IsShown(menu); }, 3000);
+  PumpFor(50);
+}
+
+std::vector<ShownItem_t> RealInput_t::ReadMenuOf(wxFrame& frame, const std::wstring& title) {
+  wxMenu* menu = OpenMenu(frame, title);
+  if (menu == nullptr) return {};
+  std::vector<ShownItem_t> items = ReadMenu(*menu);
+  CloseMenu(*menu);
+  return items;
+}
+
+wxImage RealInput_t::GrabClient(wxWindow& window) {
+  if (m_state->display == nullptr) return {};
+  // What the toolkit has drawn reaches the server first.
+  window.Update();
+  XSync(m_state->display, False);
+  const wxPoint origin = window.ClientToScreen(wxPoint(0, 0));
+  const wxSize size = window.GetClientSize();
+  if (size.GetWidth() <= 0 || size.GetHeight() <= 0) return {};
+  Display* display = m_state->display;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes rootAttributes;
+  XGetWindowAttributes(display, root, &rootAttributes);
+  // Only the part of the client on the screen can be read.
+  const wxRect screen(0, 0, rootAttributes.width, rootAttributes.height);
+  const wxRect wanted(origin, size);
+  if (!screen.Contains(wanted)) return {};
+  XImage* image =
+      XGetImage(display, root, wanted.x, wanted.y, unsigned(wanted.width), unsigned(wanted.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  wxImage out(wanted.width, wanted.height, false);
+  const int rs = ShiftOf(image->red_mask), gs = ShiftOf(image->green_mask), bs = ShiftOf(image->blue_mask);
+  const unsigned long rm = image->red_mask >> rs, gm = image->green_mask >> gs, bm = image->blue_mask >> bs;
+  auto scale = [](unsigned long v, unsigned long max) {
+    return static_cast<unsigned char>(max == 0 ? 0 : v * 255 / max);
+  };
+  for (int y = 0; y < wanted.height; ++y) {
+    for (int x = 0; x < wanted.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      out.SetRGB(x, y, scale((p >> rs) & rm, rm), scale((p >> gs) & gm, gm), scale((p >> bs) & bm, bm));
+    }
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+std::size_t CountDifferentPixels(const wxImage& a, const wxImage& b) {
+  if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return std::size_t(-1);
+  const unsigned char* p = a.GetData();
+  const unsigned char* q = b.GetData();
+  std::size_t count = 0;
+  const std::size_t n = std::size_t(a.GetWidth()) * std::size_t(a.GetHeight());
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p[3 * i] != q[3 * i] || p[3 * i + 1] != q[3 * i + 1] || p[3 * i + 2] != q[3 * i + 2]) ++count;
+  }
+  return count;
+}
+
+wxRect GetDifferentArea(const wxImage& a, const wxImage& b) {
+  if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return {};
+  wxRect area;
+  for (int y = 0; y < a.GetHeight(); ++y) {
+    for (int x = 0; x < a.GetWidth(); ++x) {
+      if (a.GetRed(x, y) == b.GetRed(x, y) && a.GetGreen(x, y) == b.GetGreen(x, y) && a.GetBlue(x, y) == b.GetBlue(x, y))
+        continue;
+      area = area.IsEmpty() ? wxRect(x, y, 1, 1) : area.Union(wxRect(x, y, 1, 1));
+    }
+  }
+  return area;
+}
+
+void KeepScrollBarsStill(wxWindow& window) {
+  using GetType_t = unsigned long (*)();
+  using IsA_t = int (*)(void*, unsigned long);
+  using SetOverlay_t = void (*)(void*, int);
+  auto getType = reinterpret_cast<GetType_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+  auto isA = reinterpret_cast<IsA_t>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  auto setOverlay = reinterpret_cast<SetOverlay_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+  if (getType == nullptr || isA == nullptr || setOverlay == nullptr || window.m_widget == nullptr) return;
+  if (isA(window.m_widget, getType()) == 0) return;
+  setOverlay(window.m_widget, 0);
+  PumpFor(100);
+}
+
+struct PaintCounter_t::Sink_t : wxEvtHandler {
+  int count = 0;
+  void OnPaint(wxPaintEvent& event) {
+    ++count;
+    event.Skip();
+  }
+};
+
+PaintCounter_t::PaintCounter_t(wxWindow& window) : m_window(window), m_sink(std::make_unique<Sink_t>()) {
+  m_window.Bind(wxEVT_PAINT, &Sink_t::OnPaint, m_sink.get());
+}
+
+PaintCounter_t::~PaintCounter_t() { m_window.Unbind(wxEVT_PAINT, &Sink_t::OnPaint, m_sink.get()); }
+
+int PaintCounter_t::GetCount() const { return m_sink->count; }
+
+}  // namespace vdtest
