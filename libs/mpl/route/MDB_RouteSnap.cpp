@@ -4,6 +4,7 @@
 // and which sides may be driven.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "mpl/route/MDB_RouteWork.h"
@@ -65,20 +66,10 @@ int RoadNodes(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc, MDB_u
 // so arriving the other way is the stored byte itself.
 bool ArcHeading(const MDB_route_map_desc* desc, std::uint32_t at, std::uint32_t other,
                 std::int32_t road, std::uint8_t* heading) {
-  MDB_route_group g{};
-  MDB_route_node n{};
-  n.id = at;
-  if (MDB_route_read_node(desc, &g, &n, nullptr)) return false;
-  MDB_route_arc arcs[32];
-  std::uint32_t count = 0, restr = 0;
-  if (MDB_route_read_arcs(desc, nullptr, &n, &g, 0, arcs, 30, &count, &restr, nullptr, nullptr, true))
-    return false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (static_cast<std::int32_t>(arcs[i].road & 0x3FFFFF) != road || arcs[i].target != other) continue;
-    *heading = arcs[i].heading;
-    return true;
-  }
-  return false;
+  MDB_route_arc arc{};
+  if (!mdb::route::EndRoadArc(desc, at, road, static_cast<std::int32_t>(other), true, &arc)) return false;
+  *heading = arc.heading;
+  return true;
 }
 
 }  // namespace
@@ -237,12 +228,24 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
     e->node_b = static_cast<std::int32_t>(nodes[b].id);
     e->flags |= MDB_END_SIDE_B;
   }
-  // One-way and speed-limit records of the stretch between the two nodes.
+  // One-way links and the one-way and speed-limit records of the stretch
+  // between the two nodes. A start leaves the point towards a node, a goal
+  // is reached from one: the way a one-way stretch bars is the side towards
+  // node A for a start and the side of node B for a goal.
   if (a >= 0 && b >= 0 && q->params) {
     MDB_route_segment_eval seg{};
     if (int st = MDB_route_segment_restrictions(q->params, desc, nodes[a].id, nodes[b].id, &seg)) return st;
-    if (seg.closed[0]) e->flags &= ~MDB_END_SIDE_A;
-    if (seg.closed[1]) e->flags &= ~MDB_END_SIDE_B;
+    bool barred_to_a = seg.closed[0] != 0, barred_to_b = seg.closed[1] != 0;
+    MDB_route_arc ab{};
+    const bool walker = q->params->vehicle_type == MDB_VEHICLE_PEDESTRIAN;
+    if (q->end_role != MDB_SNAP_OTHER && !walker &&
+        mdb::route::EndRoadArc(desc, nodes[a].id, cand->road_ref, static_cast<std::int32_t>(nodes[b].id), true, &ab)) {
+      barred_to_b = barred_to_b || (ab.flags & MDB_ARC_CLOSED_FORWARD);
+      barred_to_a = barred_to_a || (ab.flags & MDB_ARC_CLOSED_BACKWARD);
+    }
+    if (q->end_role == MDB_SNAP_GOAL) std::swap(barred_to_a, barred_to_b);
+    if (barred_to_a) e->flags &= ~MDB_END_SIDE_A;
+    if (barred_to_b) e->flags &= ~MDB_END_SIDE_B;
     const int shift[2] = {12, 19};
     for (int dir = 0; dir < 2; ++dir) {
       if (!seg.limited[dir]) continue;

@@ -257,4 +257,53 @@ TEST_F(RouteSnapLongRoad, EveryNodeOfTheRoadTakesPart) {
   }
 }
 
+// Road E one-way along its digitised direction, west to east.
+class RouteSnapOneWay : public RouteSnap {
+ protected:
+  void SetUp() override {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    mapkit::ClassicNetwork n = TwoRoads();
+    n.roads[0].oneWay = true;
+    m_placed = mapkit::AddClassicNetwork(m, n);
+    ASSERT_EQ(m_map.Open(m), MDB_OK);
+    m_map->search.current_level = 0;
+    ASSERT_EQ(MDB_route_desc_from_nod(&m_desc, &m_map->nod, m_map->map_id, 0), MDB_OK);
+    MDB_route_params_init(&m_params);
+  }
+};
+
+// A start leaves the point eastwards only (towards node B); a goal is
+// reached from the west only (from node A). A point 3 m east of node A is
+// past it for a start, so it is not moved back onto it.
+TEST_F(RouteSnapOneWay, AStartDrivesAndAGoalIsReachedAlongTheOneWayOnly) {
+  struct Case {
+    const char* what;
+    std::uint8_t role, vehicle;
+    std::int32_t lon;
+    std::uint32_t sides;
+    bool moved;
+  };
+  const std::uint32_t kA = MDB_END_SIDE_A, kB = MDB_END_SIDE_B;
+  const Case cases[] = {
+      {"start between the nodes", MDB_SNAP_START, 0, kRoadWest + 0x400, kB, false},
+      {"goal between the nodes", MDB_SNAP_GOAL, 0, kRoadWest + 0x400, kA, false},
+      {"a crossing leaves it to the search", MDB_SNAP_OTHER, 0, kRoadWest + 0x400, kA | kB, false},
+      {"pedestrian start", MDB_SNAP_START, MDB_VEHICLE_PEDESTRIAN, kRoadWest + 0x400, kA | kB, false},
+      {"start 3 m past node A", MDB_SNAP_START, 0, kRoadWest + 3 * 107, kB, false},
+      {"goal 3 m past node A", MDB_SNAP_GOAL, 0, kRoadWest + 3 * 107, kA, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_params.vehicle_type = c.vehicle;
+    MDB_route_snap_query q = Query(kRoadLat + 50, c.lon);
+    q.end_role = c.role;
+    MDB_route_end_point end{};
+    MDB_nearest_line_type cand{};
+    ASSERT_EQ(Snap(q, &end, &cand), MDB_OK);
+    ASSERT_EQ(end.road, static_cast<std::int32_t>(m_placed[0].reference));
+    EXPECT_EQ(end.flags & (kA | kB), c.sides);
+    EXPECT_EQ((end.flags & MDB_END_MOVED) != 0, c.moved);
+  }
+}
+
 }  // namespace

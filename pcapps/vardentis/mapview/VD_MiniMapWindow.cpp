@@ -19,6 +19,9 @@ namespace vd {
 namespace {
 
 constexpr int kCloseBoxSize = 14;
+// Neighbouring scale steps lie a third or more apart: a step above the main
+// one is coarser by more than this.
+constexpr double kCoarserThanMain = 1.2;
 
 std::uint32_t MouseFlags(const wxMouseEvent& e) {
   std::uint32_t flags = 0;
@@ -43,7 +46,6 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   wxWindow::Show(false);
   // Registered with the collection only while shown.
   DeactivateDisplay();
-  SetWindowStyleFlag(GetWindowStyleFlag() | wxBORDER_SIMPLE);
   SetLabel(wxString(win::ResourceString_t(kTitleText, "MiniMap", __LINE__).Get()));
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
@@ -51,8 +53,11 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   // No accelerators act while it has the focus.
   SetAcceleratorTable(wxNullAcceleratorTable);
 
+  // On white with a border of its own, so that it reads over any map.
   m_close = new wxButton(this, wxID_CLOSE, "x", wxDefaultPosition, wxSize(kCloseBoxSize, kCloseBoxSize),
-                         wxBU_EXACTFIT | wxBORDER_NONE);
+                         wxBU_EXACTFIT | wxBORDER_SIMPLE);
+  m_close->SetBackgroundColour(*wxWHITE);
+  m_close->SetForegroundColour(*wxBLACK);
   m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseMiniMap(); });
   // Bound after the map window's own handlers, so these come first.
   Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
@@ -122,7 +127,18 @@ bool MiniMapWindow_t::Show(bool show) {
     OnProductSelectionChanged();
     m_main.GetDisplayCollection().GetProductSelection().AddListener(this);
   }
-  return map::Window_t::Show(true);
+  const bool shown = map::Window_t::Show(true);
+  ShowOnlyAsOverview();
+  return shown;
+}
+
+void MiniMapWindow_t::ShowOnlyAsOverview() {
+  // At the coarsest steps the overview's scale, 14 times the main one,
+  // snaps back to the main window's own step: it would show the middle of
+  // the main view again, a square of whatever lies there. It stays out of
+  // sight, still following, until a coarser overview exists.
+  const bool overview = GetScale().GetScale() > m_main.GetProjector().GetScale() * kCoarserThanMain;
+  if (wxWindow::IsShown() != overview) wxWindow::Show(overview);
 }
 
 void MiniMapWindow_t::StopFollowing() {
@@ -136,6 +152,7 @@ void MiniMapWindow_t::OnScaleChanged(const map::ProjectorView_t& view) {
   map::ProjectorView_t scaled = view;
   scaled.scale = view.scale * kScaleRatio;
   GetScale().SetView(scaled);
+  ShowOnlyAsOverview();
   // The outline follows the main view even when the overview's own step
   // and centre stay.
   GetDisplay().GetCanvas().InvalidateAll();
@@ -167,6 +184,7 @@ void MiniMapWindow_t::SetProduct(const tdb::Product_t& product, const std::wstri
   GetDisplayCollection().SetProduct(product, MainViewScaled(), location, text, 0);
   // The collection places a saved view only for its first product.
   GetScale().SetView(MainViewScaled());
+  if (m_following) ShowOnlyAsOverview();
   Refresh(false);
 }
 

@@ -91,6 +91,9 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
 
  private:
   map::ProjectorView_t MainViewScaled() const;
+  // Shown while following only when its scale step is coarser than the main
+  // window's.
+  void ShowOnlyAsOverview();
   void StopFollowing();
 
   MapWindow_t& m_main;

@@ -74,6 +74,11 @@ void DrawMiniMapFrames(gdi::RenderIntf_t& renderer, const gdi::Rect_t& screen, c
   }
   renderer.SetBrush(gdi::BrushDescriptor_t(gdi::Color_t(std::uint32_t(kMiniMapOutsideAlpha) << 24)));
   for (const gdi::Rect_t& r : Outside(screen, a, b)) renderer.FillRectangle(r);
+  // The window's own edge, on its outermost pixels (a rectangle's lines fall
+  // on the pixels left of and above its edges): the platform draws no border
+  // round a child window over the map.
+  renderer.SetPen(gdi::PenDescriptor_t(gdi::Color_t(kMiniMapEdgeColour), 1.0f));
+  renderer.DrawRectangle(gdi::Rect_t(screen.x + 1, screen.y + 1, screen.width - 1, screen.height - 1));
 }
 
 gdi::Rect_t MiniMapDisplayLayer_t::GetMainFrame() const { return BoxOnScreen(m_mini, m_main.GetVisibleBox()); }

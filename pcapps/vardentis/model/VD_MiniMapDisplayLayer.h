@@ -22,6 +22,8 @@ namespace vd {
 // The alpha of the frame's lines, innermost first, and of the outside.
 inline constexpr std::array<std::uint8_t, 5> kMiniMapFrameAlphas{213, 171, 129, 87, 45};
 inline constexpr std::uint8_t kMiniMapOutsideAlpha = 45;
+// The window's edge: opaque dark grey.
+inline constexpr std::uint32_t kMiniMapEdgeColour = 0xFF404040u;
 
 // Draws the frames over a screen of the size; frame B only where its left
 // and top edges both differ from A's. The outside is the screen less A and

@@ -81,8 +81,26 @@ TEST_F(MiniMapWindow, TheCloseBoxHidesItAndStoresShowMiniMapFalse) {
 
 // ---- The overview ----
 
+
 double ScaleRatio(const map::ProjectorIntf_t& mini, const map::ProjectorIntf_t& main) {
   return mini.GetScale() / main.GetScale();
+}
+
+TEST_F(MiniMapWindow, WhereNoCoarserStepExistsItStaysOutOfSightAndComesBackWithOne) {
+  vd::MapWindow_t& window = Open();
+  vd::MiniMapWindow_t& mini = Mini();
+  ASSERT_TRUE(mini.IsShown());
+  // Out to the coarsest step: 14 times that scale snaps back to it.
+  for (int i = 0; i < 40 && window.GetScale().CanZoomOut(); ++i) window.ZoomOut();
+  vdapptest::SettleFrame();
+  EXPECT_FALSE(mini.IsShown());
+  EXPECT_TRUE(mini.IsFollowing());
+  EXPECT_TRUE(vd::Registry_t::Instance().ShowMiniMap().Get()) << "the user's choice stays";
+  // One step in, and the overview is coarser again.
+  window.ZoomIn();
+  vdapptest::SettleFrame();
+  EXPECT_TRUE(mini.IsShown());
+  EXPECT_GT(ScaleRatio(mini.GetProjector(), window.GetProjector()), 1.2);
 }
 
 TEST_F(MiniMapWindow, TheOverviewShowsTheMainProductAtFourteenTimesItsScaleAndFollowsItsView) {
@@ -192,6 +210,21 @@ TEST(MiniMapFrames, FiveLinesFadeOutwardsAndTheOutsideIsDarkened) {
     EXPECT_NEAR(AlphaAt(surface, 59 + k, 50), k == 0 ? line : shaded, 3) << k;
   }
   EXPECT_NEAR(AlphaAt(surface, 34, 50), vd::kMiniMapOutsideAlpha, 2);
+}
+
+TEST(MiniMapFrames, TheWindowsOuterPixelsAreItsEdge) {
+  gdi::DibSection_t surface(100, 80);
+  {
+    gdi::GdiPlusRenderer_t renderer(surface);
+    renderer.SetAntiAlias(false);
+    const gdi::Rect_t a(40, 30, 20, 20);
+    vd::DrawMiniMapFrames(renderer, gdi::Rect_t(0, 0, 100, 80), a, a);
+  }
+  for (const auto& [x, y] : {std::pair{0, 40}, std::pair{99, 40}, std::pair{50, 0}, std::pair{50, 79}})
+    EXPECT_EQ(surface.GetPixel(x, y), vd::kMiniMapEdgeColour) << x << "," << y;
+  // One pixel in, the darkened outside only.
+  EXPECT_NEAR(AlphaAt(surface, 1, 40), vd::kMiniMapOutsideAlpha, 2);
+  EXPECT_NEAR(AlphaAt(surface, 98, 40), vd::kMiniMapOutsideAlpha, 2);
 }
 
 TEST(MiniMapFrames, AHorizontalDragOutlinesOnlyFrameAAndLeavesBUndarkened) {
