@@ -16,24 +16,6 @@ constexpr const char* kCalcRouteSource = "MPL_CalcRoute";
 
 int CallEngine(MDB_route_request* request, void*) { return MDB_calc_route(request); }
 
-// The parameter block points at the heading byte for the calls only.
-class HeadingPointer_t {
- public:
-  HeadingPointer_t(MDB_route_params* params, const std::uint8_t* heading) : m_params(params) {
-    if (m_params == nullptr) return;
-    m_saved = m_params->start_heading;
-    m_params->start_heading = heading;
-  }
-  ~HeadingPointer_t() {
-    if (m_params != nullptr) m_params->start_heading = m_saved;
-  }
-  HeadingPointer_t(const HeadingPointer_t&) = delete;
-  HeadingPointer_t& operator=(const HeadingPointer_t&) = delete;
-
- private:
-  MDB_route_params* m_params;
-  const std::uint8_t* m_saved = nullptr;
-};
 }  // namespace
 
 std::uint8_t RouteNodeBits(std::uint8_t productBits, std::uint32_t nodeBound) {
@@ -86,13 +68,22 @@ void CalcRoute(AutoRoute_t& result, const RouteCall_t& call, RouteEngine_t engin
   request.jcv_ctx = call.context;
   request.adapt_speed = 1;
   const std::uint8_t heading = request.start_heading;
-  const HeadingPointer_t headingPointer(call.parameters, &heading);
 
   for (std::uint32_t k = 1; k <= kRouteWorkAreaGrowth; k *= 2) {
     const std::uint32_t size = k * kRouteWorkAreaStart;
     std::vector<std::uint64_t> area(size / sizeof(std::uint64_t), 0);
     request.work_memory = area.data();
     request.work_size = size;
+    // The engine relaxes the block it is given and changes some of its
+    // values while it works: every attempt starts from the caller's own
+    // settings, and the caller's block is left as it was given. The relax
+    // flags of the request then tell what the last attempt relaxed.
+    MDB_route_params attempt{};
+    if (call.parameters != nullptr) {
+      attempt = *call.parameters;
+      attempt.start_heading = &heading;
+      request.params = &attempt;
+    }
     const int code = engine(&request, engineData);
     switch (code) {
       case MDB_OK: {

@@ -177,6 +177,7 @@ bool MDB_route_snap_end(MDB_route_request* r, MDB_route_snap_record* rec, MDB_ro
   q.radius = static_cast<std::uint32_t>(r->snap_radius);
   q.preferred_label = start ? r->start_preferred : r->goal_preferred;
   q.side_selector = start ? 1 : 0;
+  q.end_role = start ? MDB_SNAP_START : MDB_SNAP_GOAL;
   q.heading = start ? r->start_heading : r->goal_heading;
   q.heading_valid = start ? r->start_heading_valid : r->goal_heading_valid;
   q.snap_option = r->snap_option;

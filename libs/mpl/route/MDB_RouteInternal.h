@@ -386,4 +386,26 @@ inline int ReadNodeArcs(const MDB_route_map_desc* desc, MDB_route_ctl* ctl, std:
   return st == 2 && *count > 0 ? MDB_OK : st;
 }
 
+// The arc of road `road` at node `at` that leads to node `target`, or with
+// `target` -1 the one that goes with the road's digitised direction when
+// `along` and against it otherwise: what the ends of a route know of their
+// road at a node. False when the node has no such arc or cannot be read.
+inline bool EndRoadArc(const MDB_route_map_desc* desc, std::uint32_t at, std::int32_t road, std::int32_t target,
+                       bool along, MDB_route_arc* out) {
+  MDB_route_group g;
+  MDB_route_node n;
+  MDB_route_arc arcs[32];
+  std::uint32_t count = 0, restr = 0;
+  if (ReadNodeArcs(desc, nullptr, at, &g, &n, arcs, 30, &count, &restr)) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if ((arcs[i].road & 0x3FFFFF) != (static_cast<std::uint32_t>(road) & 0x3FFFFF)) continue;
+    if (target >= 0 ? arcs[i].target != static_cast<std::uint32_t>(target)
+                    : ((arcs[i].flags & MDB_ARC_AGAINST) != 0) == along)
+      continue;
+    *out = arcs[i];
+    return true;
+  }
+  return false;
+}
+
 }  // namespace mdb::route

@@ -1472,9 +1472,12 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
       return MDB_route_label_close(c, dir, lp);
     }
   }
-  // P's incoming arc: its own road back to its predecessor.
+  // P's incoming arc: its own road back to its predecessor. A seed without
+  // a predecessor lies on its end point: it came along no arc, and taking
+  // one of its road's arcs for it would bar that way as a U-turn.
   const std::uint32_t road = RoadOf(lp);
-  for (std::uint32_t i = 0; i < e.at.count && road != 0xFFFFFF; ++i) {
+  const bool came_along_road = lp->pred != MDB_ROUTE_NO_NODE || !(lp->store_flags & MDB_LABEL_SEED);
+  for (std::uint32_t i = 0; i < e.at.count && road != 0xFFFFFF && came_along_road; ++i) {
     const MDB_route_arc& a = e.at.arcs[i];
     if ((a.road & 0xFFFFFF) != road) continue;
     if (lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c)) &&

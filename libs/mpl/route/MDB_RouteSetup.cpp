@@ -125,7 +125,18 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
     // distances to its nodes.
     int order = s->road_offset < g->road_offset ? 1 : s->road_offset > g->road_offset ? -1 : 0;
     if (order == 0) order = s->distance_a < g->distance_a ? 1 : s->distance_a > g->distance_a ? -1 : 0;
-    const bool allowed = walker || order == 0 || (order > 0 ? (s->flags & MDB_END_SIDE_B) : (s->flags & MDB_END_SIDE_A));
+    bool allowed = walker || order == 0 || (order > 0 ? (s->flags & MDB_END_SIDE_B) : (s->flags & MDB_END_SIDE_A));
+    // A start moved onto a node kept one side only, as a point there needs
+    // no other; it may still leave the node either way along its road where
+    // the road's arc from the node is open.
+    const bool on_a = s->node_b < 0 && s->distance_a == 0 && (s->flags & MDB_END_SIDE_A);
+    const bool on_b = s->node_a < 0 && s->distance_b == 0 && (s->flags & MDB_END_SIDE_B);
+    if (!allowed && (on_a || on_b)) {
+      MDB_route_arc leaving{};
+      allowed = EndRoadArc(desc, static_cast<std::uint32_t>(on_a ? s->node_a : s->node_b), s->road, -1, order > 0,
+                           &leaving) &&
+                !(leaving.flags & MDB_ARC_CLOSED_FORWARD);
+    }
     if (!allowed) return MDB_OK;
     const std::uint32_t units = s->road_offset > g->road_offset ? s->road_offset - g->road_offset : g->road_offset - s->road_offset;
     metres = units / 107;

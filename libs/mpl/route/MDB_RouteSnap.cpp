@@ -4,6 +4,8 @@
 // and which sides may be driven.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
@@ -13,7 +15,6 @@ namespace {
 constexpr std::uint32_t kPreferBonus = 1070;  // about 10 m
 constexpr std::uint32_t kOntoNode = 384;
 constexpr std::uint32_t kCandidates = 4;
-constexpr std::uint32_t kRoadNodes = 64;  // of one road around an end
 
 struct RoadNode {
   std::uint32_t id;
@@ -23,33 +24,40 @@ struct RoadNode {
 
 // The routing nodes of the road in order, with their distance along it.
 // The nodes are found first and then placed along the road in one walk of
-// its polylines, which every node's own walk would decode again.
+// its polylines, which every node's own walk would decode again. Every node
+// of the road counts: an end beyond a cut-off would be tied to the last node
+// kept. The walk is bounded by the node count the road's record gives (the
+// iterator checks it against the record's length) or, for packed networks,
+// by the iterator's own bound on the network's size.
 int RoadNodes(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc, MDB_ulnk_hdr_type* road,
-              MDB_uline_type* line, std::uint32_t mode, RoadNode (&out)[kRoadNodes], std::uint32_t* count) {
-  *count = 0;
+              MDB_uline_type* line, std::uint32_t mode, std::vector<RoadNode>* out) {
+  out->clear();
   MDB_road_node_iter_type iter{};
   iter.road = road;
   std::uint32_t node = MDB_NO_NODE;
   int st = MDB_road_nodes_first(ctx, &iter, &node);
-  for (std::uint32_t guard = 0; st == MDB_OK && guard < 4096; ++guard) {
-    if (node != MDB_NO_NODE && *count < kRoadNodes) {
+  const std::uint64_t bound = iter.packed_open ? std::uint64_t{ctx->nod.section1_length} + 1 : iter.count + 1u;
+  for (std::uint64_t steps = 0; st == MDB_OK; ++steps) {
+    if (steps > bound) return MDB_FAIL;
+    if (node != MDB_NO_NODE) {
       MDB_route_group g{};
       MDB_route_node n{};
       n.id = node;
       if (int e = MDB_route_read_node(desc, &g, &n, nullptr)) return e;
-      out[(*count)++] = RoadNode{node, {n.lat, n.lon}, 0};
+      out->push_back(RoadNode{node, {n.lat, n.lon}, 0});
     }
     st = MDB_road_nodes_next(ctx, &iter, &node);
   }
   if (st != MDB_OK && st != MDB_ABSENT) return st;
-  if (*count == 0) return MDB_OK;
-  scposn_type at[kRoadNodes];
-  std::uint32_t offsets[kRoadNodes];
-  for (std::uint32_t i = 0; i < *count; ++i) at[i] = out[i].at;
-  if (int e = MDB_road_locate_points(ctx, road->road_ref, at, *count, line, static_cast<std::uint16_t>(mode), offsets,
-                                     nullptr))
+  if (out->empty()) return MDB_OK;
+  const std::uint32_t count = static_cast<std::uint32_t>(out->size());
+  std::vector<scposn_type> at(count);
+  std::vector<std::uint32_t> offsets(count);
+  for (std::uint32_t i = 0; i < count; ++i) at[i] = (*out)[i].at;
+  if (int e = MDB_road_locate_points(ctx, road->road_ref, at.data(), count, line, static_cast<std::uint16_t>(mode),
+                                     offsets.data(), nullptr))
     return e;
-  for (std::uint32_t i = 0; i < *count; ++i) out[i].offset = offsets[i];
+  for (std::uint32_t i = 0; i < count; ++i) (*out)[i].offset = offsets[i];
   return MDB_OK;
 }
 
@@ -58,20 +66,10 @@ int RoadNodes(MDB_work_area_tag_type* ctx, const MDB_route_map_desc* desc, MDB_u
 // so arriving the other way is the stored byte itself.
 bool ArcHeading(const MDB_route_map_desc* desc, std::uint32_t at, std::uint32_t other,
                 std::int32_t road, std::uint8_t* heading) {
-  MDB_route_group g{};
-  MDB_route_node n{};
-  n.id = at;
-  if (MDB_route_read_node(desc, &g, &n, nullptr)) return false;
-  MDB_route_arc arcs[32];
-  std::uint32_t count = 0, restr = 0;
-  if (MDB_route_read_arcs(desc, nullptr, &n, &g, 0, arcs, 30, &count, &restr, nullptr, nullptr, true))
-    return false;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (static_cast<std::int32_t>(arcs[i].road & 0x3FFFFF) != road || arcs[i].target != other) continue;
-    *heading = arcs[i].heading;
-    return true;
-  }
-  return false;
+  MDB_route_arc arc{};
+  if (!mdb::route::EndRoadArc(desc, at, road, static_cast<std::int32_t>(other), true, &arc)) return false;
+  *heading = arc.heading;
+  return true;
 }
 
 }  // namespace
@@ -208,9 +206,9 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
               (std::uint32_t{attr.road_class} & 7) << 6 | (attr.k4 ? 1u << 11 : 0u) | speed_class << 12 |
               sub_step << 15 | speed_class << 19 | sub_step << 22;
   // The road's routing nodes around the point.
-  RoadNode nodes[kRoadNodes];
-  std::uint32_t count = 0;
-  if (int st = RoadNodes(ctx, desc, &road, line, mode, nodes, &count)) return st;
+  std::vector<RoadNode> nodes;
+  if (int st = RoadNodes(ctx, desc, &road, line, mode, &nodes)) return st;
+  const std::uint32_t count = static_cast<std::uint32_t>(nodes.size());
   std::int32_t a = -1, b = -1;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (nodes[i].offset <= e->road_offset) {
@@ -230,12 +228,24 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
     e->node_b = static_cast<std::int32_t>(nodes[b].id);
     e->flags |= MDB_END_SIDE_B;
   }
-  // One-way and speed-limit records of the stretch between the two nodes.
+  // One-way links and the one-way and speed-limit records of the stretch
+  // between the two nodes. A start leaves the point towards a node, a goal
+  // is reached from one: the way a one-way stretch bars is the side towards
+  // node A for a start and the side of node B for a goal.
   if (a >= 0 && b >= 0 && q->params) {
     MDB_route_segment_eval seg{};
     if (int st = MDB_route_segment_restrictions(q->params, desc, nodes[a].id, nodes[b].id, &seg)) return st;
-    if (seg.closed[0]) e->flags &= ~MDB_END_SIDE_A;
-    if (seg.closed[1]) e->flags &= ~MDB_END_SIDE_B;
+    bool barred_to_a = seg.closed[0] != 0, barred_to_b = seg.closed[1] != 0;
+    MDB_route_arc ab{};
+    const bool walker = q->params->vehicle_type == MDB_VEHICLE_PEDESTRIAN;
+    if (q->end_role != MDB_SNAP_OTHER && !walker &&
+        mdb::route::EndRoadArc(desc, nodes[a].id, cand->road_ref, static_cast<std::int32_t>(nodes[b].id), true, &ab)) {
+      barred_to_b = barred_to_b || (ab.flags & MDB_ARC_CLOSED_FORWARD);
+      barred_to_a = barred_to_a || (ab.flags & MDB_ARC_CLOSED_BACKWARD);
+    }
+    if (q->end_role == MDB_SNAP_GOAL) std::swap(barred_to_a, barred_to_b);
+    if (barred_to_a) e->flags &= ~MDB_END_SIDE_A;
+    if (barred_to_b) e->flags &= ~MDB_END_SIDE_B;
     const int shift[2] = {12, 19};
     for (int dir = 0; dir < 2; ++dir) {
       if (!seg.limited[dir]) continue;

@@ -657,6 +657,11 @@ std::int32_t MDB_route_metres_to_units(std::uint32_t metres);
 // (or the radius), then five times the last, up to the radius; their number.
 std::uint32_t MDB_route_snap_rings(std::uint32_t metres, std::int32_t* outer, std::uint32_t capacity);
 
+// What a snapped position is for: a route's start and goal obey the one-way
+// links of their stretch; another use (a map crossing) leaves that to the
+// search.
+enum MDB_snap_role : std::uint8_t { MDB_SNAP_OTHER = 0, MDB_SNAP_START = 1, MDB_SNAP_GOAL = 2 };
+
 struct MDB_route_snap_query {
   std::int32_t lat, lon;
   std::uint32_t radius;  // metres
@@ -668,7 +673,7 @@ struct MDB_route_snap_query {
   std::uint8_t heading_valid;
   std::uint8_t request[2];
   std::uint8_t snap_option;
-  std::uint8_t unused;
+  std::uint8_t end_role;  // MDB_SNAP_OTHER, MDB_SNAP_START or MDB_SNAP_GOAL
   std::uint32_t host_value;
   const MDB_route_params* params;
   const void* unused2;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -593,6 +594,17 @@ GridWay LinesOf(const std::vector<mapkit::LatLon>& way, const mapkit::DenseBox& 
   return out;
 }
 
+// The place at a row and column of a detail map's street grid, counted in
+// streets from its north-west corner.
+struct StreetPlaces {
+  const mapkit::DenseBox& grid;
+  std::int32_t step;
+  mapkit::LatLon operator()(double row, double column) const {
+    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
+                          grid.west + static_cast<std::int32_t>(column * step)};
+  }
+};
+
 // Where both maps hold the road along their shared edge, a junction on the
 // boundary is seen half in each map: the hand-over between them is no
 // junction of its own, and a handed-over label still knows the way it came.
@@ -605,10 +617,7 @@ TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstra
   const mapkit::DenseBox& grid = w.product.details.front().box;
   const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
   const int lines = 2 * o.streetsPerCell;
-  auto at = [&](double row, double column) {
-    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
-                          grid.west + static_cast<std::int32_t>(column * step)};
-  };
+  const StreetPlaces at{grid, step};
   // Every street across the boundary between the map columns (rows) or
   // the map rows (columns), both ways, from the middle of a block one to
   // four blocks before the boundary (the main road along line 8) to as far
@@ -663,6 +672,70 @@ TEST(RouteDense, AStreetThroughAJunctionOnAMapBoundaryIsFollowedAsAPlainDijkstra
   EXPECT_EQ(across, checked);  // every leg crosses the boundary
 }
 
+// One detail map of one cell, its street grid and a plain Dijkstra over its
+// description.
+struct OneMapStreets {
+  mapkit::DenseOptions options = mapkit::SmallRoutableDenseOptions(1);
+  DenseWorld world{options};
+  mapkit::DenseRoadGraph oracle{world.product, DefaultClassSpeeds()};
+  const mapkit::DenseBox& grid = world.product.details.front().box;
+  std::int32_t step = mapkit::kDenseCell / options.streetsPerCell;
+  StreetPlaces at{grid, step};
+};
+
+// A start that lies on a junction came along no road: with U-turns barred
+// (the default) it still leaves the junction either way along its street,
+// as a plain Dijkstra over the description does, to a goal a block and a
+// half along the street in either direction.
+TEST(RouteDense, AStartOnAJunctionLeavesItEitherWayAlongItsStreet) {
+  OneMapStreets s;
+  const StreetPlaces& at = s.at;
+  const int lines = s.options.streetsPerCell;
+  int checked = 0;
+  for (int k = 1; k < lines; ++k)
+    for (int c = 2; c + 2 < lines; ++c)
+      for (const int side : {-1, 1})
+        for (const bool along_row : {true, false})
+          for (const std::int32_t off : {-2 * 107, 2 * 107}) {
+          // 2 m from the junction along the street: the snap puts it there.
+          const std::int32_t units = side * off;
+          const mapkit::LatLon node = along_row ? at(k, c) : at(c, k);
+          const mapkit::LatLon from = along_row ? mapkit::LatLon{node.first, node.second + units}
+                                                : mapkit::LatLon{node.first - units, node.second};
+          const mapkit::LatLon to = along_row ? at(k, c + side * 1.5) : at(c + side * 1.5, k);
+          const mapkit::LatLon last = along_row ? at(k, c + side * 2) : at(c + side * 2, k);
+          SCOPED_TRACE(std::to_string(from.first) + ", " + std::to_string(from.second) + " to " +
+                       std::to_string(to.first) + ", " + std::to_string(to.second));
+          // Only where the street itself is the quickest way there.
+          std::vector<mapkit::LatLon> to_last, to_goal;
+          try {
+            to_last = s.oracle.Quickest(node, last);
+            to_goal = s.oracle.Quickest(node, to);
+          } catch (const std::invalid_argument&) {
+            continue;  // no street along this line there
+          }
+          if (LinesOf(to_last, s.grid, s.step).lines.size() != 1 || LinesOf(to_goal, s.grid, s.step).lines.size() != 1)
+            continue;
+          MDB_route_params p;
+          MDB_route_params_init(&p);
+          ASSERT_EQ(p.uturns_allowed, 0);
+          std::vector<std::uint8_t> memory(4u << 20);
+          MDB_route_request r = DenseRequest(s.world, memory, &p, from.first, from.second, to.first, to.second);
+          ASSERT_EQ(MDB_calc_route(&r), 0);
+          const auto* h = static_cast<const MDB_route_result*>(r.result);
+          std::vector<mapkit::LatLon> way{node};
+          for (std::uint32_t i = 0; i < h->step_count; ++i) way.push_back({h->steps[i].lat, h->steps[i].lon});
+          way.push_back(to);
+          const GridWay route = LinesOf(way, s.grid, s.step);
+          EXPECT_EQ(route.lines.size(), 1u);
+          EXPECT_FALSE(route.turns_back);
+          // A block and a half, in metres.
+          EXPECT_LT(h->length, 1.5 * s.step * 40076594.0 / 4294967296.0 + 15);
+          ++checked;
+        }
+  EXPECT_GT(checked, 20);
+}
+
 }  // namespace
 
 namespace {
@@ -705,10 +778,7 @@ TEST(RouteDense, AtACornerOfFourMapsTheRouteGoesFromTheMapItArrivesInToTheOneItL
   DenseWorld w(o);
   const mapkit::DenseBox& grid = w.product.details.front().box;
   const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
-  auto at = [&](double row, double column) {
-    return mapkit::LatLon{grid.north - static_cast<std::int32_t>(row * step),
-                          grid.west + static_cast<std::int32_t>(column * step)};
-  };
+  const StreetPlaces at{grid, step};
   // The four arms of each inner corner's main roads, two and a half blocks
   // out, and legs between streets all over the grid (which reach a corner
   // from a map the search has used more lately than the one it leaves in).

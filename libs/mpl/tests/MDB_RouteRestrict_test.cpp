@@ -249,6 +249,38 @@ TEST(RouteRestrictions, ConditionTypes) {
   for (const Case& c : cases) EXPECT_EQ(MDB_route_condition_holds(&tue, &eight, &c.c, 1), c.holds) << c.name;
 }
 
+// Ranges that wrap: November to February holds in December and January and
+// not in May; a window of 22:00 to 06:00 holds at 23:30 and 05:00 and not at
+// noon.
+TEST(RouteRestrictions, RangesThatWrapHoldOnBothSidesOfTheirTurn) {
+  auto months = [](std::uint32_t from, std::uint32_t to) {
+    MDB_route_condition c{};
+    c.kind = 8;
+    c.from_value = from;
+    c.to_value = to;
+    return c;
+  };
+  struct DateCase {
+    MDB_date date;
+    bool holds;
+  } dates[] = {{{12, 15, 2026}, true}, {{1, 10, 2027}, true}, {{2, 28, 2027}, true}, {{11, 1, 2026}, true},
+               {{5, 15, 2026}, false}, {{3, 1, 2027}, false}, {{10, 31, 2026}, false}};
+  const MDB_route_condition winter = months(11, 2);
+  for (const DateCase& c : dates)
+    EXPECT_EQ(MDB_route_condition_holds(&c.date, nullptr, &winter, 1), c.holds)
+        << int(c.date.month) << "/" << int(c.date.day);
+  MDB_route_condition night = months(1, 12);  // every month
+  night.from_time = 22 * 60;
+  night.to_time = 6 * 60;
+  const MDB_date day{12, 15, 2026};
+  struct TimeCase {
+    std::uint16_t minutes;
+    bool holds;
+  } times[] = {{23 * 60 + 30, true}, {5 * 60, true}, {22 * 60, true}, {12 * 60, false}, {7 * 60, false}};
+  for (const TimeCase& c : times)
+    EXPECT_EQ(MDB_route_condition_holds(&day, &c.minutes, &night, 1), c.holds) << c.minutes;
+}
+
 TEST(RouteRestrictions, PenaltiesByKind) {
   MDB_route_params p{};
   MDB_route_params_init(&p);

@@ -198,4 +198,112 @@ TEST_F(RouteSnap, AHeadingAcrossTheRoadIsDroppedInTheSecondPass) {
   EXPECT_EQ(end.flags & (MDB_END_SIDE_A | MDB_END_SIDE_B), MDB_END_SIDE_A);
 }
 
+// A road of 80 routing nodes on the nodes' 256-unit grid, winding east and
+// west in rows 512 units apart north of road E, every shape point a node.
+class RouteSnapLongRoad : public RouteSnap {
+ protected:
+  static constexpr int kNodes = 80, kRow = 24;
+  static constexpr std::int32_t kLat = kRoadLat + 0x200, kWest = kRoadWest - 0x800, kStep = 256;
+  void SetUp() override {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    mapkit::ClassicNetwork n = TwoRoads();
+    mapkit::NetworkRoad r = n.roads[0];
+    r.labels = {0x55};
+    std::int32_t lat = kLat, col = 0, way = 1;
+    while (m_points.size() < kNodes) {
+      m_points.push_back({lat, kWest + col * kStep});
+      if ((way > 0 && col == kRow - 1) || (way < 0 && col == 0)) {
+        m_points.push_back({lat + kStep, kWest + col * kStep});
+        lat += 2 * kStep;
+        way = -way;
+      } else {
+        col += way;
+      }
+    }
+    m_points.resize(kNodes);
+    std::vector<bool> marks(kNodes, true);
+    marks.back() = false;  // the end is a node anyway
+    r.levels = {{{3, m_points, marks}}};
+    n.roads.push_back(r);
+    m_placed = mapkit::AddClassicNetwork(m, n);
+    ASSERT_EQ(m_map.Open(m), MDB_OK);
+    m_map->search.current_level = 0;
+    ASSERT_EQ(MDB_route_desc_from_nod(&m_desc, &m_map->nod, m_map->map_id, 0), MDB_OK);
+    MDB_route_params_init(&m_params);
+  }
+  std::vector<mapkit::LatLon> m_points;
+};
+
+TEST_F(RouteSnapLongRoad, EveryNodeOfTheRoadTakesPart) {
+  ASSERT_EQ(m_placed[2].nodes.size(), static_cast<std::size_t>(kNodes));
+  // Halfway between the road's nodes i and i + 1 and a little off the road,
+  // before and far beyond the 64th node.
+  for (const int i : {0, 30, 62, 63, 64, 70, kNodes - 2}) {
+    SCOPED_TRACE(i);
+    const mapkit::LatLon& p = m_points[i];
+    const mapkit::LatLon& q = m_points[i + 1];
+    const bool along_row = p.first == q.first;
+    MDB_route_snap_query query = Query((p.first + q.first) / 2 + (along_row ? 10 : 0),
+                                       (p.second + q.second) / 2 + (along_row ? 0 : 10));
+    query.keep_point = 1;
+    MDB_route_end_point end{};
+    MDB_nearest_line_type cand{};
+    ASSERT_EQ(Snap(query, &end, &cand), MDB_OK);
+    ASSERT_EQ(end.road, static_cast<std::int32_t>(m_placed[2].reference));
+    EXPECT_EQ(end.node_a, static_cast<std::int32_t>(m_placed[2].nodes[i]));
+    EXPECT_EQ(end.node_b, static_cast<std::int32_t>(m_placed[2].nodes[i + 1]));
+    EXPECT_EQ(end.nodes_before, i + 1);
+    EXPECT_NEAR(end.distance_a, end.distance_b, 8);  // half of 256 units either way, scaled along a row
+  }
+}
+
+// Road E one-way along its digitised direction, west to east.
+class RouteSnapOneWay : public RouteSnap {
+ protected:
+  void SetUp() override {
+    mapkit::Map m = mpltest::ThreeLevelMap();
+    mapkit::ClassicNetwork n = TwoRoads();
+    n.roads[0].oneWay = true;
+    m_placed = mapkit::AddClassicNetwork(m, n);
+    ASSERT_EQ(m_map.Open(m), MDB_OK);
+    m_map->search.current_level = 0;
+    ASSERT_EQ(MDB_route_desc_from_nod(&m_desc, &m_map->nod, m_map->map_id, 0), MDB_OK);
+    MDB_route_params_init(&m_params);
+  }
+};
+
+// A start leaves the point eastwards only (towards node B); a goal is
+// reached from the west only (from node A). A point 3 m east of node A is
+// past it for a start, so it is not moved back onto it.
+TEST_F(RouteSnapOneWay, AStartDrivesAndAGoalIsReachedAlongTheOneWayOnly) {
+  struct Case {
+    const char* what;
+    std::uint8_t role, vehicle;
+    std::int32_t lon;
+    std::uint32_t sides;
+    bool moved;
+  };
+  const std::uint32_t kA = MDB_END_SIDE_A, kB = MDB_END_SIDE_B;
+  const Case cases[] = {
+      {"start between the nodes", MDB_SNAP_START, 0, kRoadWest + 0x400, kB, false},
+      {"goal between the nodes", MDB_SNAP_GOAL, 0, kRoadWest + 0x400, kA, false},
+      {"a crossing leaves it to the search", MDB_SNAP_OTHER, 0, kRoadWest + 0x400, kA | kB, false},
+      {"pedestrian start", MDB_SNAP_START, MDB_VEHICLE_PEDESTRIAN, kRoadWest + 0x400, kA | kB, false},
+      {"start 3 m past node A", MDB_SNAP_START, 0, kRoadWest + 3 * 107, kB, false},
+      {"goal 3 m past node A", MDB_SNAP_GOAL, 0, kRoadWest + 3 * 107, kA, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_params.vehicle_type = c.vehicle;
+    MDB_route_snap_query q = Query(kRoadLat + 50, c.lon);
+    q.end_role = c.role;
+    MDB_route_end_point end{};
+    MDB_nearest_line_type cand{};
+    ASSERT_EQ(Snap(q, &end, &cand), MDB_OK);
+    ASSERT_EQ(end.road, static_cast<std::int32_t>(m_placed[0].reference));
+    EXPECT_EQ(end.flags & (kA | kB), c.sides);
+    EXPECT_EQ((end.flags & MDB_END_MOVED) != 0, c.moved);
+  }
+}
+
 }  // namespace

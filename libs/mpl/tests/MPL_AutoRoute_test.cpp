@@ -109,6 +109,69 @@ TEST(CalcRoute, StatusEightThenSuccessBuildsTheRouteFromTheSecondWorkArea) {
   EXPECT_EQ(params.start_heading, nullptr) << "the block does not keep a pointer into the call";
 }
 
+// An engine that needs 4 MiB: in less it runs out of work memory after
+// relaxing its block as the engine does on the way (U-turns allowed, ferries
+// no longer avoided, prohibitions at 120), and a success leaves the toll
+// weight changed in the block it was given.
+TEST(CalcRoute, EveryAttemptStartsFromTheCallersParametersAndLeavesThemAsGiven) {
+  struct Seen {
+    std::uint32_t size;
+    std::uint8_t avoid_ferries, uturns_allowed, toll_weight;
+    std::int32_t prohibition;
+    bool heading;
+  };
+  struct Engine_t {
+    std::vector<Seen> seen;
+    static int Call(MDB_route_request* request, void* data) {
+      auto& self = *static_cast<Engine_t*>(data);
+      MDB_route_params* p = request->params;
+      self.seen.push_back({request->work_size, p->avoid_ferries, p->uturns_allowed, p->toll_weight,
+                           p->prohibition_value, p->start_heading && *p->start_heading == 64});
+      if (request->work_size < (4u << 20)) {
+        p->uturns_allowed = 1;
+        p->avoid_ferries = 0;
+        p->prohibition_value = 120;
+        request->relax_flags = 0x4 | 0x8 | 0x20;
+        return 8;
+      }
+      p->toll_weight = 255;
+      request->start_end = EndPoint(5, 6, 1);
+      request->goal_end = EndPoint(8, -1, 1);
+      return 0;
+    }
+  } engine;
+  RouteFakeRoads_t roads;
+  RouteFakeMaps_t maps;
+  maps.Add(1, roads);
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  params.avoid_ferries = 1;
+  params.uturns_allowed = 0;
+  params.toll_weight = 3;
+  params.prohibition_value = 4000;
+  MDB_route_params given;
+  std::memcpy(&given, &params, sizeof params);
+  mpl::RouteCall_t call;
+  call.maps = &maps;
+  call.parameters = &params;
+  call.headingValid = true;
+  call.heading = 64;
+  mpl::AutoRoute_t route;
+  mpl::CalcRoute(route, call, &Engine_t::Call, &engine);
+  ASSERT_EQ(engine.seen.size(), 3u);
+  for (const Seen& s : engine.seen) {
+    SCOPED_TRACE(s.size);
+    EXPECT_EQ(s.avoid_ferries, 1);
+    EXPECT_EQ(s.uturns_allowed, 0);
+    EXPECT_EQ(s.toll_weight, 3);
+    EXPECT_EQ(s.prohibition, 4000);
+    EXPECT_TRUE(s.heading);
+  }
+  EXPECT_EQ(engine.seen[2].size, 4u << 20);
+  EXPECT_EQ(route.GetNodes().size(), 2u);
+  EXPECT_EQ(std::memcmp(&params, &given, sizeof params), 0) << "the caller's block is unchanged";
+}
+
 TEST(CalcRoute, NodeBitsStayAtOrAboveTheProductsValueAndStopAt28) {
   struct Case {
     std::uint8_t product;
