@@ -50,6 +50,7 @@ class MapSorting_t {
   MapSorting_t() = default;
   std::mutex m_lock;
   std::uint32_t m_destroyed = 0;
+  std::uint64_t m_generation = 0;  // of the product directory the keys come from
   std::map<std::uint32_t, MapSortKey_t> m_keys;
 };
 

@@ -20,6 +20,7 @@ struct DirectoryState_t {
   std::mutex lock;
   std::unique_ptr<ProductDir_t> directory;
   std::unique_ptr<win::RegKey_t> machineRoot;  // null: the machine store
+  std::uint64_t generation = 0;
 };
 
 DirectoryState_t& DirectoryState() {
@@ -111,6 +112,13 @@ void ProductDir_t::ResetInstance(const win::RegKey_t* machineRoot) {
   std::lock_guard<std::mutex> lock(state.lock);
   state.directory.reset();
   state.machineRoot = machineRoot ? std::make_unique<win::RegKey_t>(*machineRoot) : nullptr;
+  ++state.generation;
+}
+
+std::uint64_t ProductDir_t::Generation() {
+  DirectoryState_t& state = DirectoryState();
+  std::lock_guard<std::mutex> lock(state.lock);
+  return state.generation;
 }
 
 std::wstring ProductDir_t::GetDefaultBasemapLocation() {

@@ -60,6 +60,9 @@ class ProductDir_t {
   // tests, which register products in private stores: references into the
   // dropped directory must not be used afterwards.
   static void ResetInstance(const win::RegKey_t* machineRoot = nullptr);
+  // Counts the resets: what a cache keeps per product key (sort keys) is
+  // worth only as long as the directory it was worked out from.
+  static std::uint64_t Generation();
 
   // Where card products of kinds 3 and 5 without a basemap of their own
   // find it: the maker's machine-wide data folder + "Basemap/".

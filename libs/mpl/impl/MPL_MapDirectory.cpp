@@ -127,18 +127,23 @@ class MapDirectoryCache_t {
   std::vector<std::unique_ptr<MapDirectory_t>> Take(std::thread::id thread) {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
     std::vector<std::unique_ptr<MapDirectory_t>> taken;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-      if (it->first.second == thread) {
-        taken.push_back(std::move(it->second));
-        it = m_entries.erase(it);
-      } else {
-        ++it;
+    const auto takeFrom = [&](auto& entries) {
+      for (auto it = entries.begin(); it != entries.end();) {
+        if (it->first.second == thread) {
+          taken.push_back(std::move(it->second));
+          it = entries.erase(it);
+        } else {
+          ++it;
+        }
       }
-    }
+    };
+    takeFrom(m_entries);
+    takeFrom(m_retired);
     return taken;
   }
   std::size_t GetCount() {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    Retire();
     return m_entries.size();
   }
 
@@ -146,6 +151,21 @@ class MapDirectoryCache_t {
   using Key_t = std::pair<std::uint16_t, std::thread::id>;
   std::recursive_mutex m_lock;
   std::map<Key_t, std::unique_ptr<MapDirectory_t>> m_entries;
+  // The product directory the entries were opened from. Directories of an
+  // older one may still be referred to, so they are kept, never handed out.
+  std::uint64_t m_generation = 0;
+  std::multimap<Key_t, std::unique_ptr<MapDirectory_t>> m_retired;
+
+  // A family number names another family once the product directory is
+  // built anew from another store: what was opened before is no longer
+  // handed out, and goes with its thread.
+  void Retire() {
+    const std::uint64_t generation = tdb::ProductDir_t::Generation();
+    if (generation == m_generation) return;
+    for (auto& entry : m_entries) m_retired.emplace(entry.first, std::move(entry.second));
+    m_entries.clear();
+    m_generation = generation;
+  }
 };
 
 // Hands a thread's directories back when the thread ends: a finished find
@@ -183,6 +203,7 @@ namespace {
 
 MapDirectory_t& MapDirectoryCache_t::Get(std::uint16_t family) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
+  Retire();
   const Key_t key{family, std::this_thread::get_id()};
   if (const auto it = m_entries.find(key); it != m_entries.end()) return *it->second;
   t_directoryRelease.registered = true;

@@ -72,6 +72,13 @@ MapSortKey_t ComputeSortKey(std::uint32_t productKey) {
 
 MapSortKey_t MapSorting_t::Get(std::uint32_t productKey) {
   const std::lock_guard<std::mutex> hold(m_lock);
+  // A product key names another product once the directory is built anew
+  // from another store: the keys of the old one are forgotten.
+  const std::uint64_t generation = tdb::ProductDir_t::Generation();
+  if (generation != m_generation) {
+    m_keys.clear();
+    m_generation = generation;
+  }
   const auto found = m_keys.find(productKey);
   if (found != m_keys.end()) return found->second;
   return m_keys.emplace(productKey, ComputeSortKey(productKey)).first->second;

@@ -261,3 +261,20 @@ TEST_F(SortKeys, AProductWithoutADirectoryTakesItsFirstMapOnceAndKeepsTheKey) {
 }
 
 }  // namespace
+
+TEST_F(SortKeys, AKeyWorkedOutBeforeTheDirectoryWasBuiltAnewIsWorkedOutAgain) {
+  InstallIndexed();
+  EXPECT_EQ(mpl::MapSorting_t::Instance().Get(kIndexed).fromDirectory, 1u);
+  // The same key now names a product of plain maps and no search index, as
+  // when another store is read: its key comes from its own first map, and
+  // the factory opens it without looking for the family's index.
+  const fs::path maps = Dir() / "plain";
+  fs::create_directories(maps);
+  vdtest::WriteFileBytes(maps / "basemap.img", Basemap({kMap2}));
+  Install({Product(kIndexed, 0, maps, (maps / "basemap.img").string())});
+  const mpl::MapSortKey_t key = mpl::MapSorting_t::Instance().Get(kIndexed);
+  EXPECT_EQ(key.fromDirectory, 0u);
+  EXPECT_TRUE(key.name.empty());
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  EXPECT_NO_THROW(factory.SetProduct(kIndexed));
+}
