@@ -50,17 +50,24 @@ std::vector<Crossing_t> Crossings(const std::function<double(double)>& alt, doub
 const double kLatitudes[] = {60.0, 63.5, 66.0, 67.5, 69.65, 70.0, -62.0, -68.0};
 const double kLongitudes[] = {18.96, -147.7, 105.0};
 
+using AzEl_t = void (*)(const utl_position_type&, utl_time_type, float*, float*);
+
+// The altitude above a horizon that far below the true one, radians.
+std::function<double(double)> AltitudeAt(AzEl_t azEl, const utl_position_type& where, double horizon) {
+  return [=](double t) {
+    float az = 0, el = 0;
+    azEl(where, static_cast<utl_time_type>(t), &az, &el);
+    return static_cast<double>(el) + horizon;
+  };
+}
+
 TEST(HighLatitudeRiseSet, TheMoonsEveryRiseAndSetIsFound) {
   double worst = 0;
   int events = 0;
   for (double lat : kLatitudes) {
     for (double lon : kLongitudes) {
       const auto where = Place(lat, lon);
-      const auto alt = [&](double t) {
-        float az = 0, el = 0;
-        utl_moon_az_el(where, static_cast<utl_time_type>(t), &az, &el);
-        return static_cast<double>(el);
-      };
+      const auto alt = AltitudeAt(utl_moon_az_el, where, 0.0);
       for (utl_time_type day = TimeOf(2027, 1, 1); day < TimeOf(2028, 1, 1); day += 86400) {
         // An iterated event is good to ten minutes, so a crossing that close
         // to either end of the day may be given to the day next to it.
@@ -120,11 +127,7 @@ TEST(HighLatitudeRiseSet, TheSunsEveryRiseAndSetIsFound) {
   for (double lat : kLatitudes) {
     for (double lon : kLongitudes) {
       const auto where = Place(lat, lon);
-      const auto alt = [&](double t) {
-        float az = 0, el = 0;
-        utl_sun_az_el(where, static_cast<utl_time_type>(t), &az, &el);
-        return static_cast<double>(el) + 51.0 / 60.0 / uuttest::kRadToDeg;
-      };
+      const auto alt = AltitudeAt(utl_sun_az_el, where, 51.0 / 60.0 / uuttest::kRadToDeg);
       for (utl_time_type day = TimeOf(2027, 1, 1); day < TimeOf(2028, 1, 1); day += 86400) {
         // The day's events lie about its local noon.
         const double noon = day + 43200.0 - lon * 240.0;
