@@ -223,7 +223,11 @@ void Window_t::BuildPickMenu(const NearestFeatureResults_t& results, PopupMenu_t
   for (int c = 0; c < NearestFeatureResults_t::kCategoryCount; ++c) {
     const auto category = static_cast<NearestFeatureResults_t::Category_t>(c);
     for (std::size_t i = 0; i < results.GetSize(category); ++i) {
-      const NearestFeatureResult_t& result = results.Get(category, i);
+      NearestFeatureResult_t result = results.Get(category, i);
+      // Only the label is the map's text to escape: the quotation marks
+      // around it are the menu's own, and an empty label between them would
+      // read as one doubled mark and lose the closing one.
+      result.label = afx::EscapeMenuText(result.label);
       std::wstring text;
       switch (category) {
         case NearestFeatureResults_t::kMapPoints:
@@ -238,7 +242,7 @@ void Window_t::BuildPickMenu(const NearestFeatureResults_t& results, PopupMenu_t
           break;
         default: break;
       }
-      menu.Append(static_cast<int>(menu.GetItemCount() + 1), afx::EscapeMenuText(text));
+      menu.Append(static_cast<int>(menu.GetItemCount() + 1), text);
     }
   }
 }

@@ -507,6 +507,13 @@ class WindowMenus : public WindowFeatures {
     ASSERT_FALSE(m_window->GetFoundResultMarker().IsClear());
   }
 
+  // The choice menu of the query's results, which the chooser cancels.
+  void ExpectPickMenu(const std::vector<std::wstring>& texts) {
+    EXPECT_FALSE(m_window->PickFeatureAt(m_at));
+    ASSERT_EQ(m_chooser->menus.size(), 1u);
+    EXPECT_EQ(LastMenuTexts(), texts);
+  }
+
   std::shared_ptr<ScriptedChooser_t> m_chooser;
   std::unique_ptr<MenuTool_t> m_tool;
   glo::SmartPtr_t<ProviderProbe_t> m_provider;
@@ -524,18 +531,24 @@ TEST_F(WindowMenus, SeveralFeaturesAreOfferedInCategoryOrderWithTheirMenuTexts) 
   m_query->results.Add(R::kTideStations, MapPoint(L"Harbour", 29));
   m_query->results.Add(R::kMapPoints, MapPoint(L"Joe's & Co", 0x7FFF));
 
-  EXPECT_FALSE(m_window->PickFeatureAt(m_at));
-
-  ASSERT_EQ(m_chooser->menus.size(), 1u);
-  EXPECT_EQ(LastMenuTexts(), (std::vector<std::wstring>{
-                                 L"Map Feature - \"Joe's && Co\"",
-                                 L"Tide Station - \"Harbour\"",
-                                 L"Intersection - \"Main && Oak\"",
-                                 L"Map Feature - \"Trail\"",
-                                 L"Address - \"Main Street\"",
-                                 L"Map Feature - \"Green\"",
-                             }));
+  ExpectPickMenu({
+      L"Map Feature - \"Joe's && Co\"",
+      L"Tide Station - \"Harbour\"",
+      L"Intersection - \"Main && Oak\"",
+      L"Map Feature - \"Trail\"",
+      L"Address - \"Main Street\"",
+      L"Map Feature - \"Green\"",
+  });
   EXPECT_EQ(LastMenuCommands(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(WindowMenus, AnUnnamedFeatureKeepsBothQuotationMarks) {
+  using R = map::NearestFeatureResults_t;
+  m_query->results.Add(R::kAreas, Result(L"", 0x7FFF));
+  m_query->results.Add(R::kTideStations, MapPoint(L"", 29));
+  m_query->results.Add(R::kLines, Result(L"The \"\"Cut\"\"", 0x16));
+
+  ExpectPickMenu({L"Tide Station - \"\"", L"Map Feature - \"The \"Cut\"\"", L"Map Feature - \"\""});
 }
 
 TEST_F(WindowMenus, ATypeWithASearchCategoryIsNamedByIt) {
