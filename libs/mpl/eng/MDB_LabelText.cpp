@@ -474,18 +474,12 @@ int MDB_lbl_get_text(MDB_work_area_tag_type* ctx, void* object, std::uint32_t ki
   j.options = options;
 
   bool decoded = false;
-  bool absent = false;
   // A label reference of -1 is read (it is status 3); other kinds without a
   // label have no text.
   if (j.status == MDB_OK && !((options & MDB_TXT_CONTOUR) && j.contour) && (j.label != -1 || kind == 5)) {
     const int st = MDB_lbl_read_text(ctx, static_cast<std::uint32_t>(j.label), work, workSize,
                                      options | (tagged ? 0 : MDB_TXT_NARROW), nullptr);
-    // A reference to no text leaves the object unnamed, which is what the
-    // type name is for; only a read that fails is the label's failure.
-    if (st == MDB_ABSENT) {
-      absent = true;
-      work[0] = work[1] = 0;
-    } else if (st) {
+    if (st) {
       j.status = st;
       work[0] = work[1] = 0;
     } else {
@@ -497,9 +491,7 @@ int MDB_lbl_get_text(MDB_work_area_tag_type* ctx, void* object, std::uint32_t ki
   if (j.status == MDB_OK && (!decoded || !text[0]) && (options & (MDB_TXT_TYPE_NAME | MDB_TXT_TYPE_NAME_8_9))) {
     codePage = GeneratedName(j, object, kind, work, workSize, codePage);
     text = work;
-    absent = absent && !text[0];
   }
-  if (absent) j.status = MDB_ABSENT;
   if (j.status == MDB_OK && !tagged) {
     if (kind == 4 && j.type >= 0x20 && j.type <= 0x27 && !(options & MDB_TXT_SHORT)) {
       const std::string prefix = MDB_wide_to_narrow(MDB_narrow_to_wide(MPL_GetShieldPrefix(32, false), 1252), codePage);
