@@ -171,7 +171,8 @@ void TideDialog_t::OnInitDialog() {
   Item<wxRadioButton>(this, m_days == 1 ? kIdcTideDay : kIdcTideWeek).SetValue(true);
   wxStaticText& title = Item<wxStaticText>(this, kIdcTideTitle);
   wxFont font = title.GetFont();
-  font.SetWeight(wxFONTWEIGHT_SEMIBOLD);
+  font.SetFractionalPointSize(kTitlePoints);
+  font.SetNumericWeight(kTitleWeight);
   title.SetFont(font);
   title.SetLabelText(wxString(m_name));
   // Notes show through the properties display: without one, or without a
@@ -227,17 +228,29 @@ void TideDialog_t::FillList() {
   }
 }
 
+int* TideDialog_t::ColumnWidths() {
+  // One table for the run: the first dialog measures the columns, and the
+  // widths the user drags stay for the dialogs after it.
+  static int widths[3] = {-1, -1, -1};
+  return widths;
+}
+
 void TideDialog_t::SizeColumns() {
   if (!m_initialized || m_list == nullptr) return;
+  int* widths = ColumnWidths();
   m_list->SetRedraw(false);
   for (int c = 0; c < 3; ++c) {
-    if (m_columnWidths[c] == -1) m_columnWidths[c] = std::max(m_list->MeasureHeadingWidth(c) + 20,
-                                                              m_list->MeasureContentsWidth(c) + 20);
+    if (widths[c] == -1) {
+      widths[c] = std::max(m_list->MeasureHeadingWidth(c) + 20, m_list->MeasureContentsWidth(c) + 20);
+      m_list->SetColumnWidth(c, widths[c]);
+    } else if (m_columnsShown) {
+      widths[c] = m_list->GetColumnWidth(c);
+    }
   }
-  const int rest = m_list->GetClientSize().GetWidth() - m_columnWidths[1] - m_columnWidths[2];
-  m_list->SetColumnWidth(0, std::max(rest, m_columnWidths[0]));
-  m_list->SetColumnWidth(1, m_columnWidths[1]);
-  m_list->SetColumnWidth(2, m_columnWidths[2]);
+  m_columnsShown = true;
+  const int rest = m_list->GetClientSize().GetWidth() - widths[1] - widths[2];
+  widths[0] = std::max(rest, m_list->MeasureHeadingWidth(0) + 20);
+  for (int c = 0; c < 3; ++c) m_list->SetColumnWidth(c, widths[c]);
   m_list->SetRedraw(true);
 }
 

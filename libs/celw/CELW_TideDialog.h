@@ -47,6 +47,10 @@ enum : int {
   kIdcTideNotes = 10335,
 };
 
+// The station name above the table: the default font at 5 points, semibold.
+inline constexpr double kTitlePoints = 5.0;
+inline constexpr int kTitleWeight = 600;
+
 class TideDialog_t : public afx::Dialog_t {
  public:
   // The station and the map stay with the caller for the dialog's life.
@@ -76,6 +80,7 @@ class TideDialog_t : public afx::Dialog_t {
 
  private:
   void BuildControls();
+  static int* ColumnWidths();
   bool PickersUseLocalTime() const;
   void ClampStart();
   void SetPickerTime();
@@ -97,7 +102,9 @@ class TideDialog_t : public afx::Dialog_t {
   afx::ListCtrl_t<int>* m_list = nullptr;
   TideGraphCtrl_t* m_graph = nullptr;
   afx::SizeGrip_t* m_grip = nullptr;
-  int m_columnWidths[3] = {-1, -1, -1};
+  // Set once this dialog's columns have been sized: from then on a width in
+  // the list is the user's and goes back into the run's table.
+  bool m_columnsShown = false;
 };
 
 }  // namespace cel

@@ -23,6 +23,8 @@
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_SearchParameters.h"
+#include "glo/GLO_Exception.h"
+#include "mpl/MPL_TideStations.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "utl/UTL_Saver.h"
@@ -93,6 +95,20 @@ class StillnessWake_t : public wxTimer {
  public:
   void Notify() override { wxWakeUpIdle(); }
 };
+
+// Whether the map makes a tide station with a calculator of the point: a
+// station the factory refuses (a simplified-method point without its own
+// record, subtype 3) or a current station would open no tide prediction.
+bool HasTideCalculator(const NearestFeatureResult_t& result) {
+  if (!result.map.IsSet() || result.point.tideStation == -1) return false;
+  try {
+    const auto station =
+        mpl::CreateTideStation(result.map.Get(), static_cast<std::uint32_t>(result.point.tideStation), result.label);
+    return station != nullptr && station->IsTideStation();
+  } catch (const glo::Exception_t&) {
+    return false;
+  }
+}
 
 bool IsInside(const gdi::Rect_t& rect, const gdi::Point_t& point) {
   return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + rect.width && point.y < rect.y + rect.height;
@@ -223,7 +239,11 @@ void Window_t::BuildPickMenu(const NearestFeatureResults_t& results, PopupMenu_t
   for (int c = 0; c < NearestFeatureResults_t::kCategoryCount; ++c) {
     const auto category = static_cast<NearestFeatureResults_t::Category_t>(c);
     for (std::size_t i = 0; i < results.GetSize(category); ++i) {
-      const NearestFeatureResult_t& result = results.Get(category, i);
+      NearestFeatureResult_t result = results.Get(category, i);
+      // Only the label is the map's text to escape: the quotation marks
+      // around it are the menu's own, and an empty label between them would
+      // read as one doubled mark and lose the closing one.
+      result.label = afx::EscapeMenuText(result.label);
       std::wstring text;
       switch (category) {
         case NearestFeatureResults_t::kMapPoints:
@@ -238,7 +258,7 @@ void Window_t::BuildPickMenu(const NearestFeatureResults_t& results, PopupMenu_t
           break;
         default: break;
       }
-      menu.Append(static_cast<int>(menu.GetItemCount() + 1), afx::EscapeMenuText(text));
+      menu.Append(static_cast<int>(menu.GetItemCount() + 1), text);
     }
   }
 }
@@ -333,7 +353,9 @@ void Window_t::BuildContextMenu(PopupMenu_t& menu, const gdi::Point_t& /*point*/
   if (menu.GetItemCount() > 0 && (showOnMap.IsSet() || properties.IsSet())) menu.AppendSeparator();
   if (showOnMap.IsSet()) menu.Append(kShowOnMapCommand, showOnMap.Get());
   if (m_currentFeature.kind == NrstFeature_t::kPoint && m_currentFeature.type == kTideStationType) {
-    menu.Append(kPredictTidesCommand, Text(kPredictTidesText));
+    if (m_currentResult.IsSet() && HasTideCalculator(m_currentResult.Get())) {
+      menu.Append(kPredictTidesCommand, Text(kPredictTidesText));
+    }
   } else if (properties.IsSet()) {
     menu.Append(kFeaturePropertiesCommand, properties.Get());
   }

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "uut/UUT_Angle.h"
+#include "uut/UUT_Crossing.h"
 
 namespace {
 
@@ -80,9 +81,31 @@ utl_time_type EventAt(std::int64_t time, const utl_position_rad_type& position, 
   return utl_moon_event(static_cast<utl_time_type>(time), position, kind);
 }
 
+// The Moon's geometric altitude, radians.
+double Altitude(std::int64_t time, const utl_position_rad_type& position) {
+  const auto t = static_cast<utl_time_type>(time);
+  double ra = 0, dec = 0;
+  MoonEquatorial(utl_j2000_days(t), &ra, &dec);
+  const double h = utl_sidereal(position, t) - ra;
+  return std::asin(std::sin(dec) * std::sin(position.lat) + std::cos(dec) * std::cos(position.lat) * std::cos(h));
+}
+
+// The iteration asks at a few instants only; at high latitudes the Moon can
+// be up for an hour or two between them while it says no event. The altitude
+// itself, scanned, does not miss it.
+utl_time_type ScannedEvent(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
+  const std::int64_t start = a;
+  if (!InScale(start + utl_day_seconds)) return utl_moon_no_event;
+  const auto above = [&](std::int64_t t) { return Altitude(t, position); };
+  const std::int64_t t = utl_first_crossing(above, start, start + utl_day_seconds - 1, kind == 0, 600);
+  if (t == utl_no_crossing) return utl_moon_no_event;
+  const std::int64_t minute = t - (t + 30) % 60 + 30;
+  return minute >= start && minute < start + utl_day_seconds ? static_cast<utl_time_type>(minute) : utl_moon_no_event;
+}
+
 // The event of one kind within [a, a + 86400); unsigned comparisons, so that
 // a missing event counts as later than any time.
-utl_time_type EventInWindow(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
+utl_time_type IteratedEventInWindow(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
   const std::int64_t start = a;
   const std::int64_t c = start + utl_day_seconds;
   const auto inside = [&](utl_time_type r) { return r >= start && r < c ? r : utl_moon_no_event; };
@@ -98,6 +121,22 @@ utl_time_type EventInWindow(utl_time_type a, const utl_position_rad_type& positi
     if (r >= c) r = EventAt(start - 43200, position, kind);
   }
   return inside(r);
+}
+
+utl_time_type EventInWindow(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
+  const utl_time_type r = IteratedEventInWindow(a, position, kind);
+  // An iterated event stands when the Moon does cross there (within the
+  // iteration's own ten minutes); near a grazing pass it can settle on a
+  // turn of the altitude that never reaches the horizon.
+  if (r != utl_moon_no_event) {
+    const std::int64_t t = r;
+    const bool rise = kind == 0;
+    if (InScale(t - 600) && InScale(t + 600) && (Altitude(t - 600, position) < 0) == rise &&
+        (Altitude(t + 600, position) >= 0) == rise) {
+      return r;
+    }
+  }
+  return ScannedEvent(a, position, kind);
 }
 
 }  // namespace

@@ -3,13 +3,23 @@
 
 #include "uut/UUT_Sun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "uut/UUT_Angle.h"
+#include "uut/UUT_Crossing.h"
 
 namespace {
 
 constexpr float kTwoPiFlt = 6.2831855f;
+// The sun's centre 51' below the horizon counts as up, radians.
+constexpr double kHorizon = 51.0 / 60.0 * 0.017453292519943295;
+// Samples of the altitude where the day's formula finds no event.
+constexpr std::int64_t kScanStep = 600;
+// How far either side of an event the altitude must be below and above.
+constexpr std::int64_t kCheck = 900;
+
+void DayFormula(float c, float b, float shift, std::int32_t* sunrise, std::int32_t* sunset);
 
 struct SolarPosition {
   float meanLongitude;  // L
@@ -86,19 +96,54 @@ void utl_sun_rise_set(const utl_position_type& position, utl_time_type time, std
   const float c = p - q;  // cos(phi + dec)
   const float b = p + q;  // cos(phi - dec)
   const float threshold = 3.91963976653642e-06f;
-  if (!(c > threshold && b > threshold)) {
-    *sunrise = utl_sun_no_event;
-    *sunset = utl_sun_no_event;
-    return;
-  }
-  const float halfArc = (1.0f - std::atan(std::sqrt(c / b)) / 1.5707963705062866f) * 43200.0f;
-  // Plus the time the sun needs to climb 51' at the horizon.
-  const float arc = halfArc + 204.0f / std::sqrt(b * c);
   // The equation of time, taken into (-pi, pi]: right ascension and mean
   // longitude are each normalised, so their difference jumps by a turn when
   // only one of them has passed pi (near the September equinox).
   const float eot = utl_norm_pi_flt(s.rightAscension - s.meanLongitude);
   const float shift = (eot - lon) * 13750.9873046875f;
+  const std::int64_t day = std::int64_t{n} * utl_day_seconds;
+  const std::int64_t noon = day + 43200 + static_cast<std::int64_t>(shift);
+  const auto above = [&](std::int64_t t) {
+    float az = 0, el = 0;
+    utl_sun_az_el(position, static_cast<utl_time_type>(std::max<std::int64_t>(t, 0)), &az, &el);
+    return static_cast<double>(el) + kHorizon;
+  };
+  // The instant of a time of day: the one within half a day of local noon.
+  const auto instant = [&](std::int32_t ofDay) {
+    std::int64_t t = day + ofDay;
+    while (t < noon - 43200) t += utl_day_seconds;
+    while (t >= noon + 43200) t -= utl_day_seconds;
+    return t;
+  };
+  const auto crosses = [&](std::int64_t t, bool rising) {
+    return (above(t - kCheck) < 0) == rising && (above(t + kCheck) >= 0) == rising;
+  };
+  if (c > threshold && b > threshold) {
+    DayFormula(c, b, shift, sunrise, sunset);
+    if (crosses(instant(*sunrise), true) && crosses(instant(*sunset), false)) return;
+  }
+  // The day's formula takes the declination of one instant and a mean day
+  // arc: on the days the sun turns polar (and at the latitudes where it
+  // barely does) it misses a rise and set or puts them far off. The altitude
+  // itself, scanned over the day about local noon, does not.
+  *sunrise = utl_sun_no_event;
+  *sunset = utl_sun_no_event;
+  const std::int64_t rise = utl_first_crossing(above, noon - 43200, noon + 43200, true, kScanStep);
+  if (rise == utl_no_crossing) return;
+  const std::int64_t set = utl_first_crossing(above, rise, noon + 43200, false, kScanStep);
+  if (set == utl_no_crossing) return;
+  *sunrise = WrapIntoDay(static_cast<std::int32_t>(rise - day));
+  *sunset = WrapIntoDay(static_cast<std::int32_t>(set - day));
+}
+
+namespace {
+
+void DayFormula(float c, float b, float shift, std::int32_t* sunrise, std::int32_t* sunset) {
+  const float halfArc = (1.0f - std::atan(std::sqrt(c / b)) / 1.5707963705062866f) * 43200.0f;
+  // Plus the time the sun needs to climb 51' at the horizon.
+  const float arc = halfArc + 204.0f / std::sqrt(b * c);
   *sunrise = WrapIntoDay(static_cast<std::int32_t>(std::trunc(43200.0f - arc + shift)));
   *sunset = WrapIntoDay(static_cast<std::int32_t>(std::trunc(43200.0f + arc + shift)));
 }
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "map/style/MAP_CategoryTables.h"
 #include "map/style/MAP_FeatureTypeSets.h"
 #include "mpl/MPL_CustomDrawTypes.h"
+#include "mpl/MPL_LabelServices.h"
+#include "mpl/MPL_LabelUtils.h"
 #include "mpl/MPL_MapStateSaver.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_Locale.h"
@@ -35,6 +37,14 @@ constexpr std::uint8_t kAddressReference = 1, kAreaReference = 3, kLineReference
 
 geo::Position_t PositionOf(const scposn_type& at) { return geo::Position_t(at.lat, at.lon); }
 
+constexpr std::uint32_t kTypeNameOption = 0x0008;
+
+std::wstring PointTypeName(const mpl::Map_t& map, const mpl::Point_t& point) {
+  char name[128] = {};
+  const std::uint16_t codePage = MDB_get_type_name(map.GetMdbContext(), 4, point.type, point.subtype, name, sizeof name);
+  return MDB_narrow_to_wide(name, codePage);
+}
+
 Nearest_t::NearestPoint_t MakePointRecord(const mpl::Map_t& map, const MDB_nearest_point_type& hit) {
   Nearest_t::NearestPoint_t record;
   record.distance = hit.distance;
@@ -44,7 +54,12 @@ Nearest_t::NearestPoint_t MakePointRecord(const mpl::Map_t& map, const MDB_neare
   record.ref.objectRef = MakeObjectRef(static_cast<std::uint8_t>(GetPointReferenceKind(point.type)), map,
                                        point.position, point.id);
   const std::uint32_t category = LookupPointCategory(GetPointCategoryTable(), point.type, point.subtype);
-  const std::wstring label = map.GetPointLabel(point, GetPointLabelOptions(category, point.subtype));
+  const std::uint32_t options = GetPointLabelOptions(category, point.subtype);
+  std::wstring label = map.GetPointLabel(point, options);
+  // A label reference that leads to no text (a marine station's reference
+  // is its tide record's) leaves the point unnamed: the options that ask
+  // for the type's name for an unlabelled point ask for it here too.
+  if (label.empty() && (options & kTypeNameOption)) label = PointTypeName(map, point);
   record.depth = map.GetPointDepth(point);
   record.elevation = map.GetPointElevation(point, label);
   record.name = GetPointRecordName(category, label, record.elevation, record.depth);

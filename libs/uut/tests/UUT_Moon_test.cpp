@@ -151,17 +151,24 @@ TEST(UutMoon, ADayWithoutMoonriseOrMoonsetHasTheOther) {
 }
 
 TEST(UutMoon, NoEventsWhileTheMoonStaysOnOneSideOfTheHorizon) {
-  // |tan(declination) tan(latitude)| > 1 at the middle of the window: neither
-  // a rise nor a set.
+  // |tan(declination) tan(latitude)| > 1 throughout the window: neither a
+  // rise nor a set.
   int found = 0;
   for (double lat : {80.0, -80.0, 75.0}) {
     const utl_position_type place = uuttest::Place(lat, 15);
     for (utl_time_type day = 5800; day < 6300; ++day) {  // 2005 and 2006, the Moon reaching 28 degrees
-      double eclLon = 0, eclLat = 0, ra = 0, dec = 0;
-      const double d = utl_j2000_days(day * 86400 + 43200);
-      utl_moon_position(d, &eclLon, &eclLat);
-      utl_ecl_to_equ(d, eclLon, eclLat, &ra, &dec);
-      if (std::fabs(std::tan(dec) * std::tan(lat / kRadToDeg)) <= 1) continue;
+      // All day long, not only at its middle: the declination moves by
+      // degrees in a day, and a day that starts or ends on the other side
+      // has its crossing.
+      bool oneSide = true;
+      for (utl_time_type at = day * 86400; at <= day * 86400 + 86400; at += 3600) {
+        double eclLon = 0, eclLat = 0, ra = 0, dec = 0;
+        const double d = utl_j2000_days(at);
+        utl_moon_position(d, &eclLon, &eclLat);
+        utl_ecl_to_equ(d, eclLon, eclLat, &ra, &dec);
+        oneSide = oneSide && std::fabs(std::tan(dec) * std::tan(lat / kRadToDeg)) > 1;
+      }
+      if (!oneSide) continue;
       ++found;
       utl_time_type rise = 0, set = 0;
       utl_moon_rise_set(place, day * 86400, &rise, &set);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -107,6 +109,136 @@ TEST(TideConstituents, OtherRowsHaveThePartSpeeds) {
     ++seen;
   }
   EXPECT_EQ(seen, 166);
+}
+
+// What each of rows 37-202 is, in the harmonics file's terms: a constituent
+// of that name, or (after "=") a compound of named constituents, taken from
+// the file's own yearly values of its parts. A name is not a formula: 3MS2
+// and MLN2S2 share a speed and nothing else.
+struct RowMeaning_t {
+  int row;
+  const char* what;
+};
+
+const RowMeaning_t kRowMeanings[] = {
+    {37, "SIG1"}, {38, "MP1"}, {39, "CHI1"}, {40, "2PO1"}, {41, "SO1"}, {42, "MSN2"}, {43, "MNS2"}, {44, "OP2"},
+    {45, "MKS2"}, {46, "2NS2"}, {47, "3MS2"}, {48, "2ML2S2"}, {49, "SKM2"}, {50, "2MS2K2"}, {51, "MKL2S2"}, {52,
+    "M2(KS)2"}, {53, "2SN(MK)2"}, {54, "2KM(SN)2"}, {55, "SO3"}, {56, "SK3"}, {57, "NO3"}, {58, "MK4"}, {59,
+    "SN4"}, {60, "2MLS4"}, {61, "3MS4"}, {62, "ML4"}, {63, "N4"}, {64, "SL4"}, {65, "MNO5"}, {66, "2MO5"}, {67,
+    "2MK5"}, {68, "MSK5"}, {69, "3KM5"}, {70, "2MP5"}, {71, "3MP5"}, {72, "MNK5"}, {73, "2SM6"}, {74, "2MN6"},
+    {75, "MSN6"}, {76, "2MS6"}, {77, "2NMLS6"}, {78, "2NM6"}, {79, "MSL6"}, {80, "2ML6"}, {81, "MSK6"}, {82,
+    "2MNLS6"}, {83, "3MLS6"}, {84, "2MK6"}, {85, "2MNO7"}, {86, "2NMK7"}, {87, "2MSO7"}, {88, "MSKO7"}, {89,
+    "2MSN8"}, {90, "3MS8"}, {91, "2(MS)8"}, {92, "2(MN)8"}, {93, "3MN8"}, {94, "2MSL8"}, {95, "4MLS8"}, {96,
+    "3ML8"}, {97, "3MK8"}, {98, "2MSK8"}, {99, "2M2NK9"}, {100, "3MNK9"}, {101, "4MK9"}, {102, "3MSK9"}, {103,
+    "4MN10"}, {104, "M10"}, {105, "3MNS10"}, {106, "4MS10"}, {107, "3MSL10"}, {108, "3M2S10"}, {109, "4MSK11"},
+    {110, "4MNS12"}, {111, "5MS12"}, {112, "4MSL12"}, {113, "4M2S12"}, {114, "PI1"}, {115, "PSI1"}, {116,
+    "PHI1"}, {117, "THE1"}, {118, "KJ2"}, {119, "S3"}, {120, "MPS2"}, {121, "MSP2"}, {122, "=N2+T2-S2"}, {123,
+    "OQ2-HORN"}, {124, "MO3"}, {125, "SK4"}, {126, "=2M2-2S2+N2"}, {127, "3MKS2"}, {128, "MLN2S2"}, {129,
+    "=M2-2S2+N2+K2"}, {130, "=S2+N2-K2"}, {131, "=2S2-K2"}, {132, "NO3"}, {133, "2MP3"}, {134, "=K1+L2"}, {135,
+    "=2O1+M2"}, {136, "2MSK4"}, {137, "3MK5"}, {138, "=M2+M3"}, {139, "3MO5"}, {140, "=2M2-S2+2N2"}, {141,
+    "3MNS6"}, {142, "=2O1+2M2"}, {143, "4MS6"}, {144, "=2O1+S2+N2"}, {145, "2MNU6"}, {146, "3MSK6"}, {147,
+    "2ML6"}, {148, "3MSN6"}, {149, "=S2+K2+NU2"}, {150, "2(MN)8"}, {151, "=M2+S2+N2+K2"}, {152, "2(MS)8"}, {153,
+    "4MNS12"}, {154, "=P1+S2"}, {155, "=2S2-L2"}, {156, "2MNS4"}, {157, "=M2+NU2"}, {158, "3MN4"}, {159,
+    "2MSN4"}, {160, "=O1+M2+S2"}, {161, "=S2-N2+L2"}, {162, "SA-IOS"}, {163, "MSM"}, {164, "MSF"}, {165,
+    "ALP1"}, {166, "BET1"}, {167, "NO1"}, {168, "S1-IOS"}, {169, "KQ1"}, {170, "OQ2"}, {171, "EPS2"}, {172,
+    "=S2+2N2-2M2"}, {173, "H1"}, {174, "H2"}, {176, "=S2-O1"}, {177, "=2N2+K2-2S2"}, {178, "NLK2"}, {179,
+    "=N2+2K2-2S2"}, {180, "=2S2-N2"}, {181, "=K1+N2"}, {182, "=O1+P1+N2"}, {183, "=M2-S2+N2+K2"}, {184,
+    "=2M2-S2+K2"}, {185, "=N2+K2"}, {186, "2SK5"}, {187, "=3N2+K2-S2"}, {188, "=M2-S2+2N2+K2"}, {189,
+    "=2M2-S2+N2+K2"}, {190, "=M2+N2+K2"}, {191, "SNK6"}, {192, "=2O1+2S2"}, {193, "3MK7"}, {194, "=2N2+K2+NU2"},
+    {195, "2MNK8"}, {196, "2M2NK9"}, {197, "=2M2+S2+N2+K2"}, {198, "M12"}, {199, "=3M2+S2+N2+K2"}, {200,
+    "3KM5"}, {201, "2MK2"}, {202, "MNUS2"}
+};
+
+// The harmonics file carries these with satellite-modulated node factors
+// that no single Schureman formula reproduces; the table holds the nearest
+// Schureman form (same Doodson numbers and phase constant).
+struct Looser_t {
+  const char* name;
+  double v;
+  double f;
+};
+const Looser_t kLooser[] = {{"H1", 4.0, 0.07}, {"H2", 1.5, 0.03}, {"BET1", 0.5, 0.06}, {"ALP1", 1.0, 0.01},
+                            {"S1-IOS", 16.0, 0.35}};
+
+struct Expected_t {
+  double speed = 0;
+  double v = 0;
+  double f = 1;
+};
+
+// Speed, V + u and f of a name or of "=aX+bY-cZ" from the file.
+bool Expected(const std::string& what, int year, Expected_t* out) {
+  *out = {};
+  if (what[0] != '=') {
+    const int o = uuttest::TideConstituentIndex(what);
+    if (o < 0) return false;
+    *out = {uuttest::TideSpeed(o), uuttest::TideEquilibrium(o, year), uuttest::TideNodeFactor(o, year)};
+    return true;
+  }
+  std::size_t i = 1;
+  while (i < what.size()) {
+    int sign = 1;
+    if (what[i] == '+' || what[i] == '-') sign = what[i++] == '-' ? -1 : 1;
+    int n = 0;
+    while (i < what.size() && std::isdigit(static_cast<unsigned char>(what[i])) && n == 0 && what[i] != '0' &&
+           i + 1 < what.size() && std::isalpha(static_cast<unsigned char>(what[i + 1]))) {
+      n = what[i++] - '0';
+    }
+    if (n == 0) n = 1;
+    const std::size_t end = what.find_first_of("+-", i);
+    const std::string name = what.substr(i, end == std::string::npos ? std::string::npos : end - i);
+    i = end == std::string::npos ? what.size() : end;
+    const int o = uuttest::TideConstituentIndex(name);
+    if (o < 0) return false;
+    out->speed += sign * n * uuttest::TideSpeed(o);
+    out->v += sign * n * uuttest::TideEquilibrium(o, year);
+    out->f *= std::pow(uuttest::TideNodeFactor(o, year), n);
+  }
+  out->v = std::fmod(std::fmod(out->v, 360.0) + 360.0, 360.0);
+  return true;
+}
+
+TEST(TideConstituents, EveryOtherRowIsTheConstituentItStandsFor) {
+  ASSERT_TRUE(uuttest::TideDbOpen());
+  double worstV = 0;
+  double worstF = 0;
+  for (int year = 1990; year <= 2037; year += 3) {
+    const auto b = Block(TimeOf(year, 1, 1), 0);
+    for (const auto& m : kRowMeanings) {
+      Expected_t want;
+      ASSERT_TRUE(Expected(m.what, year, &want)) << m.what;
+      double tv = 0.5;
+      double tf = 0.006;
+      for (const auto& l : kLooser) {
+        if (std::string(l.name) == m.what) tv = l.v, tf = l.f;
+      }
+      const auto t = Row(b, static_cast<std::uint32_t>(m.row));
+      EXPECT_NEAR(t.speed, want.speed, 6 * SpeedTolerance(want.speed)) << m.row << " " << m.what;
+      const double dv = std::fabs(uuttest::AngleDiffDeg(t.v_u, want.v));
+      const double df = std::fabs(t.f - want.f);
+      EXPECT_LE(dv, tv) << m.row << " " << m.what << " " << year;
+      EXPECT_LE(df, tf) << m.row << " " << m.what << " " << year;
+      if (tv == 0.5) worstV = std::max(worstV, dv), worstF = std::max(worstF, df);
+    }
+  }
+  RecordProperty("worst_v_u", std::to_string(worstV));
+  RecordProperty("worst_f", std::to_string(worstF));
+}
+
+// Two rows of one speed are two constituents.
+TEST(TideConstituents, RowsOfOneSpeedDiffer) {
+  const auto b = Block(TimeOf(2015, 1, 1), 0);
+  for (int i = 37; i < 203; ++i) {
+    for (int j = i + 1; j < 203; ++j) {
+      const auto a = Row(b, static_cast<std::uint32_t>(i));
+      const auto c = Row(b, static_cast<std::uint32_t>(j));
+      if (std::fabs(a.speed - c.speed) > 1e-5) continue;
+      const bool sameName = std::string(kRowMeanings[i - 37 - (i > 175)].what) == kRowMeanings[j - 37 - (j > 175)].what;
+      if (sameName) continue;
+      EXPECT_FALSE(std::fabs(uuttest::AngleDiffDeg(a.v_u, c.v_u)) < 0.01 && std::fabs(a.f - c.f) < 1e-4)
+          << i << " and " << j << " are one constituent";
+    }
+  }
 }
 
 TEST(TideConstituents, SchuremanMatchesTheHarmonicsFileEveryYear) {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "UUT_Reference.h"
@@ -125,6 +127,51 @@ TEST(TideSeams, HeightsStayContinuousAcrossTheSeams) {
   SeamStation_t monthly(true);
   ExpectSmoothDays(monthly.s.data, 2012, 1, 30, 3);  // 30, 31 Jan and 1 Feb
   ExpectSmoothDays(monthly.s.data, 2013, 12, 31, 2);
+}
+
+// 31 December to 2 January against the oracle's own sums of the two years:
+// 1 January belongs to the year before, whose values carry on until the
+// blend between 23:30 and 00:30 hands over to the new year's. Station times
+// are the zone's standard time; the oracle's years begin at 00:00 UTC.
+TEST(TideSeams, TheYearEndFollowsTheOldYearThenBlendsIntoTheNew) {
+  ASSERT_TRUE(uuttest::TideDbOpen());
+  const struct {
+    const char* prefix;
+    double zone;
+  } stations[] = {{"Boston, Boston Harbor", -5}, {"Seattle, Puget Sound", -8}, {"Anchorage, Knik Arm", -9},
+                  {"Honolulu, Honolulu Harbor", -10}};
+  for (const auto& st : stations) {
+    uuttest::RealStation_t s;
+    ASSERT_TRUE(s.Load(st.prefix, st.zone)) << st.prefix;
+    double worst = 0;
+    double plainWorst = 0;
+    for (unsigned year = 1995; year <= 2035; year += 4) {
+      const double seam = TimeOf(year, 1, 2);
+      for (int day = -1; day <= 1; ++day) {
+        const utl_time_type start = TimeOf(year, 1, 1) + static_cast<utl_time_type>(day * 86400);
+        std::vector<float> v(24 * 12 + 1);
+        tide_event_record ev[12];
+        ASSERT_EQ(tide_predict_day(s.data, start, 0, ev, 12, v.data(), static_cast<std::uint32_t>(v.size())), 1);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+          const double local = start + i * 300.0;
+          const double utc = local - st.zone * 3600.0;
+          const double old = s.HeightOfYear(utc, static_cast<int>(year) - 1);
+          const double now = s.HeightOfYear(utc, static_cast<int>(year));
+          // Hours either side of the seam, the weight of the new year.
+          const double z = std::clamp(2.0 * (local - seam) / 3600.0, -1.0, 1.0);
+          const double r = z * z;
+          const double e = z * (r * (3 * r - 10) + 15) / 16 + 0.5;
+          const double want = old + e * (now - old);
+          const double got = v[i] / tide_feet_to_metres;
+          worst = std::max(worst, std::fabs(got - want));
+          plainWorst = std::max(plainWorst, std::fabs(got - s.Height(utc)));
+          EXPECT_NEAR(got, want, 0.01) << st.prefix << " " << year << " day " << day << " sample " << i;
+        }
+      }
+    }
+    RecordProperty(std::string("worst_ft_") + st.prefix, std::to_string(worst));
+    RecordProperty(std::string("against_the_new_year_ft_") + st.prefix, std::to_string(plainWorst));
+  }
 }
 
 TEST(TideSeams, TheDerivativeHasTheSignOfTheHeightsChange) {

@@ -117,12 +117,16 @@ double RealStation_t::Height(double t, bool derivative) const {
   utl_date_type d{};
   const utl_time_type whole = static_cast<utl_time_type>(std::floor(t));
   utl_cnv_date(&d, &whole, utl_cnv_kind_date, 1);
-  const double hours = (t - static_cast<double>(TimeOf(d.year, 1, 1))) / 3600.0;
+  return HeightOfYear(t, d.year, derivative);
+}
+
+double RealStation_t::HeightOfYear(double t, int year, bool derivative) const {
+  const double hours = (t - static_cast<double>(TimeOf(static_cast<unsigned>(year), 1, 1))) / 3600.0;
   double v = derivative ? 0.0 : datumFeet;
   for (std::size_t i = 0; i < oracle.size(); ++i) {
     const double speed = TideSpeed(oracle[i]);
-    const double arg = (speed * hours + TideEquilibrium(oracle[i], d.year) - epoch[i]) / kRadToDeg;
-    const double f = TideNodeFactor(oracle[i], d.year);
+    const double arg = (speed * hours + TideEquilibrium(oracle[i], year) - epoch[i]) / kRadToDeg;
+    const double f = TideNodeFactor(oracle[i], year);
     v += derivative ? -f * ampFeet[i] * speed / kRadToDeg * std::sin(arg) : f * ampFeet[i] * std::cos(arg);
   }
   return v;

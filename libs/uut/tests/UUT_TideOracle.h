@@ -61,6 +61,9 @@ struct RealStation_t {
   // Feet at a UTC time, with the equilibrium arguments of its year; the
   // derivative in feet per hour.
   double Height(double t, bool derivative = false) const;
+  // The same with the equilibrium arguments and node factors of a given year
+  // carried on across its end.
+  double HeightOfYear(double t, int year, bool derivative = false) const;
   // Extrema between two UTC times: sign changes of the derivative on a
   // six-minute grid, halved down to a second.
   std::vector<OracleEvent_t> Events(double from, double to) const;

@@ -128,7 +128,8 @@ TEST_F(TideDialog, TitleColumnsAndTheDaysHighsAndLows) {
     EXPECT_EQ(d.GetTitle(), "Tide Prediction");
     auto& title = vdwx::FindControl<wxStaticText>(d, cel::kIdcTideTitle);
     EXPECT_EQ(title.GetLabel(), "North Harbour");
-    EXPECT_GE(title.GetFont().GetNumericWeight(), 600);
+    EXPECT_EQ(title.GetFont().GetNumericWeight(), 600);
+    EXPECT_DOUBLE_EQ(title.GetFont().GetFractionalPointSize(), 5.0);
     afx::ListCtrl_t<int>& list = d.GetList();
     ASSERT_EQ(list.GetListColumnCount(), 3);
     const unsigned headings[] = {10318, 10319, 10320};
@@ -219,6 +220,27 @@ TEST_F(TideDialog, StandardTimeKeepsTheInstantAndStaysForTheNextDialog) {
   cel::TideDialog_t next(*m_station, kStart, 1, L"North Harbour", m_dense.Chart());
   Run(next, [&](cel::TideDialog_t& d) {
     EXPECT_TRUE(vdwx::FindControl<wxCheckBox>(d, cel::kIdcTideStationTime).GetValue()) << "the run keeps it";
+  });
+}
+
+TEST_F(TideDialog, ColumnWidthsStayForTheNextDialog) {
+  int height = 0, type = 0;
+  {
+    cel::TideDialog_t dialog(*m_station, kStart, 1, L"North Harbour", m_dense.Chart());
+    Run(dialog, [&](cel::TideDialog_t& d) {
+      afx::ListCtrl_t<int>& list = d.GetList();
+      // The user widens the height column and then the dialog.
+      list.SetColumnWidth(1, list.GetColumnWidth(1) + 37);
+      const wxSize size = d.GetSize();
+      d.SetSize(size.GetWidth() + 60, size.GetHeight());
+      height = list.GetColumnWidth(1);
+      type = list.GetColumnWidth(2);
+    });
+  }
+  cel::TideDialog_t next(*m_station, kStart, 1, L"North Harbour", m_dense.Chart());
+  Run(next, [&](cel::TideDialog_t& d) {
+    EXPECT_EQ(d.GetList().GetColumnWidth(1), height) << "the widened column";
+    EXPECT_EQ(d.GetList().GetColumnWidth(2), type);
   });
 }
 

@@ -34,6 +34,8 @@
 #include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
+#include "mapkit/MapKitDenseChart.h"
+#include "map/features/MAP_PropertyRecords.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_SearchParameters.h"
 #include "support/RealInput.h"
@@ -506,6 +508,13 @@ class WindowMenus : public WindowFeatures {
     ASSERT_FALSE(m_window->GetFoundResultMarker().IsClear());
   }
 
+  // The choice menu of the query's results, which the chooser cancels.
+  void ExpectPickMenu(const std::vector<std::wstring>& texts) {
+    EXPECT_FALSE(m_window->PickFeatureAt(m_at));
+    ASSERT_EQ(m_chooser->menus.size(), 1u);
+    EXPECT_EQ(LastMenuTexts(), texts);
+  }
+
   std::shared_ptr<ScriptedChooser_t> m_chooser;
   std::unique_ptr<MenuTool_t> m_tool;
   glo::SmartPtr_t<ProviderProbe_t> m_provider;
@@ -523,18 +532,24 @@ TEST_F(WindowMenus, SeveralFeaturesAreOfferedInCategoryOrderWithTheirMenuTexts) 
   m_query->results.Add(R::kTideStations, MapPoint(L"Harbour", 29));
   m_query->results.Add(R::kMapPoints, MapPoint(L"Joe's & Co", 0x7FFF));
 
-  EXPECT_FALSE(m_window->PickFeatureAt(m_at));
-
-  ASSERT_EQ(m_chooser->menus.size(), 1u);
-  EXPECT_EQ(LastMenuTexts(), (std::vector<std::wstring>{
-                                 L"Map Feature - \"Joe's && Co\"",
-                                 L"Tide Station - \"Harbour\"",
-                                 L"Intersection - \"Main && Oak\"",
-                                 L"Map Feature - \"Trail\"",
-                                 L"Address - \"Main Street\"",
-                                 L"Map Feature - \"Green\"",
-                             }));
+  ExpectPickMenu({
+      L"Map Feature - \"Joe's && Co\"",
+      L"Tide Station - \"Harbour\"",
+      L"Intersection - \"Main && Oak\"",
+      L"Map Feature - \"Trail\"",
+      L"Address - \"Main Street\"",
+      L"Map Feature - \"Green\"",
+  });
   EXPECT_EQ(LastMenuCommands(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(WindowMenus, AnUnnamedFeatureKeepsBothQuotationMarks) {
+  using R = map::NearestFeatureResults_t;
+  m_query->results.Add(R::kAreas, Result(L"", 0x7FFF));
+  m_query->results.Add(R::kTideStations, MapPoint(L"", 29));
+  m_query->results.Add(R::kLines, Result(L"The \"\"Cut\"\"", 0x16));
+
+  ExpectPickMenu({L"Tide Station - \"\"", L"Map Feature - \"The \"Cut\"\"", L"Map Feature - \"\""});
 }
 
 TEST_F(WindowMenus, ATypeWithASearchCategoryIsNamedByIt) {
@@ -649,6 +664,16 @@ TEST_F(WindowMenus, ThePointMenuOffersShowOnMapAndItsPropertiesOrTidesForATideSt
   plain.map = Factory().GetBaseMap();
   map::NearestFeatureResult_t noPosition = MapPoint(L"Somewhere");
   noPosition.position.Reset();
+  // Stations of a marine chart: one with a calculator, one the station
+  // factory refuses (subtype 3), and a type-29 point with no station record.
+  mapkit::DenseChart_t dense;
+  const auto station = [&](std::uint8_t subtype) {
+    const mpl::Point_t& p = dense.Stations().at(subtype);
+    map::NearestFeatureResult_t r = Result(L"Harbour", 29);
+    r.map = dense.Chart();
+    r.point = map::MakePropertyPoint(p);
+    return r;
+  };
   struct Case_t {
     const char* what;
     R::Category_t category;
@@ -657,7 +682,9 @@ TEST_F(WindowMenus, ThePointMenuOffersShowOnMapAndItsPropertiesOrTidesForATideSt
     std::vector<int> commands;
   } cases[] = {
       {"a point with a light", R::kMapPoints, MapPoint(L"Inn"), {L"Show On Map", L"Feature Properties..."}, {4430, 4431}},
-      {"a tide station", R::kTideStations, MapPoint(L"Harbour", 29), {L"Show On Map", L"Predict Tides..."}, {4430, 4432}},
+      {"a tide station", R::kTideStations, station(0), {L"Show On Map", L"Predict Tides..."}, {4430, 4432}},
+      {"a station without a calculator", R::kTideStations, station(3), {L"Show On Map"}, {4430}},
+      {"a station point without a station", R::kTideStations, MapPoint(L"Harbour", 29), {L"Show On Map"}, {4430}},
       {"a point without position", R::kMapPoints, noPosition, {L"Feature Properties..."}, {4431}},
       {"a line without records", R::kLines, plain, {}, {}},
   };

@@ -1,11 +1,16 @@
-// The program over the dense product's marine chart: the map's context menu
-// on a tide station offers Predict Tides..., which opens the Tide Prediction
-// dialog with the day's highs and lows; a larger dialog predicts again for
-// the graph's new width, and Close ends it.
+// The program over the dense product's marine chart: a real right click on a
+// tide station finds it through the map's own nearest search, names it in the
+// menu and offers Predict Tides..., which opens the Tide Prediction dialog
+// with the station's name and the calculator's highs and lows of the day; a
+// larger dialog predicts again for the graph's new width, and Close ends it.
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +26,8 @@
 #include "map/features/MAP_NearestMapSearch.h"
 #include "map/features/MAP_PropertyRecords.h"
 #include "mapw/MAP_MenuPresenter.h"
+#include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_TideStations.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_MessageBox.h"
 
@@ -43,36 +50,6 @@ class TidePresenter_t : public map::MenuPresenterIntf_t {
   std::vector<std::vector<std::wstring>> menus;
 };
 
-// The map's feature ranking is not built yet (the window's own query finds
-// nothing): this one answers the chart's station point at the position
-// clicked, as that library will.
-class StationQuery_t : public map::NearestFeatureQueryIntf_t {
- public:
-  explicit StationQuery_t(const geo::Position_t& station) : m_station(station) {}
-  void FindNearest(const map::NearestMapQuery_t& maps, const mpl::FeatureTypeFilter_t&,
-                   map::NearestFeatureResults_t& results) override {
-    for (const map::NearestMapEntry_t& entry : maps.entries) {
-      mpl::Map_t chart = entry.map;
-      if (chart.GetMapId() != mapkit::kDenseMarineId) continue;
-      for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{}))
-        if (p.type == 29 && p.position == m_station) {
-          map::NearestFeatureResult_t result;
-          result.type = p.type;
-          result.subtype = p.subtype;
-          result.label = L"North Harbour";
-          result.position = p.position;
-          result.map = entry.map;
-          result.point = map::MakePropertyPoint(p);
-          results.Add(map::NearestFeatureResults_t::kTideStations, result);
-          return;
-        }
-    }
-  }
-
- private:
-  geo::Position_t m_station;
-};
-
 class TidePrediction : public vdapptest::FrameTest_t {
  protected:
   void SetUp() override {
@@ -93,11 +70,23 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   ASSERT_TRUE(vdapptest::WaitForCompleteView(window, *counting, -1));
   auto presenter = std::make_shared<TidePresenter_t>();
   window.SetMenuPresenter(presenter);
-  window.SetNearestFeatureQuery(std::make_shared<StationQuery_t>(station));
+
+  // The station as the map holds it, and the calculator's day for it.
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  factory.OpenBaseMap(station, 20, L"");
+  mpl::Map_t chart;
+  factory.OpenMapAt(chart, station, L"", 24);
+  ASSERT_EQ(chart.GetMapId(), mapkit::kDenseMarineId);
+  std::int32_t stationId = -1;
+  for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{}))
+    if (p.type == 29 && p.position == station) stationId = static_cast<std::int32_t>(p.id);
+  ASSERT_NE(stationId, -1);
 
   bool shown = false;
-  int rows = 0, highs = 0, lows = 0, samplesBefore = 0, samplesAfter = 0;
+  int samplesBefore = 0, samplesAfter = 0;
   std::wstring title, name;
+  std::vector<std::wstring> rowsSeen, rowsWanted;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     auto* dialog = dynamic_cast<cel::TideDialog_t*>(&d);
     if (dialog == nullptr) {
@@ -108,10 +97,23 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     title = d.GetTitle().ToStdWstring();
     name = d.FindWindow(cel::kIdcTideTitle)->GetLabel().ToStdWstring();
     afx::ListCtrl_t<int>& list = dialog->GetList();
-    rows = list.GetItemCount();
-    for (int i = 0; i < rows; ++i) {
-      highs += list.GetItemText(i, 2) == L"High";
-      lows += list.GetItemText(i, 2) == L"Low";
+    // "High" or "Low" and the height in the list's own unit.
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+      const std::wstring h = list.GetItemText(i, 1);
+      const double value = std::wcstod(h.c_str(), nullptr);
+      const bool feet = h.find(L"ft") != std::wstring::npos;
+      wchar_t metres[32];
+      std::swprintf(metres, 32, L"%.1f", feet ? value * 0.3048 : value);
+      rowsSeen.push_back(list.GetItemText(i, 2) + L" " + metres);
+    }
+    const auto calculator = mpl::CreateTideStation(chart, static_cast<std::uint32_t>(stationId), name);
+    mpl::TideEvents_t events;
+    mpl::TideSamples_t samples;
+    calculator->PredictTides(dialog->GetStart(), dialog->GetDays(), 1, events, samples);
+    for (const mpl::TideEvent_t& e : events) {
+      wchar_t height[32];
+      std::swprintf(height, 32, L"%.1f", e.height);
+      rowsWanted.push_back(std::wstring(e.highWater ? L"High " : L"Low ") + height);
     }
     samplesBefore = dialog->GetGraphCtrl().GetGraph().GetStats().GetSamplesPerHour();
     const wxSize size = d.GetSize();
@@ -119,26 +121,46 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     samplesAfter = dialog->GetGraphCtrl().GetGraph().GetStats().GetSamplesPerHour();
     vdwx::ClickButton(d, win::kIdOk);
   });
+
+  // A real right click on the station.
+  frame.Raise();
+  vdapptest::SettleFrame();
   const gdi::Point_t at = window.GetProjector().MapToScreen(station);
   window.SetTool(&window.GetHandTool());
-  ASSERT_EQ(window.FindFeaturesAt(at, false).size(), 1u) << "the station under the pointer";
-  window.HandleRButtonUp(0, at);
+  const auto under = window.FindFeaturesAt(at, false);
+  ASSERT_GE(under.size(), 1u) << "the station under the pointer, found by the map's own search";
+  wxUIActionSimulator mouse;
+  mouse.MouseMove(window.ClientToScreen(wxPoint(int(std::lround(at.x)), int(std::lround(at.y)))));
+  vdapptest::SettleFrame();
+  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+  for (int i = 0; i < 600 && !shown; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+  vdwx::WhenModalDialogShows({});
 
   ASSERT_FALSE(presenter->menus.empty());
-  bool offered = false;
-  for (const auto& menu : presenter->menus)
-    for (const std::wstring& text : menu) offered = offered || text == L"Predict Tides...";
+  bool offered = false, named = false;
+  for (const auto& menu : presenter->menus) {
+    for (const std::wstring& text : menu) {
+      offered = offered || text == L"Predict Tides...";
+      named = named || text == L"Tide Station - \"" + name + L"\"";
+    }
+  }
   EXPECT_TRUE(offered) << "the context menu of the station";
   ASSERT_TRUE(shown) << "the Tide Prediction dialog";
   EXPECT_EQ(title, L"Tide Prediction");
-  EXPECT_EQ(name, L"North Harbour");
-  EXPECT_GE(rows, 3);
-  EXPECT_EQ(highs + lows, rows);
-  EXPECT_GT(highs, 0);
-  EXPECT_GT(lows, 0);
+  EXPECT_FALSE(name.empty()) << "the station's name from the map";
+  std::wstring all;
+  for (const auto& menu : presenter->menus)
+    for (const std::wstring& text : menu) all += L"[" + text + L"]";
+  EXPECT_TRUE(named) << "the menu names the station: " << std::string(all.begin(), all.end());
+  // An unnamed feature reads as its type, never as an open quotation mark.
+  EXPECT_EQ(all.find(L"- \"]"), std::wstring::npos) << std::string(all.begin(), all.end());
+  EXPECT_FALSE(rowsSeen.empty());
+  EXPECT_EQ(rowsSeen, rowsWanted) << "the day's highs and lows are the calculator's";
   EXPECT_GT(samplesAfter, samplesBefore) << "the wider graph predicts more samples an hour";
   window.SetMenuPresenter(nullptr);
-  window.SetNearestFeatureQuery(std::make_shared<map::MapNearestFeatureQuery_t>());
   counting.reset();
   Stop();
 }
