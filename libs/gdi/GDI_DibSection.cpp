@@ -12,6 +12,7 @@
 #include "gdi/GDI_Exception.h"
 #include "gdi/GDI_ImageCodec.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Sanitizers.h"
 
 namespace gdi {
 namespace {
@@ -24,13 +25,9 @@ namespace {
 // size are mapped pages of their own instead and wait in one free list shared
 // by all threads; when a burst of drawing is over the spare ones are unmapped,
 // which gives their memory back to the system at once (a heap would keep it).
-#if defined(__SANITIZE_ADDRESS__)
 // Under the address checker every buffer goes back to the heap, so a use
 // after release is still caught.
-constexpr std::size_t kPooledMinBytes = ~std::size_t(0);
-#else
-constexpr std::size_t kPooledMinBytes = std::size_t(256) << 10;
-#endif
+constexpr std::size_t kPooledMinBytes = glo::kAddressSanitizer ? ~std::size_t(0) : std::size_t(256) << 10;
 constexpr std::size_t kPooledMaxBytes = std::size_t(64) << 20;
 
 class PixelPool_t {

@@ -54,12 +54,15 @@ void NextLetter(impl::TextReader_t& in, wchar_t& c, unsigned missing, unsigned n
   c = impl::ToAsciiUpper(c);
 }
 
-// The band's lowest northing in units of 100 km.
+// The band's lowest northing in units of 100 km: the row of the band's
+// southern edge where it lies lowest in any zone (on the central meridian in
+// the north, at a zone's edge in the south), bands C to X. Bands are 8 degrees
+// but the rows they span are not evenly spread: towards the poles a degree
+// holds more northing, so W and X begin a row lower than an even spread says.
 std::int64_t BandLowestRow(wchar_t band) {
-  const int offset = UtmBase_t::GridLetterIndex(band) - UtmBase_t::GridLetterIndex(L'N');
-  auto w = static_cast<std::int64_t>(offset * 8.8956);
-  if (band < L'N') w += 99;
-  return w;
+  static constexpr std::int8_t kLowest[] = {11, 20, 28, 37, 46, 55, 64, 73, 82, 91,
+                                            0,  8,  17, 26, 35, 44, 53, 62, 70, 79};
+  return kLowest[UtmBase_t::GridLetterIndex(band) - UtmBase_t::GridLetterIndex(L'C')];
 }
 
 }  // namespace

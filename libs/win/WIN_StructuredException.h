@@ -6,6 +6,9 @@
 // is compiled with -fnon-call-exceptions (set on vd::glo and so on every
 // library that links it), so trapping instructions unwind through our own
 // frames and run their destructors, as asynchronous exception handling does.
+// That holds for gcc only: clang takes the option and ignores it, so in a
+// clang build (the checkers' builds) a fault unwinds from the calls of its
+// callers on, and the faulting function's own objects are not destroyed.
 //
 // SIGSEGV, SIGBUS and SIGILL are not turned into exceptions: after a wild
 // memory access or a bad instruction the process's state cannot be trusted,

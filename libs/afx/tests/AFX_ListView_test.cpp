@@ -108,8 +108,10 @@ TEST(ListView, SelectedRowsAreCopiedAsTabSeparatedLines) {
 }
 
 TEST(ListView, RowsOwnTheirDataAndRefuseIndexesOutOfRange) {
-  afxtest::FakeList_t list;
+  // The count outlives the list: the rows still held when the list goes
+  // count down on it.
   int live = 0;
+  afxtest::FakeList_t list;
   list.InsertItem(0, L"b");
   list.InsertItem(0, L"a");
   list.InsertItem(2, L"c");
@@ -169,9 +171,9 @@ TEST(ListView, RowsMadeOnDemandAreMadeWhenFirstReadAndKeptUntilTheyGo) {
 }
 
 TEST(ListView, ReorderingMovesRowsWithTheirDataAndSelection) {
+  int live = 0;  // before the list, which counts down on it as it goes
   afxtest::FakeList_t list;
   list.AppendListColumn(0, L"Name", afx::kColumnLeft, 80, 0);
-  int live = 0;
   for (const wchar_t* name : {L"a", L"b", L"c", L"d"}) {
     const int row = list.InsertItem(list.GetItemCount(), name);
     list.SetItemData(row, std::make_unique<Counted_t>(&live));

@@ -128,7 +128,9 @@ TEST(Mgrs, RowLettersResolveAboveTheBandsLowestNorthing) {
       {L"1CAL", L'C', 3000000.0},  // one row below the lowest comes round again
       {L"1MAM", L'M', 9100000.0},  // lowest of M
       {L"1NAA", L'N', 0.0},        // lowest of N
-      {L"1XAA", L'X', 8000000.0},  // lowest of X
+      {L"1WAL", L'W', 7000000.0},  // lowest of W: 64 N on a central meridian lies at 7 097 km
+      {L"1XAV", L'X', 7900000.0},  // lowest of X: 72 N there lies at 7 988 km
+      {L"1XAA", L'X', 8000000.0},
       {L"1XAB", L'X', 8100000.0},
       {L"2NJF", L'N', 0.0},        // even zone: offset 5, F names the first row
   };
@@ -183,9 +185,21 @@ TEST(Mgrs, UtmReferencesRoundTrip) {
   std::uniform_real_distribution<double> latitude(-79.99, 83.99);
   std::uniform_real_distribution<double> longitude(-180.0, 180.0);
   for (int i = 0; i < 500; ++i) {
-    const Position_t p = At(latitude(random), longitude(random));
+    // One draw a statement: the order a call's arguments are worked out in
+    // differs between compilers, and so would the positions.
+    const double lon = longitude(random);
+    const Position_t p = At(latitude(random), lon);
     const std::wstring text = MgrsGrid().Format(p, Wgs84()).text;
     EXPECT_LT(Metres(Read(text), p), 1.5) << text;
+  }
+  // Just inside each band's southern edge, where its rows begin: on a central
+  // meridian (lowest in the north) and at a zone's edge (lowest in the south).
+  for (double edge = -80.0; edge < 84.0; edge += 8.0) {
+    for (double longitude : {-177.0, -179.999, -174.001}) {
+      const Position_t p = At(edge + 0.0001, longitude);
+      const std::wstring text = MgrsGrid().Format(p, Wgs84()).text;
+      EXPECT_LT(Metres(Read(text), p), 1.5) << text;
+    }
   }
 }
 
@@ -197,9 +211,12 @@ TEST(Mgrs, EachFailureHasItsMessage) {
       {L"", 5268},           {L"-", 5268},           {L"NEA00", 5268},       {L"61NEA00", 5269},
       {L"0NEA00", 5269},     {L"31", 5270},          {L"31 1EA", 5271},      {L"31N", 5272},
       {L"31NE", 5272},       {L"31NE1", 5273},       {L"31NEA123", 5275},    {L"31NEA12x4", 5277},
-      {L"31NEA+1+1", 5277},   {L"1XZV9999999999", 5274},  // beyond the pole
+      {L"31NEA+1+1", 5277},
   };
   for (const Case& c : cases) EXPECT_EQ(MgrsParseFailure(c.text), c.message) << c.text;
+  // V is band X's lowest row (7 900 km), not one past the pole: a band's
+  // twenty row letters never reach beyond it.
+  EXPECT_EQ(MgrsParseFailure(L"1XZV9999999999"), 0u);
   EXPECT_EQ(FailureText(L"31NIA00"), L"I is not a valid grid letter.");
   EXPECT_EQ(FailureText(L"ZDA0000"), L"D is not a valid column letter.");
 }

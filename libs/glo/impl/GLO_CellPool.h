@@ -15,23 +15,13 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GLO_PLAIN_HEAP_CELLS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLO_PLAIN_HEAP_CELLS 1
-#endif
-#endif
+#include "glo/GLO_Sanitizers.h"
 
 namespace glo::impl {
 
 inline constexpr std::size_t kCellSize = 16;
 
-#ifdef GLO_PLAIN_HEAP_CELLS
-inline constexpr bool kCellPool = false;
-#else
-inline constexpr bool kCellPool = true;
-#endif
+inline constexpr bool kCellPool = !kAddressSanitizer;
 
 struct FreeCell_t {
   FreeCell_t* next;

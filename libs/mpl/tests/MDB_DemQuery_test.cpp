@@ -59,10 +59,13 @@ class DemPositions : public ::testing::Test {
     m_level = l;
     ASSERT_EQ(m_ctx.Open(mpltest::DemMap(l)), MDB_OK);
   }
+  // Longitudes wrap round the earth; a position west of the level (x < 0)
+  // wraps through the signed offset, which an unsigned one cannot hold.
   scposn_type At(double x, double y) {
+    const auto offset = static_cast<std::int64_t>(x * m_level.lonStep);
     return scposn_type{static_cast<std::int32_t>(m_level.north - y * m_level.latStep),
                        static_cast<std::int32_t>(static_cast<std::uint32_t>(m_level.west) +
-                                                 static_cast<std::uint32_t>(x * m_level.lonStep))};
+                                                 static_cast<std::uint32_t>(offset))};
   }
   int Elevation(double x, double y, bool fractions, std::int32_t* e) {
     const scposn_type p = At(x, y);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_Sanitizers.h"
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/MPL_Dem3d.h"
 #include "mpl/MPL_Exception.h"
@@ -324,11 +325,7 @@ TEST_F(Dem3dWorkArea, InitialisingACacheAgainFreesItsSlotsAndTiles) {
   // show whether the first slot block went: served from either, it counts.
   // The address sanitizer's heap keeps no such count; its leak check covers
   // the same ground there.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr bool kHeapCounts = false;
-#else
-  constexpr bool kHeapCounts = true;
-#endif
+  constexpr bool kHeapCounts = !glo::kAddressSanitizer;
   const auto inUse = [] {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;

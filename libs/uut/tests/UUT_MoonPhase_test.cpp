@@ -27,7 +27,10 @@ PhaseInstants Phases() {
   return p;
 }
 
+// The year of an instant on the unsigned time scale; the reference reaches
+// back before the scale begins, and such instants have no year here (0).
 int YearOf(double seconds) {
+  if (!(seconds >= 0 && seconds <= double{UINT32_MAX})) return 0;
   utl_date_type d{};
   const auto t = static_cast<utl_time_type>(seconds);
   utl_cnv_table[utl_cnv_kind_date](&d, &t, utl_cnv_kind_date, 1);

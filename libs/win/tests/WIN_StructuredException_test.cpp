@@ -68,14 +68,33 @@ struct Counted_t {
   ~Counted_t() { ++destroyed; }
 };
 
-// The division happens in a frame with an object to destroy, so the test also
-// shows that the fault unwinds through our frames.
+// The division happens under a frame with an object to destroy, so the test
+// also shows that the fault unwinds through our frames. gcc's
+// -fnon-call-exceptions makes the dividing instruction itself a point that
+// may throw, so the guard lives in the frame that divides. clang accepts the
+// option but gives trapping instructions no unwind edges: a function whose
+// only fault is a trap is taken for one that never throws, its destructors
+// are left out of the unwind and a caller's try block may not cover the
+// call. There the division is a call the compiler cannot see through, and
+// the guard sits in the frame that makes it.
 volatile int g_quotient = 0;
+#if defined(__clang__)
+__attribute__((noinline, no_sanitize("integer-divide-by-zero"))) void Divide(int a, volatile int* b) {
+  g_quotient = a / *b;
+}
+void (*volatile g_divide)(int, volatile int*) = &Divide;
+
+void DivideGuarded(int a, volatile int* b, int& destroyed) {
+  Counted_t guard{destroyed};
+  g_divide(a, b);
+}
+#else
 __attribute__((noipa, no_sanitize("integer-divide-by-zero"))) void DivideGuarded(int a, volatile int* b,
                                                                                int& destroyed) {
   Counted_t guard{destroyed};
   g_quotient = a / *b;
 }
+#endif
 
 TEST(StructuredException, IntegerDivisionByZeroInAWorkerArrivesAsStructuredException) {
   std::wstring message, dumpPath;

@@ -285,7 +285,10 @@ vdb::Database_t VariedDatabase() {
   auto semicircles = [&next](double degrees) { return static_cast<std::int32_t>(degrees * 11930464.7111); };
   std::vector<vdb::WaypointId_t> keys;
   for (int i = 0; i < 40; ++i) {
-    geo::Position_t position(semicircles(next(17800) / 100.0 - 89.0), semicircles(next(35800) / 100.0 - 179.0));
+    // The longitude is drawn first, as the digests were taken: the order of
+    // a call's arguments is the compiler's choice.
+    const std::int32_t longitude = semicircles(next(35800) / 100.0 - 179.0);
+    geo::Position_t position(semicircles(next(17800) / 100.0 - 89.0), longitude);
     if (next(3) != 0) position.SetAltitudeMetres(next(900000) / 100.0 - 400.0);
     vdb::Waypoint_t waypoint(position);
     waypoint.comment = L"Comment " + std::to_wstring(i);
