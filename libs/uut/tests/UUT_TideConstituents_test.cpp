@@ -167,7 +167,7 @@ struct Expected_t {
 };
 
 // Speed, V + u and f of a name or of "=aX+bY-cZ" from the file.
-bool Expected(const std::string& what, int year, Expected_t* out) {
+bool ReferenceOf(const std::string& what, int year, Expected_t* out) {
   *out = {};
   if (what[0] != '=') {
     const int o = uuttest::TideConstituentIndex(what);
@@ -206,7 +206,7 @@ TEST(TideConstituents, EveryOtherRowIsTheConstituentItStandsFor) {
     const auto b = Block(TimeOf(year, 1, 1), 0);
     for (const auto& m : kRowMeanings) {
       Expected_t want;
-      ASSERT_TRUE(Expected(m.what, year, &want)) << m.what;
+      ASSERT_TRUE(ReferenceOf(m.what, year, &want)) << m.what;
       double tv = 0.5;
       double tf = 0.006;
       for (const auto& l : kLooser) {
