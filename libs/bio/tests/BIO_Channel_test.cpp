@@ -130,6 +130,48 @@ TEST(ImageChannel, DataPastThePictureOrWithoutItsIdFailsAndTheTransferIsClosed) 
   EXPECT_TRUE(unit.WaitFor(883, 1));
 }
 
+TEST(ImageChannel, ADefinitionPastTheLargestPictureIsRefusedBeforeATransferOpens) {
+  // The largest picture: 2048 pixels a side, 16 MB of unit pixels.
+  struct Case_t {
+    const char* what;
+    std::uint8_t bits;
+    std::int16_t rows, pixels;
+    std::uint16_t bytesPerRow;
+    bool fits;
+    std::uint32_t bitmapBytes;  // stride x height, stride whole 32-bit words
+  };
+  const Case_t cases[] = {
+      {"2048 x 2048 at 32 bits", 32, 2048, 2048, 8192, true, 2048 * 3 * 2048},
+      {"2048 x 2048 at 1 bit", 1, 2048, 2048, 256, true, 2048 / 2 * 2048},
+      {"256 rows of 65535 bytes and no pixels", 8, 256, 0, 65535, true, 0},
+      {"2049 rows", 1, 2049, 8, 4, false, 0},
+      {"2049 pixels a row", 1, 1, 2049, 260, false, 0},
+      {"257 rows of 65535 bytes and no pixels", 8, 257, 0, 65535, false, 0},
+      {"2048 rows of 8196 bytes", 32, 2048, 2048, 8196, false, 0},
+      {"32767 x 32767 at 16 bits", 16, 32767, 32767, 65534, false, 0},
+      {"32767 rows of 65535 bytes and no pixels", 8, 32767, 0, 65535, false, 0},
+  };
+  for (const Case_t& c : cases) {
+    devsim::Profile profile = devsim::PictureUnitProfile();
+    profile.pictures[2].definition = devsim::EncodePictureDef(c.bits, 0, c.rows, c.pixels, c.bytesPerRow);
+    profile.pictures[2].palette.assign(c.bits <= 8 ? std::size_t{4} << c.bits : 12, '\0');
+    profile.pictures[2].pixels.clear();
+    PictureUnit_t unit(profile);
+    const bio::ImageInfo_t image = unit.channel.GetImageList()[2];
+    Bytes information, pixels;
+    Counter_t progress;
+    if (c.fits) {
+      unit.channel.ReadImage(image, information, pixels, progress);
+      EXPECT_EQ(c.bitmapBytes, pixels.size()) << c.what;
+      EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 0; })) << c.what;
+    } else {
+      EXPECT_THROW(unit.channel.ReadImage(image, information, pixels, progress), bio::UnsupportedImage_t) << c.what;
+      EXPECT_THROW(unit.channel.WriteImage(image, information, pixels, progress), bio::UnsupportedImage_t) << c.what;
+      EXPECT_TRUE(unit.Packets(devsim::Dir::FromHost, 881).empty()) << c.what;
+    }
+  }
+}
+
 TEST(ImageChannel, WritingAThousandBytesSendsBlocksOf496496And8EachAnswered) {
   devsim::Profile profile = devsim::PictureUnitProfile();
   devsim::StoredPicture big;
