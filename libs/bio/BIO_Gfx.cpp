@@ -187,25 +187,24 @@ void bio_ImageToBitmap(const bio::D908ImgDef_t& definition, const std::vector<st
       unitStride == 0 ? 0
                       : static_cast<std::int64_t>(std::min<std::uint64_t>(
                             static_cast<std::uint64_t>(rows), (unitPixels.size() + unitStride - 1) / unitStride));
-  if (b <= 16) {
-    for (std::int64_t r = 0; r < sentRows; ++r)
-      for (std::int64_t c = 0; c < pixels; ++c) {
-        const std::uint32_t v = bio::GetUnitBits(unitPixels, static_cast<std::uint64_t>(r) * unitStride * 8 +
-                                                                 static_cast<std::uint64_t>(c) * b, b);
-        const auto [x, y] = bio::BitmapPlace(definition.orientation, rows, pixels, r, c);
-        const std::uint64_t rowStart = static_cast<std::uint64_t>(y) * stride;
-        if (b <= 8) {
-          // A value narrower than the slot lands in its low bits.
-          bio::OrBitmapBits(bitmapPixels, rowStart * 8 + static_cast<std::uint64_t>(x) * header.bitCount,
-                            header.bitCount, v);
-        } else {
-          const std::uint64_t at = rowStart + static_cast<std::uint64_t>(x) * 3;
-          bitmapPixels.at(at) = bio::ToChannel(v >> blue.shift & bio::WidthMask(blue.width), blue.width);
-          bitmapPixels.at(at + 1) = bio::ToChannel(v >> green.shift & bio::WidthMask(green.width), green.width);
-          bitmapPixels.at(at + 2) = bio::ToChannel(v >> red.shift & bio::WidthMask(red.width), red.width);
-        }
+  // Every depth above 8 bits goes through the masks, 24 and 32 as 16 does.
+  for (std::int64_t r = 0; r < sentRows; ++r)
+    for (std::int64_t c = 0; c < pixels; ++c) {
+      const std::uint32_t v = bio::GetUnitBits(unitPixels, static_cast<std::uint64_t>(r) * unitStride * 8 +
+                                                               static_cast<std::uint64_t>(c) * b, b);
+      const auto [x, y] = bio::BitmapPlace(definition.orientation, rows, pixels, r, c);
+      const std::uint64_t rowStart = static_cast<std::uint64_t>(y) * stride;
+      if (b <= 8) {
+        // A value narrower than the slot lands in its low bits.
+        bio::OrBitmapBits(bitmapPixels, rowStart * 8 + static_cast<std::uint64_t>(x) * header.bitCount,
+                          header.bitCount, v);
+      } else {
+        const std::uint64_t at = rowStart + static_cast<std::uint64_t>(x) * 3;
+        bitmapPixels.at(at) = bio::ToChannel(v >> blue.shift & bio::WidthMask(blue.width), blue.width);
+        bitmapPixels.at(at + 1) = bio::ToChannel(v >> green.shift & bio::WidthMask(green.width), green.width);
+        bitmapPixels.at(at + 2) = bio::ToChannel(v >> red.shift & bio::WidthMask(red.width), red.width);
       }
-  }
+    }
   if (b <= 8) {
     std::fill(colorTable.begin(), colorTable.end(), 0);
     const std::size_t entries = std::size_t{1} << b;
