@@ -28,9 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Every rename saves the file durably: on a memory file system the flush
+// costs nothing, on a disk most of the target's time.
 const fs::path& WorkFolder() {
   static const fs::path folder = [] {
-    fs::path dir = fs::temp_directory_path() / ("vd-fuzz-devicefile-" + std::to_string(::getpid()));
+    std::error_code error;
+    const fs::path base = fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    fs::path dir = base / ("vd-fuzz-devicefile-" + std::to_string(::getpid()));
     fs::create_directories(dir / "drive");
     return dir;
   }();
@@ -90,6 +94,12 @@ void AskEverything(kdx::KorvexDeviceFileIntf_t& reader, const kdx::MSDTransfer_t
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The made-up display name comes from the string table.
   win::SetResourceModule(nullptr);
+  // Made first, so that it is still there when the handler removes it.
+  WorkFolder();
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(WorkFolder(), ignored);
+  });
   return 0;
 }
 

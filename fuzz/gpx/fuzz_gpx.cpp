@@ -35,10 +35,14 @@ const std::string& InputPath() {
 
 }  // namespace
 
-// As in the XML parser's target: Xerces-C 3.2.4 leaks the nodes of a DTD
-// content model it gives up on part-way.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=30"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2::DTDScanner::scanChildren\n"; }
+// Xerces-C 3.2.4 leaks the nodes of a DTD content model it gives up on
+// part-way. The XML parser's target tells that leak from others by unwinding
+// every allocation the slow way, which would cost this target nine tenths
+// of its speed; here allocations are unwound by frame pointers, which end
+// at the library's first frame, so what the library itself allocates is
+// not judged for leaks. The XML parser's target judges it; this one judges
+// the GPX and LOC readers' own allocations.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libxerces-c\n"; }
 
 // As the program's start-up does: texts come from the compiled-in table. The
 // settings the import reads (category names) live in a private folder.

@@ -78,10 +78,11 @@ void Channel_t::ReadImage(const ImageInfo_t& image, std::vector<std::uint8_t>& i
   link.GetPacket(palette, timeout);
   transfer.SetId(palette.GetTransferId());
 
-  std::uint32_t bufferSize = 0;
-  bio_GetImageSizes(definition, &bufferSize, nullptr);
-  std::vector<std::uint8_t> buffer(bufferSize, 0);
-  std::size_t filled = 0;
+  std::uint32_t pictureSize = 0;
+  bio_GetImageSizes(definition, &pictureSize, nullptr);
+  // Only what the unit sends is held: a definition costs nothing until its
+  // data arrives, and what never arrives converts as zero pixels.
+  std::vector<std::uint8_t> buffer;
   for (;;) {
     link.SendPacket(NextBlock_t(transfer.GetId()));
     RawPacket_t block(kImageData);
@@ -91,9 +92,8 @@ void Channel_t::ReadImage(const ImageInfo_t& image, std::vector<std::uint8_t>& i
     transfer.SetId(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24);
     const std::size_t count = bytes.size() - 4;
     if (count == 0) break;
-    if (count > buffer.size() - filled) throw iol::Exception_t(__FILE__, __LINE__);
-    std::copy(bytes.begin() + 4, bytes.end(), buffer.begin() + static_cast<std::ptrdiff_t>(filled));
-    filled += count;
+    if (count > pictureSize - buffer.size()) throw iol::Exception_t(__FILE__, __LINE__);
+    buffer.insert(buffer.end(), bytes.begin() + 4, bytes.end());
     progress.Advance(static_cast<std::uint32_t>(count));
   }
   transfer.Close();

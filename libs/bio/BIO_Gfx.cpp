@@ -25,13 +25,19 @@ void Append32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
   Append16(bytes, static_cast<std::uint16_t>(value >> 16));
 }
 
+std::uint32_t WidthMask(unsigned width) { return width >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << width) - 1; }
+
 // The unit's rows: bits counted from the least significant bit of each byte,
 // which is the order of the little-endian 32-bit words they are read through.
+// Bytes the unit never sent read as zero.
 std::uint32_t GetUnitBits(const std::vector<std::uint8_t>& bytes, std::uint64_t bit, unsigned count) {
-  std::uint32_t value = 0;
-  for (unsigned n = 0; n < count; ++n, ++bit)
-    if (bytes.at(bit / 8) >> (bit % 8) & 1) value |= std::uint32_t{1} << n;
-  return value;
+  const std::uint64_t first = bit / 8;
+  const unsigned offset = static_cast<unsigned>(bit % 8);
+  // At most 32 bits from any bit of a byte: five bytes.
+  const unsigned span = (offset + count + 7) / 8;
+  std::uint64_t window = 0;
+  for (unsigned n = 0; n < span && first + n < bytes.size(); ++n) window |= std::uint64_t{bytes[first + n]} << (8 * n);
+  return static_cast<std::uint32_t>(window >> offset) & WidthMask(count);
 }
 
 void OrUnitBits(std::vector<std::uint8_t>& bytes, std::uint64_t bit, unsigned count, std::uint32_t value) {
@@ -76,8 +82,6 @@ std::uint32_t FromChannel(std::uint8_t channel, unsigned width) {
   if (width == 0) return 0;
   return width <= 8 ? std::uint32_t{channel} >> (8 - width) : std::uint32_t{channel} << (width - 8);
 }
-
-std::uint32_t WidthMask(unsigned width) { return width >= 32 ? 0xFFFFFFFFu : (std::uint32_t{1} << width) - 1; }
 
 }  // namespace
 
@@ -129,6 +133,9 @@ void CheckDefinition(const D908ImgDef_t& definition) {
       std::uint64_t{definition.bitsPerPixel} * static_cast<std::uint64_t>(definition.pixelsPerRow) >
           std::uint64_t{definition.bytesPerRow} * 8)
     throw UnsupportedImage_t(__FILE__, __LINE__);
+  if (definition.rows > kMaxPictureSide || definition.pixelsPerRow > kMaxPictureSide ||
+      std::uint64_t{definition.bytesPerRow} * static_cast<std::uint64_t>(definition.rows) > kMaxPictureBytes)
+    throw UnsupportedImage_t(__FILE__, __LINE__);
 }
 
 }  // namespace bio
@@ -163,7 +170,6 @@ void bio_ImageToBitmap(const bio::D908ImgDef_t& definition, const std::vector<st
   const unsigned b = definition.bitsPerPixel;
   const std::int64_t rows = definition.rows, pixels = definition.pixelsPerRow;
   const std::uint64_t unitStride = definition.bytesPerRow;
-  glo::Assert(unitPixels.size() >= unitStride * static_cast<std::uint64_t>(rows), __FILE__, __LINE__);
   glo::Assert(unitPalette.size() >= bio::PalettePacket_t::EntryCount(definition), __FILE__, __LINE__);
   const std::uint64_t stride = header.RowStride();
   glo::Assert(bitmapPixels.size() >= stride * static_cast<std::uint64_t>(header.height < 0 ? 0 : header.height),
@@ -176,25 +182,29 @@ void bio_ImageToBitmap(const bio::D908ImgDef_t& definition, const std::vector<st
     blue = bio::MaskOf(unitPalette[2]);
   }
   std::fill(bitmapPixels.begin(), bitmapPixels.end(), 0);
-  if (b <= 16) {
-    for (std::int64_t r = 0; r < rows; ++r)
-      for (std::int64_t c = 0; c < pixels; ++c) {
-        const std::uint32_t v = bio::GetUnitBits(unitPixels, static_cast<std::uint64_t>(r) * unitStride * 8 +
-                                                                 static_cast<std::uint64_t>(c) * b, b);
-        const auto [x, y] = bio::BitmapPlace(definition.orientation, rows, pixels, r, c);
-        const std::uint64_t rowStart = static_cast<std::uint64_t>(y) * stride;
-        if (b <= 8) {
-          // A value narrower than the slot lands in its low bits.
-          bio::OrBitmapBits(bitmapPixels, rowStart * 8 + static_cast<std::uint64_t>(x) * header.bitCount,
-                            header.bitCount, v);
-        } else {
-          const std::uint64_t at = rowStart + static_cast<std::uint64_t>(x) * 3;
-          bitmapPixels.at(at) = bio::ToChannel(v >> blue.shift & bio::WidthMask(blue.width), blue.width);
-          bitmapPixels.at(at + 1) = bio::ToChannel(v >> green.shift & bio::WidthMask(green.width), green.width);
-          bitmapPixels.at(at + 2) = bio::ToChannel(v >> red.shift & bio::WidthMask(red.width), red.width);
-        }
+  // Rows the unit sent nothing of are zero pixels, which are zero bits.
+  const std::int64_t sentRows =
+      unitStride == 0 ? 0
+                      : static_cast<std::int64_t>(std::min<std::uint64_t>(
+                            static_cast<std::uint64_t>(rows), (unitPixels.size() + unitStride - 1) / unitStride));
+  // Every depth above 8 bits goes through the masks, 24 and 32 as 16 does.
+  for (std::int64_t r = 0; r < sentRows; ++r)
+    for (std::int64_t c = 0; c < pixels; ++c) {
+      const std::uint32_t v = bio::GetUnitBits(unitPixels, static_cast<std::uint64_t>(r) * unitStride * 8 +
+                                                               static_cast<std::uint64_t>(c) * b, b);
+      const auto [x, y] = bio::BitmapPlace(definition.orientation, rows, pixels, r, c);
+      const std::uint64_t rowStart = static_cast<std::uint64_t>(y) * stride;
+      if (b <= 8) {
+        // A value narrower than the slot lands in its low bits.
+        bio::OrBitmapBits(bitmapPixels, rowStart * 8 + static_cast<std::uint64_t>(x) * header.bitCount,
+                          header.bitCount, v);
+      } else {
+        const std::uint64_t at = rowStart + static_cast<std::uint64_t>(x) * 3;
+        bitmapPixels.at(at) = bio::ToChannel(v >> blue.shift & bio::WidthMask(blue.width), blue.width);
+        bitmapPixels.at(at + 1) = bio::ToChannel(v >> green.shift & bio::WidthMask(green.width), green.width);
+        bitmapPixels.at(at + 2) = bio::ToChannel(v >> red.shift & bio::WidthMask(red.width), red.width);
       }
-  }
+    }
   if (b <= 8) {
     std::fill(colorTable.begin(), colorTable.end(), 0);
     const std::size_t entries = std::size_t{1} << b;

@@ -40,8 +40,15 @@ struct BitmapInfoHeader_t {
 // for 4 to 8, 24 above.
 std::uint16_t BitmapBitCount(std::uint8_t bitsPerPixel);
 
+// The largest picture a unit holds: no unit's screen or stored picture
+// reaches 2048 pixels on a side, and its pixels, at 32 bits each, take at
+// most 16 MB. A definition beyond that is damage, not a picture.
+constexpr std::int32_t kMaxPictureSide = 2048;
+constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{kMaxPictureSide} * kMaxPictureSide * 4;
+
 // Checks what the conversions rely on: 1 to 32 bits per pixel, no negative
-// sizes, and rows long enough for their pixels; else bio::UnsupportedImage_t.
+// sizes, rows long enough for their pixels, and no more than the largest
+// picture; else bio::UnsupportedImage_t.
 void CheckDefinition(const D908ImgDef_t& definition);
 
 }  // namespace bio
@@ -54,8 +61,9 @@ void bio_GetBitmapHeader(const bio::D908ImgDef_t& definition, bio::BitmapInfoHea
 // colour for up to 8 bits per pixel, else the three 4-byte masks).
 void bio_GetImageSizes(const bio::D908ImgDef_t& definition, std::uint32_t* pixelSize, std::uint32_t* paletteSize);
 // A received picture into the bitmap's pixels and colour table, both sized
-// by bio_GetBitmapHeader. The unit's pixels hold rows by bytes per row; the
-// palette the definition's entry count (glo::Assert_t otherwise).
+// by bio_GetBitmapHeader. The unit's pixels hold what the unit sent, at most
+// rows by bytes per row: the rest of the picture is zero pixels. The palette
+// holds the definition's entry count (glo::Assert_t otherwise).
 void bio_ImageToBitmap(const bio::D908ImgDef_t& definition, const std::vector<std::uint8_t>& unitPixels,
                        const std::vector<std::uint32_t>& unitPalette, const bio::BitmapInfoHeader_t& header,
                        std::vector<std::uint8_t>& bitmapPixels, std::vector<std::uint8_t>& colorTable);

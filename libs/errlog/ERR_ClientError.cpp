@@ -1,5 +1,6 @@
 #include "errlog/ERR_ClientError.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,14 +14,20 @@
 #include "win/WIN_DateTime.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_Path.h"
+#include "xml/XML_Parser.h"
 
 namespace err {
 
 namespace {
 
 // Attachments are the program's own dumps; a bound keeps a stray huge file
-// from being pulled into memory and into the log.
-constexpr std::uintmax_t kMaxAttachmentBytes = 64u << 20;
+// from being pulled into memory and into the log. The log must read back
+// what it holds: an attachment is one base64 text of 76 characters and a
+// line break for every 57 bytes, and the reader takes a text of at most
+// kMaxValueChars characters: whole lines, then groups of 4 characters for
+// 3 bytes short of the next line break.
+constexpr std::uintmax_t kMaxAttachmentBytes =
+    xml::kMaxValueChars / 78 * 57 + std::min<std::uintmax_t>(xml::kMaxValueChars % 78 / 4, 18) * 3;
 
 bool ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
   std::ifstream in(glo::ToUtf8(path), std::ios::binary);

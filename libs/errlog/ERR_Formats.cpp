@@ -2,7 +2,10 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "xml/XML_Dom.h"
@@ -42,37 +45,92 @@ ErrorReport_t::ErrorReport_t(std::vector<Error_t> errorList)
 
 namespace {
 
-// An element of an Extra that no factory claims: a deep copy of it is kept in
-// a document of its own and copied back unchanged when the log is written, so
-// that what another build or the server put there is not lost.
+// Foreign content an Extra may carry: more is not a log any build wrote.
+constexpr std::size_t kMaxKeptNodes = 4096;
+
+// An element of an Extra that no factory claims, copied into plain strings
+// (a parser document of its own would cost hundreds of times the element's
+// text) and rebuilt unchanged when the log is written, so that what another
+// build or the server put there is not lost.
 class KeptElement_t : public xml::Wildcard_t {
  public:
-  explicit KeptElement_t(const xml::DomElement_t& element)
+  KeptElement_t(const xml::DomElement_t& element, std::size_t& budget)
       : xml::Wildcard_t(element),
-        m_name(element.GetLocalName().empty() ? element.GetNodeName() : element.GetLocalName()),
-        m_store(std::make_shared<xml::DomDocument_t>(xml::OptXercesString_t(), xml::OptXercesString_t(),
-                                                     std::wstring(L"kept"))) {
-    m_store->GetDocumentElement().AppendChild(m_store->ImportNode(element.Get()));
+        m_name(element.GetLocalName().empty() ? element.GetNodeName() : element.GetLocalName()) {
+    Copy(element.Get(), m_root, budget);
   }
   std::wstring GetElementName() const override { return m_name; }
-  void WriteDocument(xml::OStream_t&) const override {
-    throw glo::Assert_t(__FILE__, __LINE__);
-  }
+  void WriteDocument(xml::OStream_t&) const override { throw glo::Assert_t(__FILE__, __LINE__); }
   void WriteAsChild(const xml::DomElement_t& parent) const override {
-    const xc::DOMNode* kept = m_store->GetDocumentElement().Get()->getFirstChild();
-    parent.AppendChild(parent.GetOwnerDocument().ImportNode(kept));
+    parent.Get()->appendChild(Build(*parent.Get()->getOwnerDocument(), m_root));
   }
   void WriteContent(const xml::DomElement_t&) const override {}
 
  private:
+  using Text_t = std::basic_string<XMLCh>;
+  struct Node_t {
+    xc::DOMNode::NodeType type = xc::DOMNode::ELEMENT_NODE;
+    Text_t space, name, value;                   // element: namespace and qualified name; others: text
+    std::vector<std::array<Text_t, 3>> attributes;  // namespace, qualified name, value
+    std::vector<Node_t> children;
+  };
+
+  static Text_t Of(const XMLCh* text) { return text ? Text_t(text) : Text_t(); }
+
+  static void Copy(const xc::DOMNode* from, Node_t& to, std::size_t& budget) {
+    if (budget == 0) throw xml::ParseException_t(__FILE__, __LINE__, L"Too much foreign content in an Extra.");
+    --budget;
+    to.type = from->getNodeType();
+    if (to.type != xc::DOMNode::ELEMENT_NODE) {
+      to.value = Of(from->getNodeValue());
+      if (to.type == xc::DOMNode::PROCESSING_INSTRUCTION_NODE) to.name = Of(from->getNodeName());
+      return;
+    }
+    to.space = Of(from->getNamespaceURI());
+    to.name = Of(from->getNodeName());
+    if (const xc::DOMNamedNodeMap* attributes = from->getAttributes())
+      for (XMLSize_t n = 0; n < attributes->getLength(); ++n) {
+        const xc::DOMNode* a = attributes->item(n);
+        to.attributes.push_back({Of(a->getNamespaceURI()), Of(a->getNodeName()), Of(a->getNodeValue())});
+      }
+    for (const xc::DOMNode* child = from->getFirstChild(); child; child = child->getNextSibling()) {
+      const auto type = child->getNodeType();
+      if (type != xc::DOMNode::ELEMENT_NODE && type != xc::DOMNode::TEXT_NODE &&
+          type != xc::DOMNode::CDATA_SECTION_NODE && type != xc::DOMNode::COMMENT_NODE &&
+          type != xc::DOMNode::PROCESSING_INSTRUCTION_NODE)
+        continue;
+      to.children.emplace_back();
+      Copy(child, to.children.back(), budget);
+    }
+  }
+
+  static const XMLCh* Or0(const Text_t& text) { return text.empty() ? nullptr : text.c_str(); }
+
+  static xc::DOMNode* Build(xc::DOMDocument& document, const Node_t& node) {
+    switch (node.type) {
+      case xc::DOMNode::TEXT_NODE: return document.createTextNode(node.value.c_str());
+      case xc::DOMNode::CDATA_SECTION_NODE: return document.createCDATASection(node.value.c_str());
+      case xc::DOMNode::COMMENT_NODE: return document.createComment(node.value.c_str());
+      case xc::DOMNode::PROCESSING_INSTRUCTION_NODE:
+        return document.createProcessingInstruction(node.name.c_str(), node.value.c_str());
+      default: break;
+    }
+    xc::DOMElement* element = document.createElementNS(Or0(node.space), node.name.c_str());
+    for (const auto& [space, name, value] : node.attributes)
+      element->setAttributeNS(Or0(space), name.c_str(), value.c_str());
+    for (const Node_t& child : node.children) element->appendChild(Build(document, child));
+    return element;
+  }
+
   std::wstring m_name;
-  std::shared_ptr<xml::DomDocument_t> m_store;
+  Node_t m_root;
 };
 
 }  // namespace
 
 Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
   const xml::DomElement_t e(node);
+  std::size_t budget = kMaxKeptNodes;
   for (xc::DOMNode* child = e.Get()->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const auto type = child->getNodeType();
     if (type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE) {
@@ -81,7 +139,7 @@ Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
       const xml::DomElement_t element(static_cast<xc::DOMElement*>(child));
       xml::WildcardPtr_t bound = stream.CreateWildcard(element);
       if (dynamic_cast<const xml::UnknownWildcard_t*>(bound.Get()) != nullptr)
-        bound = xml::WildcardPtr_t(new KeptElement_t(element));
+        bound = xml::WildcardPtr_t(new KeptElement_t(element, budget));
       elements.push_back(bound);
     }
   }

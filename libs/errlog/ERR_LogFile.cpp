@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "glo/GLO_StringConv.h"
 #include "vdres/CustomResources_errlog.h"
 #include "win/WIN_AppMetaData.h"
+#include "win/WIN_DebugServer.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
 #include "xml/XML_Exception.h"
@@ -23,9 +25,10 @@ namespace err {
 
 namespace {
 
-// A log this large is not one the program wrote: it is discarded rather than
-// parsed.
-constexpr off_t kMaxLogBytes = off_t(512) << 20;
+// A log this large is not one the program wrote: it is set aside rather than
+// parsed. Only the newest report keeps its attachments, each within what
+// the reader takes, so the program's own log stays far below it.
+constexpr off_t kMaxLogBytes = off_t(32) << 20;
 
 unsigned ErrorOf(int error) {
   switch (error) {
@@ -122,7 +125,7 @@ void LogFile_t::Read() {
   }
   if (!S_ISREG(st.st_mode) || st.st_size > kMaxLogBytes) {
     ::close(fd);
-    Reset();
+    SetAside();
     return;
   }
   std::string text(static_cast<std::size_t>(st.st_size), '\0');
@@ -146,19 +149,44 @@ void LogFile_t::Read() {
     xml::IStringStream_t in(text, ae1::GetLogSchemas());
     root.Read(in);
   } catch (const xml::Exception_t&) {
-    Reset();
+    SetAside();
     return;
   } catch (const glo::Assert_t&) {
-    // Valid against the schemas but not bindable: as foreign as a bad one.
-    Reset();
+    // Valid against the schemas but not bindable: as unreadable as a bad one.
+    SetAside();
     return;
   }
   const auto* report = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
   if (report == nullptr) {
-    Reset();
+    SetAside();
     return;
   }
   m_report = std::make_unique<ae1::ErrorReport_t>(*report);
+}
+
+void LogFile_t::SetAside() {
+  // Reports the program cannot read back are still reports: the file moves
+  // to a name of its own in the log's folder, and the log starts anew.
+  const std::string path = glo::ToUtf8(m_path);
+  const std::string stem = path.substr(0, path.size() - 4);
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  ::localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  std::string aside;
+  for (int n = 0;; ++n) {
+    aside = stem + "-unreadable-" + stamp + (n ? "-" + std::to_string(n) : std::string()) + ".xml";
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) != 0) break;
+    if (n == 999) ThrowFileError(__FILE__, __LINE__, m_path, EEXIST);
+  }
+  if (::rename(path.c_str(), aside.c_str()) != 0) ThrowFileError(__FILE__, __LINE__, m_path, errno);
+  m_setAside = glo::FromUtf8(aside);
+  win::GetDebugServer() << L"The error log " << m_path << L" could not be read; it was kept as " << m_setAside
+                        << L"\n";
+  m_open = false;
+  Reset();
 }
 
 void LogFile_t::Reset() {

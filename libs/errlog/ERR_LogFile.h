@@ -45,6 +45,10 @@ class LogFile_t {
   void Delete();
 
   const std::wstring& GetPath() const { return m_path; }
+  // A log found unreadable (damaged, foreign or too large) is never deleted:
+  // it is renamed beside the log and this is its new path; empty when the
+  // log was read or there was none.
+  const std::wstring& GetSetAsidePath() const { return m_setAside; }
 
   // The schema map the error-report server's reply is read with: the reply
   // format without namespace, its root bound (ERR_Upload).
@@ -56,12 +60,14 @@ class LogFile_t {
  private:
   void Open(const std::wstring& folderName);
   void Read();
+  void SetAside();
   void Reset();
   void SetErrors(std::vector<ae1::Error_t> errors);
   void Save();
   void DeleteLogFile() noexcept;
 
   std::wstring m_path;
+  std::wstring m_setAside;
   int m_lockFd = -1;
   bool m_open = false;
   std::unique_ptr<ae1::ErrorReport_t> m_report;

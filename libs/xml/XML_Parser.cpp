@@ -6,7 +6,11 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
+#include <xercesc/framework/XMLGrammarPoolImpl.hpp>
 #include <xercesc/validators/common/Grammar.hpp>
+
+#include <map>
+#include <mutex>
 
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
@@ -32,6 +36,8 @@ struct LSParser_t::Impl_t {
   LSResourceResolver_t resolver;
   xc::SecurityManager securityManager;
   impl::BoundedParser_t* parser = nullptr;
+  // The list whose shared grammars the parser uses; none when it loads its own.
+  glo::Optional_t<SchemaList_t> shared;
 
   ~Impl_t() {
     if (parser) parser->release();
@@ -39,13 +45,50 @@ struct LSParser_t::Impl_t {
   xc::DOMConfiguration* Config() const { return parser->getDomConfig(); }
 };
 
-LSParser_t::LSParser_t() : m_impl(std::make_unique<Impl_t>()) {
+LSParser_t::LSParser_t() : m_impl(std::make_unique<Impl_t>()) { Create(nullptr); }
+
+LSParser_t::LSParser_t(const SchemaList_t& grammars) : m_impl(std::make_unique<Impl_t>()) {
+  if (grammars.empty()) {
+    Create(nullptr);
+    return;
+  }
+  Create(SharedGrammars(grammars));
+  m_impl->shared = grammars;
+}
+
+xc::XMLGrammarPool* LSParser_t::SharedGrammars(const SchemaList_t& grammars) {
+  // Loading and checking the schemas costs far more than most documents
+  // they validate. The pools and their loaders live until the process ends:
+  // the grammars were allocated from the loader's memory, and parsers on
+  // any thread may still read them.
+  struct Shared_t {
+    LSParser_t* loader;
+    xc::XMLGrammarPool* pool;
+  };
+  static std::mutex lock;
+  static auto* pools = new std::map<SchemaList_t, Shared_t>;
+  std::lock_guard<std::mutex> hold(lock);
+  const auto found = pools->find(grammars);
+  if (found != pools->end()) return found->second.pool;
+  auto* pool = new (xc::XMLPlatformUtils::fgMemoryManager) xc::XMLGrammarPoolImpl(xc::XMLPlatformUtils::fgMemoryManager);
+  auto loader = std::make_unique<LSParser_t>();
+  loader->m_impl->parser->release();
+  loader->m_impl->parser = nullptr;
+  loader->Create(pool);
+  loader->LoadGrammars(grammars);
+  // Read-only from here on, which is what lets parsers share it.
+  impl::CallDom(__FILE__, __LINE__, [&] { pool->lockPool(); });
+  pools->emplace(grammars, Shared_t{loader.release(), pool});
+  return pool;
+}
+
+void LSParser_t::Create(xc::XMLGrammarPool* grammars) {
   try {
     xc::DOMImplementation* implementation = xc::DOMImplementationRegistry::getDOMImplementation(kLS);
     if (!implementation) throw Exception_t(__FILE__, __LINE__, L"Dom LS API not supported");
     // The library's synchronous parser, with the bounds of BoundedParser_t.
     m_impl->parser = new (xc::XMLPlatformUtils::fgMemoryManager)
-        impl::BoundedParser_t(m_impl->memory, m_impl->errorHandler);
+        impl::BoundedParser_t(m_impl->memory, m_impl->errorHandler, grammars);
     xc::DOMConfiguration* config = m_impl->Config();
     config->setParameter(XMLUni::fgDOMErrorHandler,
                          static_cast<xc::DOMErrorHandler*>(&m_impl->errorHandler));
@@ -103,8 +146,16 @@ void LSParser_t::LoadGrammars(const SchemaList_t& grammars) {
     config->setParameter(XMLUni::fgXercesSchemaFullChecking, true);
     config->setParameter(XMLUni::fgDOMElementContentWhitespace, false);
     config->setParameter(XMLUni::fgXercesUseCachedGrammarInParse, true);
-    config->setParameter(XMLUni::fgXercesCacheGrammarFromParse, true);
     config->setParameter(XMLUni::fgDOMDatatypeNormalization, true);
+    if (m_impl->shared.IsSet()) {
+      glo::Assert(m_impl->shared.Get() == grammars, __FILE__, __LINE__);
+      config->setParameter(XMLUni::fgXercesCacheGrammarFromParse, false);
+      for (const auto& entry : grammars)
+        if (entry.first.empty())
+          config->setParameter(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, kEmpty);
+      return;
+    }
+    config->setParameter(XMLUni::fgXercesCacheGrammarFromParse, true);
     m_impl->parser->resetCachedGrammarPool();
 
     for (const auto& [namespaceUri, resourceId] : grammars) {
@@ -200,13 +251,14 @@ void Prepare(LSParser_t& parser, const SchemaList_t& grammars, Doctype_t doctype
 
 }  // namespace
 
-Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype, ElementStreamIntf_t* stream) {
+Reader_t::Reader_t(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype, ElementStreamIntf_t* stream)
+    : m_parser(grammars) {
   Prepare(m_parser, grammars, doctype, stream);
   m_document = DomDocument_t(m_parser.Parse(input.GetInput()));
 }
 
 void CheckDocument(IStream_t& input, const SchemaList_t& grammars, Doctype_t doctype) {
-  LSParser_t parser;
+  LSParser_t parser(grammars);
   Prepare(parser, grammars, doctype, nullptr);
   parser.Check(input.GetInput());
 }

@@ -51,6 +51,10 @@ enum class Doctype_t { kAllowed, kRefused };
 class LSParser_t {
  public:
   LSParser_t();
+  // A parser for documents of these schemas. Their grammars are loaded once
+  // per process and shared, read-only, by every parser made for the same
+  // list; LoadGrammars with that list then only turns validation on.
+  explicit LSParser_t(const SchemaList_t& grammars);
   LSParser_t(const LSParser_t&) = delete;
   LSParser_t& operator=(const LSParser_t&) = delete;
   virtual ~LSParser_t();
@@ -62,7 +66,8 @@ class LSParser_t {
   // grammar itself.
   void SetValidation(int mode);
   // Validation on, with the schemas loaded from their "XSD" resources (the
-  // grammar cache is emptied first).
+  // grammar cache is emptied first), or taken from the shared grammars of a
+  // parser made for the same list.
   void LoadGrammars(const SchemaList_t& grammars);
   void ResetDocumentPool();
   // The stream that takes chosen elements out of the trees of later parses;
@@ -79,6 +84,8 @@ class LSParser_t {
 
  private:
   XERCES_CPP_NAMESPACE::DOMDocument* Run(XERCES_CPP_NAMESPACE::DOMLSInput* input);
+  void Create(XERCES_CPP_NAMESPACE::XMLGrammarPool* grammars);
+  static XERCES_CPP_NAMESPACE::XMLGrammarPool* SharedGrammars(const SchemaList_t& grammars);
 
   PlatformGuard_t m_guard;
   struct Impl_t;

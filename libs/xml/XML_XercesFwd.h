@@ -12,4 +12,5 @@ class DOMElement;
 class DOMLSInput;
 class DOMNode;
 class XMLFormatTarget;
+class XMLGrammarPool;
 XERCES_CPP_NAMESPACE_END

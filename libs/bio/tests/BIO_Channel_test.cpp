@@ -130,6 +130,98 @@ TEST(ImageChannel, DataPastThePictureOrWithoutItsIdFailsAndTheTransferIsClosed) 
   EXPECT_TRUE(unit.WaitFor(883, 1));
 }
 
+TEST(ImageChannel, ADefinitionPastTheLargestPictureIsRefusedBeforeATransferOpens) {
+  // The largest picture: 2048 pixels a side, 16 MB of unit pixels.
+  struct Case_t {
+    const char* what;
+    std::uint8_t bits;
+    std::int16_t rows, pixels;
+    std::uint16_t bytesPerRow;
+    bool fits;
+    std::uint32_t bitmapBytes;  // stride x height, stride whole 32-bit words
+  };
+  const Case_t cases[] = {
+      {"2048 x 2048 at 32 bits", 32, 2048, 2048, 8192, true, 2048 * 3 * 2048},
+      {"2048 x 2048 at 1 bit", 1, 2048, 2048, 256, true, 2048 / 2 * 2048},
+      {"256 rows of 65535 bytes and no pixels", 8, 256, 0, 65535, true, 0},
+      {"2049 rows", 1, 2049, 8, 4, false, 0},
+      {"2049 pixels a row", 1, 1, 2049, 260, false, 0},
+      {"257 rows of 65535 bytes and no pixels", 8, 257, 0, 65535, false, 0},
+      {"2048 rows of 8196 bytes", 32, 2048, 2048, 8196, false, 0},
+      {"32767 x 32767 at 16 bits", 16, 32767, 32767, 65534, false, 0},
+      {"32767 rows of 65535 bytes and no pixels", 8, 32767, 0, 65535, false, 0},
+  };
+  for (const Case_t& c : cases) {
+    devsim::Profile profile = devsim::PictureUnitProfile();
+    profile.pictures[2].definition = devsim::EncodePictureDef(c.bits, 0, c.rows, c.pixels, c.bytesPerRow);
+    profile.pictures[2].palette.assign(c.bits <= 8 ? std::size_t{4} << c.bits : 12, '\0');
+    profile.pictures[2].pixels.clear();
+    PictureUnit_t unit(profile);
+    const bio::ImageInfo_t image = unit.channel.GetImageList()[2];
+    Bytes information, pixels;
+    Counter_t progress;
+    if (c.fits) {
+      unit.channel.ReadImage(image, information, pixels, progress);
+      EXPECT_EQ(c.bitmapBytes, pixels.size()) << c.what;
+      EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v == 0; })) << c.what;
+    } else {
+      EXPECT_THROW(unit.channel.ReadImage(image, information, pixels, progress), bio::UnsupportedImage_t) << c.what;
+      EXPECT_THROW(unit.channel.WriteImage(image, information, pixels, progress), bio::UnsupportedImage_t) << c.what;
+      EXPECT_TRUE(unit.Packets(devsim::Dir::FromHost, 881).empty()) << c.what;
+    }
+  }
+}
+
+TEST(ImageChannel, ATwoByTwoPictureOfEachDepthReadsIntoItsBitmap) {
+  // Unit rows are packed from the least significant bit; bitmap rows from
+  // the most significant, bottom row first, blue-green-red above 8 bits.
+  struct Case_t {
+    std::uint8_t bits;
+    std::uint16_t bytesPerRow;
+    std::vector<std::uint32_t> masks;  // red, green, blue; none up to 8 bits
+    Bytes unit;                        // row 0, then row 1
+    Bytes bitmap;                      // stored row 0 (the unit's row 1), then stored row 1
+  };
+  const Case_t cases[] = {
+      {1, 4, {}, {0x01, 0, 0, 0, 0x02, 0, 0, 0}, {0x01, 0, 0, 0, 0x10, 0, 0, 0}},
+      {2, 4, {}, {0x07, 0, 0, 0, 0x02, 0, 0, 0}, {0x20, 0, 0, 0, 0x31, 0, 0, 0}},
+      {4, 4, {}, {0x5A, 0, 0, 0, 0x1F, 0, 0, 0}, {0xF1, 0, 0, 0, 0xA5, 0, 0, 0}},
+      {8, 4, {}, {0x12, 0x34, 0, 0, 0x56, 0x78, 0, 0}, {0x56, 0x78, 0, 0, 0x12, 0x34, 0, 0}},
+      // 0xFFFF, 0xF800 over 0x07E0, 0x001F
+      {16, 4, {0xF800, 0x07E0, 0x001F}, {0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00},
+       {0, 252, 0, 248, 0, 0, 0, 0, 248, 252, 248, 0, 0, 248, 0, 0}},
+      // 0x123456, 0xABCDEF over 0x000000, 0xFFFFFF
+      {24, 8, {0xFF0000, 0x00FF00, 0x0000FF}, {0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0},
+       {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0x56, 0x34, 0x12, 0xEF, 0xCD, 0xAB, 0, 0}},
+      // 0xFF102030, 0x00405060 over 0x00FFFFFF, 0: the byte outside the masks is dropped
+      {32, 8, {0x00FF0000, 0x0000FF00, 0x000000FF},
+       {0x30, 0x20, 0x10, 0xFF, 0x60, 0x50, 0x40, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0, 0, 0, 0},
+       {0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0x30, 0x20, 0x10, 0x60, 0x50, 0x40, 0, 0}},
+      // 10-bit components keep their top 8 bits: blue, green over red, 0
+      {32, 8, {0x3FF00000, 0x000FFC00, 0x000003FF},
+       {0xFF, 0x03, 0x00, 0x00, 0x00, 0xFC, 0x0F, 0x00, 0x00, 0x00, 0xF0, 0x3F, 0, 0, 0, 0},
+       {0, 0, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0}},
+  };
+  for (const Case_t& c : cases) {
+    devsim::Profile profile = devsim::PictureUnitProfile();
+    devsim::StoredPicture& picture = profile.pictures[2];
+    picture.definition = devsim::EncodePictureDef(c.bits, 0, 2, 2, c.bytesPerRow);
+    picture.palette.clear();
+    if (c.masks.empty())
+      for (std::uint32_t n = 0; n < (1u << c.bits); ++n) devsim::Append32(picture.palette, n * 0x010101u);
+    for (std::uint32_t mask : c.masks) devsim::Append32(picture.palette, mask);
+    picture.pixels.assign(c.unit.begin(), c.unit.end());
+    PictureUnit_t unit(profile);
+    const bio::ImageInfo_t image = unit.channel.GetImageList()[2];
+    Bytes information, pixels;
+    Counter_t progress;
+    unit.channel.ReadImage(image, information, pixels, progress);
+    const unsigned bitCount = c.bits <= 3 ? 4 : c.bits <= 8 ? c.bits : 24;
+    EXPECT_EQ(bitCount, information.at(14)) << int(c.bits);
+    EXPECT_EQ(c.bitmap, pixels) << int(c.bits);
+  }
+}
+
 TEST(ImageChannel, WritingAThousandBytesSendsBlocksOf496496And8EachAnswered) {
   devsim::Profile profile = devsim::PictureUnitProfile();
   devsim::StoredPicture big;

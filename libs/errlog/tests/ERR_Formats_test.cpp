@@ -114,6 +114,28 @@ TEST_F(FormatFixture_t, UnknownElementInsideExtraSurvivesReadAndWrite) {
   EXPECT_EQ(errtest::ValidateWithXmllint(again), 0) << again;
 }
 
+TEST_F(FormatFixture_t, ForeignContentInAnExtraIsBoundedAndKeptAsItWas) {
+  const ae1::ErrorReport_t report({MakeError(L"note")});
+  const std::string text = WriteReport(report);
+  const std::size_t at = text.find("note") + 4;
+  // A foreign element with an attribute, a text and a CDATA section.
+  const std::string rich = "<x:A xmlns:x=\"urn:o\" x:b=\"2\">t<![CDATA[<d>]]><x:C/></x:A>";
+  const xml::WildcardPtr_t root = ReadLog(std::string(text).insert(at, rich));
+  const std::string again = WriteReport(dynamic_cast<const ae1::ErrorReport_t&>(*root.Get()));
+  EXPECT_NE(again.find(rich), std::string::npos) << again;
+
+  // An Extra carries at most 4096 foreign nodes, elements and texts alike.
+  for (const std::size_t count : {std::size_t{4096}, std::size_t{4097}}) {
+    std::string many;
+    for (std::size_t n = 0; n < count; ++n) many += "<x:E xmlns:x=\"urn:o\"/>";
+    const std::string log = std::string(text).insert(at, many);
+    if (count <= 4096)
+      EXPECT_NO_THROW(ReadLog(log)) << count;
+    else
+      EXPECT_THROW(ReadLog(log), xml::Exception_t) << count;
+  }
+}
+
 TEST_F(FormatFixture_t, TheSchemasRejectUnknownBuildTypesAndMissingElements) {
   const std::string text = WriteReport(ae1::ErrorReport_t({MakeError()}));
   std::string badType = text;

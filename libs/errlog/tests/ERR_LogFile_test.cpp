@@ -17,6 +17,7 @@
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
+#include "xml/XML_Parser.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ struct LogFixture_t : ::testing::Test {
   void SetUp() override {
     path = glo::ToUtf8(win::GetTempFolder()) + "LogTests/ErrorReport.xml";
     fs::remove(path);
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(path).parent_path(), ignored))
+      if (e.path().filename().string().find("-unreadable-") != std::string::npos) fs::remove(e.path());
   }
   ClientError_t Record(const std::wstring& extra, const err::Attachments_t& files = {}) const {
     return ClientError_t(meta, "log.cpp", 9, extra, "", files);
@@ -108,6 +112,80 @@ TEST_F(LogFixture_t, ForeignOrDamagedFilesAreEmptiedAndReplaced) {
     EXPECT_EQ(FileText().find("old"), std::string::npos);
     EXPECT_NE(FileText().find("new"), std::string::npos);
     EXPECT_EQ(errtest::ValidateWithXmllint(FileText()), 0);
+  }
+}
+
+std::vector<fs::path> SetAsideFiles(const std::string& logPath) {
+  std::vector<fs::path> out;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(logPath).parent_path()))
+    if (e.path().filename().string().find("-unreadable-") != std::string::npos) out.push_back(e.path());
+  return out;
+}
+
+TEST_F(LogFixture_t, AnUnreadableLogIsKeptUnderANewNameNotDeleted) {
+  std::string valid;
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"old"));
+    valid = log.GetText();
+  }
+  const std::string damaged = valid.substr(0, valid.size() / 2);
+  // Past the log's own bound of 32 MB: set aside unread.
+  const std::string large = valid + std::string((std::size_t(32) << 20) - valid.size() + 1, ' ');
+  for (const std::string* text : {&damaged, &large}) {
+    SCOPED_TRACE(text->size());
+    WriteFile(*text);
+    {
+      LogFile_t log(L"LogTests");
+      EXPECT_EQ(log.GetReport(), nullptr);
+      EXPECT_EQ(fs::file_size(path), 0u);
+      const std::vector<fs::path> aside = SetAsideFiles(path);
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(glo::ToUtf8(log.GetSetAsidePath()), aside[0].string());
+      std::ifstream in(aside[0], std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), *text);
+      fs::remove(aside[0]);
+    }
+  }
+  LogFile_t readable(L"LogTests");
+  EXPECT_EQ(readable.GetSetAsidePath(), L"");
+}
+
+TEST_F(LogFixture_t, AnAttachmentUpToWhatTheReaderTakesReadsBackAndALargerOneIsLeftOut) {
+  // base64: 4 characters for every 3 bytes or part of them, and a line
+  // break (CR LF) after every 76 characters; one text of at most the
+  // reader's bound.
+  const auto characters = [](std::size_t bytes) { return (bytes + 2) / 3 * 4 + bytes / 57 * 2; };
+  std::size_t limit = 0;
+  while (characters(limit + 1) <= xml::kMaxValueChars) ++limit;
+  for (const std::size_t size : {limit, limit + 1}) {
+    SCOPED_TRACE(size);
+    fs::remove(path);
+    const std::wstring dump = win::GetTempFolder() + L"LogTests-dump.bin";
+    {
+      std::ofstream out(glo::ToUtf8(dump), std::ios::binary);
+      const std::string chunk(1 << 16, 'x');
+      for (std::size_t left = size; left > 0;) {
+        const std::size_t n = std::min(left, chunk.size());
+        out.write(chunk.data(), static_cast<std::streamsize>(n));
+        left -= n;
+      }
+    }
+    {
+      LogFile_t log(L"LogTests");
+      log.AddError(Record(L"with dump", {{L"MiniDump", dump}}));
+    }
+    LogFile_t log(L"LogTests");
+    EXPECT_EQ(log.GetSetAsidePath(), L"");
+    ASSERT_NE(log.GetReport(), nullptr);
+    std::size_t attached = 0;
+    const ae1::Error_t& error = log.GetReport()->errors.Get().at(0);
+    if (error.exception.extra.IsSet())
+      for (const xml::WildcardPtr_t& element : error.exception.extra.Get().elements)
+        if (const auto* binary = dynamic_cast<const bf1::BinaryFile_t*>(element.Get()))
+          for (const bf1::File_t& file : binary->files) attached += file.binary.Get().size();
+    EXPECT_EQ(attached, size <= limit ? size : 0u);
+    fs::remove(glo::ToUtf8(dump));
   }
 }
 

@@ -83,8 +83,8 @@ void ParserMemory_t::ReleaseOrphanedStream() {
   delete static_cast<xc::BinMemInputStream*>(object);
 }
 
-BoundedParser_t::BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors)
-    : xc::DOMLSParserImpl(nullptr, &memory, nullptr), m_memory(memory), m_errors(errors) {
+BoundedParser_t::BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors, xc::XMLGrammarPool* grammars)
+    : xc::DOMLSParserImpl(nullptr, &memory, grammars), m_memory(memory), m_errors(errors) {
   m_memory.SetParser(this);
 }
 

@@ -57,8 +57,10 @@ class ParserMemory_t : public XERCES_CPP_NAMESPACE::MemoryManager {
 
 class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
  public:
-  // The parser allocates from memory, which must outlive it.
-  BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors);
+  // The parser allocates from memory, which must outlive it; its grammars
+  // come from the pool when one is given (it must outlive the parser too).
+  BoundedParser_t(ParserMemory_t& memory, DomErrorHandler_t& errors,
+                  XERCES_CPP_NAMESPACE::XMLGrammarPool* grammars = nullptr);
   ~BoundedParser_t() override;
 
   // Between startDocument and this, entity readers count against the budget.

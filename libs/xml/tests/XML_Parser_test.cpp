@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TestCatalog.h"
 #include "support/TestEnv.h"
@@ -149,6 +152,42 @@ TEST(Parser, ValidDocumentPassesItsSchema) {
       "<Name>x</Name><Created>2010-03-01T12:30:00Z</Created></Catalog>");
   xml::Reader_t reader(stream, xml::SchemaList_t{{kCatalogNs, kCatalogXsd}, {kNoteNs, kNoteXsd}});
   EXPECT_EQ(reader.GetDocumentElement().GetLocalName(), L"Catalog");
+}
+
+TEST(Parser, ReadersOnManyThreadsShareTheSchemasAndEachStillValidates) {
+  const std::string valid =
+      "<Catalog xmlns=\"urn:vardentis:test:catalog:1\" version=\"1\">"
+      "<Name>x</Name><Created>2010-03-01T12:30:00Z</Created></Catalog>";
+  const std::string invalid =
+      "<Catalog xmlns=\"urn:vardentis:test:catalog:1\" version=\"1\">"
+      "<Name>x</Name><Created>2010-03-01T12:30:00Z</Created>"
+      "<Item id=\"1\"><Title>t</Title><Count>many</Count><Kind>Book</Kind></Item></Catalog>";
+  const xml::SchemaList_t grammars{{kCatalogNs, kCatalogXsd}, {kNoteNs, kNoteXsd}};
+  std::atomic<int> read{0}, refused{0}, other{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int n = 0; n < 25; ++n)
+        for (const std::string* text : {&valid, &invalid}) {
+          xml::IStringStream_t stream(*text);
+          try {
+            xml::Reader_t reader(stream, grammars);
+            if (reader.GetDocumentElement().GetLocalName() == L"Catalog") ++read;
+          } catch (const xml::ParseException_t& e) {
+            if (e.GetMessage().find(L"many") != std::wstring::npos) ++refused;
+          } catch (...) {
+            ++other;
+          }
+        }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(read, 200);
+  EXPECT_EQ(refused, 200);
+  EXPECT_EQ(other, 0);
+  // A list of fewer schemas has grammars of its own: the note schema's
+  // namespace is unknown to it.
+  EXPECT_THAT(ParseFailure("<Note xmlns=\"urn:vardentis:test:note:1\"/>", {{kCatalogNs, kCatalogXsd}}),
+              StartsWith(L"Error: "));
 }
 
 TEST(Parser, DocumentOfUnregisteredNamespaceIsRefusedWhenValidating) {
