@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <utility>
 
 #include "glo/GLO_Exception.h"
 #include "ioa/IOA_Exception.h"
@@ -97,19 +96,6 @@ bool Protocols_t::NamesAllDataTypes() const {
   for (std::size_t at = 0; at < m_entries.size(); ++at)
     if (DataTypesAfter(m_entries, at) < DataTypeCount(m_entries[at])) return false;
   return true;
-}
-
-void Protocols_t::DropProtocolsWithoutDataTypes() {
-  std::vector<Entry_t> kept;
-  for (std::size_t at = 0; at < m_entries.size();) {
-    const std::size_t types = DataTypesAfter(m_entries, at);
-    if (types < DataTypeCount(m_entries[at])) {
-      at += 1 + types;
-      continue;
-    }
-    kept.push_back(m_entries[at++]);
-  }
-  m_entries = std::move(kept);
 }
 
 std::string Protocols_t::GetText() const {

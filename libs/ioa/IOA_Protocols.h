@@ -52,8 +52,6 @@ class Protocols_t : public iol::Packet_t {
   // types is followed by as many of them as it has: a list that names one
   // bare cannot tell what the unit speaks.
   bool NamesAllDataTypes() const;
-  // The list without each such protocol and the data types it does name.
-  void DropProtocolsWithoutDataTypes();
 
   const std::vector<Entry_t>& GetEntries() const { return m_entries; }
   bool IsEmpty() const { return m_entries.empty(); }
