@@ -57,6 +57,14 @@ Channel_t::Channel_t(iol::Link_t& link) : m_link(link) {
     if (!m_protocols.Holds(kHostProtocol)) m_protocols.Append(kHostProtocol);
   }
   if (m_protocols.IsEmpty()) GetFallbackCapabilityTable().Find(productId, version, m_protocols);
+  if (!m_protocols.NamesAllDataTypes()) {
+    // The unit's own row, where the program has one, is what the unit
+    // speaks; otherwise the list stays as sent, and a transfer that needs
+    // the missing types fails when it makes its records.
+    Protocols_t row;
+    if (GetFallbackCapabilityTable().Find(productId, version, row) == CapabilityTable_t::kFound && !row.IsEmpty())
+      m_protocols = row;
+  }
   if (m_protocols.IsEmpty()) throw InvalidProtocolInformation_t(__FILE__, __LINE__);
   if (auto* serial = dynamic_cast<ios::SerialLink_t*>(&m_link))
     serial->SetSegmentedFrames(m_protocols.Holds(kSegmentedFrames));

@@ -8,6 +8,30 @@
 
 namespace ioa {
 
+namespace {
+
+// How many data types follow each application protocol whose transfers the
+// program reads with them (waypoints, routes, tracks, proximity, almanac,
+// laps, runs, workouts, course records).
+std::size_t DataTypeCount(const Protocols_t::Entry_t& entry) {
+  if (entry.tag != 'A') return 0;
+  switch (entry.number) {
+    case 100: case 300: case 400: case 901: case 906: case 907: case 917: case 1000: return 1;
+    case 200: case 301: case 302: return 2;
+    case 201: return 3;
+    default: return 0;
+  }
+}
+
+// The data-type entries right after the entry at the position.
+std::size_t DataTypesAfter(const std::vector<Protocols_t::Entry_t>& entries, std::size_t at) {
+  std::size_t count = 0;
+  while (at + 1 + count < entries.size() && entries[at + 1 + count].tag == 'D') ++count;
+  return count;
+}
+
+}  // namespace
+
 std::string Protocols_t::Entry_t::GetName() const {
   char number3[8];
   std::snprintf(number3, sizeof number3, "%03u", static_cast<unsigned>(number));
@@ -65,6 +89,12 @@ bool Protocols_t::HasProtocol(const Entry_t& entry, const std::vector<DataTypes_
     if (at >= m_entries.size() || m_entries[at].tag != 'D') throw Exception_t(__FILE__, __LINE__);
     if (set.count(m_entries[at].number) == 0) return false;
   }
+  return true;
+}
+
+bool Protocols_t::NamesAllDataTypes() const {
+  for (std::size_t at = 0; at < m_entries.size(); ++at)
+    if (DataTypesAfter(m_entries, at) < DataTypeCount(m_entries[at])) return false;
   return true;
 }
 

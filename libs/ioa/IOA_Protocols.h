@@ -48,6 +48,11 @@ class Protocols_t : public iol::Packet_t {
   // entries for the sets raises ioa::Exception_t: the list is malformed.
   bool HasProtocol(const Entry_t& entry, const std::vector<DataTypes_t>& dataTypes = {}) const;
 
+  // Whether every application protocol that a transfer reads with data
+  // types is followed by as many of them as it has: a list that names one
+  // bare cannot tell what the unit speaks.
+  bool NamesAllDataTypes() const;
+
   const std::vector<Entry_t>& GetEntries() const { return m_entries; }
   bool IsEmpty() const { return m_entries.empty(); }
   // The names joined by blanks, as FromText takes them.

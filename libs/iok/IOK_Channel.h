@@ -139,7 +139,9 @@ class Channel_t : public ioa::Channel_t {
                           const vdb::Waypoint_t& waypoint, bool mergeable);
 
   void SendTrackLog(const vdb::Database_t& database, TransferProgress_t& progress);
-  void SendA301Tracks(const vdb::Database_t& database, TransferProgress_t& progress);
+  // Named tracks, a header and then its points, for A301 and A302 alike.
+  void SendA301Tracks(const ioa::Protocols_t::Entry_t& protocol, const vdb::Database_t& database,
+                      TransferProgress_t& progress);
   void ReceiveTrackLog(vdb::Database_t& database, TransferProgress_t& progress);
   void ReceiveA301Tracks(const ioa::Protocols_t::Entry_t& protocol, vdb::Database_t& database,
                          TransferProgress_t& progress);

@@ -82,7 +82,12 @@ void Channel_t::SendTracks(const vdb::Database_t& database, TransferProgress_t& 
     if (GetProtocols().Holds(kTrackLogProtocol))
       SendTrackLog(database, progress);
     else if (GetProtocols().Holds(kTrackProtocol))
-      SendA301Tracks(database, progress);
+      SendA301Tracks(kTrackProtocol, database, progress);
+    else if (GetProtocols().Holds(kTrackProtocol302))
+      SendA301Tracks(kTrackProtocol302, database, progress);
+    else if (!database.GetTracks().empty())
+      // A send that returned would tell the user the tracks are on the unit.
+      throw ioa::Exception_t(__FILE__, __LINE__);
   });
 }
 
@@ -110,11 +115,12 @@ void Channel_t::SendTrackLog(const vdb::Database_t& database, TransferProgress_t
   SendTransferComplete(kTransferTracks);
 }
 
-void Channel_t::SendA301Tracks(const vdb::Database_t& database, TransferProgress_t& progress) {
+void Channel_t::SendA301Tracks(const ioa::Protocols_t::Entry_t& protocol, const vdb::Database_t& database,
+                               TransferProgress_t& progress) {
   const std::size_t count = database.GetTracks().size() + CountTrackPoints(database);
   if (count == 0) return;
-  const std::unique_ptr<TrackHeaderInterface_t> header(CreateTrackHeaderRecord(DataTypeAfter(kTrackProtocol, 0)));
-  const std::unique_ptr<TrackPointInterface_t> point(CreateTrackPointRecord(DataTypeAfter(kTrackProtocol, 1)));
+  const std::unique_ptr<TrackHeaderInterface_t> header(CreateTrackHeaderRecord(DataTypeAfter(protocol, 0)));
+  const std::unique_ptr<TrackPointInterface_t> point(CreateTrackPointRecord(DataTypeAfter(protocol, 1)));
   progress.SetPhase(ioa::Phase_t::kTracks, static_cast<unsigned>(count));
   SendRecordsCount(count, kTrackLimitMessage);
   for (const auto& [key, track] : database.GetTracks()) {

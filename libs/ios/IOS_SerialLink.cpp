@@ -116,6 +116,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
       throw Exception_t(__FILE__, __LINE__, L"The device refused a frame " + std::to_wstring(resends) + L" times.");
     Transmit(frame);
     ++copies;
+    ++m_counts.resends;
   };
   for (;;) {
     if (Expired(timer.GetElapsed(), wait)) throw glo::Timeout_t(__FILE__, __LINE__);
@@ -123,9 +124,11 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     try {
       reply = m_receiver.GetFrame(wait, GetCancel());
     } catch (const glo::Timeout_t&) {
+      ++m_counts.timeouts;
       if (++timeouts >= 3) throw;
       Transmit(frame);
       ++copies;
+      ++m_counts.resends;
       timer.Start();
       continue;
     } catch (const BadRcvBlock_t&) {
@@ -137,7 +140,11 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     if (id == kAck) {
       if (reply.GetData().empty()) throw Exception_t(__FILE__, __LINE__);
       if (reply.GetData()[0] == frame.GetPacketId()) {
-        if (++answers < copies) DrainExtraAnswers(frame.GetPacketId(), copies - answers, wait);
+        if (++answers < copies) {
+          const std::uint32_t drainWait = std::min(wait, CopyAnswerWait(frame.GetData().size()));
+          if (!DrainExtraAnswers(frame.GetPacketId(), copies - answers, drainWait) && drainWait == wait)
+            ++m_counts.timeouts;
+        }
         return;
       }
     } else if (id == kNak) {
@@ -150,17 +157,28 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   }
 }
 
-void SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout) {
+std::uint32_t SerialLink_t::CopyAnswerWait(std::size_t dataSize) {
+  // The copy out and its acknowledgement back, every byte stuffed at worst,
+  // ten bits a byte, and the unit's turn between them.
+  constexpr std::size_t kFrameBytes = 6;
+  constexpr std::size_t kAckBytes = 8;
+  constexpr std::uint32_t kUnitTurn = 100;
+  const std::size_t bits = (2 * (dataSize + kFrameBytes) + 2 * kAckBytes) * 10;
+  const std::uint32_t rate = std::max<std::uint32_t>(GetBaudRate(), 110);
+  return static_cast<std::uint32_t>(bits * 1000 / rate) + kUnitTurn;
+}
+
+bool SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout) {
   win::TickTimer_t timer;
   while (copies > 0) {
     // One reading of the clock, so the time left cannot wrap below zero.
     const std::uint32_t elapsed = timer.GetElapsed();
-    if (Expired(elapsed, timeout) || elapsed >= timeout) return;
+    if (Expired(elapsed, timeout) || elapsed >= timeout) return false;
     iol::Frame_t reply;
     try {
       reply = m_receiver.GetFrame(timeout - elapsed, GetCancel());
     } catch (const glo::Timeout_t&) {
-      return;
+      return false;
     } catch (const BadRcvBlock_t&) {
       continue;  // a damaged answer of a copy
     }
@@ -172,8 +190,9 @@ void SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::ui
     // The device has moved on: its frame is the next read's.
     if (id != kUnacknowledged) Transmit(ValueFrame(kAck, id));
     m_kept = std::move(reply);
-    return;
+    return true;
   }
+  return true;
 }
 
 void SerialLink_t::SendWithoutAck(const iol::Packet_t& packet) { Transmit(packet.Write()); }

@@ -94,6 +94,14 @@ class SerialLink_t : public iol::Link_t {
   void SetSegmentedFrames(bool on) { m_segmentedFrames = on; }
   bool GetSegmentedFrames() const { return m_segmentedFrames; }
 
+  // What the acknowledgement waits of this link came to, for its users'
+  // checks and the log.
+  struct Counts_t {
+    unsigned resends = 0;   // copies of frames sent again, for any reason
+    unsigned timeouts = 0;  // waits for an answer that ran their whole time
+  };
+  const Counts_t& GetCounts() const { return m_counts; }
+
   std::uint32_t GetBaudRate() { return m_port->GetBaudRate(); }
   const std::wstring& GetPortName() const { return m_portName; }
   void SetTiming(Timing_t timing) { m_timing = std::move(timing); }
@@ -108,8 +116,12 @@ class SerialLink_t : public iol::Link_t {
   // After a frame went out more than once, takes up the answers of the
   // extra copies, so that a late acknowledgement is not taken for the next
   // frame's (the protocol numbers no frames). A data frame the device sends
-  // meanwhile is acknowledged and kept for the next read.
-  void DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout);
+  // meanwhile is acknowledged and kept for the next read. It waits only as
+  // long as an answer to a copy already on the line can take: the answer of
+  // a copy whose acknowledgement was lost never comes. False when the wait
+  // ran out before every answer came.
+  bool DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout);
+  std::uint32_t CopyAnswerWait(std::size_t dataSize);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
   void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,
                         std::uint32_t timeout);
@@ -125,6 +137,7 @@ class SerialLink_t : public iol::Link_t {
   std::set<std::uint32_t> m_standardRates;
   std::wstring m_portName;
   Timing_t m_timing;
+  Counts_t m_counts;
 };
 
 }  // namespace ios

@@ -40,17 +40,17 @@ bool IsRegionFileName(const std::string& path) {
 
 void CheckUnitUpdateFile(bin::istream& in, const Tell_t& tell) {
   try {
-    kdx::CheckRegionFileHeader(in);
+    kdx::CheckRegionFileHeader(in, kdx::RegionSignatures_t::kRegionOrUnitUpdate);
   } catch (const kdx::RegionFileSignature_t&) {
     Exit(tell, kNotARegionFileMessage, kMbIconInformation);
   }
   try {
-    kdx::CheckRegionFile(in);
+    kdx::CheckRegionFile(in, kdx::RegionSignatures_t::kRegionOrUnitUpdate);
   } catch (const kdx::BadRegionFile_t&) {
     Exit(tell, kNotARegionFileMessage, kMbIconInformation);
   }
   in.clear();
-  kdx::CheckRegionFileHeader(in);
+  kdx::CheckRegionFileHeader(in, kdx::RegionSignatures_t::kRegionOrUnitUpdate);
 }
 
 std::uint32_t GetRegionDataSize(std::uint16_t region, const std::string& path, const Tell_t& tell) {

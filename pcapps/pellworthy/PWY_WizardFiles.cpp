@@ -134,7 +134,7 @@ std::string PlaceUnitUpdate(const std::string& downloaded, const upd::UnitUpdate
     bin::ifstream in(glo::FromUtf8(downloaded));
     if (!in.good()) throw upd::UpdateFailure_t(__FILE__, __LINE__, win::SetLastErrorFromErrno(EIO));
     try {
-      kdx::CheckRegionFile(in);
+      kdx::CheckRegionFile(in, kdx::RegionSignatures_t::kRegionOrUnitUpdate);
     } catch (const kdx::RegionFileSignature_t&) {
       // Not a region file (a unit drive's update): nothing more to check.
     } catch (const kdx::BadRegionFile_t&) {

@@ -104,6 +104,33 @@ TEST(ChannelHandshake, ASentListIsCompletedFromTheSupplementAndEndsInOneA001) {
   }
 }
 
+TEST(ChannelHandshake, AListNamingAProtocolWithoutItsDataTypesGivesWayToTheUnitsRowWhereThereIsOne) {
+  // Product 13's row of the built-in table, its entries and then the common ones.
+  const char* row13 =
+      "L001 A010 A100 D100 A200 D200 D100 A300 D300 A400 D400 A500 D500 P000 A000 A600 D600 A700 D700";
+  const struct {
+    std::uint16_t productId;
+    const char* sent;
+    const char* result;
+    bool namesAllTypes;
+  } cases[] = {
+      {13, "L001 A010 A100 A300 D300", row13, true},
+      {13, "L001 A010 A100 D100 A201 D201 D108", row13, true},  // a route link type short
+      // No row for product 8: the list stays as sent, for its transfers to
+      // fail on.
+      {8, "L001 A010 A100 A300 D300", "L001 A010 A100 A300 D300 A001", false},
+      {8, "L001 A010 A100 D108 A302 D312 D301", "L001 A010 A100 D108 A302 D312 D301 A001", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.productId) + " " + c.sent);
+    DevsimRig_t rig(UnitProfile(c.productId, 250, c.sent));
+    ASSERT_TRUE(rig.Start());
+    ioa::Channel_t& channel = rig.Open();
+    EXPECT_EQ(channel.GetProtocols().GetText(), c.result);
+    EXPECT_EQ(channel.GetProtocols().NamesAllDataTypes(), c.namesAllTypes);
+  }
+}
+
 TEST(ChannelRequests, EachCommandGetsItsAnswer) {
   const devsim::Profile profile = devsim::NewerUnitProfile();
   DevsimRig_t rig(profile);

@@ -131,8 +131,15 @@ TEST(TrackTransfer, SentTracksFlagOnlyTheirFirstPoints) {
     for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(100 * i, 7)));
     database.InsertTrack(vdb::TrackId_t(vdb::Name_t(name)), track);
   }
-  {
-    ChannelRig_t unit("L001 A010 A301 D310 D301");
+  // Named tracks go with the header type that follows A301 or, on a unit
+  // that lists only A302, A302.
+  const struct {
+    const char* list;
+    int headerType;
+  } named[] = {{"L001 A010 A301 D310 D301", 310}, {"L001 A010 A302 D312 D301", 312}};
+  for (const auto& c : named) {
+    SCOPED_TRACE(c.list);
+    ChannelRig_t unit(c.list);
     iok::Channel_t& channel = unit.Open();
     Progress_t progress;
     channel.SendTracks(database, progress);
@@ -140,7 +147,8 @@ TEST(TrackTransfer, SentTracksFlagOnlyTheirFirstPoints) {
     const auto packets = unit.rig.receiver.Records("tracks");
     ASSERT_EQ(packets.size(), 8u);
     EXPECT_EQ(packets[0].id, 99);
-    EXPECT_EQ(Decoded(310, packets[0].data).Text("trk_ident"), "A");
+    EXPECT_EQ(Decoded(c.headerType, packets[0].data).Text("trk_ident"), "A");
+    EXPECT_EQ(Decoded(c.headerType, packets[4].data).Text("trk_ident"), "B");
     std::vector<std::int64_t> flags;
     for (const auto& packet : packets)
       if (packet.id == 34) flags.push_back(Decoded(301, packet.data).Int("new_trk"));
@@ -156,6 +164,15 @@ TEST(TrackTransfer, SentTracksFlagOnlyTheirFirstPoints) {
     std::vector<std::int64_t> flags;
     for (const auto& record : unit.Sent("tracks", 301)) flags.push_back(record.Int("new_trk"));
     EXPECT_EQ(flags, (std::vector<std::int64_t>{1, 0, 0, 1, 0, 0}));
+  }
+  {
+    // A unit without a track protocol the channel sends with: the send fails
+    // rather than return as if the tracks were on the unit.
+    ChannelRig_t unit("L001 A010 A100 D108");
+    iok::Channel_t& channel = unit.Open();
+    Progress_t progress;
+    EXPECT_THROW(channel.SendTracks(database, progress), ioa::Exception_t);
+    EXPECT_TRUE(unit.rig.receiver.Records("tracks").empty());
   }
 }
 

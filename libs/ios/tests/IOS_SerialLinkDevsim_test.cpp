@@ -116,6 +116,22 @@ TEST(SerialLinkDevsim, CommandEightGoesWithoutWaitingOthersWait) {
   EXPECT_EQ(rig.FramesFromHost(10).size(), 1u + 3u);
 }
 
+TEST(SerialLinkDevsim, OneLostAcknowledgementCostsOneTimeOutAndOneCopy) {
+  DevsimRig_t rig;
+  // The line check: a frame the unit only acknowledges.
+  rig.faults.Add({Dir::FromHost, 10, 1, FaultKind::DropAck});
+  ASSERT_TRUE(rig.Start());
+  rig.link->WriteFrame(Command(58), 2000);
+  EXPECT_EQ(rig.link->GetCounts().timeouts, 1u);
+  EXPECT_EQ(rig.link->GetCounts().resends, 1u);
+  // The next frame is answered on its own, with nothing more waited.
+  rig.link->WriteFrame(Command(58), 2000);
+  EXPECT_EQ(rig.link->GetCounts().timeouts, 1u);
+  EXPECT_EQ(rig.link->GetCounts().resends, 1u);
+  rig.Settle();
+  EXPECT_EQ(rig.FramesFromHost(10).size(), 3u);
+}
+
 TEST(SerialLinkDevsim, ASilentReceiverGetsTheFrameThreeTimes) {
   DevsimRig_t rig;
   rig.faults.Add({Dir::ToHost, -1, 0, FaultKind::NeverAnswer});

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "ioa/IOA_Exception.h"
+
 namespace kdx {
 
 namespace {
@@ -47,8 +49,7 @@ struct Query_t {
   std::optional<Entry_t> alsoListed;
 };
 
-// Kinds granted when one of the queries holds; the queries are tried in turn
-// and a failing one that raises ends the search.
+// Kinds granted when one of the queries holds; the queries are tried in turn.
 struct Rule_t {
   std::vector<TransferKind_t> kinds;
   std::vector<Query_t> alternatives;
@@ -97,7 +98,13 @@ const std::vector<Rule_t>& Rules() {
 }
 
 bool Holds(const Query_t& query, const ioa::Protocols_t& protocols) {
-  if (!protocols.HasProtocol(Entry_t{'A', query.protocol}, query.dataTypes)) return false;
+  try {
+    if (!protocols.HasProtocol(Entry_t{'A', query.protocol}, query.dataTypes)) return false;
+  } catch (const ioa::Exception_t&) {
+    // A protocol named without its data types cannot be used: the kind is
+    // not offered, and the unit's other kinds still are.
+    return false;
+  }
   return !query.alsoListed || protocols.HasProtocol(*query.alsoListed);
 }
 

@@ -175,7 +175,14 @@ void SerialFinder_t::Find(DeviceList_t& devices, tui::MessageBoxIntf_t&) { Find(
 void SerialFinder_t::Find(DeviceList_t& devices) {
   glo::Assert(m_search != nullptr, __FILE__, __LINE__);
   for (const SerialFinderResult_t& result : Collect()) {
-    std::unique_ptr<Device_t> device(CreateDevice(result));
+    std::unique_ptr<Device_t> device;
+    try {
+      device.reset(CreateDevice(result));
+    } catch (const glo::Exception_t&) {
+      // One unit that cannot be made a device leaves the others listed.
+      LogProbe("Got device error on port: ", result.portName);
+      continue;
+    }
     devices.push_back(device.get());
     device.release();
   }

@@ -5,6 +5,7 @@
 #include "tdb/TDB_Exception.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/records/VDB_DocErrors.h"
+#include "vdb/records/VDB_Exception.h"
 #include "win/WIN_Locale.h"
 
 namespace kdx {
@@ -132,7 +133,12 @@ void ReadVdtStream(bin::istream& s, vdb::Database_t& database) {
       if (record.GetType() == kMapRecord) {
         vdb::Map_t map;
         if (!ReadVdtMapRecord(record, map)) throw vdb::BadStream_t(__FILE__, __LINE__);
-        database.InsertMap(map);
+        try {
+          database.InsertMap(map);
+        } catch (const vdb::KeyExists_t&) {
+          // A unit's file that names a map twice still describes one map
+          // set: the first entry stands and the receive goes on.
+        }
         taken = true;
       } else if (record.GetType() == kNameRecord) {
         vdb::VolumeLabel_t name;

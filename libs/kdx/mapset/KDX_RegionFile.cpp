@@ -5,14 +5,14 @@
 
 namespace kdx {
 
-void CheckRegionFileHeader(bin::istream& in) {
+void CheckRegionFileHeader(bin::istream& in, RegionSignatures_t accepted) {
   in.Seek(0);
   if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
   std::uint32_t signature = 0;
   in >> signature;
   if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
-  if (signature != kRegionFileSignature && signature != kUnitUpdateFileSignature)
-    throw RegionFileSignature_t(__FILE__, __LINE__);
+  const bool unitUpdate = accepted == RegionSignatures_t::kRegionOrUnitUpdate && signature == kUnitUpdateFileSignature;
+  if (signature != kRegionFileSignature && !unitUpdate) throw RegionFileSignature_t(__FILE__, __LINE__);
   std::uint16_t version = 0;
   in >> version;
   if (in.fail()) throw BadRegionFile_t(__FILE__, __LINE__);
@@ -29,8 +29,8 @@ void CheckRegionFileHeader(bin::istream& in) {
   if (dataVersion != kRegionFileVersion) throw BadRegionFile_t(__FILE__, __LINE__);
 }
 
-void CheckRegionFile(bin::istream& in) {
-  CheckRegionFileHeader(in);
+void CheckRegionFile(bin::istream& in, RegionSignatures_t accepted) {
+  CheckRegionFileHeader(in, accepted);
   RegionRecord_t record;
   while (ReadRecordHeader(in, record)) {
     if (record.IsRegion()) {

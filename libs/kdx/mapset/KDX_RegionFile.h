@@ -30,16 +30,21 @@ inline constexpr std::uint16_t kRegionFileVersion = 100;
 inline constexpr std::uint8_t kRegionFileDataRecord = 'D';
 inline constexpr std::uint8_t kRegionFileRegionRecord = 'R';
 
+// Which signatures a check takes: a map upload takes only the regions' own,
+// since a unit software update written into map memory would wreck the unit;
+// the updater sends both kinds.
+enum class RegionSignatures_t { kRegionOnly, kRegionOrUnitUpdate };
+
 // Checks the header and the first record from the start of the stream and
 // leaves the stream after that record; kdx::BadRegionFile_t at the first
-// fault, kdx::RegionFileSignature_t when the file does not begin with
-// either signature (it is no region file at all).
-void CheckRegionFileHeader(bin::istream& in);
+// fault, kdx::RegionFileSignature_t when the file does not begin with an
+// accepted signature (it is no file of that kind at all).
+void CheckRegionFileHeader(bin::istream& in, RegionSignatures_t accepted = RegionSignatures_t::kRegionOnly);
 // The header, then every record to the end: each record's length and each
 // region's data must lie inside the file, so that nothing of a damaged file
 // is used. kdx::BadRegionFile_t (or kdx::RegionFileSignature_t) otherwise;
 // the stream is left at its end.
-void CheckRegionFile(bin::istream& in);
+void CheckRegionFile(bin::istream& in, RegionSignatures_t accepted = RegionSignatures_t::kRegionOnly);
 
 struct RegionRecord_t {
   std::uint32_t length = 0;

@@ -207,11 +207,22 @@ TEST(Kinds, AReceiverGetsTheKindsOfItsCapabilityList) {
   }
 }
 
-TEST(Kinds, AProtocolWithoutItsDataTypesIsAMalformedList) {
-  for (const char* list : {"L001 A100", "A201 D201 D108", "A301 D310"}) {
-    SCOPED_TRACE(list);
+TEST(Kinds, AProtocolWithoutItsDataTypesIsNotOfferedAndTheUnitsOtherKindsAre) {
+  const struct {
+    const char* list;
     TransferKinds_t kinds;
-    EXPECT_THROW(kdx::CapabilitiesFinder_t().Find(kinds, ioa::Protocols_t::FromText(list)), ioa::Exception_t);
+  } cases[] = {
+      {"L001 A100", {}},
+      {"A201 D201 D108", {}},
+      {"A301 D310", {}},
+      {"L001 A100 A300 D301", {4, 8}},
+      {"L001 A100 D108 A301 D310", {2, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.list);
+    TransferKinds_t kinds;
+    EXPECT_NO_THROW(kdx::CapabilitiesFinder_t().Find(kinds, ioa::Protocols_t::FromText(c.list)));
+    EXPECT_EQ(kinds, c.kinds);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "ioa/IOA_Exception.h"
 #include "iok/tests/IOK_ChannelTestSupport.h"
 #include "iou/tests/IOU_UsbRig.h"
+#include "kdx/devices/KDX_CapabilitiesFinder.h"
 #include "kdx/devices/KDX_Gps.h"
 #include "kdx/devices/KDX_UsbGps.h"
 #include "kdx/tests/KDX_TestSupport.h"
@@ -177,6 +178,30 @@ TEST(GpsTransfer, SendDataPausesBetweenKindsAndBeforeTheFirstWhenAsked) {
     EXPECT_GE(pauses[3], 195);
     EXPECT_EQ(unit.rig.receiver.Records("waypoints").size(), 2u);
   }
+}
+
+TEST(GpsTransfer, AUnitListingOnlyA302IsOfferedTracksAndGetsThem) {
+  const std::string list = "L001 A010 A100 D108 A302 D312 D301";
+  kdx::TransferKinds_t kinds;
+  kdx::FindCapabilities(kdx::GetCapabilitiesFinders(), ioa::Protocols_t::FromText(list), kinds);
+  EXPECT_EQ(kinds.count(kdx::kind::kSendTracks), 1u);
+  ioktest::ChannelRig_t unit(list);
+  iok::Channel_t& channel = unit.Open();
+  const vdb::Database_t database = UserData();
+  ASSERT_FALSE(database.GetTracks().empty());
+  kdx::SerialGps_t gps(kdx::SerialFinderResult_t{}, kdx::GetCapabilitiesFinders());
+  ioktest::Progress_t progress;
+  gps.SendData(database, {4}, nullptr, channel, progress, false);
+  ASSERT_TRUE(unit.rig.WaitForPackets(12, 1));
+  std::size_t points = 0;
+  for (const auto& entry : database.GetTracks()) points += entry.second.GetPointCount();
+  std::size_t headers = 0, sentPoints = 0;
+  for (const auto& packet : unit.rig.receiver.Records("tracks")) {
+    if (packet.id == 99) ++headers;
+    if (packet.id == 34) ++sentPoints;
+  }
+  EXPECT_EQ(headers, database.GetTracks().size());
+  EXPECT_EQ(sentPoints, points);
 }
 
 // The temporary files ("tmp...") of the program's temporary folder.

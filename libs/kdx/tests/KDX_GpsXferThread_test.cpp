@@ -305,12 +305,11 @@ constexpr const char* kNoKinds = "L001 A010";
 
 // ---- Capability queries ----------------------------------------------------
 
-TEST(CapabilityQueries, ShortEntriesRaiseAndTheFinderListHasOneFinder) {
-  // A protocol without the data types its query needs raises; the route
-  // query never reaches A201.
-  EXPECT_THROW(kdx::CanTransferWaypoints(ioa::Protocols_t::FromText("L001 A010 A100")), ioa::Exception_t);
-  EXPECT_THROW(kdx::CanTransferRoutes(ioa::Protocols_t::FromText("L001 A200 D201 A201 D201 D108 D210")),
-               ioa::Exception_t);
+TEST(CapabilityQueries, ShortEntriesAreNotHeldAndTheFinderListHasOneFinder) {
+  // A protocol without the data types its query needs is not held; the
+  // route query goes on to A201.
+  EXPECT_FALSE(kdx::CanTransferWaypoints(ioa::Protocols_t::FromText("L001 A010 A100")));
+  EXPECT_TRUE(kdx::CanTransferRoutes(ioa::Protocols_t::FromText("L001 A200 D201 A201 D201 D108 D210")));
   EXPECT_TRUE(kdx::CanTransferRoutes(ioa::Protocols_t::FromText("L001 A201 D201 D108 D210")));
   const struct {
     const char* list;

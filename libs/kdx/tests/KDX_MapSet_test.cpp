@@ -419,6 +419,7 @@ TEST_F(MapSetTest, TheReaderTakesWholeFilesOnlyAndJournalsNothing) {
   const std::string cut = Record('L', MapRecordPayload(kKey, 1003, "Cut", {1003})).substr(0, 12);
   const Case_t cases[] = {
       {"two maps and the name", goodL + goodL2 + name, 2, L"Set"},
+      {"a map named twice taken once", goodL + goodL2 + goodL + name, 2, L"Set"},
       {"only product records", Record('P', U32(kKey) + std::string(6, '\0')) + Record('F', U32(kKey) + "x" + '\0'), 0, L""},
       {"empty", "", 0, L""},
       {"a third record cut short", goodL + goodL2 + cut, 0, L""},

@@ -64,6 +64,14 @@ TEST(RegionFile, OnlyRegionFilesAreSentEachRegionUnderItsNumber) {
   EXPECT_EQ(upload.progress.Phases().back(), static_cast<int>(ioa::Phase_t::kRegionFileEnd));
 }
 
+TEST(RegionFile, AUnitSoftwareUpdateIsNeverUploadedAsMapRegions) {
+  Upload_t upload;
+  const std::wstring update = WriteRegionFile("update.rgn", {"--signature", "5A714874", "R:4:0:30"});
+  EXPECT_THROW(upload.gps->SendRegionFiles({update}, nullptr, upload.progress), kdx::BadRegionFile_t);
+  EXPECT_FALSE(upload.Region(4).has_value());
+  EXPECT_EQ(upload.RegionStarts(), 0u);
+}
+
 TEST(RegionFile, AWrongHeaderStopsTheUploadBeforeAnyRegion) {
   struct Case_t {
     const char* name;
@@ -138,21 +146,31 @@ TEST(RegionFile, TheWalkReadsRecordsAndRegionHeaders) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Q3", "R14:7:9:4", "R12:0:0:2"}));
 }
 
-TEST(RegionFile, BothSignaturesAreRegionFilesAndAnyOtherIsNone) {
+TEST(RegionFile, AMapUploadTakesOnlyTheRegionSignatureAndTheUpdaterBoth) {
+  using kdx::RegionSignatures_t;
   struct Case_t {
-    const char* signature;  // empty: the writer's own
-    bool regionFile;
+    const char* signature;  // empty: the writer's own, "KpGr"
+    RegionSignatures_t accepted;
+    bool taken;
   };
-  const Case_t cases[] = {{"", true}, {"5A714874", true}, {"5A714875", false}, {"00000000", false}};
+  const Case_t cases[] = {
+      {"", RegionSignatures_t::kRegionOnly, true},
+      {"5A714874", RegionSignatures_t::kRegionOnly, false},  // "ZqHt", a unit software update
+      {"5A714875", RegionSignatures_t::kRegionOnly, false},
+      {"00000000", RegionSignatures_t::kRegionOnly, false},
+      {"", RegionSignatures_t::kRegionOrUnitUpdate, true},
+      {"5A714874", RegionSignatures_t::kRegionOrUnitUpdate, true},
+      {"5A714875", RegionSignatures_t::kRegionOrUnitUpdate, false},
+  };
   for (const Case_t& c : cases) {
-    SCOPED_TRACE(c.signature);
+    SCOPED_TRACE(std::string(c.signature) + (c.accepted == RegionSignatures_t::kRegionOnly ? " map" : " updater"));
     std::vector<std::string> records{"R:7:0:5"};
     if (*c.signature) records.insert(records.begin(), {"--signature", c.signature});
     bin::ifstream in(WriteRegionFile(std::string("sig") + c.signature + ".rgn", records));
-    if (c.regionFile) {
-      EXPECT_NO_THROW(kdx::CheckRegionFile(in));
+    if (c.taken) {
+      EXPECT_NO_THROW(kdx::CheckRegionFile(in, c.accepted));
     } else {
-      EXPECT_THROW(kdx::CheckRegionFileHeader(in), kdx::RegionFileSignature_t);
+      EXPECT_THROW(kdx::CheckRegionFileHeader(in, c.accepted), kdx::RegionFileSignature_t);
     }
   }
   // The other header faults are no signature fault.

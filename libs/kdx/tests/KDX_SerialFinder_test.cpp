@@ -117,6 +117,21 @@ TEST(SerialFinder, AQuickSearchListsTheAnsweringPortsInOrderWithoutTheSentence) 
   EXPECT_LT(MsSince(second_start), 1000);
 }
 
+TEST(SerialFinder, AUnitWhoseListNamesAProtocolBareIsListedAndSoAreThePortsAfterIt) {
+  ProbeScope_t scope;
+  // Product 111 has no row in the built-in table: what the list can tell is kept.
+  kdxtest::SerialUnit_t bare(111, "P000 L001 A010 A100 A300 D301");
+  Unit_t after;
+  kdx::SerialFinder_t finder(true, {Wide(bare.device.SlavePath()), after.Port()});
+  OwnedDevices_t devices;
+  ASSERT_NO_THROW(finder.Find(devices.list));
+  ASSERT_EQ(devices.list.size(), 2u);
+  EXPECT_EQ(devices.list.at(1)->GetName(), after.ExpectedName());
+  const kdx::TransferKinds_t& kinds = devices.list.at(0)->GetSupportedTransfers();
+  EXPECT_EQ(kinds.count(kdx::kind::kSendWaypoints), 0u);
+  EXPECT_EQ(kinds.count(kdx::kind::kSendTracks), 1u);
+}
+
 // How many sentences devsim has read.
 std::size_t SentencesRead(const devsim::Log& log) {
   std::string bytes;
