@@ -37,6 +37,8 @@
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdb/records/VDB_Route.h"
+#include "support/GtkPrintAnswer.h"
+#include "support/RealInput.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegSettings.h"
@@ -544,6 +546,66 @@ TEST_F(DirectionsPrintTest, EndToEndARouteOpenedFromTheRoutesPageShowsItsRowsAnd
   const std::string text = RunPoppler({"pdftotext", "-layout", target.string(), "-"});
   EXPECT_NE(text.find("Route: Trip"), std::string::npos) << text;
   for (const char* row : {"P0", "P1", "P2"}) EXPECT_NE(text.find(row), std::string::npos) << row;
+  Finish();
+}
+
+TEST_F(DirectionsPrintTest, PrintDirectionsThroughGtksDialogPutsTheRowsAndPageNumbersOnEverySheet) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  const int stops = 70;
+  AddWaypoints(stops);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < stops; ++i) names.push_back(L"P" + std::to_wstring(i));
+  AddRoute(L"Trip", names);
+  auto* routes = dynamic_cast<vd::RoutesPage_t*>(&frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kRoutes));
+  ASSERT_NE(routes, nullptr);
+  const auto target = vdtest::MakeTempDir("directions-gtk") / "trip.pdf";
+  vdtest::GtkPrintAnswer_t answer(target);
+  Boxes().clear();
+  bool clicked = false;
+  wxTheApp->CallAfter([&] {
+    DirectionsDlg_t* dialog = nullptr;
+    vdtest::PumpUntil([&] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* d = dynamic_cast<DirectionsDlg_t*>(window); d != nullptr && d->IsModal()) dialog = d;
+      }
+      return dialog != nullptr;
+    });
+    if (dialog == nullptr) return;
+    SettleFrame();
+    ShowPage(*dialog, 1);
+    SettleFrame();
+    wxWindow* button = dialog->FindWindow(DirectionsPage_t::kPrint);
+    if (button != nullptr && button->IsShownOnScreen()) {
+      input.Click(*button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+      clicked = vdtest::PumpUntil([&] { return answer.IsDone() && !vdtest::IsGtkPrintDialogShown(); }, 20000);
+    }
+    wxCommandEvent ok(wxEVT_BUTTON, DirectionsDlg_t::kOk);
+    dialog->ProcessWindowEvent(ok);
+  });
+  vd::Selection_t::Instance().SelectRoute(TripKey(L"Trip"));
+  routes->RefreshPage();
+  routes->OnOpenItem();
+  SettleFrame();
+  ASSERT_TRUE(clicked) << "stuck at " << answer.Waiting();
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return vdtest::RunProgram({"pdfinfo", target.string()}).exitCode == 0; }, 10000));
+  const std::string info = RunPoppler({"pdfinfo", target.string()});
+  const std::size_t pagesAt = info.find("Pages:");
+  ASSERT_NE(pagesAt, std::string::npos) << info;
+  const int pages = std::stoi(info.substr(pagesAt + 6));
+  EXPECT_GE(pages, 2) << info;
+  std::string all;
+  for (int page = 1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text =
+        RunPoppler({"pdftotext", "-layout", "-f", std::to_string(page), "-l", std::to_string(page), target.string(), "-"});
+    EXPECT_NE(text.find("Route: Trip"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page " + std::to_string(page)), std::string::npos) << text;
+    all += text;
+  }
+  for (const char* row : {"P0", "P35", "P69"}) EXPECT_NE(all.find(row), std::string::npos) << row;
+  EXPECT_TRUE(Boxes().empty());
   Finish();
 }
 
