@@ -551,6 +551,25 @@ TEST_F(MapViewWindow, FilePrintThroughGtksDialogToAFileGivesOneA4PageOfTheMap) {
   Stop();
 }
 
+TEST_F(MapViewWindow, FilePrintThroughGtksDialogToAFileNoneCanWriteSaysThePrintJobDidNotStart) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  vdapptest::SettleFrame();
+  vdapptest::Boxes().clear();
+  // Not even the superuser writes a file into the kernel's process folder.
+  vdtest::GtkPrintAnswer_t answer("/proc/vardentis-map.pdf");
+  wxMenu* file = input.OpenMenu(frame, L"File");
+  ASSERT_NE(file, nullptr);
+  input.ChooseItem(*file, Id(vd::cmd::kFilePrint));
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return answer.IsDone() && !vdtest::IsGtkPrintDialogShown(); }, 20000))
+      << "stuck at " << answer.Waiting();
+  vdapptest::SettleFrame();
+  ASSERT_EQ(vdapptest::Boxes().size(), 1u);
+  EXPECT_EQ(vdapptest::Boxes().front().text, L"Could not start print job.");
+  Stop();
+}
+
 TEST_F(MapViewWindow, ThePreviewsPageShowsTheFramedMapAndItsWindowOpens) {
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(800, 600);
