@@ -105,6 +105,29 @@ TEST_F(GtkPrintRun, CancelInGtksDialogPrintsNothingAndSaysNothing) {
   EXPECT_TRUE(g_messages.empty());
 }
 
+TEST_F(GtkPrintRun, ThePrintingBoxsCancelBetweenSheetsEndsGtksJobQuietly) {
+  const auto target = vdtest::MakeTempDir("gtkprint") / "cut.pdf";
+  vdtest::GtkPrintAnswer_t answer(target);
+  vdtest::RealInput_t input;
+  const auto footer = request.footer;
+  std::vector<unsigned> sheets;
+  request.footer = [&](unsigned sheet, unsigned count) {
+    sheets.push_back(sheet);
+    // The user clicks the box's Cancel while the second sheet is drawn.
+    for (wxWindow* w : wxTopLevelWindows) {
+      if (auto* box = dynamic_cast<Box_t*>(w); box != nullptr && box->IsShown() && sheet == 2) {
+        wxWindow* cancel = box->FindWindow(Box_t::kIdCancel);
+        if (cancel != nullptr) input.PostClick(cancel->GetScreenRect().GetPosition() + wxPoint(5, 5));
+      }
+    }
+    return footer(sheet, count);
+  };
+  EXPECT_EQ(Run(), prt::PrintResult_t::kCancelled);
+  ASSERT_TRUE(answer.IsDone()) << "stuck at " << answer.Waiting();
+  EXPECT_EQ(sheets, (std::vector<unsigned>{1, 2}));
+  EXPECT_TRUE(g_messages.empty());
+}
+
 TEST_F(GtkPrintRun, AFileWhereNoneCanBeWrittenSaysThePrintJobDidNotStart) {
   // Not even the superuser writes a file into the kernel's process folder.
   const std::filesystem::path target = "/proc/vardentis-print.pdf";
