@@ -7,7 +7,6 @@
 #include <wx/log.h>
 #include <wx/gtk/print.h>
 #include <wx/print.h>
-#include <wx/printdlg.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,31 +22,6 @@
 namespace prt {
 
 namespace {
-
-class ToolkitPrintDialog_t : public PrintDialogIntf_t {
- public:
-  bool Choose(wxWindow* parent, const wxPrintData& start, PrintChoice_t& choice) override {
-    wxPrintDialogData data(start);
-    // The sheets are counted once the printer's page is known.
-    data.SetMinPage(1);
-    data.SetMaxPage(9999);
-    data.SetFromPage(1);
-    data.SetToPage(9999);
-    data.SetAllPages(true);
-    wxPrintDialog dialog(parent, &data);
-    if (dialog.ShowModal() != wxID_OK) return false;
-    wxPrintDialogData& chosen = dialog.GetPrintDialogData();
-    choice.printData = chosen.GetPrintData();
-    choice.printerName = choice.printData.GetPrinterName().ToStdWstring();
-    choice.toFile = choice.printData.GetPrintMode() == wxPRINT_MODE_FILE;
-    choice.path = choice.printData.GetFilename().ToStdWstring();
-    choice.portName = choice.toFile ? choice.path : choice.printerName;
-    choice.firstSheet = chosen.GetAllPages() ? 1 : static_cast<unsigned>(std::max(1, chosen.GetFromPage()));
-    choice.lastSheet = chosen.GetAllPages() ? 0 : static_cast<unsigned>(std::max(0, chosen.GetToPage()));
-    choice.paper = PaperOf(choice.printData);
-    return true;
-  }
-};
 
 PrintDialogIntf_t* g_dialog = nullptr;
 
@@ -111,10 +85,7 @@ bool SheetsPrintout_t::OnPrintPage(int page) {
   return true;
 }
 
-PrintDialogIntf_t& GetPrintDialog() {
-  static ToolkitPrintDialog_t toolkit;
-  return g_dialog != nullptr ? *g_dialog : toolkit;
-}
+PrintDialogIntf_t* GetStandInDialog() { return g_dialog; }
 
 void SetPrintDialog(PrintDialogIntf_t* dialog) { g_dialog = dialog; }
 
@@ -227,12 +198,12 @@ struct BoxHolder_t {
   bool IsCancelled() const { return box != nullptr && box->IsCancelled(); }
 };
 
-// Through the stand-in dialog of a test: its file goes to the PDF file
+// Through a test's stand-in for GTK's dialog: its file goes to the PDF file
 // printer, its printer to the toolkit's printer without a second dialog.
 PrintResult_t PrintThroughStandIn(wxWindow* parent, PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs,
                                   const PrintRequest_t& request, const wxPrintData& start) {
   PrintChoice_t choice;
-  if (!GetPrintDialog().Choose(parent, start, choice)) return PrintResult_t::kCancelled;
+  if (!g_dialog->Choose(parent, start, choice)) return PrintResult_t::kCancelled;
   BoxHolder_t holder;
   holder.Open(parent, request.documentName.substr(0, 31), choice);
   PdfRun_t run = RunOf(request, choice);
@@ -247,13 +218,12 @@ PrintResult_t PrintThroughStandIn(wxWindow* parent, PrintUnit_t& unit, const std
   wxPrintDialogData data(choice.printData);
   SheetsPrintout_t printout(unit, jobs, run, request.documentName);
   const PrintResult_t result = PrintOnToolkit(parent, printout, data, false);
-  if (result != PrintResult_t::kPrinted || holder.IsCancelled()) return result == PrintResult_t::kFailed ? result : PrintResult_t::kCancelled;
-  return printout.IsFinished() ? PrintResult_t::kPrinted : PrintResult_t::kCancelled;
+  if (result == PrintResult_t::kFailed) return result;
+  return result == PrintResult_t::kPrinted && !holder.IsCancelled() && printout.IsFinished() ? PrintResult_t::kPrinted
+                                                                                              : PrintResult_t::kCancelled;
 }
 
 }  // namespace
-
-bool HasStandInDialog() { return g_dialog != nullptr; }
 
 void ShowPrintFailure() {
   win::ShowMessageBox(win::ResourceString_t(kTextCouldNotStart, __FILE__, __LINE__).Get(), win::kMbOk);
@@ -276,7 +246,7 @@ void CancelToolkitPrinting(wxPrintData& data) {
 PrintResult_t PrintJobs(wxWindow* parent, PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs,
                         const PrintRequest_t& request, const wxPrintData& start) {
   PrintResult_t result = PrintResult_t::kCancelled;
-  if (HasStandInDialog()) {
+  if (g_dialog != nullptr) {
     result = PrintThroughStandIn(parent, unit, jobs, request, start);
   } else {
     // The toolkit's printer with its own dialog: GTK's printers and its

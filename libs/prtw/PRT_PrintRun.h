@@ -1,8 +1,9 @@
 #pragma once
 // A print run from a window: the print dialog chooses the printer (or a
 // file) and the sheets, the Printing box shows the run and its Cancel ends
-// it between pages. The dialog is a seam: the toolkit's print dialog in the
-// program, a stand-in in tests.
+// it between pages. The dialog is a seam: in the program the toolkit's
+// printer shows GTK's own print dialog, whose printers and print-to-file
+// take the pages; layout tests put a stand-in in its place.
 
 #include <wx/cmndata.h>
 #include <wx/print.h>
@@ -40,9 +41,9 @@ class PrintDialogIntf_t {
   virtual bool Choose(wxWindow* parent, const wxPrintData& start, PrintChoice_t& choice) = 0;
 };
 
-// The toolkit's print dialog unless a test installed its own (null puts the
-// toolkit's back).
-PrintDialogIntf_t& GetPrintDialog();
+// A test's stand-in for the toolkit's print dialog, null in the program
+// (the toolkit's printer then shows GTK's own dialog); null takes it away.
+PrintDialogIntf_t* GetStandInDialog();
 void SetPrintDialog(PrintDialogIntf_t* dialog);
 
 // The paper of the toolkit's settings: A4 or Letter (the file printer's two).
@@ -86,9 +87,6 @@ class SheetsPrintout_t : public wxPrintout {
   bool m_finished = false;
   std::function<void()> m_onBegin;
 };
-
-// True while a test's stand-in replaces the toolkit's dialog.
-bool HasStandInDialog();
 
 // "Could not start print job." in a message box.
 void ShowPrintFailure();

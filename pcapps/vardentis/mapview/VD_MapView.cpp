@@ -129,9 +129,9 @@ std::unique_ptr<wxPrintout> MapView_t::MakePrintout() { return std::make_unique<
 
 void MapView_t::Print(bool prompt, const wxPrintData& printData) {
   wxPrintData chosen = printData;
-  if (prompt && prt::HasStandInDialog()) {
+  if (prt::PrintDialogIntf_t* standIn = prt::GetStandInDialog(); prompt && standIn != nullptr) {
     prt::PrintChoice_t choice;
-    if (!prt::GetPrintDialog().Choose(this, printData, choice)) return;
+    if (!standIn->Choose(this, printData, choice)) return;
     if (choice.toFile) {
       // The file printer: the map's one page into a PDF file at the points of
       // its paper.
