@@ -1,14 +1,16 @@
 #pragma once
 // A print run from a window: the print dialog chooses the printer (or a
 // file) and the sheets, the Printing box shows the run and its Cancel ends
-// it between pages. The dialog is a seam: the toolkit's print dialog in the
-// program, a stand-in in tests.
+// it between pages. The dialog is a seam: in the program the toolkit's
+// printer shows GTK's own print dialog, whose printers and print-to-file
+// take the pages; layout tests put a stand-in in its place.
 
 #include <wx/cmndata.h>
 #include <wx/print.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "prt/PRT_PdfPrinter.h"
@@ -39,9 +41,9 @@ class PrintDialogIntf_t {
   virtual bool Choose(wxWindow* parent, const wxPrintData& start, PrintChoice_t& choice) = 0;
 };
 
-// The toolkit's print dialog unless a test installed its own (null puts the
-// toolkit's back).
-PrintDialogIntf_t& GetPrintDialog();
+// A test's stand-in for the toolkit's print dialog, null in the program
+// (the toolkit's printer then shows GTK's own dialog); null takes it away.
+PrintDialogIntf_t* GetStandInDialog();
 void SetPrintDialog(PrintDialogIntf_t* dialog);
 
 // The paper of the toolkit's settings: A4 or Letter (the file printer's two).
@@ -66,11 +68,16 @@ class SheetsPrintout_t : public wxPrintout {
                    const std::wstring& title);
 
   void OnPreparePrinting() override;
+  void OnBeginPrinting() override;
   void GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo) override;
   bool HasPage(int page) override;
   // False when the run is cancelled before the sheet, which ends it.
   bool OnPrintPage(int page) override;
   bool IsFinished() const { return m_finished; }
+  bool HasBegun() const { return !m_sheetPages.empty(); }
+  // Runs once the printer's page is known, before the first sheet.
+  void SetOnBegin(std::function<void()> onBegin) { m_onBegin = std::move(onBegin); }
+  void SetCancelled(std::function<bool(unsigned sheet)> cancelled) { m_run.cancelled = std::move(cancelled); }
 
  private:
   PrintUnit_t& m_unit;
@@ -78,11 +85,21 @@ class SheetsPrintout_t : public wxPrintout {
   PdfRun_t m_run;
   std::vector<unsigned> m_sheetPages;  // the set's pages by sheet
   bool m_finished = false;
+  std::function<void()> m_onBegin;
 };
+
+// "Could not start print job." in a message box.
+void ShowPrintFailure();
+
+// The printout on the toolkit's printer, with the toolkit's print dialog
+// when prompt (on GTK its printers and its print-to-file), else on the
+// printer of the data. Reports nothing itself.
+PrintResult_t PrintOnToolkit(wxWindow* parent, wxPrintout& printout, wxPrintDialogData& data, bool prompt);
 
 // Asks the dialog, then prints the chosen sheets of the jobs with the
 // Printing box shown ("to <file>" or "on <port>"): into a PDF file through a
-// temporary file, or onto the chosen printer.
+// temporary file, or onto the chosen printer. A failure says so in a
+// message box; a cancel says nothing.
 PrintResult_t PrintJobs(wxWindow* parent, PrintUnit_t& unit, const std::vector<PrintJob_t*>& jobs,
                         const PrintRequest_t& request, const wxPrintData& start);
 

@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <wx/app.h>
@@ -134,6 +135,24 @@ void RealInput_t::PostClick(const wxPoint& screen, bool shift, int button) {
 void RealInput_t::PostStroke(unsigned long keysym) {
   m_state->Key(keysym, true);
   m_state->Key(keysym, false);
+}
+
+void RealInput_t::PostChord(unsigned long modifier, unsigned long keysym) {
+  m_state->Key(modifier, true);
+  PostStroke(keysym);
+  m_state->Key(modifier, false);
+}
+
+void RealInput_t::PostText(const std::string& text) {
+  for (const char c : text) {
+    const auto keysym = static_cast<unsigned long>(static_cast<unsigned char>(c));
+    const KeyCode code = XKeysymToKeycode(m_state->display, keysym);
+    // A character that is not the key's own (its level 0) is the shifted one.
+    const bool shift = code != 0 && XkbKeycodeToKeysym(m_state->display, code, 0, 0) != keysym;
+    if (shift) m_state->Key(kShiftKey, true);
+    PostStroke(keysym);
+    if (shift) m_state->Key(kShiftKey, false);
+  }
 }
 
 void RealInput_t::MoveTo(const wxPoint& screen) {

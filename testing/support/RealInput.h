@@ -52,11 +52,15 @@ class RealInput_t {
   // Input sent to the server without letting the toolkit run: the program
   // has not taken it yet when the call returns (for input that must arrive
   // while the program is busy). Keys are X key symbols (kShiftKey...).
-  enum : unsigned long { kShiftKey = 0xFFE1, kDeleteKey = 0xFFFF };
+  enum : unsigned long { kShiftKey = 0xFFE1, kControlKey = 0xFFE3, kDeleteKey = 0xFFFF };
   void PostMove(const wxPoint& screen);
   void PostClick(const wxPoint& screen, bool shift = false, int button = 1);
   void PostStroke(unsigned long keysym);
+  // The key struck with the modifier key held (kControlKey...).
+  void PostChord(unsigned long modifier, unsigned long keysym);
   void PostType(char letter) { PostStroke(static_cast<unsigned long>(letter)); }
+  // Printable ASCII as typed, Shift held for the characters that need it.
+  void PostText(const std::string& text);
 
   // Input that the toolkit has taken when the call returns.
 

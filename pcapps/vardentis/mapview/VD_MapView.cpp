@@ -14,7 +14,6 @@
 #include "glo/GLO_Exception.h"
 #include "map/display/MAP_Canvas.h"
 #include "prtw/PRT_PrintRun.h"
-#include "win/WIN_DebugServer.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
@@ -130,9 +129,9 @@ std::unique_ptr<wxPrintout> MapView_t::MakePrintout() { return std::make_unique<
 
 void MapView_t::Print(bool prompt, const wxPrintData& printData) {
   wxPrintData chosen = printData;
-  if (prompt) {
+  if (prt::PrintDialogIntf_t* standIn = prt::GetStandInDialog(); prompt && standIn != nullptr) {
     prt::PrintChoice_t choice;
-    if (!prt::GetPrintDialog().Choose(this, printData, choice)) return;
+    if (!standIn->Choose(this, printData, choice)) return;
     if (choice.toFile) {
       // The file printer: the map's one page into a PDF file at the points of
       // its paper.
@@ -143,22 +142,22 @@ void MapView_t::Print(bool prompt, const wxPrintData& printData) {
           return true;
         });
       } catch (const glo::FileError_t&) {
-        win::GetDebugServer() << L"The map was not printed.\n";
+        prt::ShowPrintFailure();
       }
       return;
     }
     chosen = choice.printData;
+    prompt = false;
   }
   wxPrintDialogData data(chosen);
   data.SetMinPage(1);
   data.SetMaxPage(1);
   data.SetFromPage(1);
   data.SetToPage(1);
-  wxPrinter printer(&data);
   std::unique_ptr<wxPrintout> printout = MakePrintout();
-  if (!printer.Print(this, printout.get(), false) && wxPrinter::GetLastError() == wxPRINTER_ERROR) {
-    win::GetDebugServer() << L"The map was not printed.\n";
-  }
+  // With the prompt GTK's own dialog chooses the printer or its
+  // print-to-file; a cancel there says nothing.
+  if (prt::PrintOnToolkit(this, *printout, data, prompt) == prt::PrintResult_t::kFailed) prt::ShowPrintFailure();
 }
 
 void MapView_t::PrintPreview() {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdb/records/VDB_Route.h"
+#include "support/GtkPrintAnswer.h"
+#include "support/RealInput.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegSettings.h"
@@ -416,6 +419,34 @@ class DirectionsPrintTest : public DirectionsPageTest {
     DirectionsPageTest::SetUp();
     if (!vdtest::HasProgram("pdftotext") || !vdtest::HasProgram("pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
   }
+  // Opens the route "Trip" from the Routes page as a user does; once its
+  // dialog shows the Directions page, press gets the dialog and its print
+  // button (when on screen), then the dialog is closed with OK.
+  static void OpenTrip(vd::MainFrame_t& frame, const std::function<void(DirectionsDlg_t&, wxWindow&)>& press) {
+    auto* routes = dynamic_cast<vd::RoutesPage_t*>(&frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kRoutes));
+    ASSERT_NE(routes, nullptr);
+    wxTheApp->CallAfter([press] {
+      DirectionsDlg_t* dialog = nullptr;
+      vdtest::PumpUntil([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+          if (auto* d = dynamic_cast<DirectionsDlg_t*>(window); d != nullptr && d->IsModal()) dialog = d;
+        }
+        return dialog != nullptr;
+      });
+      if (dialog == nullptr) return;
+      SettleFrame();
+      ShowPage(*dialog, 1);
+      SettleFrame();
+      wxWindow* button = dialog->FindWindow(DirectionsPage_t::kPrint);
+      if (button != nullptr && button->IsShownOnScreen()) press(*dialog, *button);
+      wxCommandEvent ok(wxEVT_BUTTON, DirectionsDlg_t::kOk);
+      dialog->ProcessWindowEvent(ok);
+    });
+    vd::Selection_t::Instance().SelectRoute(TripKey(L"Trip"));
+    routes->RefreshPage();
+    routes->OnOpenItem();
+    SettleFrame();
+  }
 };
 
 TEST_F(DirectionsPrintTest, APdfHoldsTheHeaderTheVisibleColumnsInIndexOrderTheNotesAndTheFooter) {
@@ -505,45 +536,61 @@ TEST_F(DirectionsPrintTest, EndToEndARouteOpenedFromTheRoutesPageShowsItsRowsAnd
   vd::MainFrame_t& frame = Start();
   AddWaypoints(3);
   AddRoute(L"Trip", {L"P0", L"P1", L"P2"});
-  auto* routes = dynamic_cast<vd::RoutesPage_t*>(&frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kRoutes));
-  ASSERT_NE(routes, nullptr);
   const auto target = vdtest::MakeTempDir("directions-e2e") / "trip.pdf";
   prttest::FileAnswer_t answer(target, 1, 0);
   std::vector<std::wstring> names;
   bool printed = false;
-  wxTheApp->CallAfter([&] {
-    DirectionsDlg_t* dialog = nullptr;
-    for (int i = 0; i < 200 && dialog == nullptr; ++i) {
-      for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* d = dynamic_cast<DirectionsDlg_t*>(window); d != nullptr && d->IsModal()) dialog = d;
-      }
-      if (dialog == nullptr) wxTheApp->Yield(true);
-    }
-    if (dialog == nullptr) return;
-    SettleFrame();
-    ShowPage(*dialog, 1);
-    SettleFrame();
-    names = Column(dialog->GetDirectionsPage().GetList(), vd::kDirectionsText);
-    wxWindow* button = dialog->FindWindow(DirectionsPage_t::kPrint);
-    if (button != nullptr && button->IsShownOnScreen()) {
-      wxCommandEvent print(wxEVT_BUTTON, DirectionsPage_t::kPrint);
-      print.SetEventObject(button);
-      button->GetEventHandler()->ProcessEvent(print);
-      printed = true;
-    }
-    wxCommandEvent ok(wxEVT_BUTTON, DirectionsDlg_t::kOk);
-    dialog->ProcessWindowEvent(ok);
+  OpenTrip(frame, [&](DirectionsDlg_t& dialog, wxWindow& button) {
+    names = Column(dialog.GetDirectionsPage().GetList(), vd::kDirectionsText);
+    wxCommandEvent print(wxEVT_BUTTON, DirectionsPage_t::kPrint);
+    print.SetEventObject(&button);
+    button.GetEventHandler()->ProcessEvent(print);
+    printed = true;
   });
-  vd::Selection_t::Instance().SelectRoute(TripKey(L"Trip"));
-  routes->RefreshPage();
-  routes->OnOpenItem();
-  SettleFrame();
   EXPECT_EQ(names, (std::vector<std::wstring>{L"P0", L"P1", L"P2"}));
   EXPECT_TRUE(printed);
   ASSERT_TRUE(std::filesystem::exists(target));
   const std::string text = RunPoppler({"pdftotext", "-layout", target.string(), "-"});
   EXPECT_NE(text.find("Route: Trip"), std::string::npos) << text;
   for (const char* row : {"P0", "P1", "P2"}) EXPECT_NE(text.find(row), std::string::npos) << row;
+  Finish();
+}
+
+TEST_F(DirectionsPrintTest, PrintDirectionsThroughGtksDialogPutsTheRowsAndPageNumbersOnEverySheet) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  const int stops = 70;
+  AddWaypoints(stops);
+  std::vector<std::wstring> names;
+  for (int i = 0; i < stops; ++i) names.push_back(L"P" + std::to_wstring(i));
+  AddRoute(L"Trip", names);
+  const auto target = vdtest::MakeTempDir("directions-gtk") / "trip.pdf";
+  vdtest::GtkPrintAnswer_t answer(target);
+  Boxes().clear();
+  bool clicked = false;
+  OpenTrip(frame, [&](DirectionsDlg_t&, wxWindow& button) {
+    input.Click(button, wxPoint(button.GetClientSize().x / 2, button.GetClientSize().y / 2));
+    clicked = vdtest::PumpUntil([&] { return answer.IsDone() && !vdtest::IsGtkPrintDialogShown(); }, 20000);
+  });
+  ASSERT_TRUE(clicked) << "stuck at " << answer.Waiting();
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return vdtest::RunProgram({"pdfinfo", target.string()}).exitCode == 0; }, 10000));
+  const std::string info = RunPoppler({"pdfinfo", target.string()});
+  const std::size_t pagesAt = info.find("Pages:");
+  ASSERT_NE(pagesAt, std::string::npos) << info;
+  const int pages = std::stoi(info.substr(pagesAt + 6));
+  EXPECT_GE(pages, 2) << info;
+  std::string all;
+  for (int page = 1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    const std::string text =
+        RunPoppler({"pdftotext", "-layout", "-f", std::to_string(page), "-l", std::to_string(page), target.string(), "-"});
+    EXPECT_NE(text.find("Route: Trip"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page " + std::to_string(page)), std::string::npos) << text;
+    all += text;
+  }
+  for (const char* row : {"P0", "P35", "P69"}) EXPECT_NE(all.find(row), std::string::npos) << row;
+  EXPECT_TRUE(Boxes().empty());
   Finish();
 }
 

@@ -24,10 +24,13 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "PRT_FileAnswer.h"
 #include "PRT_PrintoutToPdf.h"
+#include "support/GtkPrintAnswer.h"
+#include "support/RealInput.h"
 #include "VD_Canvas.h"
 #include "VD_CommandIds.h"
 #include "VD_DisplaySettings.h"
@@ -505,6 +508,65 @@ TEST_F(MapViewWindow, FilePrintAnsweredWithAPdfFileGivesOnePage) {
   ASSERT_EQ(info.exitCode, 0) << info.errors;
   EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("595 x 842"), std::string::npos) << info.output;
+  Stop();
+}
+
+TEST_F(MapViewWindow, FilePrintThroughGtksDialogToAFileGivesOneA4PageOfTheMap) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  if (!vdtest::HasProgram("pdfinfo") || !vdtest::HasProgram("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
+  vd::MainFrame_t& frame = Start();
+  frame.SetClientSize(800, 600);
+  vdapptest::SettleFrame();
+  vdapptest::Boxes().clear();
+  const std::filesystem::path pdf = vdtest::MakeTempDir("mapprint") / "map.pdf";
+  vdtest::GtkPrintAnswer_t answer(pdf);
+  wxMenu* file = input.OpenMenu(frame, L"File");
+  ASSERT_NE(file, nullptr);
+  input.ChooseItem(*file, Id(vd::cmd::kFilePrint));
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return answer.IsDone() && !vdtest::IsGtkPrintDialogShown(); }, 20000))
+      << "stuck at " << answer.Waiting();
+  // GTK's file printer finishes the file after the run.
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return vdtest::RunProgram({"pdfinfo", pdf.string()}).exitCode == 0; }, 10000));
+  const vdtest::ProgramResult_t info = vdtest::RunProgram({"pdfinfo", pdf.string()});
+  EXPECT_NE(info.output.find("Pages:           1\n"), std::string::npos) << info.output;
+  EXPECT_NE(info.output.find("(A4)"), std::string::npos) << info.output;
+  // The map goes onto the page as one picture of the map window.
+  const vdtest::ProgramResult_t images = vdtest::RunProgram({"pdfimages", "-list", pdf.string()});
+  // pdfimages lists a heading of two lines, then a line per picture.
+  std::istringstream lines(images.output);
+  std::string line;
+  std::vector<std::string> pictures;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n >= 2 && !line.empty()) pictures.push_back(line);
+  }
+  ASSERT_EQ(pictures.size(), 1u) << images.output;
+  std::istringstream picture(pictures[0]);
+  int page = 0, number = 0, width = 0, height = 0;
+  std::string type;
+  picture >> page >> number >> type >> width >> height;
+  const wxSize map = frame.GetMapWindow().GetClientSize();
+  EXPECT_EQ(wxSize(width, height), map) << images.output;
+  EXPECT_TRUE(vdapptest::Boxes().empty());
+  Stop();
+}
+
+TEST_F(MapViewWindow, FilePrintThroughGtksDialogToAFileNoneCanWriteSaysThePrintJobDidNotStart) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  vdapptest::SettleFrame();
+  vdapptest::Boxes().clear();
+  // Not even the superuser writes a file into the kernel's process folder.
+  vdtest::GtkPrintAnswer_t answer("/proc/vardentis-map.pdf");
+  wxMenu* file = input.OpenMenu(frame, L"File");
+  ASSERT_NE(file, nullptr);
+  input.ChooseItem(*file, Id(vd::cmd::kFilePrint));
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return answer.IsDone() && !vdtest::IsGtkPrintDialogShown(); }, 20000))
+      << "stuck at " << answer.Waiting();
+  vdapptest::SettleFrame();
+  ASSERT_EQ(vdapptest::Boxes().size(), 1u);
+  EXPECT_EQ(vdapptest::Boxes().front().text, L"Could not start print job.");
   Stop();
 }
 
