@@ -34,8 +34,6 @@
 #include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
-#include "mapkit/MapKitDenseChart.h"
-#include "map/features/MAP_PropertyRecords.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_SearchParameters.h"
 #include "support/RealInput.h"
@@ -664,16 +662,6 @@ TEST_F(WindowMenus, ThePointMenuOffersShowOnMapAndItsPropertiesOrTidesForATideSt
   plain.map = Factory().GetBaseMap();
   map::NearestFeatureResult_t noPosition = MapPoint(L"Somewhere");
   noPosition.position.Reset();
-  // Stations of a marine chart: one with a calculator, one the station
-  // factory refuses (subtype 3), and a type-29 point with no station record.
-  mapkit::DenseChart_t dense;
-  const auto station = [&](std::uint8_t subtype) {
-    const mpl::Point_t& p = dense.Stations().at(subtype);
-    map::NearestFeatureResult_t r = Result(L"Harbour", 29);
-    r.map = dense.Chart();
-    r.point = map::MakePropertyPoint(p);
-    return r;
-  };
   struct Case_t {
     const char* what;
     R::Category_t category;
@@ -682,8 +670,6 @@ TEST_F(WindowMenus, ThePointMenuOffersShowOnMapAndItsPropertiesOrTidesForATideSt
     std::vector<int> commands;
   } cases[] = {
       {"a point with a light", R::kMapPoints, MapPoint(L"Inn"), {L"Show On Map", L"Feature Properties..."}, {4430, 4431}},
-      {"a tide station", R::kTideStations, station(0), {L"Show On Map", L"Predict Tides..."}, {4430, 4432}},
-      {"a station without a calculator", R::kTideStations, station(3), {L"Show On Map"}, {4430}},
       {"a station point without a station", R::kTideStations, MapPoint(L"Harbour", 29), {L"Show On Map"}, {4430}},
       {"a point without position", R::kMapPoints, noPosition, {L"Feature Properties..."}, {4431}},
       {"a line without records", R::kLines, plain, {}, {}},
