@@ -82,4 +82,35 @@ TEST_F(RealInputCommands, PropertiesOfOneSelectedMapOpenTheMapDialog) {
   for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << std::string(box.text.begin(), box.text.end());
 }
 
+// The searchable side, Ctrl+F opening the dialog over a product whose
+// index finds nothing but the user's waypoints, is the find tests' own.
+TEST_F(RealInputCommands, FindPlacesIsOffAndCtrlFOpensNothingOverAProductWithNothingToSearch) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  // The fixture's tile product: no search index, no cities or addresses
+  // in its basemap.
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = ShowMap(frame);
+  ASSERT_TRUE(window.HasProduct());
+  // A user waypoint to find does not make the map searchable.
+  Db().InsertWaypoint(vdapptest::Wpt(L"ALPHA"), vdb::Waypoint_t(window.GetCenter()));
+  Db().EndTransaction();
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    ++shown;
+    dialog.EndModal(wxID_CANCEL);
+  });
+  wxMenu* view = m_input.OpenMenu(frame, L"View");
+  ASSERT_NE(view, nullptr);
+  const vdtest::ShownItem_t find = RealInput_t::ReadItem(*view, vd::ToWindowId(MapWindow_t::kFindPlacesCommand));
+  EXPECT_EQ(find.label, L"&Find Places...\tCtrl+F");
+  EXPECT_FALSE(find.enabled);
+  m_input.CloseMenu(*view);
+  window.SetFocus();
+  vdtest::PumpUntil([&] { return wxWindow::FindFocus() == &window; });
+  m_input.Stroke('f', wxMOD_CONTROL);
+  vdtest::PumpFor(500);
+  EXPECT_EQ(shown, 0) << "Ctrl+F opened the find dialog with nothing to search";
+  vdwx::ForgetModalDialogActions();
+}
+
 }  // namespace
