@@ -6,7 +6,10 @@
 
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,9 +21,14 @@
 #include "VD_TestBoxes.h"
 #include "VD_TileTopoProduct.h"
 #include "VD_UserDataDialogs.h"
+#include "dialogs/VD_AboutDialog.h"
 #include "dialogs/VD_MapDialog.h"
+#include "dialogs/VD_SlideShow.h"
 #include "mapview/VD_MapWindow.h"
+#include "mpl/tests/ProductsFixture.h"
+#include "prodkit/ProdKit.h"
 #include "support/RealInput.h"
+#include "support/TestEnv.h"
 #include "vdb/records/VDB_Map.h"
 #include "afx/AFX_WindowSystem.h"
 #include "win/WIN_MessageBox.h"
@@ -111,6 +119,148 @@ TEST_F(RealInputCommands, FindPlacesIsOffAndCtrlFOpensNothingOverAProductWithNot
   vdtest::PumpFor(500);
   EXPECT_EQ(shown, 0) << "Ctrl+F opened the find dialog with nothing to search";
   vdwx::ForgetModalDialogActions();
+}
+
+// A picture file of one colour.
+void WritePicture(const std::filesystem::path& path, int width, int height, const wxColour& colour) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxImage image(width, height);
+  image.SetRGB(wxRect(0, 0, width, height), colour.Red(), colour.Green(), colour.Blue());
+  ASSERT_TRUE(image.SaveFile(wxString(path.wstring()), wxBITMAP_TYPE_PNG));
+}
+
+prodkit::ProductFile PictureProduct(std::uint32_t key, const std::string& name, const std::filesystem::path& pictures,
+                                    const std::vector<prodkit::Attribution>& entries) {
+  prodkit::ProductFile file;
+  file.family.id = static_cast<std::uint16_t>(key >> 16);
+  file.product.key = key;
+  file.product.name = name;
+  file.product.folder = pictures.string();
+  file.product.attributionFolder = pictures.string();
+  file.product.attributions = entries;
+  return file;
+}
+
+TEST_F(RealInputCommands, AboutFromTheHelpMenuIsFollowedByTheProductsPicturesOneAfterTheOther) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const std::filesystem::path dir = vdtest::MakeTempDir("slides");
+  WritePicture(dir / "alpha-red.png", 40, 30, *wxRED);
+  WritePicture(dir / "alpha-blue.png", 50, 20, *wxBLUE);
+  WritePicture(dir / "bravo-green.png", 30, 30, *wxGREEN);
+  const auto picture = [](const char* file) { return prodkit::Attribution{true, file, 0x0F, 1.0f}; };
+  const prodkit::Attribution text{false, "Alpha data", 0x0F, 0.0f};
+  // The slides in id order and each product's own order; texts, missing
+  // files and files outside the product's folder are left out.
+  mpltest::InstallProducts(dir, {PictureProduct(0x00310001, "Bravo Marine", dir,
+                                                {picture("missing.png"), picture("bravo-green.png"),
+                                                 picture("../slides-outside.png")}),
+                                 PictureProduct(0x00300001, "Alpha Topo", dir,
+                                                {picture("alpha-red.png"), text, picture("alpha-blue.png")}),
+                                 PictureProduct(0x00320001, "Charlie Plain", dir, {text})});
+  WritePicture(dir.parent_path() / "slides-outside.png", 10, 10, *wxBLACK);
+  vd::MainFrame_t& frame = Start();
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+
+  std::vector<std::string> shown;  // the dialogs in order
+  struct Seen_t {
+    std::wstring product;
+    wxColour middle;
+    wxSize size;
+  };
+  std::vector<Seen_t> slides;
+  const auto look = [&](wxDialog& d) {
+    auto& picture = dynamic_cast<wxStaticBitmap&>(*d.FindWindow(vd::SlideShow_t::kPicture));
+    const wxImage image = picture.GetBitmap().ConvertToImage();
+    const wxPoint middle(image.GetWidth() / 2, image.GetHeight() / 2);
+    slides.push_back({d.FindWindow(vd::SlideShow_t::kProductName)->GetLabel().ToStdWstring(),
+                      image.IsOk() ? wxColour(image.GetRed(middle.x, middle.y), image.GetGreen(middle.x, middle.y),
+                                              image.GetBlue(middle.x, middle.y))
+                                   : wxColour(),
+                      image.GetSize()});
+  };
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    shown.push_back(dynamic_cast<vd::AboutDialog_t*>(&d) != nullptr ? "about" : "other");
+    vdwx::ClickButton(d, wxID_OK);
+  });
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    shown.push_back(dynamic_cast<vd::SlideShow_t*>(&d) != nullptr ? "slides" : "other");
+    ASSERT_TRUE(d.IsShown());
+    EXPECT_EQ(d.GetTitle(), "Map Products");
+    // Next goes on; after the last picture the show ends by itself.
+    for (int i = 0; i < 3 && d.IsModal(); ++i) {
+      look(d);
+      vdwx::ClickButton(d, vd::SlideShow_t::kNext);
+    }
+    EXPECT_FALSE(d.IsModal()) << "the show goes on after its last picture";
+    if (d.IsModal()) d.EndModal(wxID_CANCEL);
+  });
+  wxMenu* help = m_input.OpenMenu(frame, L"Help");
+  ASSERT_NE(help, nullptr);
+  m_input.ChooseItem(*help, vd::ToWindowId(vd::cmd::kAppAbout));
+  vdtest::PumpUntil([&] { return shown.size() == 2; });
+  vdwx::ForgetModalDialogActions();
+  EXPECT_EQ(shown, (std::vector<std::string>{"about", "slides"}));
+  ASSERT_EQ(slides.size(), 3u);
+  const Seen_t expected[] = {{L"Alpha Topo", *wxRED, {40, 30}},
+                             {L"Alpha Topo", *wxBLUE, {50, 20}},
+                             {L"Bravo Marine", *wxGREEN, {30, 30}}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(slides[i].product, expected[i].product);
+    EXPECT_EQ(slides[i].middle, expected[i].middle);
+    EXPECT_EQ(slides[i].size, expected[i].size);
+  }
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << std::string(box.text.begin(), box.text.end());
+}
+
+TEST_F(RealInputCommands, TheSlideShowGoesOnByItselfEndsOrStartsAgainAndWithoutPicturesShowsNothing) {
+  const std::filesystem::path dir = vdtest::MakeTempDir("slides-timed");
+  WritePicture(dir / "one.png", 20, 20, *wxRED);
+  WritePicture(dir / "two.png", 20, 20, *wxBLUE);
+  const auto picture = [](const char* file) { return prodkit::Attribution{true, file, 0x0F, 1.0f}; };
+  mpltest::InstallProducts(dir, {PictureProduct(0x00300001, "Alpha Topo", dir, {picture("one.png"), picture("two.png")})});
+  Start();
+  {
+    // Each picture stays its time, and the last one ends the show.
+    vd::SlideShow_t show(true, nullptr);
+    ASSERT_EQ(show.GetSlideCount(), 2u);
+    std::vector<std::size_t> seen;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      seen.push_back(show.GetCurrentSlide());
+      vdtest::PumpUntil([&] { return show.GetCurrentSlide() != 0; }, vd::SlideShow_t::kSlideMilliseconds + 2000);
+      seen.push_back(show.GetCurrentSlide());
+      vdtest::PumpUntil([&] { return !d.IsModal(); }, vd::SlideShow_t::kSlideMilliseconds + 2000);
+    });
+    EXPECT_EQ(show.RunShow(), wxID_OK);
+    vdwx::ForgetModalDialogActions();
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1}));
+  }
+  {
+    // A show that does not end by itself starts again after the last.
+    vd::SlideShow_t show(false, nullptr);
+    std::vector<std::size_t> seen;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      for (int i = 0; i < 3; ++i) {
+        seen.push_back(show.GetCurrentSlide());
+        vdwx::ClickButton(d, vd::SlideShow_t::kNext);
+      }
+      EXPECT_TRUE(d.IsModal());
+      vdwx::ClickButton(d, wxID_CANCEL);
+    });
+    EXPECT_EQ(show.RunShow(), wxID_CANCEL);
+    vdwx::ForgetModalDialogActions();
+    EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 0}));
+  }
+  // Without pictures: nothing shows.
+  vdapptest::InstallProducts({{0x00330001, "Delta"}});
+  int shown = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog&) { ++shown; });
+  vd::SlideShow_t empty(true, nullptr);
+  EXPECT_EQ(empty.RunShow(), wxID_CANCEL);
+  vdwx::ForgetModalDialogActions();
+  EXPECT_EQ(shown, 0);
 }
 
 }  // namespace
