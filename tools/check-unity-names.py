@@ -11,7 +11,7 @@ whatever its signature, so that such pairs are renamed before they bite.
 
 Targets are approximated by folders: a library's sources (its folder with
 impl/ and pc/), each tests/ and tests/window/ folder, each folder under bench/,
-fuzz/ and testing/, and the program's folder with its standin/.
+fuzz/ and testing/, and the program's folder.
 
 Exit status 1 and a list when it finds a clash, 0 otherwise.
 """

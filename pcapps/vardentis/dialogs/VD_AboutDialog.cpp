@@ -28,6 +28,8 @@ constexpr int kAboutButtonTops[] = {7, 25, 43};
 // Template 227: 316 by 190 dialog units.
 const wxSize kCopyrightTemplate(316, 190);
 
+}  // namespace
+
 void CentreOnMainWindow(wxWindow& window) {
   wxWindow* main = afx::GetLiveMainWindow();
   if (main == nullptr) {
@@ -38,8 +40,6 @@ void CentreOnMainWindow(wxWindow& window) {
   const wxSize size = window.GetSize();
   window.Move(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
 }
-
-}  // namespace
 
 AboutDialog_t::AboutDialog_t(wxWindow* parent) : afx::NoRegDialog_t(100, parent, wxString(), wxBORDER_SIMPLE) {
   SetClientSize(ConvertDialogToPixels(kAboutTemplate));

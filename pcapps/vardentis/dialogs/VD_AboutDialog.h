@@ -10,6 +10,10 @@
 
 namespace vd {
 
+// The dialogs that follow one another from Help stand over the middle of
+// the main window (the screen's without one).
+void CentreOnMainWindow(wxWindow& window);
+
 class AboutDialog_t : public afx::NoRegDialog_t {
  public:
   enum : int { kCopyrightInfo = 2627, kUsbDriverVersions = 2625 };

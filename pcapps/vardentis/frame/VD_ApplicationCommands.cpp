@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "dialogs/VD_AboutDialog.h"
+#include "dialogs/VD_SlideShow.h"
 #include "frame/VD_Application.h"
 #include "frame/VD_HelpBook.h"
 #include "frame/VD_MainFrame.h"
@@ -24,7 +25,6 @@
 #include "afx/AFX_WindowSystem.h"
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_Exception.h"
-#include "standin/VD_CommandDialogs.h"
 #include "tdb/TDB_Exception.h"
 #include "updw/UPDW_Updater.h"
 #include "win/WIN_MessageBox.h"
@@ -238,7 +238,10 @@ void ApplicationCommands_t::RunAboutBox() {
   about.DoModal();
 }
 
-void ApplicationCommands_t::RunProductSlideShow() { standin::RunProductSlideShow(); }
+void ApplicationCommands_t::RunProductSlideShow() {
+  SlideShow_t show(true, nullptr);
+  show.RunShow();
+}
 
 void ApplicationCommands_t::RunDeviceUtility(unsigned command, int /*capabilityKind*/) {
   if (command == cmd::kRenameGps) {

@@ -453,6 +453,10 @@ class MapWindow_t : public map::SelectorWindow_t {
   // The regions whose missing directory entry was reported in this run.
   std::set<std::uint32_t> m_regionsWarned;
   unsigned m_tileQueries = 0;
+  // Find Places' answer for the product it was worked out for: opening
+  // the family's search index is too slow for each update pass.
+  std::pair<std::uint32_t, bool> m_searchable{0, false};
+  bool m_searchableKnown = false;
 };
 
 }  // namespace vd

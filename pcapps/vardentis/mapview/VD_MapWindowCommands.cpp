@@ -34,7 +34,6 @@
 #include "glo/GLO_Exception.h"
 #include "artw/ART_AutoRouter.h"
 #include "artw/ART_RouteUtils.h"
-#include "standin/VD_CommandDialogs.h"
 #include "vdb/doc/VDB_Clipboard.h"
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_Track.h"
@@ -430,11 +429,7 @@ void MapWindow_t::OnProperties() {
     dialogs.OpenTrack(selection.GetActiveTrackData().GetKey(), false);
     return;
   }
-  // The map dialog is not built yet: it says so.
-  if (selection.GetMaps().size() == 1) {
-    standin::ShowNotAvailable(win::ResourceString_t(9068, kCommandsSource, __LINE__)
-                                  .Format(selection.GetItemTypeName(), kCommandsSource, __LINE__));
-  }
+  if (selection.GetMaps().size() == 1) dialogs.OpenMap(*selection.GetMaps().begin());
 }
 
 void MapWindow_t::OnNewWaypoint() { GetUserDataDialogs().OpenNewWaypointAtPosition(*this, GetCenter()); }

@@ -19,6 +19,8 @@
 #include "VD_TileChunks.h"
 #include "VD_UserDataDialogs.h"
 #include "fil/FIL_FileError.h"
+#include "fndw/FND_NameFeaturePages.h"
+#include "fndw/FND_NameJpnAddressPage.h"
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Region.h"
 #include "glo/GLO_Exception.h"
@@ -28,9 +30,9 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/MPL_Map.h"
+#include "mpl/MPL_MapDirectory.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_MapStateSaver.h"
-#include "standin/VD_ProductSearch.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Region.h"
@@ -120,7 +122,37 @@ void MapWindow_t::BindFindCommands() {
 
 // ---- The find commands ----
 
-bool MapWindow_t::CanFindPlaces() { return HasProduct() && CanSearchLoadedProduct(*this); }
+// Find Places needs something to search: the family's search index, or
+// cities or Japanese addresses in the loaded basemap (the pages the dialog
+// would offer over them).
+bool MapWindow_t::CanFindPlaces() {
+  if (!HasProduct()) return false;
+  const std::uint32_t product = GetProduct().GetKey();
+  if (m_searchableKnown && m_searchable.first == product) return m_searchable.second;
+  bool searchable = false;
+  const auto family = static_cast<std::uint16_t>(product >> 16);
+  if (family != 0) {
+    try {
+      searchable = mpl::OpenFamilyDirectory(family)->IsOpen();
+    } catch (const glo::Exception_t&) {
+      // An index that cannot be opened has nothing to offer.
+    }
+  }
+  map::MapCache_t* cache = GetMapCache();
+  const bool basemapOpen = cache != nullptr && cache->GetMapFactory().GetBaseMap().IsOpen();
+  if (!searchable && basemapOpen) {
+    mpl::Map_t& basemap = cache->GetMapFactory().GetBaseMap();
+    // The asking leaves the basemap where the drawing had it.
+    mpl::MapStateSaver_t saver(basemap);
+    searchable = fnd::HasMdbCities(basemap) || fnd::HasMdbJpnAddresses(basemap);
+  }
+  // Before the basemap has opened the answer may still change.
+  if (searchable || basemapOpen) {
+    m_searchable = {product, searchable};
+    m_searchableKnown = true;
+  }
+  return searchable;
+}
 
 void MapWindow_t::FindPlaces() {
   if (!CanFindPlaces()) return;

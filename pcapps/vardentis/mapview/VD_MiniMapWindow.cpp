@@ -1,7 +1,11 @@
 #include "mapview/VD_MiniMapWindow.h"
 
+#include <wx/dcclient.h>
 #include <wx/event.h>
+#include <wx/settings.h>
+#include <wx/window.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "mapview/VD_MapWindow.h"
@@ -33,6 +37,59 @@ gdi::Point_t PointOf(const wxMouseEvent& e) {
   return gdi::Point_t(static_cast<float>(e.GetX()), static_cast<float>(e.GetY()));
 }
 
+// A child window of the map view can have no caption of the window
+// system's: this strip is the mini map's, the close box at its end. A drag
+// on it moves the mini map, kept inside the map by the mini map's rules.
+class MiniMapCaption_t : public wxWindow {
+ public:
+  MiniMapCaption_t(MiniMapWindow_t& mini, const wxString& title)
+      : wxWindow(&mini, wxID_ANY, wxDefaultPosition, wxSize(1, kCloseBoxSize), wxBORDER_NONE), m_mini(mini) {
+    SetLabel(title);
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION));
+    SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_CAPTIONTEXT));
+    SetCursor(wxCursor(wxCURSOR_SIZING));
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { Grab(e); });
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Follow(e); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { LetGo(); });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_grabbed = false; });
+  }
+
+ private:
+  void Paint() {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    wxFont font = GetFont();
+    font.SetPixelSize(wxSize(0, kCloseBoxSize - 4));
+    dc.SetFont(font);
+    dc.SetTextForeground(GetForegroundColour());
+    const wxSize text = dc.GetTextExtent(GetLabel());
+    dc.DrawText(GetLabel(), 3, (GetClientSize().GetHeight() - text.GetHeight()) / 2);
+  }
+  void Grab(const wxMouseEvent& e) {
+    // Where in the mini map the pointer holds it.
+    m_hold = ClientToScreen(e.GetPosition()) - m_mini.GetScreenPosition();
+    m_grabbed = true;
+    if (!HasCapture()) CaptureMouse();
+  }
+  void Follow(const wxMouseEvent& e) {
+    if (!m_grabbed || !e.LeftIsDown()) return;
+    wxWindow* view = m_mini.GetParent();
+    const wxPoint topLeft = view->ScreenToClient(ClientToScreen(e.GetPosition()) - m_hold);
+    const wxSize size = m_mini.GetSize();
+    m_mini.MoveTo(MiniMapRect_t{topLeft.x, topLeft.y, topLeft.x + size.x, topLeft.y + size.y});
+  }
+  void LetGo() {
+    m_grabbed = false;
+    if (HasCapture()) ReleaseMouse();
+  }
+
+  MiniMapWindow_t& m_mini;
+  wxPoint m_hold;
+  bool m_grabbed = false;
+};
+
 }  // namespace
 
 MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
@@ -43,7 +100,8 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   wxWindow::Show(false);
   // Registered with the collection only while shown.
   DeactivateDisplay();
-  SetLabel(wxString(win::ResourceString_t(kTitleText, "MiniMap", __LINE__).Get()));
+  const wxString title(win::ResourceString_t(kTitleText, "MiniMap", __LINE__).Get());
+  SetLabel(title);
   m_hand = std::make_unique<map::Hand_t>(*this);
   AddTool(m_hand.get());
   SetTool(m_hand.get());
@@ -56,6 +114,7 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   m_close->SetBackgroundColour(*wxWHITE);
   m_close->SetForegroundColour(*wxBLACK);
   m_close->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseMiniMap(); });
+  m_caption = new MiniMapCaption_t(*this, title);
   // Bound after the map window's own handlers, so these come first.
   Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
     if (!OnWheel(MouseFlags(e), e.GetWheelRotation())) e.Skip();
@@ -80,7 +139,9 @@ MiniMapWindow_t::MiniMapWindow_t(wxWindow* mapView, MapWindow_t& main)
   Bind(wxEVT_KEY_DOWN, [](wxKeyEvent&) {});
   Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
-    m_close->Move(GetClientSize().GetWidth() - kCloseBoxSize, 0);
+    const int width = GetClientSize().GetWidth();
+    m_close->Move(width - kCloseBoxSize, 0);
+    m_caption->SetSize(0, 0, std::max(1, width - kCloseBoxSize), kCloseBoxSize);
   });
 }
 

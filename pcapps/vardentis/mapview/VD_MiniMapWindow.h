@@ -5,8 +5,9 @@
 // and sized by the mini map's rules (a fifth of the map's smaller side, a
 // quarter with "LargeMiniMap", docked top right at first and following the
 // edges it is docked to). Dragging it with its hand tool moves the main
-// map on release; the wheel over it zooms the main map; its close box
-// hides it and stores "ShowMiniMap" false.
+// map on release; the wheel over it zooms the main map; the user moves it
+// by its caption strip, inside the map and docking where its edges meet
+// the map's; its close box hides it and stores "ShowMiniMap" false.
 
 #include <wx/button.h>
 
@@ -62,6 +63,8 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
   // The close box: hidden, "ShowMiniMap" false at once.
   void CloseMiniMap();
   wxButton& GetCloseBox() { return *m_close; }
+  // The caption strip along the top, which the user drags it by.
+  wxWindow& GetCaption() { return *m_caption; }
   // The wheel zooms the main map one step (in for a positive delta); with
   // Shift or Ctrl it is not handled.
   bool OnWheel(std::uint32_t flags, int delta);
@@ -101,6 +104,7 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
   bool m_following = false;
   MiniMapPlace_t m_place;
   wxButton* m_close = nullptr;
+  wxWindow* m_caption = nullptr;
   MiniMapDisplayLayer_t* m_frameLayer = nullptr;
   int m_sizeUpdates = 0;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The item dialogs that the list pages and the map tools open: the waypoint
 // dialog for one waypoint, several or a new one, the map point dialog, the
-// route dialog, the track dialog and the find dialogs. The pages call
+// route dialog, the track dialog, the map dialog and the find dialogs. The pages call
 // them through this seam so that they are tested without the dialogs, and so
 // that the dialogs can come one by one.
 
@@ -12,6 +12,7 @@
 #include "gdi/GDI_Types.h"
 #include "geo/GEO_Position.h"
 #include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Map.h"
 #include "vdb/records/VDB_RouteId.h"
 #include "vdb/records/VDB_TrackId.h"
 #include "vdb/records/VDB_WaypointId.h"
@@ -49,6 +50,8 @@ class UserDataDialogsIntf_t {
   // The track dialog of a track (newTrack: the dialog's new-track form);
   // true when it ended with OK.
   virtual bool OpenTrack(const vdb::TrackId_t& key, bool newTrack) = 0;
+  // The properties of one map of the map set.
+  virtual void OpenMap(const vdb::Map_t& map) = 0;
   // The find-nearest form centred on a position over the main frame's map
   // window (OK-button text, caption and mode as the dialog takes them;
   // empty texts its own). The dialog's result, 1 for OK; after OK the

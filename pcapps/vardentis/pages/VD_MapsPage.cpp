@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "VD_Document.h"
-#include "dialogs/VD_MapDialog.h"
+#include "VD_UserDataDialogs.h"
 #include "VD_Selection.h"
 #include "dialogs/VD_VolLabelDialog.h"
 #include "afx/AFX_Controls.h"
@@ -212,8 +212,7 @@ void MapsPage_t::SelectAll() {
 void MapsPage_t::OnOpenItem() {
   const Selection_t& selection = Selection_t::Instance();
   if (selection.GetCount() != 1 || selection.GetMaps().empty()) return;
-  MapDialog_t dialog(*selection.GetMaps().begin());
-  dialog.DoModal();
+  GetUserDataDialogs().OpenMap(*selection.GetMaps().begin());
 }
 
 void MapsPage_t::OnRouteDataClicked() {

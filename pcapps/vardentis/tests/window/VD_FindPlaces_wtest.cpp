@@ -1,5 +1,5 @@
-// Find Places in the running program over the tile product (which has no
-// search index): Ctrl+F opens the dialog with the waypoint page, a name
+// Find Places in the running program over the tile product (whose search
+// index finds nothing in its tiles): Ctrl+F opens the dialog with the waypoint page, a name
 // typed and Find list the document's user waypoints, a selected row
 // centres the map on the place with the found marker, OK keeps it and
 // Cancel puts the view back.
@@ -51,7 +51,7 @@ class FindPlacesWindow : public vdapptest::MapToolTest_t {
  protected:
   void SetUp() override {
     MapToolTest_t::SetUp();
-    vdapptest::InstallTileTopoProduct("findplaces", false, 0x000A0001);
+    vdapptest::InstallTileTopoProduct("findplaces", false, 0x000A0001, true);
     // The program's own dialogs.
     m_recorded = vd::SetUserDataDialogs(nullptr);
   }

@@ -549,7 +549,7 @@ TEST_F(MapWindowCommands, PropertiesByTheSelection) {
        false, L"Pr&operties...", L""},
       {"one route", [] { Selected().SelectRoute(Rte(L"R")); }, true, L"Route Pr&operties...", L"route 'R' empty"},
       {"one map", [] { Selected().SelectMap(vdb::Map_t(2, L"Tile 2", vdapptest::kTileTopoProduct, L"", L"")); }, true,
-       L"Map Pr&operties...", L""},
+       L"Map Pr&operties...", L"map Tile 2"},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -562,9 +562,7 @@ TEST_F(MapWindowCommands, PropertiesByTheSelection) {
     if (c.enabled) Run(vd::cmd::kEditProperties);
     EXPECT_EQ(m_calls, c.call.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{c.call});
   }
-  // The map dialog is not there yet: the command says so.
-  ASSERT_EQ(CommandBoxes().size(), 1u);
-  EXPECT_NE(CommandBoxes()[0].find(L"\"Map Properties\" is not available"), std::wstring::npos);
+  EXPECT_TRUE(CommandBoxes().empty());
 
   // From the context menu on a track, its point nearest the click comes
   // selected.

@@ -38,7 +38,7 @@ class MapWindowFind : public vdapptest::MapToolTest_t {
  protected:
   void SetUp() override {
     MapToolTest_t::SetUp();
-    vdapptest::InstallTileTopoProduct("find", false, kTwinProduct);
+    vdapptest::InstallTileTopoProduct("find", false, kTwinProduct, true);
   }
   void TearDown() override {
     vd::MapWindow_t::SetProductCheck({});

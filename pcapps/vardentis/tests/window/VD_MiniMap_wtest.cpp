@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/gdicmn.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "mapw/MAP_ToolIntf.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -189,6 +193,73 @@ TEST_F(MiniMapWindow, ADragOfTheOverviewMovesTheMainMapOnReleaseAndHiddenItFollo
   EXPECT_GT(ratio, vd::MiniMapWindow_t::kScaleRatio / 1.5);
   EXPECT_LT(ratio, vd::MiniMapWindow_t::kScaleRatio * 1.5);
   EXPECT_EQ(mini.GetProjector().GetCenter(), window.GetProjector().GetCenter());
+}
+
+// The pointer pressed on the caption and moved by the offset in screen
+// pixels (as far as the screen goes), then let go, as a hand moves a
+// window by its caption.
+void DragCaption(vdtest::RealInput_t& input, vd::MiniMapWindow_t& mini, const wxPoint& offset) {
+  const wxPoint from = mini.GetCaption().ClientToScreen(wxPoint(20, mini.GetCaption().GetClientSize().GetHeight() / 2));
+  input.MoveTo(from);
+  input.Press(1);
+  constexpr int kSteps = 8;
+  const wxSize screen = wxGetDisplaySize();
+  for (int i = 1; i <= kSteps; ++i) {
+    const wxPoint to = from + wxPoint(offset.x * i / kSteps, offset.y * i / kSteps);
+    input.MoveTo(wxPoint(std::clamp(to.x, 0, screen.x - 1), std::clamp(to.y, 0, screen.y - 1)));
+  }
+  input.Release(1);
+  vdapptest::SettleFrame();
+}
+
+TEST_F(MiniMapWindow, TheUserDragsItByItsCaptionKeptInsideTheMapAndItFollowsTheEdgesItWasLeftOn) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MapWindow_t& window = Open();
+  vd::MiniMapWindow_t& mini = Mini();
+  m_frame->Raise();
+  vdtest::PumpUntil([&] { return m_frame->IsActive(); });
+  ASSERT_TRUE(mini.IsShown());
+  const wxWindow& view = *mini.GetParent();
+  const int width = view.GetClientSize().GetWidth(), height = view.GetClientSize().GetHeight();
+  const int side = mini.GetSize().GetWidth();
+  ASSERT_EQ(mini.GetPlace().rect, (vd::MiniMapRect_t{width - side, 0, width, side}));
+  const geo::Position_t mainCentre = window.GetProjector().GetCenter();
+  const geo::Position_t overviewCentre = mini.GetProjector().GetCenter();
+
+  struct Case_t {
+    const char* what;
+    wxPoint offset;
+    vd::MiniMapRect_t rect;  // where it ends up after the drag
+    bool dockedRight, dockedBottom;
+  };
+  const Case_t cases[] = {
+      {"into the map", {-200, 120}, {width - side - 200, 120, width - 200, 120 + side}, false, false},
+      {"past the bottom right corner", {1000, 1000}, {width - side, height - side, width, height}, true, true},
+      {"past the top", {-100, -2000}, {width - side - 100, 0, width - 100, side}, false, false},
+      {"past the left onto the bottom", {-3000, height}, {0, height - side, side, height}, false, true},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    DragCaption(input, mini, c.offset);
+    EXPECT_EQ(mini.GetPlace().rect, c.rect);
+    EXPECT_EQ(mini.GetPlace().dockedRight, c.dockedRight);
+    EXPECT_EQ(mini.GetPlace().dockedBottom, c.dockedBottom);
+    // Where the X server has it.
+    EXPECT_EQ(mini.GetScreenPosition(), view.ClientToScreen(wxPoint(c.rect.left, c.rect.top)));
+  }
+  // Moving the window is not panning the overview or the map.
+  EXPECT_EQ(window.GetProjector().GetCenter(), mainCentre);
+  EXPECT_EQ(mini.GetProjector().GetCenter(), overviewCentre);
+
+  // Left on the bottom edge it stays there as the map grows, its left kept.
+  m_frame->SetClientSize(m_frame->GetClientSize() + wxSize(60, 80));
+  vdapptest::SettleFrame();
+  const int grownHeight = view.GetClientSize().GetHeight();
+  ASSERT_GT(grownHeight, height);
+  const int grownSide = mini.GetSize().GetWidth();
+  EXPECT_EQ(mini.GetPlace().rect, (vd::MiniMapRect_t{0, grownHeight - grownSide, grownSide, grownHeight}));
+  input.MoveTo(wxPoint(1270, 1010));
 }
 
 // ---- The frame over the mini map's map ----

@@ -44,6 +44,7 @@ class RecordedDialogs_t : public vd::UserDataDialogsIntf_t {
     m_calls.push_back(L"track " + key.GetName().GetText() + (newTrack ? L" new" : L""));
     return trackOk;
   }
+  void OpenMap(const vdb::Map_t& map) override { m_calls.push_back(L"map " + map.GetName().GetText()); }
   int OpenFindNearest(const geo::Position_t& centre, const std::wstring&, const std::wstring&, int mode,
                       const vd::FoundPlaceAction_t& onOk) override {
     m_calls.push_back(L"nearest " + std::to_wstring(centre.GetLatitude()) + L" " + std::to_wstring(mode));

@@ -883,7 +883,7 @@ namespace {
 class RouteFindPlaceTest : public RouteDialogTest {};
 
 TEST_F(RouteFindPlaceTest, FindAndInsertPlaceShowsAddToRouteWithoutMakeWaypointAndInsertsTheFoundPlace) {
-  vdapptest::InstallTileTopoProduct("routefindplace");
+  vdapptest::InstallTileTopoProduct("routefindplace", false, 0, true);
   vd::MainFrame_t& frame = Start();
   vdapptest::ShowTileTopoView(frame);
   AddWaypoints();

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "MAP_MapCacheTestSupport.h"
+#include "mapkit/MapKitMdr.h"
+#include "prodkit/ProdKit.h"
 #include "VD_FrameTest.h"
 #include "frame/VD_MainFrame.h"
 #include "mapview/VD_MapWindow.h"
@@ -35,8 +37,11 @@ inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
 
 // Layered: the product's maps overlap (the map tool offers to show one
 // alone). A twin is a second product of the same tiles under its own id,
-// "Tile Topo Twin".
-inline void InstallTileTopoProduct(const char* folderName, bool layered = false, std::uint32_t twin = 0) {
+// "Tile Topo Twin". With a search index the family has one that lists the
+// tiles and finds nothing in them: Find Places opens, with the user's
+// waypoints alone to find.
+inline void InstallTileTopoProduct(const char* folderName, bool layered = false, std::uint32_t twin = 0,
+                                   bool searchIndex = false) {
   const std::filesystem::path dir = vdtest::MakeTempDir(folderName);
   const std::filesystem::path maps = dir / "maps";
   std::filesystem::create_directories(maps);
@@ -85,6 +90,12 @@ inline void InstallTileTopoProduct(const char* folderName, bool layered = false,
     country.children.push_back(k);
   }
   topo.regions.push_back(country);
+  if (searchIndex) {
+    mapkit::Mdr index;
+    index.maps = {1, 2, 3};
+    mapkit::WriteMdrIndexFolder(dir / "family", "FAMILY01", index, true);
+    topo.family = prodkit::SearchIndexFamily(topo.family.id, dir / "family", 1);
+  }
   vdtest::WriteFileBytes(maps / "basemap.img", maptest::PlainMapImage("00000999", 999, 0x13000000, 0x0F000000,
                                                                       0x0D000000, 0x09000000, false, {}, definitions));
   if (twin == 0) {

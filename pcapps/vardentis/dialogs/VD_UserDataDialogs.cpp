@@ -1,4 +1,4 @@
-// The waypoint, map point, route and track dialogs and the find dialogs
+// The waypoint, map point, route, track and map dialogs and the find dialogs
 // (Find Places, Find Nearest Places, Recently Found Places) are the
 // program's own.
 
@@ -9,6 +9,7 @@
 #include "dialogs/VD_FindNameDialog.h"
 #include "dialogs/VD_FindNearestDialog.h"
 #include "dialogs/VD_FindRecentDialog.h"
+#include "dialogs/VD_MapDialog.h"
 #include "frame/VD_MainFrame.h"
 #include "mapview/VD_MapWindow.h"
 #include "dialogs/VD_NonUserWaypointDialog.h"
@@ -21,7 +22,7 @@ namespace vd {
 
 namespace {
 
-class StandInDialogs_t : public UserDataDialogsIntf_t {
+class ProgramDialogs_t : public UserDataDialogsIntf_t {
  public:
   void OpenWaypoint(const vdb::WaypointId_t& key, int kind) override {
     WaypointDialog_t dialog(key, kind);
@@ -58,6 +59,10 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
     TrackDialog_t dialog(newTrack);
     return dialog.DoModal() == wxID_OK;
   }
+  void OpenMap(const vdb::Map_t& map) override {
+    MapDialog_t dialog(map);
+    dialog.DoModal();
+  }
   int OpenFindNearest(const geo::Position_t& centre, const std::wstring& okText, const std::wstring& caption,
                       int mode, const FoundPlaceAction_t& onOk) override {
     FindNearestDialog_t dialog(GetMainFrame().GetMapWindow(), centre, okText, caption, mode);
@@ -79,7 +84,7 @@ class StandInDialogs_t : public UserDataDialogsIntf_t {
 };
 
 std::unique_ptr<UserDataDialogsIntf_t>& Dialogs() {
-  static std::unique_ptr<UserDataDialogsIntf_t> dialogs = std::make_unique<StandInDialogs_t>();
+  static std::unique_ptr<UserDataDialogsIntf_t> dialogs = std::make_unique<ProgramDialogs_t>();
   return dialogs;
 }
 
@@ -89,7 +94,7 @@ UserDataDialogsIntf_t& GetUserDataDialogs() { return *Dialogs(); }
 
 std::unique_ptr<UserDataDialogsIntf_t> SetUserDataDialogs(std::unique_ptr<UserDataDialogsIntf_t> dialogs) {
   std::unique_ptr<UserDataDialogsIntf_t> previous = std::move(Dialogs());
-  Dialogs() = dialogs != nullptr ? std::move(dialogs) : std::make_unique<StandInDialogs_t>();
+  Dialogs() = dialogs != nullptr ? std::move(dialogs) : std::make_unique<ProgramDialogs_t>();
   return previous;
 }
 

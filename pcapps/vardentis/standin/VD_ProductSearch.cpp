@@ -1,7 +1,0 @@
-#include "standin/VD_ProductSearch.h"
-
-namespace vd {
-
-bool CanSearchLoadedProduct(MapWindow_t&) { return true; }
-
-}  // namespace vd
