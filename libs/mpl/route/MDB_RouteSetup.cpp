@@ -125,12 +125,14 @@ int SameRoad(MDB_route_ctx* c, const MDB_route_end_point* s, const MDB_route_end
     // distances to its nodes.
     int order = s->road_offset < g->road_offset ? 1 : s->road_offset > g->road_offset ? -1 : 0;
     if (order == 0) order = s->distance_a < g->distance_a ? 1 : s->distance_a > g->distance_a ? -1 : 0;
-    bool allowed = walker || order == 0 || (order > 0 ? (s->flags & MDB_END_SIDE_B) : (s->flags & MDB_END_SIDE_A));
     // A start moved onto a node kept one side only, as a point there needs
-    // no other; it may still leave the node either way along its road where
-    // the road's arc from the node is open.
+    // no other, and that side says nothing of the way along its road: it
+    // leaves the node either way where the road's arc from the node is
+    // open, and only there.
     const bool on_a = s->node_b < 0 && s->distance_a == 0 && (s->flags & MDB_END_SIDE_A);
     const bool on_b = s->node_a < 0 && s->distance_b == 0 && (s->flags & MDB_END_SIDE_B);
+    bool allowed = walker || order == 0 ||
+                   (!on_a && !on_b && (order > 0 ? (s->flags & MDB_END_SIDE_B) : (s->flags & MDB_END_SIDE_A)));
     if (!allowed && (on_a || on_b)) {
       MDB_route_arc leaving{};
       allowed = EndRoadArc(desc, static_cast<std::uint32_t>(on_a ? s->node_a : s->node_b), s->road, -1, order > 0,

@@ -244,8 +244,14 @@ int MDB_route_snap_candidate(MDB_work_area_tag_type* ctx, const MDB_route_map_de
       barred_to_a = barred_to_a || (ab.flags & MDB_ARC_CLOSED_BACKWARD);
     }
     if (q->end_role == MDB_SNAP_GOAL) std::swap(barred_to_a, barred_to_b);
-    if (barred_to_a) e->flags &= ~MDB_END_SIDE_A;
-    if (barred_to_b) e->flags &= ~MDB_END_SIDE_B;
+    // A point on a node drives none of the stretch: the bar of the way to
+    // that node is no bar, and the node's other roads stay open to it (it
+    // becomes the node below). A point past the node is not moved back
+    // against the bar.
+    const bool onto_a = !q->keep_point && e->road_offset == nodes[a].offset;
+    const bool onto_b = !q->keep_point && !onto_a && nodes[b].offset == e->road_offset;
+    if (barred_to_a && !onto_a) e->flags &= ~MDB_END_SIDE_A;
+    if (barred_to_b && !onto_b) e->flags &= ~MDB_END_SIDE_B;
     const int shift[2] = {12, 19};
     for (int dir = 0; dir < 2; ++dir) {
       if (!seg.limited[dir]) continue;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <queue>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "RouteFixture.h"
 
 namespace {
 
@@ -827,5 +829,390 @@ TEST(RouteDense, AtACornerOfFourMapsTheRouteGoesFromTheMapItArrivesInToTheOneItL
     }
   EXPECT_GT(handed, 24);
 }
+
+}  // namespace
+
+namespace {
+
+// --- the oracle: a plain Dijkstra over the kit's own description ----------------
+//
+// A vertex per routing node of the detail maps (two maps' nodes at one place
+// are one place), an arc between a road's neighbouring nodes both ways but
+// against a one-way road. An arc's length is stored in units of 256 map
+// units and timed in whole seconds at its road's class speed: the class
+// speed's time factor is 10240 over the speed (tenths of a metre a second),
+// in 1024ths of a second a metre, and the product is rounded half up.
+std::uint32_t OracleSeconds(double metres, std::uint16_t class_speed) {
+  const std::uint64_t factor = 10240u / std::max<std::uint16_t>(class_speed, 1);
+  return static_cast<std::uint32_t>((factor * static_cast<std::uint64_t>(std::llround(metres)) + 512) / 1024);
+}
+
+// The map units along a road's points between two of them.
+double PathUnits(const std::vector<mapkit::LatLon>& pts, std::size_t from, std::size_t to) {
+  double total = 0;
+  for (std::size_t i = std::min(from, to); i < std::max(from, to); ++i) {
+    const double c = std::cos((double(pts[i].first) + pts[i + 1].first) / 2 / 4294967296.0 * 2 * M_PI);
+    total += std::hypot(double(pts[i + 1].first) - pts[i].first, (double(pts[i + 1].second) - pts[i].second) * c);
+  }
+  return total;
+}
+
+struct OracleArc {
+  int to;
+  std::uint32_t seconds;
+};
+
+// A road of a detail map: its nodes' places in order and its arcs' times.
+struct OracleRoad {
+  std::vector<mapkit::LatLon> nodes;
+  std::vector<std::uint32_t> seconds;  // from node k to node k + 1
+  bool one_way;
+};
+
+// One arc of a road between neighbouring nodes, where an end may lie off a
+// node when it is one segment of the road.
+struct OracleStretch {
+  int from, to;  // vertices
+  mapkit::LatLon a, b;
+  std::uint16_t speed;
+  bool one_way;
+  bool straight;
+  double metres;
+};
+
+struct RouteOracle {
+  std::map<mapkit::LatLon, int> index;
+  std::vector<mapkit::LatLon> places;
+  std::vector<std::vector<OracleArc>> arcs;
+  std::vector<OracleStretch> stretches;
+  std::vector<std::size_t> long_roads;  // stretches of roads with more than 64 nodes
+  std::map<std::pair<std::uint32_t, std::uint32_t>, OracleRoad> roads;  // by map and road reference
+  std::map<mapkit::LatLon, int> corner_maps;  // how many detail maps have a corner at a place
+
+  int Vertex(const mapkit::LatLon& p) {
+    const auto [it, added] = index.emplace(p, static_cast<int>(places.size()));
+    if (added) {
+      places.push_back(p);
+      arcs.emplace_back();
+    }
+    return it->second;
+  }
+  RouteOracle(const mapkit::DenseProduct& product, const std::array<std::uint16_t, 8>& speeds) {
+    for (const mapkit::DenseMap& d : product.details) {
+      for (const mapkit::LatLon& c : {mapkit::LatLon{d.box.north, d.box.west}, mapkit::LatLon{d.box.north, d.box.east},
+                                      mapkit::LatLon{d.box.south, d.box.west}, mapkit::LatLon{d.box.south, d.box.east}})
+        ++corner_maps[c];
+      for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
+        const mapkit::NetworkRoad& road = d.network.roads[r];
+        if (road.levels.empty() || !road.routing) continue;
+        const std::vector<mapkit::LatLon> pts = RoadPoints(road);
+        const std::vector<std::size_t> at = NodePoints(road);
+        const std::uint16_t speed = speeds[road.speed & 7];
+        OracleRoad& walk = roads[{d.id, d.placed[r].reference & 0xFFFFFF}];
+        walk.one_way = road.oneWay;
+        for (std::size_t k = 0; k < at.size(); ++k) walk.nodes.push_back(pts[at[k]]);
+        for (std::size_t k = 0; k + 1 < at.size(); ++k) {
+          const double raw = std::lround(PathUnits(pts, at[k], at[k + 1]) / 256);
+          const double metres = std::llround(raw * 256 * 40076594.0 / 4294967296.0);
+          const std::uint32_t t = OracleSeconds(metres, speed);
+          walk.seconds.push_back(t);
+          const int x = Vertex(pts[at[k]]), y = Vertex(pts[at[k + 1]]);
+          arcs[x].push_back({y, t});
+          if (!road.oneWay) arcs[y].push_back({x, t});
+          if (at.size() > 64) long_roads.push_back(stretches.size());
+          stretches.push_back({x, y, pts[at[k]], pts[at[k + 1]], speed, road.oneWay, at[k + 1] == at[k] + 1, metres});
+        }
+      }
+    }
+  }
+  bool FourMapCorner(const mapkit::LatLon& p) const {
+    const auto it = corner_maps.find(p);
+    return it != corner_maps.end() && it->second >= 4;
+  }
+
+  // An end of a route: a vertex, or a place on a stretch some metres from
+  // its first node.
+  struct End {
+    mapkit::LatLon at;
+    int vertex = -1;          // on a node
+    std::size_t stretch = 0;  // else on this stretch
+    double from_a = 0;        // metres from the stretch's first node
+  };
+  // The quickest time between two ends and the places the way passes;
+  // UINT64_MAX when none leads there.
+  std::uint64_t Quickest(const End& s, const End& g, std::vector<mapkit::LatLon>* way) const {
+    std::vector<std::uint64_t> time(places.size(), UINT64_MAX);
+    std::vector<int> previous(places.size(), -1);
+    using Item = std::pair<std::uint64_t, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+    auto seed = [&](int v, std::uint64_t t) {
+      if (t < time[v]) {
+        time[v] = t;
+        queue.push({t, v});
+      }
+    };
+    if (s.vertex >= 0) {
+      seed(s.vertex, 0);
+    } else {
+      const OracleStretch& st = stretches[s.stretch];
+      seed(st.to, OracleSeconds(st.metres - s.from_a, st.speed));
+      if (!st.one_way) seed(st.from, OracleSeconds(s.from_a, st.speed));
+    }
+    while (!queue.empty()) {
+      const auto [t, x] = queue.top();
+      queue.pop();
+      if (t != time[x]) continue;
+      for (const OracleArc& e : arcs[x])
+        if (t + e.seconds < time[e.to]) {
+          time[e.to] = t + e.seconds;
+          previous[e.to] = x;
+          queue.push({time[e.to], e.to});
+        }
+    }
+    std::uint64_t best = UINT64_MAX;
+    int last = -1;
+    auto reach = [&](int v, std::uint64_t rest) {
+      if (time[v] != UINT64_MAX && time[v] + rest < best) {
+        best = time[v] + rest;
+        last = v;
+      }
+    };
+    if (g.vertex >= 0) {
+      reach(g.vertex, 0);
+    } else {
+      const OracleStretch& st = stretches[g.stretch];
+      reach(st.from, OracleSeconds(g.from_a, st.speed));
+      if (!st.one_way) reach(st.to, OracleSeconds(st.metres - g.from_a, st.speed));
+    }
+    way->clear();
+    for (int x = last; x != -1; x = previous[x]) way->insert(way->begin(), places[x]);
+    return best;
+  }
+
+  // The engine's route walked along the description: the time of the arcs
+  // it drives and of the ends' parts as the oracle times them, whether it
+  // drives a one-way stretch backwards or passes a corner of four maps;
+  // empty `why` unless it leaves the roads it names.
+  struct Walk {
+    std::uint64_t seconds = 0;
+    bool backwards = false, corner = false;
+    std::string why;
+  };
+  // The time from an end to a node of its stretch (`leaving`: from the end
+  // to the node; else from the node to the end).
+  std::uint32_t EndPart(const End& e, const mapkit::LatLon& node, bool leaving, Walk* w) const {
+    if (e.vertex >= 0) {
+      if (node != places[e.vertex]) w->why = "the route does not begin or end at its end's node";
+      return 0;
+    }
+    const OracleStretch& st = stretches[e.stretch];
+    const bool towards_b = node == st.b;
+    if (!towards_b && node != st.a) {
+      w->why = "the route leaves its end's stretch at no node of it";
+      return 0;
+    }
+    // Driving towards a or coming from b is against the stretch.
+    if (st.one_way && towards_b != leaving) w->backwards = true;
+    return OracleSeconds(towards_b ? st.metres - e.from_a : e.from_a, st.speed);
+  }
+  // Where an end lies along a road: node index and metres beyond it.
+  bool Along(const OracleRoad& road, const End& e, std::ptrdiff_t* k, double* beyond) const {
+    const mapkit::LatLon node = e.vertex >= 0 ? places[e.vertex] : stretches[e.stretch].a;
+    *k = std::find(road.nodes.begin(), road.nodes.end(), node) - road.nodes.begin();
+    *beyond = e.vertex >= 0 ? 0 : e.from_a;
+    return *k < static_cast<std::ptrdiff_t>(road.nodes.size()) &&
+           (e.vertex >= 0 || (*k + 1 < static_cast<std::ptrdiff_t>(road.nodes.size()) &&
+                              road.nodes[*k + 1] == stretches[e.stretch].b));
+  }
+  // A route of one step along one road: both ends on it.
+  Walk OneRoad(const MDB_route_step& step, const End& s, const End& g) const {
+    Walk w;
+    const auto it = roads.find({step.map_id, MDB_route_step_road(step)});
+    std::ptrdiff_t ks = 0, kg = 0;
+    double bs = 0, bg = 0;
+    if (it == roads.end() || !Along(it->second, s, &ks, &bs) || !Along(it->second, g, &kg, &bg)) {
+      w.why = "the one step's road holds not both ends";
+      return w;
+    }
+    const OracleRoad& road = it->second;
+    const double from = ks + (bs > 0 ? bs / stretches[s.stretch].metres : 0);
+    const double to = kg + (bg > 0 ? bg / stretches[g.stretch].metres : 0);
+    if (road.one_way && to < from) w.backwards = true;
+    // The arcs between the ends' nodes, less the parts of the end arcs not driven.
+    const End& lo = from < to ? s : g;
+    const End& hi = from < to ? g : s;
+    const std::ptrdiff_t kl = from < to ? ks : kg, kh = from < to ? kg : ks;
+    std::int64_t t = 0;
+    for (std::ptrdiff_t j = kl; j < kh; ++j) t += road.seconds[j];
+    if (lo.vertex < 0) t += static_cast<std::int64_t>(OracleSeconds(stretches[lo.stretch].metres - lo.from_a, stretches[lo.stretch].speed)) -
+                            road.seconds[kl];
+    if (hi.vertex < 0) t += OracleSeconds(hi.from_a, stretches[hi.stretch].speed);
+    w.seconds = static_cast<std::uint64_t>(std::max<std::int64_t>(t, 0));
+    return w;
+  }
+  Walk Drive(const MDB_route_result* h, const End& s, const End& g) const {
+    Walk w;
+    if (h->step_count == 0) {
+      w.why = "no steps";
+      return w;
+    }
+    // A step along one road that passes no node names none.
+    if (h->step_count == 1 && MDB_route_step_node(h->steps[0]) == 0xFFFFFF) return OneRoad(h->steps[0], s, g);
+    w.seconds += EndPart(s, {h->steps[0].lat, h->steps[0].lon}, true, &w);
+    for (std::uint32_t i = 0; i + 1 < h->step_count; ++i) {
+      const MDB_route_step& st = h->steps[i];
+      const mapkit::LatLon here{st.lat, st.lon}, next{h->steps[i + 1].lat, h->steps[i + 1].lon};
+      w.corner = w.corner || FourMapCorner(here);
+      if (MDB_route_step_road(st) == 0xFFFFFF) {
+        if (here != next) w.why = "a crossing step moves";
+        continue;
+      }
+      const auto it = roads.find({st.map_id, MDB_route_step_road(st)});
+      if (it == roads.end()) {
+        w.why = "step " + std::to_string(i) + " on no road of the description";
+        continue;
+      }
+      const OracleRoad& road = it->second;
+      const auto k = std::find(road.nodes.begin(), road.nodes.end(), here) - road.nodes.begin();
+      const auto n = std::find(road.nodes.begin(), road.nodes.end(), next) - road.nodes.begin();
+      if (k == static_cast<std::ptrdiff_t>(road.nodes.size()) || n == static_cast<std::ptrdiff_t>(road.nodes.size())) {
+        w.why = "step " + std::to_string(i) + " leaves its road";
+        continue;
+      }
+      if (road.one_way && n < k) w.backwards = true;
+      for (auto j = std::min(k, n); j < std::max(k, n); ++j) {
+        w.seconds += road.seconds[j];
+        w.corner = w.corner || FourMapCorner(road.nodes[j]) || FourMapCorner(road.nodes[j + 1]);
+      }
+    }
+    const MDB_route_step& last = h->steps[h->step_count - 1];
+    w.seconds += EndPart(g, {last.lat, last.lon}, false, &w);
+    return w;
+  }
+};
+
+// The exhaustive settings for ends in the kit's products: U-turns stay
+// barred, and no one-step route for ends on one road in driving order
+// (that road may be the slower way); the most buckets the closed labels
+// may have, as such a search keeps many more than a usual one.
+void ExhaustiveParams(MDB_route_params& p) {
+  mpltest::ExhaustiveRouteParams(p, false);
+  p.no_shortcut = 1;
+  p.hash_bits = 8;
+}
+
+struct OracleTally {
+  int exact = 0, no_quicker = 0, one_ways = 0, long_roads = 0, off_nodes = 0;
+};
+
+// Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
+// a share of them on roads of more than 64 nodes and on one-way rows; each
+// routed with the exhaustive settings and the defaults.
+OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs, std::uint32_t seed) {
+  DenseWorld w(options);
+  const RouteOracle oracle(w.product, DefaultClassSpeeds());
+  std::vector<std::size_t> one_way;
+  for (std::size_t k = 0; k < oracle.stretches.size(); ++k)
+    if (oracle.stretches[k].one_way && oracle.stretches[k].straight) one_way.push_back(k);
+  std::mt19937 rng(seed);
+  auto pick = [&](const std::vector<std::size_t>& from) {
+    return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+  };
+  std::vector<std::size_t> all(oracle.stretches.size());
+  for (std::size_t k = 0; k < all.size(); ++k) all[k] = k;
+  OracleTally tally;
+  auto end = [&](int kind, bool start) {
+    // A fifth of the ends on one-way rows, a fifth on long roads.
+    const std::vector<std::size_t>& pool =
+        kind == 1 && !one_way.empty() ? one_way : kind == 2 && !oracle.long_roads.empty() ? oracle.long_roads : all;
+    for (;;) {
+      const std::size_t k = pick(pool);
+      const OracleStretch& st = oracle.stretches[k];
+      RouteOracle::End e;
+      const int off = std::uniform_int_distribution<int>(0, 2)(rng);
+      if (off == 0) {
+        e.vertex = st.from;
+        e.at = st.a;
+        return e;
+      }
+      const double metres = off == 1 ? 3 : 10;
+      if (!st.straight || st.metres < 2 * metres + 4) continue;
+      // Within the snap's tolerance of a node (384 map units) the end is
+      // that node, unless a start would drive back to it against a one-way
+      // stretch.
+      if (metres < 384 * 40076594.0 / 4294967296.0 && !(start && st.one_way)) e.vertex = st.from;
+      const double f = metres / st.metres;
+      e.at = {st.a.first + static_cast<std::int32_t>(std::lround((double(st.b.first) - st.a.first) * f)),
+              st.a.second + static_cast<std::int32_t>(std::lround((double(st.b.second) - st.a.second) * f))};
+      e.stretch = k;
+      e.from_a = st.metres * (double(e.at.first - st.a.first) + double(e.at.second - st.a.second)) /
+                 (double(st.b.first - st.a.first) + double(st.b.second - st.a.second));
+      return e;
+    }
+  };
+  for (int pair = 0; pair < pairs; ++pair) {
+    const int kind = pair % 5;
+    const RouteOracle::End s = end(kind, true), g = end(kind == 1 || kind == 2 ? kind : (pair / 5) % 5, false);
+    if (s.at == g.at || (s.vertex < 0 && g.vertex < 0 && s.stretch == g.stretch)) continue;
+    SCOPED_TRACE("pair " + std::to_string(pair) + ": " + std::to_string(s.at.first) + ", " +
+                 std::to_string(s.at.second) + " to " + std::to_string(g.at.first) + ", " + std::to_string(g.at.second));
+    std::vector<mapkit::LatLon> best_way;
+    const std::uint64_t best = oracle.Quickest(s, g, &best_way);
+    if (best == UINT64_MAX) continue;
+    bool corner = false;
+    for (const mapkit::LatLon& p : best_way) corner = corner || oracle.FourMapCorner(p);
+    for (const bool exhaustive : {true, false}) {
+      MDB_route_params p;
+      if (exhaustive)
+        ExhaustiveParams(p);
+      else
+        MDB_route_params_init(&p);
+      int st = MDB_NO_ROOM;
+      std::vector<std::uint8_t> memory;
+      MDB_route_request r{};
+      for (std::uint32_t size = 4u << 20; (st == MDB_NO_ROOM || st == MDB_SEARCH_NO_ROOM) && size <= (64u << 20);
+           size *= 2) {
+        memory.assign(size, 0);
+        r = DenseRequest(w, memory, &p, s.at.first, s.at.second, g.at.first, g.at.second);
+        r.map_lookup_cb = DenseWorld::Lookup;
+        r.map_lookup_ctx = &w;
+        st = MDB_calc_route(&r);
+      }
+      EXPECT_EQ(st, 0) << (exhaustive ? "exhaustive" : "defaults");
+      if (st != 0) continue;
+      const auto* h = static_cast<const MDB_route_result*>(r.result);
+      const RouteOracle::Walk walk = oracle.Drive(h, s, g);
+      const char* settings = exhaustive ? "exhaustive" : "defaults";
+      EXPECT_EQ(walk.why, "") << settings;
+      if (!walk.why.empty()) continue;
+      EXPECT_FALSE(walk.backwards) << settings;
+      EXPECT_GE(walk.seconds, best) << settings;
+      if (exhaustive && !corner && !walk.corner) {
+        EXPECT_EQ(walk.seconds, best);
+        ++tally.exact;
+      }
+      if (!exhaustive) ++tally.no_quicker;
+    }
+    if (kind == 1) ++tally.one_ways;
+    if (kind == 2) ++tally.long_roads;
+    if (s.vertex < 0 || g.vertex < 0 || s.at != oracle.places[s.vertex] || g.at != oracle.places[g.vertex])
+      ++tally.off_nodes;
+  }
+  return tally;
+}
+
+TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAOneWayBackwards) {
+  const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(1), 300, 11);
+  EXPECT_GT(t.exact, 250);
+  EXPECT_GT(t.one_ways, 30);
+  EXPECT_GT(t.off_nodes, 150);
+}
+
+TEST(RouteDenseOracle, OnThreeByThreeMapsEveryRouteOffTheFourMapCornersCostsTheOptimum) {
+  const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
+  EXPECT_GT(t.exact, 80);
+  EXPECT_GT(t.one_ways, 30);
+}
+
 
 }  // namespace

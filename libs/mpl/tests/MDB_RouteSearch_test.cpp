@@ -26,6 +26,7 @@
 #include "mapkit/MapKitRouting.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
+#include "RouteFixture.h"
 #include "mpl/MPL_MemoryFiles.h"
 
 namespace {
@@ -172,20 +173,7 @@ struct GridMaps {
   ~GridMaps() {
     for (MDB_route_map_desc& d : descs) MDB_route_desc_release(&d);
   }
-  static void Exhaustive(MDB_route_params& p) {
-    MDB_route_params_init(&p);
-    p.cost_mode = 1;
-    for (std::uint8_t& w : p.class_weights) w = 0;
-    p.reference_speed = 0;
-    p.level_count = 0;
-    p.meetings_wanted = 255;
-    p.extra_expansions = 65535;
-    p.turn_cost_factor = 0;
-    p.junction_cost_unit = 0;
-    p.speed_drop_distance = 0;
-    p.road_change_cost = 0;
-    p.uturns_allowed = 1;
-  }
+  static void Exhaustive(MDB_route_params& p) { mpltest::ExhaustiveRouteParams(p, true); }
   int Put(const std::string& name, const mapkit::RouteNet& net) {
     mapkit::RouteLayout layout;
     mapkit::Nod nod = mapkit::RouteNod(net, &layout);

@@ -13,6 +13,24 @@
 
 namespace mpltest {
 
+// The search settings under which it settles every label it may, for
+// routes held against a plain shortest-path search: no hierarchy, no
+// estimate, every meeting looked at, no class, turn or junction terms.
+inline void ExhaustiveRouteParams(MDB_route_params& p, bool uturns) {
+  MDB_route_params_init(&p);
+  p.cost_mode = 1;
+  for (std::uint8_t& w : p.class_weights) w = 0;
+  p.reference_speed = 0;
+  p.level_count = 0;
+  p.meetings_wanted = 255;
+  p.extra_expansions = 65535;
+  p.turn_cost_factor = 0;
+  p.junction_cost_unit = 0;
+  p.speed_drop_distance = 0;
+  p.road_change_cost = 0;
+  p.uturns_allowed = uturns ? 1 : 0;
+}
+
 class RouteNodFile {
  public:
   explicit RouteNodFile(const mapkit::RouteNet& net, std::uint8_t rounding = 0,
