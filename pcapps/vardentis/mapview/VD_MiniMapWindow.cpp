@@ -196,10 +196,20 @@ void MiniMapWindow_t::ShowOnlyAsOverview() {
   // own: it would show a square of whatever lies in the middle of the main
   // view, smaller than the view, with no outline. It stays out of sight,
   // still following, until it spans more than the main view.
-  const double across = GetScale().GetScale() * GetClientSize().GetWidth();
-  const double mainAcross = m_main.GetProjector().GetScale() * m_main.GetClientSize().GetWidth();
-  const bool overview = across > mainAcross;
-  if (wxWindow::IsShown() != overview) wxWindow::Show(overview);
+  // Shown or hidden once the scale's listeners are done: a window shown
+  // from inside the main window's zoom was painted while the zoom still
+  // changed what it draws with. A call left for a window that goes is
+  // dropped with it.
+  if (m_overviewPending) return;
+  m_overviewPending = true;
+  CallAfter([this] {
+    m_overviewPending = false;
+    if (!m_following) return;
+    const double across = GetScale().GetScale() * GetClientSize().GetWidth();
+    const double mainAcross = m_main.GetProjector().GetScale() * m_main.GetClientSize().GetWidth();
+    const bool overview = across > mainAcross;
+    if (wxWindow::IsShown() != overview) wxWindow::Show(overview);
+  });
 }
 
 void MiniMapWindow_t::StopFollowing() {

@@ -101,6 +101,7 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
   MapWindow_t& m_main;
   std::unique_ptr<map::Hand_t> m_hand;
   bool m_dragging = false;
+  bool m_overviewPending = false;  // a show or hide left for after the scale's listeners
   bool m_following = false;
   MiniMapPlace_t m_place;
   wxButton* m_close = nullptr;
