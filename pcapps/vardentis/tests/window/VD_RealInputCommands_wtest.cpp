@@ -253,7 +253,9 @@ TEST_F(RealInputCommands, TheSlideShowGoesOnByItselfEndsOrStartsAgainAndWithoutP
     vdwx::ForgetModalDialogActions();
     EXPECT_EQ(seen, (std::vector<std::size_t>{0, 1, 0}));
   }
-  // Without pictures: nothing shows.
+  // Without pictures: nothing shows. The program ends first: installing
+  // products builds the product directory anew under its map window.
+  Stop();
   vdapptest::InstallProducts({{0x00330001, "Delta"}});
   int shown = 0;
   vdwx::WhenModalDialogShows([&](wxDialog&) { ++shown; });
