@@ -85,6 +85,14 @@ soak_skip() {
   return 0
 }
 SOAK_PASS=0
+# VD_DROP_BUILDS=1 (CI's setting) empties each pass's build folder once the
+# pass is over, keeping its test report for the summary: the folders of all
+# passes together need more disk than a CI machine may have.
+drop_build() {
+  [ "${VD_DROP_BUILDS:-0}" = 1 ] || return 0
+  echo "emptying $1 ($(du -sh "$1" | cut -f1))"
+  find "$1" -mindepth 1 -maxdepth 1 ! -name ctest-junit.xml -exec rm -rf {} +
+}
 run_suite() {
   local tag=$1 dir=$2 target=$3; shift 3
   phase "$tag-configure" quiet cmake -S . -B "$dir" "${VD_CONFIG_BASE[@]}" "$@"
@@ -129,6 +137,7 @@ smoke() {
   rm -rf "$home"
 }
 phase run-command smoke
+drop_build "$VD_NORMAL_DIR"
 fi
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
@@ -140,6 +149,7 @@ if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite sanitize "$SAN_DIR" "$SAN_TARGET" -DVD_SANITIZE=ON -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
+  drop_build "$SAN_DIR"
 fi
 
 # The thread checker over the tests that share objects between threads (the
@@ -175,6 +185,7 @@ if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
     done
   }
   phase threads-tests tsan_runs
+  drop_build "$TSAN_DIR"
 fi
 
 # Fuzz targets: built with clang and run briefly on their seed corpora (new
@@ -214,4 +225,5 @@ if [ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ]; then
   }
   phase fuzz-runs fuzz_runs
   rm -rf "$scratch"
+  drop_build build-fuzz
 fi
