@@ -1,6 +1,7 @@
 #include "errlog/ERR_Reporters.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <filesystem>
 #include <fstream>
@@ -321,6 +322,24 @@ TEST_F(UpdaterFixture_t, AFailedStartIsToldAndThenTheBareFailureShown) {
   return glo::Assert_t(__FILE__, __LINE__);
 }
 
+// Where the program's first segment was linked: 0 for a program built to
+// load anywhere, a fixed address otherwise. The stack's entries count from
+// the program's start in memory, the symbol table from this address.
+std::uintptr_t LinkedBase() {
+  std::uintptr_t base = 0;
+  ::dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto& lowest = *static_cast<std::uintptr_t*>(data);
+        lowest = UINTPTR_MAX;
+        for (int i = 0; i < info->dlpi_phnum; ++i)
+          if (info->dlpi_phdr[i].p_type == PT_LOAD) lowest = std::min<std::uintptr_t>(lowest, info->dlpi_phdr[i].p_vaddr);
+        if (lowest == UINTPTR_MAX) lowest = 0;
+        return 1;  // the first object is the program itself
+      },
+      &base);
+  return base;
+}
+
 [[gnu::noinline]] std::size_t CaptureDeep(int depth) {
   if (depth == 0) {
     glo::CallStack_t stack;
@@ -347,7 +366,7 @@ TEST_F(UpdaterFixture_t, AFailedCheckReportsWhereItCameFromAsAddressesInTheProgr
   std::vector<std::string> args{"addr2line", "-f", "-i", "-C", "-e", fs::read_symlink("/proc/self/exe").string()};
   for (std::size_t i = 0; i < std::min<std::size_t>(stack.size(), 6); ++i) {
     std::ostringstream address;
-    address << "0x" << std::hex << stack[i] - 1;
+    address << "0x" << std::hex << LinkedBase() + stack[i] - 1;
     args.push_back(address.str());
   }
   const vdtest::ProgramResult_t names = vdtest::RunProgram(args);
