@@ -131,7 +131,9 @@ class DemoMap : public vdapptest::FrameTest_t {
     for (int i = 0; i < 5; ++i) {
       completions = counter.completions;
       vdapptest::PumpFor([] { return false; }, std::chrono::milliseconds(300));
-      if (counter.completions != completions) EXPECT_TRUE(vdapptest::WaitForCompleteView(window, counter, completions));
+      if (counter.completions != completions) {
+        EXPECT_TRUE(vdapptest::WaitForCompleteView(window, counter, completions));
+      }
       Picture_t again = vdapptest::TakePicture(window);
       const bool same = again.pixels == picture.pixels;
       picture = std::move(again);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "VD_AppTest.h"
+#include "support/RealInput.h"
 #include "VD_Registry.h"
 #include "win/WIN_RegKey.h"
 
@@ -60,6 +61,14 @@ class FrameTest_t : public AppTest_t {
     settings.CurrentTool().ResetToDefault();
     settings.ShowMiniMap().ResetToDefault();
     win::GetSettingsKey().DeleteKeyTree(L"ToolBars\\DockState");
+    // The pointer is left where the last test put it: over the new map it
+    // would show the hover text of whatever lies under it. The screen's far
+    // corner is outside every window these tests make.
+    vdtest::RealInput_t input;
+    if (input.IsReady()) {
+      const wxSize screen = wxGetDisplaySize();
+      input.MoveTo(wxPoint(screen.GetWidth() - 1, screen.GetHeight() - 1));
+    }
   }
   vd::MainFrame_t& Start() {
     vd::Application_t& app = MakeApp();

@@ -75,7 +75,7 @@ inline void InstallTileTopoProduct(const char* folderName, bool layered = false,
     const std::wstring name = mpl::ImageNameOf(k);
     const std::string file(name.begin(), name.end());
     std::optional<maptest::FlatElevation_t> elevation;
-    if (k == 2) elevation = maptest::FlatElevation_t{kTileElevation, d.north, d.west, 0x80000, 0x10000};
+    if (k == 2) elevation = maptest::FlatElevation_t{kTileElevation, d.north, d.west, 0x80000, 0x10000, {}};
     vdtest::WriteFileBytes(maps / (file + ".img"),
                            maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, elevation));
     prodkit::Region region;
