@@ -15,7 +15,7 @@ build=$VD_NORMAL_DIR
 out=${VD_SCREENSHOT:-docs/screenshot.png}
 cmake --build "$build" -j "${VD_JOBS:-4}" --target vardentis vardentis-products demo_product >/dev/null
 for tool in xdotool import; do
-  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (apt-get install xdotool imagemagick)" >&2; exit 1; }
 done
 
 # The rest runs again on a private X server of its own.
