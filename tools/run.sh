@@ -3,6 +3,17 @@
 # Arguments are passed to the program (a document to open, /Slave, /Debug).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --help ]; then
+  cat <<'EOF'
+usage: tools/run.sh [document | /Slave | /Debug | file.wlx]
+Installs the Debian packages the build needs, builds Vardentis, Pellworthy,
+vardentis-products and the demo map product in build/, installs the demo in
+the machine store ($KORVEX_MACHINE_ROOT, default /etc/korvex) and starts
+Vardentis with the arguments. VD_CLOSE_AFTER_FIRST_VIEW=1 closes it once
+its map has shown its first complete view.
+EOF
+  exit 0
+fi
 tools/install-deps.sh
 # The build folder and configuration of the test command's normal pass, so
 # that tools/test.sh after this (or before it) builds nothing twice. A build
@@ -12,14 +23,15 @@ tools/install-deps.sh
 source tools/build-config.sh
 cmake -S . -B "$VD_NORMAL_DIR" "${VD_CONFIG_BASE[@]}" "${VD_NORMAL_FLAGS[@]}" \
   ${VD_BUILD_TYPE:+-DVD_BUILD_TYPE="$VD_BUILD_TYPE"} >/dev/null
-cmake --build "$VD_NORMAL_DIR" -j "${VD_JOBS:-$(nproc)}" --target vardentis pellworthy demomap demo_product
-# The demo map product is registered in the machine store, so the program
-# starts on a real map; registering again only rewrites the same entry.
+cmake --build "$VD_NORMAL_DIR" -j "${VD_JOBS:-$(nproc)}" --target vardentis pellworthy vardentis-products demo_product
+# The demo map product is installed in the machine store as a user's own
+# product is, so the program starts on a real map; installing it again only
+# rewrites the same entry.
 store_root="${KORVEX_MACHINE_ROOT:-/etc/korvex}"
 if [ -w "$store_root" ] || { [ ! -e "$store_root" ] && [ -w "$(dirname "$store_root")" ]; }; then
-  "$VD_NORMAL_DIR/tools/demomap/demomap" register "$VD_NORMAL_DIR/demo"
+  "$VD_NORMAL_DIR/tools/products/vardentis-products" add --replace "$VD_NORMAL_DIR/demo" >/dev/null
 else
-  sudo env KORVEX_MACHINE_ROOT="$store_root" "$VD_NORMAL_DIR/tools/demomap/demomap" register "$PWD/$VD_NORMAL_DIR/demo"
+  sudo env KORVEX_MACHINE_ROOT="$store_root" "$VD_NORMAL_DIR/tools/products/vardentis-products" add --replace "$PWD/$VD_NORMAL_DIR/demo" >/dev/null
 fi
 prog=$VD_NORMAL_DIR/pcapps/vardentis/vardentis
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

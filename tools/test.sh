@@ -6,6 +6,10 @@
 # folders of their own, and must fail (tools/tests/ci_passes_test.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = --help ]; then
+  echo "usage: tools/test.sh   (builds everything and runs every test; docs/ARCHITECTURE.md lists its VD_* variables)"
+  exit 0
+fi
 source tools/build-config.sh
 
 # Each phase prints its wall time and the CPU time of everything it ran, so a

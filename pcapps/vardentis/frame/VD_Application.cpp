@@ -40,6 +40,7 @@
 #include "win/WIN_Error.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_RegValue.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_StructuredException.h"
 #include "wlx/WLX_Utilities.h"
@@ -77,6 +78,25 @@ void UnregisterWindowClass(const std::wstring& name) {
 std::wstring ProductName() { return win::GetAppMetaData().GetProductName(); }
 
 std::wstring LoadText(unsigned id) { return win::ResourceString_t(id, __FILE__, __LINE__).Get(); }
+
+// The demo map product that tools/run.sh installs (tools/demomap).
+constexpr tdb::ProductId_t kDemoProductKey = (1000u << 16) | 1u;
+
+// A newcomer who has only the demo sees a bare map: the first start says
+// why, and how to install a product of one's own. Said once per user.
+void ShowDemoNoteOnce(const tdb::ProductDir_t& products, MainFrame_t& frame) {
+  bool onlyDemo = false;
+  for (const tdb::Product_t& product : products) {
+    if (product.IsEmpty()) continue;
+    if (product.GetId() != kDemoProductKey) return;
+    onlyDemo = true;
+  }
+  if (!onlyDemo) return;
+  win::RegValue_t<bool> shown(Registry_t::Instance().GetSettingsKey(), L"DemoNoteShown");
+  if (shown.IsSet() && shown.Get()) return;
+  shown.Set(true);
+  frame.ShowStatusNote(LoadText(10990));
+}
 std::wstring FormatText(unsigned id, const std::vector<std::wstring>& args) {
   return win::ResourceString_t(id, __FILE__, __LINE__).FormatArgs(args, __FILE__, __LINE__);
 }
@@ -464,6 +484,7 @@ bool Application_t::StartUp(const std::vector<std::wstring>& params) {
   std::vector<const tdb::Product_t*> outdated;
   products.GetOutdatedProducts(outdated);
   // The notice dialog comes with the product directory; none is outdated yet.
+  ShowDemoNoteOnce(products, frame);
 
   if (!m_idleBound && wxTheApp != nullptr) {
     wxTheApp->Bind(wxEVT_IDLE, &Application_t::OnIdleEvent, this);

@@ -7,6 +7,7 @@
 
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <cstdint>
@@ -139,6 +140,10 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   // not while a menu prompt is shown.
   void UpdateStatusPanes();
   bool IsShowingMenuPrompt() const { return m_showingPrompt; }
+  // A note across the status bar, shown as a menu prompt is, until a menu
+  // is used or the note has stood kStatusNoteMilliseconds.
+  static constexpr int kStatusNoteMilliseconds = 30000;
+  void ShowStatusNote(const std::wstring& text);
   // The width pane 0 was made with, which it takes again after a prompt.
   int GetPromptPaneWidth() const { return m_promptPaneWidth; }
 
@@ -270,6 +275,7 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   std::vector<int> m_widthsBeforePrompt;
   int m_openMenus = 0;
   bool m_showingPrompt = false;
+  wxTimer m_noteTimer;
   bool m_listeningToUnits = false;
   std::unique_ptr<map::SiblingSockets_t> m_siblings;
   std::unique_ptr<ApplicationCommands_t> m_commands;

@@ -346,6 +346,22 @@ void MainFrame_t::OnMenuHighlight(wxMenuEvent& event) {
   if (wxStatusBar* bar = GetStatusBar()) bar->SetStatusText(wxString(prompt), 0);
 }
 
+void MainFrame_t::ShowStatusNote(const std::wstring& text) {
+  wxStatusBar* bar = GetStatusBar();
+  if (bar == nullptr) return;
+  if (!m_showingPrompt) WidenPromptPane();
+  m_showingPrompt = true;
+  bar->SetStatusText(wxString(text), 0);
+  m_noteTimer.SetOwner(this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+    // A menu opened since owns the pane now.
+    if (m_openMenus != 0 || !m_showingPrompt) return;
+    RestorePromptPane();
+    m_showingPrompt = false;
+  }, m_noteTimer.GetId());
+  m_noteTimer.StartOnce(kStatusNoteMilliseconds);
+}
+
 void MainFrame_t::WidenPromptPane() {
   wxStatusBar* bar = GetStatusBar();
   if (bar == nullptr) return;

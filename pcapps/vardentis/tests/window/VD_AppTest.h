@@ -27,6 +27,7 @@
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegKey.h"
+#include "win/WIN_RegValue.h"
 #include "win/WIN_RegStore.h"
 #include "support/TestEnv.h"
 #include "vdres/CustomResources_app.h"
@@ -101,6 +102,9 @@ class AppTest_t : public testing::Test {
     // Each test installs its own products: a product an earlier test chose
     // would name one of another directory.
     if (tdb::Registry_t::Instance().GetMRUProduct().IsSet()) win::GetSettingsKey().DeleteValue(L"MRUProduct");
+    // Tests start as returning users: the first start's note on the demo
+    // (tested on its own) would hold the status bar.
+    win::RegValue_t<bool>(win::GetSettingsKey(), L"DemoNoteShown").Set(true);
     m_build = vdres::kVardentisBuild;
     m_build.buildType = "Internal";
     m_meta = std::make_unique<win::AppMetaData_t>(m_build);

@@ -143,6 +143,27 @@ class DemoMap : public vdapptest::FrameTest_t {
   }
 };
 
+// The first start with the demo as the only product says in the status bar
+// what the demo holds and how to install a product; the next start does not.
+TEST_F(DemoMap, TheFirstStartOnTheDemoAloneSaysOnceHowToInstallAProduct) {
+#ifndef VD_DEMO_DIR
+  GTEST_SKIP() << "the demo product is not generated in this build";
+#else
+  win::GetSettingsKey().DeleteValue(L"DemoNoteShown");
+  const wxString note = "The demo map shows coastlines and borders only. To see a map product you own, install it: "
+                        "vardentis-products add <product folder>";
+  {
+    vd::MainFrame_t& frame = Start();
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), note);
+    // Across the whole bar, as a menu prompt is.
+    EXPECT_EQ(frame.GetStatusBar()->GetStatusWidth(0), -1);
+    Stop();
+  }
+  vd::MainFrame_t& again = Start();
+  EXPECT_EQ(again.GetStatusBar()->GetStatusText(0), "0 Items Selected");
+#endif
+}
+
 // Zoomed onto the Ligurian coast, the detail map's intermediate shoreline is
 // drawn where the data has it: sea on one side of it and land on the other,
 // along every longer piece of it in view. Nothing dark is smeared over the
