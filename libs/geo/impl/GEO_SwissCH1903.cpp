@@ -29,13 +29,15 @@ void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t&
                    sphere.K;
   const double b = 2.0 * (std::atan(std::exp(s)) - kQuarterPi);
   const double l = alpha * (position.longitude - kSwissOriginLongitude);
-  const double xs = std::sin(b) * sphere.sinB0 + std::cos(b) * sphere.cosB0 * std::cos(l);
-  const double ys = std::cos(b) * std::sin(l);
+  // Each sine and cosine once: the library calls are most of the time.
+  const double sinB = std::sin(b), cosB = std::cos(b), cosL = std::cos(l);
+  const double xs = sinB * sphere.sinB0 + cosB * sphere.cosB0 * cosL;
+  const double ys = cosB * std::sin(l);
   const double lBar = std::atan(ys / xs);
-  const double bBar = std::atan((std::sin(b) * sphere.cosB0 - std::cos(b) * sphere.sinB0 * std::cos(l)) /
-                                std::sqrt(xs * xs + ys * ys));
+  const double bBar = std::atan((sinB * sphere.cosB0 - cosB * sphere.sinB0 * cosL) / std::sqrt(xs * xs + ys * ys));
+  const double sinBBar = std::sin(bBar);
   const double y = sphere.radius * lBar + kSwissFalseEasting;
-  const double x = sphere.radius / 2.0 * std::log((1.0 + std::sin(bBar)) / (1.0 - std::sin(bBar))) + kSwissFalseNorthing;
+  const double x = sphere.radius / 2.0 * std::log((1.0 + sinBBar) / (1.0 - sinBBar)) + kSwissFalseNorthing;
   SetCoordinates(y, x, easting, northing, __FILE__, __LINE__);
 }
 
