@@ -144,6 +144,20 @@ void BM_PeerOgr2ogrToCsv(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * FileSize(path));
   state.counters["peak_MB"] = peak;
 }
+
+// gpsbabel reading the same file into its own records and writing them
+// nowhere: the converter a user would pick to read a GPX file.
+void BM_PeerGpsbabel(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  double peak = -1;
+  for (auto _ : state) {
+    peak = RunPeer({"gpsbabel", "-t", "-w", "-r", "-i", "gpx", "-f", path, "-o", "gpx", "-F", "/dev/null"});
+    if (peak < 0) state.SkipWithError("gpsbabel failed or is missing");
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = peak;
+}
+
 void BM_ExportGpx11(benchmark::State& state) {
   const std::string out = BenchFile() + ".out.gpx";
   double peak = -1;
@@ -207,6 +221,7 @@ void BM_ImportLongestDescription(benchmark::State& state) {
 // The peer runs first, while this process is small: a spawned child starts
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PeerGpsbabel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

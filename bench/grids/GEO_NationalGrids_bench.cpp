@@ -27,6 +27,8 @@ const Case_t kCases[] = {
     {geo::kGridNewZealand, "EPSG:27200", -47.0, -34.5, 166.5, 178.5, {6378388.0, 1 / 297.0}},
     {geo::kGridIcelandic, "EPSG:3057", 63.3, 66.6, -24.5, -13.5, {6378137.0, 1 / 298.257222101}},
     {geo::kGridSwedishSweref99, "EPSG:3006", 55.5, 68.5, 11.5, 23.5, {6378137.0, 1 / 298.257222101}},
+    // PROJ's RD New is the oblique stereographic the polynomial stands in for.
+    {geo::kGridDutch, "EPSG:28992", 50.8, 53.5, 3.4, 7.2, {6377397.155, 1 / 299.1528128}},
 };
 
 std::vector<geo::RadianPosition_t> Positions(const Case_t& c) {
@@ -51,7 +53,7 @@ void BM_GridProject(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   state.SetLabel(c.proj);
 }
-BENCHMARK(BM_GridProject)->DenseRange(0, 3);
+BENCHMARK(BM_GridProject)->DenseRange(0, 4);
 
 void BM_ProjProject(benchmark::State& state) {
   const Case_t& c = kCases[state.range(0)];
@@ -75,7 +77,7 @@ void BM_ProjProject(benchmark::State& state) {
   proj_destroy(crs);
   proj_context_destroy(ctx);
 }
-BENCHMARK(BM_ProjProject)->DenseRange(0, 3);
+BENCHMARK(BM_ProjProject)->DenseRange(0, 4);
 
 void BM_MagneticVariation(benchmark::State& state) {
   std::mt19937 random(3);

@@ -21,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -219,6 +221,14 @@ void RunDenseTiles(map::TileFactory_t& factory, const DenseRun_t& run) {
 
 constexpr double kUnitsPerPixel[] = {32.0, 64.0, 128.0};
 
+// 1, 2, 4 and 8 workers to show the scaling, and one per core beyond.
+std::vector<std::int64_t> WorkerCounts() {
+  std::vector<std::int64_t> counts{1, 2, 4, 8};
+  const std::int64_t cores = std::max(1, int(std::thread::hardware_concurrency()));
+  if (cores > 8) counts.push_back(cores);
+  return counts;
+}
+
 void BM_TilesCold(benchmark::State& state) {
   const unsigned workers = unsigned(state.range(0));
   const DenseRun_t run = DenseTiles(kUnitsPerPixel[state.range(1)]);
@@ -235,7 +245,7 @@ void BM_TilesCold(benchmark::State& state) {
   map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesCold)
-    ->ArgsProduct({{1, std::max(1, int(std::thread::hardware_concurrency()))}, {0, 1, 2}})
+    ->ArgsProduct({WorkerCounts(), {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -259,7 +269,7 @@ void BM_TilesWarm(benchmark::State& state) {
   map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesWarm)
-    ->ArgsProduct({{1, std::max(1, int(std::thread::hardware_concurrency()))}, {0, 1, 2}})
+    ->ArgsProduct({WorkerCounts(), {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -19,10 +19,20 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
-std::wstring FiveDigits(std::int32_t value) {
-  wchar_t text[8];
-  std::swprintf(text, 8, L"%05d", static_cast<int>(value % kSquare));
-  return text;
+// "%05d" of the value within its square, appended. The digits are written
+// by hand: the wide printf's set-up took most of a reference's time.
+void AppendFiveDigits(std::wstring& text, std::int32_t value) {
+  const int v = static_cast<int>(value % kSquare);
+  if (v < 0) {
+    wchar_t signed_[8];
+    std::swprintf(signed_, 8, L"%05d", v);
+    text += signed_;
+    return;
+  }
+  wchar_t digits[5];
+  int rest = v;
+  for (int i = 4; i >= 0; --i, rest /= 10) digits[i] = static_cast<wchar_t>(L'0' + rest % 10);
+  text.append(digits, 5);
 }
 
 bool IsPolarZone(wchar_t band) { return band == L'A' || band == L'B' || band == L'Y' || band == L'Z'; }
@@ -96,6 +106,7 @@ PositionText_t Mgrs_t::Format(const Position_t& position, const Datum_t& datum) 
   const RadianPosition_t r = impl::PositionInDatum(position, datum);
   const double latitude = r.latitude * kDegreesPerRadian;
   std::wstring text;
+  text.reserve(16);
   std::int32_t easting = 0;
   std::int32_t northing = 0;
   if (latitude >= 84.0 || latitude <= -80.0) {
@@ -104,7 +115,9 @@ PositionText_t Mgrs_t::Format(const Position_t& position, const Datum_t& datum) 
     const int k = easting >= 2000000 ? easting / kSquare - 20 : easting / kSquare - 2;
     if (k < 0 || k > 17) throw glo::Assert_t("GEO_Mgrs", 106);
     const int rowIndex = northing / kSquare - (zone == L'Y' || zone == L'Z' ? 12 : 7);
-    text = std::wstring(1, zone) + PolarColumnLetters()[static_cast<std::size_t>(k)] + GridLetter(rowIndex);
+    text += zone;
+    text += PolarColumnLetters()[static_cast<std::size_t>(k)];
+    text += GridLetter(rowIndex);
   } else {
     wchar_t band = 0;
     int zone = 0;
@@ -112,9 +125,18 @@ PositionText_t Mgrs_t::Format(const Position_t& position, const Datum_t& datum) 
     wchar_t column = 0;
     wchar_t row = 0;
     SquareLetters(zone, easting, northing, RowLetterOffset(datum, zone), column, row);
-    text = std::to_wstring(zone) + band + column + row;
+    if (zone < 0 || zone > 99) {
+      text += std::to_wstring(zone);
+    } else {
+      if (zone >= 10) text += static_cast<wchar_t>(L'0' + zone / 10);
+      text += static_cast<wchar_t>(L'0' + zone % 10);
+    }
+    text += band;
+    text += column;
+    text += row;
   }
-  text += FiveDigits(easting) + FiveDigits(northing);
+  AppendFiveDigits(text, easting);
+  AppendFiveDigits(text, northing);
   return PositionText_t(text, r.height);
 }
 

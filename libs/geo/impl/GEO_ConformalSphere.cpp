@@ -1,6 +1,7 @@
 #include "geo/impl/GEO_ConformalSphere.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "geo/GEO_Position.h"
 #include "geo/impl/GEO_ProjectionMath.h"
@@ -27,7 +28,14 @@ ConformalSphere_t::ConformalSphere_t(const Ellipsoid_t& ellipsoid, double centre
   K = std::log(d + std::sqrt(d * d - 1.0)) - B * SphereIsometricLatitude(centreLatitude, e);
   const double s = s0 / B;
   b0 = std::atan(s / std::sqrt(1.0 - s * s));
+  sinB0 = std::sin(b0);
+  cosB0 = std::cos(b0);
   radius = k0 * r;
+}
+
+ConformalSphere_t ConformalSphereOf(const Ellipsoid_t& ellipsoid, double centreLatitudeDegrees, double k0) {
+  return MadeForTheLastKey(std::make_tuple(ellipsoid.a, ellipsoid.f, centreLatitudeDegrees, k0),
+                           [&] { return ConformalSphere_t(ellipsoid, centreLatitudeDegrees, k0); });
 }
 
 }  // namespace geo::impl

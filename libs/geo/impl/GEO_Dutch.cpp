@@ -1,6 +1,8 @@
 #include "geo/impl/GEO_Dutch.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "glo/GLO_Exception.h"
 
@@ -32,10 +34,45 @@ constexpr Term_t kLongitude[] = {{1, 0, 5261.3028966}, {1, 1, 105.9780241}, {1, 
                                  {3, 1, -0.0560092},   {1, 3, 0.0560089},   {3, 2, -0.0025614}, {1, 4, 0.0012770},
                                  {5, 0, 0.0002574},    {3, 3, -0.0000973},  {5, 1, 0.0000293},  {1, 5, 0.0000291}};
 
+constexpr int kDutchMaxPower = 5;
+
 template <std::size_t N>
-double DutchSum(const Term_t (&terms)[N], double a, double b) {
+constexpr bool WithinPowers(const Term_t (&terms)[N]) {
+  for (const Term_t& t : terms)
+    if (t.p < 0 || t.q < 0 || t.p > kDutchMaxPower || t.q > kDutchMaxPower) return false;
+  return true;
+}
+static_assert(WithinPowers(kEasting) && WithinPowers(kNorthing) && WithinPowers(kLatitude) &&
+              WithinPowers(kLongitude));
+
+// The highest powers of a and of b that two sums take.
+template <std::size_t N, std::size_t M>
+constexpr std::pair<int, int> HighestPowers(const Term_t (&one)[N], const Term_t (&other)[M]) {
+  std::pair<int, int> highest{0, 0};
+  for (const Term_t& t : one) highest = {std::max(highest.first, t.p), std::max(highest.second, t.q)};
+  for (const Term_t& t : other) highest = {std::max(highest.first, t.p), std::max(highest.second, t.q)};
+  return highest;
+}
+
+// The powers of a and b the sums take, each worked out once per position:
+// the same std::pow values the terms would each ask for (the 0th and 1st
+// exactly 1 and the value), so the sums stay bit for bit what they were;
+// repeated products would round differently.
+struct DutchPowers_t {
+  double a[kDutchMaxPower + 1], b[kDutchMaxPower + 1];
+  DutchPowers_t(double x, double y, std::pair<int, int> highest) {
+    a[0] = b[0] = 1.0;
+    a[1] = x;
+    b[1] = y;
+    for (int k = 2; k <= highest.first; ++k) a[k] = std::pow(x, k);
+    for (int k = 2; k <= highest.second; ++k) b[k] = std::pow(y, k);
+  }
+};
+
+template <std::size_t N>
+double DutchSum(const Term_t (&terms)[N], const DutchPowers_t& powers) {
   double sum = 0.0;
-  for (const Term_t& t : terms) sum += t.c * std::pow(a, t.p) * std::pow(b, t.q);
+  for (const Term_t& t : terms) sum += t.c * powers.a[t.p] * powers.b[t.q];
   return sum;
 }
 
@@ -50,8 +87,9 @@ void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std:
                       std::uint32_t& northing) const {
   const double a = 0.36 * (position.latitude * kDegreesPerRadian - kDutchOriginLatitude);
   const double b = 0.36 * (position.longitude * kDegreesPerRadian - kDutchOriginLongitude);
-  const std::uint32_t re = DutchLimit(kDutchFalseEasting + DutchSum(kEasting, a, b), __FILE__, __LINE__);
-  const std::uint32_t rn = DutchLimit(kDutchFalseNorthing + DutchSum(kNorthing, a, b), __FILE__, __LINE__);
+  const DutchPowers_t powers(a, b, HighestPowers(kEasting, kNorthing));
+  const std::uint32_t re = DutchLimit(kDutchFalseEasting + DutchSum(kEasting, powers), __FILE__, __LINE__);
+  const std::uint32_t rn = DutchLimit(kDutchFalseNorthing + DutchSum(kNorthing, powers), __FILE__, __LINE__);
   easting = re;
   northing = rn;
 }
@@ -59,8 +97,9 @@ void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std:
 void Dutch_t::Unproject(RadianPosition_t& position, const Ellipsoid_t&, double easting, double northing) const {
   const double a = (easting - kDutchFalseEasting) / 100000.0;
   const double b = (northing - kDutchFalseNorthing) / 100000.0;
-  const double latitude = kDutchOriginLatitude + DutchSum(kLatitude, a, b) / 3600.0;
-  const double longitude = kDutchOriginLongitude + DutchSum(kLongitude, a, b) / 3600.0;
+  const DutchPowers_t powers(a, b, HighestPowers(kLatitude, kLongitude));
+  const double latitude = kDutchOriginLatitude + DutchSum(kLatitude, powers) / 3600.0;
+  const double longitude = kDutchOriginLongitude + DutchSum(kLongitude, powers) / 3600.0;
   position = RadianPosition_t(latitude / kDegreesPerRadian, longitude / kDegreesPerRadian);
 }
 

@@ -1,6 +1,7 @@
 #include "geo/impl/GEO_LambertConical.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "geo/GEO_UtmBase.h"
 #include "geo/impl/GEO_ProjectionMath.h"
@@ -94,6 +95,14 @@ TwoParallelLambertConicConformal_t::TwoParallelLambertConicConformal_t(Grids_t i
       m_falseEasting(falseEasting),
       m_falseNorthing(falseNorthing) {}
 
+TwoParallelLambertConicConformal_t::Cone_t TwoParallelLambertConicConformal_t::ConeOf(
+    const Ellipsoid_t& ellipsoid) const {
+  // Keyed by what the cone is made of, so grids of the same cone share it.
+  return impl::MadeForTheLastKey(
+      std::make_tuple(ellipsoid.a, ellipsoid.f, m_originLatitude, m_firstParallel, m_secondParallel),
+      [&] { return MakeCone(ellipsoid); });
+}
+
 TwoParallelLambertConicConformal_t::Cone_t TwoParallelLambertConicConformal_t::MakeCone(
     const Ellipsoid_t& ellipsoid) const {
   Cone_t c{};
@@ -115,7 +124,7 @@ double TwoParallelLambertConicConformal_t::GetConvergence(const Position_t& posi
 
 void TwoParallelLambertConicConformal_t::Project(const RadianPosition_t& position, const Ellipsoid_t& ellipsoid,
                                                  std::uint32_t& easting, std::uint32_t& northing) const {
-  const Cone_t c = MakeCone(ellipsoid);
+  const Cone_t c = ConeOf(ellipsoid);
   const double rho = c.aF * std::pow(T(position.latitude, c.e), c.n);
   const double theta = c.n * (position.longitude - m_centralMeridian);
   const std::uint32_t re = LambertLimit(m_falseEasting + rho * std::sin(theta), __FILE__, __LINE__);
@@ -126,7 +135,7 @@ void TwoParallelLambertConicConformal_t::Project(const RadianPosition_t& positio
 
 void TwoParallelLambertConicConformal_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid,
                                                    double easting, double northing) const {
-  const Cone_t c = MakeCone(ellipsoid);
+  const Cone_t c = ConeOf(ellipsoid);
   const double x = easting - m_falseEasting;
   const double y = c.rho0 - (northing - m_falseNorthing);
   const double rho = std::sqrt(x * x + y * y);

@@ -51,6 +51,8 @@ class TwoParallelLambertConicConformal_t : public Zoneless_t {
     double e, n, aF, rho0;
   };
   Cone_t MakeCone(const Ellipsoid_t& ellipsoid) const;
+  // The cone of the last ellipsoid and parallels this thread asked for.
+  Cone_t ConeOf(const Ellipsoid_t& ellipsoid) const;
 
   Grids_t m_id;
   double m_originLatitude;

@@ -2,6 +2,8 @@
 // Small formulas shared by the conformal grids.
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "geo/GEO_Datum.h"
 
@@ -33,6 +35,18 @@ inline double LatitudeFromT(double t, double e, double a, double start) {
     if (std::fabs(change) <= 0.5 / a) break;
   }
   return phi;
+}
+
+// The constants a grid works out from the ellipsoid, kept on each thread for
+// the last ellipsoid asked (a run of conversions keeps to one): make's
+// value for an equal key, made anew when the key changes. Each use (each
+// type of make) keeps its own.
+template <class Key_t, class Make_t>
+auto MadeForTheLastKey(const Key_t& key, Make_t make) {
+  using Value_t = decltype(make());
+  thread_local std::optional<std::pair<Key_t, Value_t>> last;
+  if (!last || !(last->first == key)) last.emplace(key, make());
+  return last->second;
 }
 
 }  // namespace geo::impl

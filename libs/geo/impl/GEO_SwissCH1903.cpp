@@ -20,7 +20,7 @@ using impl::kQuarterPi;
 
 void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t& ellipsoid, std::uint32_t& easting,
                             std::uint32_t& northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kSwissCentreLatitude, 1.0);
+  const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(ellipsoid, kSwissCentreLatitude, 1.0);
   const double e = impl::Eccentricity(ellipsoid);
   const double alpha = sphere.B;
   const double phi = position.latitude;
@@ -29,28 +29,30 @@ void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t&
                    sphere.K;
   const double b = 2.0 * (std::atan(std::exp(s)) - kQuarterPi);
   const double l = alpha * (position.longitude - kSwissOriginLongitude);
-  const double xs = std::sin(b) * std::sin(sphere.b0) + std::cos(b) * std::cos(sphere.b0) * std::cos(l);
-  const double ys = std::cos(b) * std::sin(l);
+  // Each sine and cosine once: the library calls are most of the time.
+  const double sinB = std::sin(b), cosB = std::cos(b), cosL = std::cos(l);
+  const double xs = sinB * sphere.sinB0 + cosB * sphere.cosB0 * cosL;
+  const double ys = cosB * std::sin(l);
   const double lBar = std::atan(ys / xs);
-  const double bBar = std::atan((std::sin(b) * std::cos(sphere.b0) - std::cos(b) * std::sin(sphere.b0) * std::cos(l)) /
-                                std::sqrt(xs * xs + ys * ys));
+  const double bBar = std::atan((sinB * sphere.cosB0 - cosB * sphere.sinB0 * cosL) / std::sqrt(xs * xs + ys * ys));
+  const double sinBBar = std::sin(bBar);
   const double y = sphere.radius * lBar + kSwissFalseEasting;
-  const double x = sphere.radius / 2.0 * std::log((1.0 + std::sin(bBar)) / (1.0 - std::sin(bBar))) + kSwissFalseNorthing;
+  const double x = sphere.radius / 2.0 * std::log((1.0 + sinBBar) / (1.0 - sinBBar)) + kSwissFalseNorthing;
   SetCoordinates(y, x, easting, northing, __FILE__, __LINE__);
 }
 
 void SwissCH1903_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,
                               double northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kSwissCentreLatitude, 1.0);
+  const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(ellipsoid, kSwissCentreLatitude, 1.0);
   const double e = impl::Eccentricity(ellipsoid);
   const double alpha = sphere.B;
   const double t = std::tanh((northing - kSwissFalseNorthing) / sphere.radius);
   const double bBar = std::atan(t / std::sqrt(1.0 - t * t));
   const double lBar = (easting - kSwissFalseEasting) / sphere.radius;
-  const double xv = std::cos(sphere.b0) * std::cos(bBar) * std::cos(lBar) - std::sin(sphere.b0) * std::sin(bBar);
+  const double xv = sphere.cosB0 * std::cos(bBar) * std::cos(lBar) - sphere.sinB0 * std::sin(bBar);
   const double yv = std::cos(bBar) * std::sin(lBar);
   const double l = std::atan(yv / xv);
-  const double b = std::atan((std::cos(sphere.b0) * std::sin(bBar) + std::sin(sphere.b0) * std::cos(bBar) * std::cos(lBar)) /
+  const double b = std::atan((sphere.cosB0 * std::sin(bBar) + sphere.sinB0 * std::cos(bBar) * std::cos(lBar)) /
                              std::sqrt(xv * xv + yv * yv));
   const double psi = (std::log(std::tan(kQuarterPi + b / 2.0)) - sphere.K) / alpha;
   const double lambda = kSwissOriginLongitude + l / alpha;
@@ -67,10 +69,10 @@ void SwissCH1903_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ell
 
 double SwissCH1903_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
-  const impl::ConformalSphere_t sphere(datum.GetEllipsoid(), kSwissCentreLatitude, 1.0);
+  const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(datum.GetEllipsoid(), kSwissCentreLatitude, 1.0);
   const double l = sphere.B * (r.longitude - kSwissOriginLongitude);
   return std::atan(std::sin(l) / (std::sin(r.latitude) * std::cos(l) +
-                                  std::cos(r.latitude) * std::cos(sphere.b0) / std::sin(sphere.b0))) *
+                                  std::cos(r.latitude) * sphere.cosB0 / sphere.sinB0)) *
          kDegreesPerRadian;
 }
 

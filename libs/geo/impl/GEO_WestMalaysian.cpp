@@ -31,7 +31,7 @@ std::uint32_t RsoLimit(double value, const char* sourceFile, unsigned line) {
 
 void WestMalaysian_t::Project(const RadianPosition_t& position, const Ellipsoid_t& ellipsoid, std::wstring& letters,
                               std::uint32_t& easting, std::uint32_t& northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kRsoCentreLatitude, kRsoScale);
+  const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(ellipsoid, kRsoCentreLatitude, kRsoScale);
   const double e = impl::Eccentricity(ellipsoid);
   const double w = sphere.B * impl::SphereIsometricLatitude(position.latitude, e) + sphere.K;
   const double l = sphere.B * (kRsoOriginLongitude - position.longitude);
@@ -50,7 +50,7 @@ void WestMalaysian_t::Project(const RadianPosition_t& position, const Ellipsoid_
 
 void WestMalaysian_t::Unproject(RadianPosition_t& position, const Ellipsoid_t& ellipsoid, double easting,
                                 double northing) const {
-  const impl::ConformalSphere_t sphere(ellipsoid, kRsoCentreLatitude, kRsoScale);
+  const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(ellipsoid, kRsoCentreLatitude, kRsoScale);
   const double e = impl::Eccentricity(ellipsoid);
   const double e2 = e * e;
   const double v = (0.8 * easting + 0.6 * northing - kRsoFalseEastingCos) / sphere.radius;
@@ -111,7 +111,7 @@ Position_t WestMalaysian_t::Parse(const PositionText_t& text, const Datum_t& dat
 double WestMalaysian_t::GetConvergence(const Position_t& position, const Datum_t& datum) const {
   const RadianPosition_t r = RadianPosition_t::FromPosition(position);
   const Ellipsoid_t ellipsoid = datum.GetEllipsoid();
-  const impl::ConformalSphere_t sphere(ellipsoid, kRsoCentreLatitude, kRsoScale);
+  const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(ellipsoid, kRsoCentreLatitude, kRsoScale);
   const double w = sphere.B * impl::SphereIsometricLatitude(r.latitude, impl::Eccentricity(ellipsoid)) + sphere.K;
   const double l = sphere.B * (kRsoOriginLongitude - r.longitude);
   return (std::atan(-0.75 / (std::cosh(w) * std::cos(l)) - std::tanh(w) * std::tan(l)) - std::atan(-0.75)) *

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "GEO_GridTestSupport.h"
@@ -168,6 +170,58 @@ TEST(NationalGrids, Origins) {
   geo::RadianPosition_t nz;
   dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridNewZealand)).Unproject(nz, intl, 4510000, 6023150);
   EXPECT_GT(nz.longitude * 57.29577951308238, 180.0);
+}
+
+// The Dutch grid's approximation as Schreutelkamp and Strang van Hees
+// publish it (Benaderingsformules voor de transformatie tussen RD- en
+// WGS84-kaartcoordinaten): each term c dphi^p dlambda^q with its powers
+// from std::pow, summed in the published order. The grid gives these very
+// numbers, to the last bit of the inverse and the metre of the forward.
+struct RdTerm_t {
+  int p, q;
+  double c;
+};
+
+template <std::size_t N>
+double RdSum(const RdTerm_t (&terms)[N], double a, double b) {
+  double sum = 0.0;
+  for (const RdTerm_t& t : terms) sum += t.c * std::pow(a, t.p) * std::pow(b, t.q);
+  return sum;
+}
+
+TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
+  constexpr RdTerm_t kX[] = {{0, 1, 190066.98903}, {1, 1, -11830.85831}, {2, 1, -114.19754}, {0, 3, -32.3836},
+                             {3, 1, -2.34078},      {1, 3, -0.60639},     {2, 3, 0.15774},    {4, 1, -0.04158},
+                             {0, 5, -0.00661}};
+  constexpr RdTerm_t kY[] = {{1, 0, 309020.3181}, {0, 2, 3638.36193}, {1, 2, -157.95222}, {2, 0, 72.97141},
+                             {3, 0, 59.79734},    {2, 2, -6.43481},   {0, 4, 0.09351},    {3, 2, -0.07379},
+                             {1, 4, -0.05419},    {4, 0, -0.03444}};
+  constexpr RdTerm_t kPhi[] = {{0, 1, 3236.0331637}, {2, 0, -32.5915821}, {0, 2, -0.2472814}, {2, 1, -0.8501341},
+                               {0, 3, -0.0655238},   {2, 2, -0.0171137},  {4, 0, 0.0052771},  {2, 3, -0.0003859},
+                               {4, 1, 0.0003314},    {0, 4, 0.0000371},   {4, 2, 0.0000143},  {2, 4, -0.0000090}};
+  constexpr RdTerm_t kLambda[] = {{1, 0, 5261.3028966}, {1, 1, 105.9780241}, {1, 2, 2.4576469},  {3, 0, -0.8192156},
+                                  {3, 1, -0.0560092},   {1, 3, 0.0560089},   {3, 2, -0.0025614}, {1, 4, 0.0012770},
+                                  {5, 0, 0.0002574},    {3, 3, -0.0000973},  {5, 1, 0.0000293},  {1, 5, 0.0000291}};
+  constexpr double kPhi0 = 52.156160556, kLambda0 = 5.387638889, kX0 = 155000.0, kY0 = 463000.0;
+  const geo::Ellipsoid_t bessel{6377397.155, 1 / 299.1528128};
+  const auto& grid = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridDutch));
+  for (double lat = 50.8; lat <= 53.6; lat += 0.137)
+    for (double lon = 3.3; lon <= 7.3; lon += 0.0913) {
+      const geo::RadianPosition_t at(lat / geo::kDegreesPerRadian, lon / geo::kDegreesPerRadian);
+      const double a = 0.36 * (at.latitude * geo::kDegreesPerRadian - kPhi0);
+      const double b = 0.36 * (at.longitude * geo::kDegreesPerRadian - kLambda0);
+      std::uint32_t e = 0, n = 0;
+      grid.Project(at, bessel, e, n);
+      EXPECT_EQ(e, static_cast<std::uint32_t>(std::trunc(kX0 + RdSum(kX, a, b) + 0.5))) << lat << " " << lon;
+      EXPECT_EQ(n, static_cast<std::uint32_t>(std::trunc(kY0 + RdSum(kY, a, b) + 0.5))) << lat << " " << lon;
+      // The inverse from unrounded-looking metres, to the last bit.
+      const double x = kX0 + (lon - 5.0) * 68123.25, y = kY0 + (lat - 52.0) * 111234.5;
+      const double u = (x - kX0) / 100000.0, v = (y - kY0) / 100000.0;
+      geo::RadianPosition_t back;
+      grid.Unproject(back, bessel, x, y);
+      EXPECT_EQ(back.latitude, (kPhi0 + RdSum(kPhi, u, v) / 3600.0) / geo::kDegreesPerRadian) << x << " " << y;
+      EXPECT_EQ(back.longitude, (kLambda0 + RdSum(kLambda, u, v) / 3600.0) / geo::kDegreesPerRadian) << x << " " << y;
+    }
 }
 
 TEST(NationalGrids, LimitsOfTheUnroundedCoordinates) {

@@ -9,6 +9,7 @@
 
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <X11/Xlib.h>
@@ -17,8 +18,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,9 +37,11 @@
 #include "map/style/MAP_DrawResolution.h"
 #include "mapw/MAP_Tool.h"
 #include "mapw/MAP_Window.h"
+#include "mapkit/MapKitDenseChart.h"
 #include "mpl/MPL_Map.h"
 #include "mpl/MPL_SearchParameters.h"
 #include "support/RealInput.h"
+#include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 
 namespace {
@@ -892,4 +897,142 @@ TEST_F(WindowFeatures, TheProgramsContextMenuOpensAtTheClickAndEscapeDismissesIt
   EXPECT_EQ(shown, (std::vector<wxString>{"Show On Map", "Feature Properties..."}));
   EXPECT_EQ(m_window->GetCurrentFeature().kind, map::NrstFeature_t::kEmpty);
   EXPECT_TRUE(m_window->GetFoundResultMarker().IsClear());
+}
+
+// ---- Tide stations of a marine chart ----
+
+namespace {
+
+// A window over the dense product's marine chart, found through the
+// window's own nearest search. The chart's product directory is made
+// before the window and ends after it: the window keeps the directory's
+// products while it lives.
+class StationMenus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+    m_dense = std::make_unique<mapkit::DenseChart_t>();
+    m_factory.emplace(mpl::MapFactory_t::CreatePrivate());
+    m_factory->SetProduct(mapkit::kDenseMarineProductKey);
+    const geo::Position_t at = Station(0);
+    m_factory->OpenBaseMap(at, 20, L"");
+    m_frame = new wxFrame(nullptr, wxID_ANY, "stations");
+    m_window = new ProbeWindow_t(m_frame, *m_factory, false, wxID_ANY, [](map::AfxDisplay_t& display) {
+      display.GetDisplayList().AddLayer(std::make_unique<mapwtest::SolidLayer_t>(display, 0xFFFFFFFFu));
+    });
+    m_frame->Show();
+    m_frame->SetClientSize(kFeatureClientWidth, kFeatureClientHeight);
+    m_window->SetSize(0, 0, kFeatureClientWidth, kFeatureClientHeight);
+    vdtest::PumpFor(100);
+    m_window->SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseMarineProductKey), L"", L"");
+    m_tool = std::make_unique<MenuTool_t>(*m_window);
+    m_window->SetTool(m_tool.get());
+    // The stations lie 20 units of 24 bits apart in a row: a view some
+    // 300 m across keeps one under the pointer's search circle at a time.
+    constexpr std::int32_t kHalf = 0x4000;
+    m_window->ZoomToBox(geo::Box_t(at.GetLatitude() + kHalf, at.GetLatitude() - kHalf, at.GetLongitude() + 2 * kHalf,
+                                    at.GetLongitude() - 2 * kHalf));
+    m_frame->Raise();
+    vdtest::PumpFor(200);
+  }
+  void TearDown() override {
+    m_input.MoveTo(wxPoint(1270, 1010));
+    if (m_window != nullptr) m_window->SetTool(nullptr);
+    m_tool.reset();
+    if (m_frame != nullptr) m_frame->Destroy();
+    m_frame = nullptr;
+    m_window = nullptr;
+    vdtest::PumpFor(50);
+    // Only now may the directory the window and its factory read go.
+    m_factory.reset();
+    m_dense.reset();
+  }
+  static geo::Position_t Station(std::uint8_t subtype) {
+    const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
+    return geo::Position_t(r.stationLat[subtype], r.stationLon[subtype]);
+  }
+
+  // A real right click at the point; each menu that opens is read as it
+  // shows. The station's own entry is chosen from a choice menu, and the
+  // context menu is closed with Escape.
+  std::vector<std::vector<vdtest::ShownItem_t>> RightClickAt(const geo::Position_t& at) {
+    const gdi::Point_t p = m_window->GetProjector().MapToScreen(at);
+    const wxPoint client(int(std::lround(p.x)), int(std::lround(p.y)));
+    std::vector<std::vector<vdtest::ShownItem_t>> menus;
+    wxMenu* open = nullptr;
+    const auto onOpen = [&open](wxMenuEvent& e) {
+      if (e.GetMenu() != nullptr) open = e.GetMenu();
+      e.Skip();
+    };
+    m_window->Bind(wxEVT_MENU_OPEN, onOpen);
+    // The menus run their own loops until they go: they are answered from
+    // a timer that fires inside those loops.
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      if (open == nullptr || menus.size() > 4) {
+        if (menus.size() <= 4) timer.StartOnce(100);
+        return;
+      }
+      wxMenu& menu = *open;
+      open = nullptr;
+      menus.push_back(vdtest::RealInput_t::ReadMenu(menu));
+      int station = 0;
+      for (const vdtest::ShownItem_t& item : menus.back())
+        if (item.label.rfind(L"Tide Station - ", 0) == 0 && station == 0) station = item.id;
+      if (station != 0) {
+        m_input.ChooseItem(menu, station);
+        timer.StartOnce(100);
+      } else {
+        m_input.CloseMenu(menu);
+      }
+    });
+    timer.StartOnce(300);
+    m_input.MoveTo(*m_window, client);
+    m_input.Click(3);
+    vdtest::PumpUntil([&] { return !timer.IsRunning(); }, 8000);
+    timer.Stop();
+    m_window->Unbind(wxEVT_MENU_OPEN, onOpen);
+    vdtest::PumpFor(100);
+    return menus;
+  }
+
+  vdtest::RealInput_t m_input;
+  std::unique_ptr<mapkit::DenseChart_t> m_dense;
+  std::optional<mpl::MapFactory_t> m_factory;
+  wxFrame* m_frame = nullptr;
+  ProbeWindow_t* m_window = nullptr;
+  std::unique_ptr<MenuTool_t> m_tool;
+};
+
+std::vector<std::wstring> LabelsOf(const std::vector<vdtest::ShownItem_t>& items) {
+  std::vector<std::wstring> labels;
+  for (const vdtest::ShownItem_t& item : items) labels.push_back(item.label);
+  return labels;
+}
+
+}  // namespace
+
+TEST_F(StationMenus, PredictTidesIsOfferedOnlyForAStationWithACalculator) {
+  // Subtype 0 has its own station record; subtype 3, a simplified-method
+  // point without one, is refused by the station factory.
+  struct Case_t {
+    std::uint8_t subtype;
+    std::vector<std::wstring> context;
+  } cases[] = {{0, {L"Show On Map", L"Predict Tides..."}}, {3, {L"Show On Map"}}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(int(c.subtype));
+    m_window->SetCenter(Station(c.subtype));
+    vdtest::PumpFor(100);
+    const auto menus = RightClickAt(Station(c.subtype));
+    ASSERT_FALSE(menus.empty()) << "no menu opened";
+    EXPECT_EQ(LabelsOf(menus.back()), c.context);
+    // A choice menu, where one showed, named the station in full.
+    for (std::size_t i = 0; i + 1 < menus.size(); ++i)
+      for (const vdtest::ShownItem_t& item : menus[i])
+        if (item.label.rfind(L"Tide Station - \"", 0) == 0) {
+          EXPECT_GT(item.label.size(), std::wstring(L"Tide Station - \"\"").size()) << "a name";
+          EXPECT_EQ(item.label.back(), L'"');
+        }
+    EXPECT_EQ(m_window->GetCurrentFeature().kind, map::NrstFeature_t::kEmpty);
+  }
 }

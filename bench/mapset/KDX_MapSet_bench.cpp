@@ -1,0 +1,135 @@
+// kdx::CreateMapImage over the dense product's 8 x 8 detail maps (a map set
+// of every detail map, no index, traffic or elevation asked for beyond what
+// the family carries), against a plain copy of the same maps' bytes: each
+// map file read whole and written to one file, closed and synced as the
+// image is. The build is to reach at least 60 % of the copy's MB/s.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "glo/GLO_Exception.h"
+#include "kdx/core/KDX_MapImagePhaseChange.h"
+#include "kdx/mapset/KDX_CreateMapImage.h"
+#include "mapkit/MapKitDense.h"
+#include "thr/THR_CancelRequested.h"
+#include "thr/THR_Progress.h"
+#include "tui/TUI_MessageBoxIntf.h"
+#include "vdb/database/VDB_Database.h"
+#include "win/WIN_ResourceModule.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct QuietMessages_t : tui::MessageBoxIntf_t {
+  int Show(const std::wstring&, unsigned) override { return 1; }
+  void ShowNoResult(const std::wstring&, unsigned) override {}
+};
+
+struct Run_t {
+  fs::path folder;
+  std::vector<fs::path> maps;  // the detail maps' files
+  vdb::Database_t set{vdb::Name_t(L""), 32};
+};
+
+Run_t& TheRun() {
+  static Run_t run = [] {
+    Run_t r;
+    std::string pattern = "/tmp/vd-mapset-bench-XXXXXX";
+    const char* made = mkdtemp(pattern.data());
+    r.folder = made ? made : "/tmp";
+    setenv("XDG_DATA_HOME", r.folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", r.folder.c_str(), 1);
+    win::SetResourceModule(nullptr);
+    mapkit::DenseOptions options;
+    options.mapsAcross = 8;
+    // One cell a map: the basemap's one subdivision, whose objects grow
+    // with the cells across the grid, then stays within 64 KiB.
+    options.cellsAcross = 1;
+    const mapkit::DenseProduct product = mapkit::GenerateDense(options);
+    mapkit::InstallDense(product, r.folder / "maps", r.folder / "machine.sqlite");
+    mapkit::UseMachineStore(r.folder / "machine.sqlite");
+    for (const mapkit::DenseMap& m : product.details) {
+      r.maps.push_back(r.folder / "maps" / m.fileName);
+      r.set.InsertMap(vdb::Map_t(m.id, L"Map " + std::to_wstring(m.id), mapkit::kDenseProductKey, L"Dense",
+                                 L"Dense area"));
+    }
+    return r;
+  }();
+  return run;
+}
+
+std::int64_t FileSize(const fs::path& path) {
+  std::error_code error;
+  const auto size = fs::file_size(path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+void BM_CreateMapImage(benchmark::State& state) {
+  Run_t& run = TheRun();
+  const fs::path out = run.folder / "set.img";
+  QuietMessages_t messages;
+  thr::CancelRequestedFunctor_t cancel;
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove(out);
+    kdx::Progress_t phases(0, ioa::Phase_t::kInitializing);
+    kdx::PhaseChange_t phaseChange(phases);
+    thr::Progress_t progress;
+    state.ResumeTiming();
+    try {
+      kdx::CreateMapImage(messages, progress, cancel, phaseChange, out.wstring(), run.set, L"Bench",
+                          glo::Optional_t<std::uint64_t>(), true, false);
+    } catch (const glo::Exception_t&) {
+      state.SkipWithError("the image was not built");
+      break;
+    }
+    bytes = FileSize(out);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["maps"] = static_cast<double>(run.maps.size());
+}
+BENCHMARK(BM_CreateMapImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+void BM_PlainCopyOfTheMaps(benchmark::State& state) {
+  Run_t& run = TheRun();
+  const fs::path out = run.folder / "copy.img";
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+      state.SkipWithError("no output file");
+      break;
+    }
+    for (const fs::path& map : run.maps) {
+      std::ifstream in(map, std::ios::binary);
+      const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      bytes += static_cast<std::int64_t>(data.size());
+    }
+    ::fsync(fd);
+    ::close(fd);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_PlainCopyOfTheMaps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
