@@ -333,19 +333,6 @@ wxRect GetDifferentArea(const wxImage& a, const wxImage& b) {
   return area;
 }
 
-void KeepScrollBarsStill(wxWindow& window) {
-  using GetType_t = unsigned long (*)();
-  using IsA_t = int (*)(void*, unsigned long);
-  using SetOverlay_t = void (*)(void*, int);
-  auto getType = reinterpret_cast<GetType_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
-  auto isA = reinterpret_cast<IsA_t>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  auto setOverlay = reinterpret_cast<SetOverlay_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
-  if (getType == nullptr || isA == nullptr || setOverlay == nullptr || window.m_widget == nullptr) return;
-  if (isA(window.m_widget, getType()) == 0) return;
-  setOverlay(window.m_widget, 0);
-  PumpFor(100);
-}
-
 struct PaintCounter_t::Sink_t : wxEvtHandler {
   int count = 0;
   void OnPaint(wxPaintEvent& event) {

@@ -112,12 +112,6 @@ class RealInput_t {
 std::size_t CountDifferentPixels(const wxImage& a, const wxImage& b);
 wxRect GetDifferentArea(const wxImage& a, const wxImage& b);
 
-// GTK's overlay scroll indicators fade in and out by themselves, and each
-// step of theirs repaints the window under them; a window whose own paints
-// a test counts gets the bars that stand still (they then take their room
-// from the client area).
-void KeepScrollBarsStill(wxWindow& window);
-
 // Counts the paints the window receives; the window keeps painting as
 // before.
 class PaintCounter_t {

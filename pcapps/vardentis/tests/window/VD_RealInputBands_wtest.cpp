@@ -58,8 +58,6 @@ TEST_F(RealInputBands, ABandShowsWhileThePointerMovesLeavesNoPixelsAndAnIdleWind
   };
   vd::MainFrame_t& frame = Start();
   MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
-  // The count is of the program's own paints.
-  vdtest::KeepScrollBarsStill(window);
   frame.Raise();
   vdapptest::DrawMapsNow(window);
   for (const Case_t& c : cases) {
@@ -103,6 +101,29 @@ TEST_F(RealInputBands, ABandShowsWhileThePointerMovesLeavesNoPixelsAndAnIdleWind
         << "pixels left by the band in " << left.x << "," << left.y << " " << left.width << "x" << left.height;
   }
   window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+// GTK's overlay scroll indicators fade by themselves, each step a paint of
+// the window under them: the map, with its scroll bars as the program makes
+// them and the pointer on it, stays still while nothing happens.
+TEST_F(RealInputBands, AnIdleMapUnderThePointerDoesNotPaint) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
+  frame.Raise();
+  vdapptest::DrawMapsNow(window);
+  // The pointer comes in over the map and moves across it, as a hand does,
+  // and near the edge where GTK shows its indicators.
+  for (const wxPoint& at : {wxPoint(300, 300), wxPoint(500, 320), wxPoint(window.GetClientSize().x - 4, 300)}) {
+    m_input.MoveTo(window, at);
+  }
+  vdtest::PumpFor(500);
+  {
+    vdtest::PaintCounter_t paints(window);
+    vdtest::PumpFor(1000);
+    EXPECT_EQ(paints.GetCount(), 0) << "paints of an idle map in a second";
+  }
   Stop();
 }
 
