@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace vdtest {
 
@@ -200,6 +201,16 @@ void RealInput_t::Drag(wxWindow& window, const wxPoint& from, const wxPoint& to,
     MoveTo(window, wxPoint(from.x + (to.x - from.x) * i / n, from.y + (to.y - from.y) * i / n));
   }
   if (release) Release(1);
+}
+
+void RealInput_t::Wheel(int notches) {
+  const unsigned button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    m_state->button(m_state->display, button, True, 0);
+    m_state->button(m_state->display, button, False, 0);
+    XSync(m_state->display, False);
+    PumpFor(50);
+  }
 }
 
 void RealInput_t::Stroke(int key, int modifiers) {
