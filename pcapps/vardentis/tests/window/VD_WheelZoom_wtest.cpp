@@ -55,7 +55,9 @@ class NearLines_t {
       }
     }
   }
-  bool IsNear(int x, int y) const { return m_near[std::size_t(y) * m_width + x]; }
+  bool IsNear(int x, int y) const {
+    return x < 0 || y < 0 || x >= m_width || y >= m_height || m_near[std::size_t(y) * m_width + x];
+  }
 
  private:
   void Mark(const gdi::Point_t& a, const gdi::Point_t& b, double distance) {
@@ -168,6 +170,51 @@ TEST_F(WheelZoom, NotchByNotchOntoACoastNothingDarkAwayFromTheLinesAndTheMiniMap
     }
     EXPECT_EQ(dark, 0u) << "dark pixels away from every shoreline and border, the first at " << first.x << ","
                         << first.y;
+
+    // From 30 mi on the coast drawn is the detail maps' own: at points taken
+    // along their shorelines, land lies on one side and sea on the other.
+    // Land and sea are the colours of the view's top and bottom middle,
+    // inland Provence and the open sea at every one of these scales.
+    if (name != L"30 mi" && name != L"10 mi" && name != L"5 mi") continue;
+    const auto colourAt = [&grab](int x, int y) {
+      return (std::uint32_t(grab.GetRed(x, y)) << 16) | (std::uint32_t(grab.GetGreen(x, y)) << 8) | grab.GetBlue(x, y);
+    };
+    const std::uint32_t land = colourAt(size.x / 2, 60), sea = colourAt(size.x / 2, size.y - 80);
+    ASSERT_NE(land, sea);
+    NearLines_t crowded(grab.GetWidth(), grab.GetHeight());
+    for (const demomap::DemoMap_t& detail : demo.details) crowded.Add(window, detail, 1.5);
+    std::size_t taken = 0, divided = 0;
+    for (const demomap::DemoMap_t& detail : demo.details) {
+      for (const demomap::DemoObject_t& line : detail.lines) {
+        if (line.type != 0x15) continue;
+        for (std::size_t i = 1; i < line.points.size(); ++i) {
+          const gdi::Point_t a = window.GetProjector().MapToScreen(
+              geo::Position_t(line.points[i - 1].first, line.points[i - 1].second));
+          const gdi::Point_t b =
+              window.GetProjector().MapToScreen(geo::Position_t(line.points[i].first, line.points[i].second));
+          const double length = std::hypot(b.x - a.x, b.y - a.y);
+          if (length < 12) continue;
+          // Every 8 pixels along the piece, away from its ends (where the
+          // next piece turns), 4 pixels to either side.
+          const double nx = -(b.y - a.y) / length * 4, ny = (b.x - a.x) / length * 4;
+          for (double along = 6; along <= length - 6; along += 8) {
+            const double x = a.x + (b.x - a.x) * along / length, y = a.y + (b.y - a.y) * along / length;
+            const int lx = int(std::floor(x + nx)), ly = int(std::floor(y + ny));
+            const int rx = int(std::floor(x - nx)), ry = int(std::floor(y - ny));
+            if (std::min({lx, ly, rx, ry}) < 4 || std::max(lx, rx) >= grab.GetWidth() - 4 ||
+                std::max(ly, ry) >= grab.GetHeight() - 45)
+              continue;
+            if (skip.Contains(lx, ly) || skip.Contains(rx, ry) || crowded.IsNear(lx, ly) || crowded.IsNear(rx, ry))
+              continue;
+            ++taken;
+            const std::uint32_t left = colourAt(lx, ly), right = colourAt(rx, ry);
+            if ((left == land && right == sea) || (left == sea && right == land)) ++divided;
+          }
+        }
+      }
+    }
+    EXPECT_GE(taken, 10u) << "too little of the coast in view";
+    EXPECT_GE(divided, taken * 9 / 10) << divided << " of " << taken << " points of the coast divide land from sea";
   }
   EXPECT_EQ(seen, looked);
   EXPECT_TRUE(frame.GetMiniMapWindow().IsShown()) << "at 5 mi the overview spans more than the view";
