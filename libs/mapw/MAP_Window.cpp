@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include <cairo.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,25 @@ namespace {
 
 // The layer factory's shared anti-aliased renderer.
 constexpr int kSharedRendererKind = 1;
+
+// GTK's overlay scroll indicators fade in and out by themselves, and each
+// step repaints the whole map under them: an idle map would compose its
+// picture dozens of times a second. The bars that stand still take their
+// room beside the map instead. The toolkit's own library is looked up at
+// run time, so no GTK header comes into this file.
+void UseStillScrollBars(wxWindow& window) {
+  using GetType_t = unsigned long (*)();
+  using IsA_t = int (*)(void*, unsigned long);
+  using SetOverlay_t = void (*)(void*, int);
+  static const auto getType = reinterpret_cast<GetType_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+  static const auto isA = reinterpret_cast<IsA_t>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+  static const auto setOverlay =
+      reinterpret_cast<SetOverlay_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+  void* widget = window.GetHandle();
+  if (getType == nullptr || isA == nullptr || setOverlay == nullptr || widget == nullptr) return;
+  if (isA(widget, getType()) == 0) return;
+  setOverlay(widget, 0);
+}
 
 }  // namespace
 
@@ -153,6 +173,7 @@ Window_t::Window_t(wxWindow* parent, wxWindowID id, bool scrollBars, std::unique
       m_overlay([this](const wxRect& rect) { RefreshRect(rect, false); }) {
   // The display paints every pixel; nothing is erased.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
+  if (scrollBars) UseStillScrollBars(*this);
   SetAcceleratorTable(MakeMapWindowAccelerators());
   BindEvents();
   BindHoverEvents();

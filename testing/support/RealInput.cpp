@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 namespace vdtest {
 
@@ -202,6 +203,16 @@ void RealInput_t::Drag(wxWindow& window, const wxPoint& from, const wxPoint& to,
   if (release) Release(1);
 }
 
+void RealInput_t::Wheel(int notches) {
+  const unsigned button = notches > 0 ? 4 : 5;
+  for (int i = 0; i < std::abs(notches); ++i) {
+    m_state->button(m_state->display, button, True, 0);
+    m_state->button(m_state->display, button, False, 0);
+    XSync(m_state->display, False);
+    PumpFor(50);
+  }
+}
+
 void RealInput_t::Stroke(int key, int modifiers) {
   m_simulator->Char(key, modifiers);
   PumpFor(30);
@@ -331,19 +342,6 @@ wxRect GetDifferentArea(const wxImage& a, const wxImage& b) {
     }
   }
   return area;
-}
-
-void KeepScrollBarsStill(wxWindow& window) {
-  using GetType_t = unsigned long (*)();
-  using IsA_t = int (*)(void*, unsigned long);
-  using SetOverlay_t = void (*)(void*, int);
-  auto getType = reinterpret_cast<GetType_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
-  auto isA = reinterpret_cast<IsA_t>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  auto setOverlay = reinterpret_cast<SetOverlay_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
-  if (getType == nullptr || isA == nullptr || setOverlay == nullptr || window.m_widget == nullptr) return;
-  if (isA(window.m_widget, getType()) == 0) return;
-  setOverlay(window.m_widget, 0);
-  PumpFor(100);
 }
 
 struct PaintCounter_t::Sink_t : wxEvtHandler {

@@ -78,6 +78,11 @@ class RealInput_t {
   // Button 1 held from one client point to another through steps moves,
   // and let go there unless told to keep it held.
   void Drag(wxWindow& window, const wxPoint& from, const wxPoint& to, int steps = 8, bool release = true);
+  // The wheel turned by notches where the pointer is, one notch at a time
+  // as a hand turns it: away from the user (X button 4) for a positive
+  // count, towards (button 5) for a negative one. The toolkit has taken
+  // each notch when the call returns.
+  void Wheel(int notches);
   // A key (the toolkit's code: a lower-case letter, WXK_ESCAPE) pressed
   // and released with the modifiers held (wxMOD_SHIFT, wxMOD_CONTROL).
   void Stroke(int key, int modifiers = 0);
@@ -111,12 +116,6 @@ class RealInput_t {
 // around them (empty when none do).
 std::size_t CountDifferentPixels(const wxImage& a, const wxImage& b);
 wxRect GetDifferentArea(const wxImage& a, const wxImage& b);
-
-// GTK's overlay scroll indicators fade in and out by themselves, and each
-// step of theirs repaints the window under them; a window whose own paints
-// a test counts gets the bars that stand still (they then take their room
-// from the client area).
-void KeepScrollBarsStill(wxWindow& window);
 
 // Counts the paints the window receives; the window keeps painting as
 // before.

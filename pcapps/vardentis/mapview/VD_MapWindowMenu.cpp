@@ -199,8 +199,17 @@ void MapWindow_t::BuildContextMenu(map::PopupMenu_t& menu, const gdi::Point_t& p
     if (basemapOpen) {
       AppendSeparator(menu);
       AppendItem(menu, kFindNearestPlaces, MenuText(9150));
-      wlx::AppendMapMenuItems(wlx::WebLinkManager_t::Instance(), menu, GetProjector().ScreenToMap(point),
-                              GetCurrentFeature());
+      // A highlighted line or area (a coast, the sea) is no place of its
+      // own: without a position its links would be left out, and with one
+      // they would be for some point of it far from the click. Its links
+      // are for the place clicked, a point feature's for the point.
+      const geo::Position_t clicked = GetProjector().ScreenToMap(point);
+      map::NrstFeature_t place = GetCurrentFeature();
+      using Kind_t = map::NrstFeature_t::Kind_t;
+      if (!place.position.IsSet() || place.kind == Kind_t::kLine || place.kind == Kind_t::kAddressLine ||
+          place.kind == Kind_t::kArea)
+        place.position = clicked;
+      wlx::AppendMapMenuItems(wlx::WebLinkManager_t::Instance(), menu, clicked, place);
     }
   };
   if (mode == kIdleMode) {

@@ -303,8 +303,13 @@ void MiniMapWindow_t::CloseMiniMap() {
   Registry_t::Instance().ShowMiniMap().Set(false);
 }
 
+// The map's own area: the main window covers the view from its top left,
+// and its scroll bars, standing beside the map, are no place for the mini
+// map.
+wxSize MiniMapWindow_t::GetMapArea() const { return m_main.GetClientSize(); }
+
 void MiniMapWindow_t::Update() {
-  const wxSize area = GetParent()->GetClientSize();
+  const wxSize area = GetMapArea();
   const std::optional<MiniMapPlace_t> place =
       PlaceMiniMap(area.GetWidth(), area.GetHeight(), Registry_t::Instance().LargeMiniMap().Get(), m_place);
   if (!place.has_value()) return;
@@ -315,7 +320,7 @@ void MiniMapWindow_t::Update() {
 }
 
 void MiniMapWindow_t::MoveTo(const MiniMapRect_t& proposed) {
-  const wxSize area = GetParent()->GetClientSize();
+  const wxSize area = GetMapArea();
   m_place = KeepMiniMapInside(MiniMapRect_t{0, 0, area.GetWidth(), area.GetHeight()}, proposed);
   const MiniMapRect_t& r = m_place.rect;
   SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);

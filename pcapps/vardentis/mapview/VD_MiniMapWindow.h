@@ -94,6 +94,8 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
 
  private:
   map::ProjectorView_t MainViewScaled() const;
+  // Where it may lie, in the view's coordinates from its top left.
+  wxSize GetMapArea() const;
   // Shown while following only when it spans more than the main view.
   void ShowOnlyAsOverview();
   void StopFollowing();

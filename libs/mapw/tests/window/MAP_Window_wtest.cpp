@@ -150,7 +150,10 @@ class MapWindow : public maptest::MapCacheProducts {
     m_frame->Show();
     m_frame->SetClientSize(kClientWidth, kClientHeight);
     m_window->SetSize(m_window->GetBestVirtualSize());
-    m_window->SetSize(0, 0, kClientWidth, kClientHeight);
+    m_window->Move(0, 0);
+    // The map's own area; the frame holds its scroll bars beside it too.
+    m_window->SetClientSize(kClientWidth, kClientHeight);
+    m_frame->SetClientSize(m_window->GetSize());
     Settle();
     m_window->SetProduct(Topo(), L"", L"");
     // The mark in the middle of the view.
@@ -613,7 +616,8 @@ TEST_F(MapWindow, ASavedViewThatCannotBeShownGivesTheDefaultView) {
 // ---- Printing ----
 
 TEST_F(MapWindow, PrintingScalesTheClientPictureToThePageAndFramesItInBlack) {
-  m_window->SetSize(0, 0, 200, 100);
+  // The map's own area: the scroll bars stand beside it.
+  m_window->SetClientSize(200, 100);
   Settle();
   ASSERT_EQ(m_window->GetClientSize(), wxSize(200, 100));
   m_window->SetZoomLevel(12);
@@ -703,7 +707,10 @@ TEST_F(MapWindow, ADerivedWindowsLayersAreMadeOnceAfterItIsBuiltByItsOwnerOrTheF
     });
     m_frame->Show();
     m_frame->SetClientSize(kClientWidth, kClientHeight);
-    m_window->SetSize(0, 0, kClientWidth, kClientHeight);
+    m_window->Move(0, 0);
+    // The map's own area; the frame holds its scroll bars beside it too.
+    m_window->SetClientSize(kClientWidth, kClientHeight);
+    m_frame->SetClientSize(m_window->GetSize());
     Settle();
     m_window->SetProduct(Topo(), L"", L"");
     m_window->GetScale().SetCenter(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon));
@@ -730,7 +737,9 @@ TEST_F(MapWindow, WithoutALayerMakerTheWindowDrawsTheProductWithTheLibrarysMapLa
   });
   m_frame->Show();
   m_frame->SetClientSize(kClientWidth, kClientHeight);
-  m_window->SetSize(0, 0, kClientWidth, kClientHeight);
+  m_window->Move(0, 0);
+  m_window->SetClientSize(kClientWidth, kClientHeight);
+  m_frame->SetClientSize(m_window->GetSize());
   Settle();
   m_window->SetProduct(Topo(), L"", L"");
   m_window->SetZoomLevel(10);

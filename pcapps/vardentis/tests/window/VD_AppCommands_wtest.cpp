@@ -430,7 +430,8 @@ TEST_F(DisplayPageWindow, SymbolSizesSpotSoundingsAndTheMiniMapReachTheirSetting
     vdwx::ClickButton(sheet, wxID_OK);
   });
   EXPECT_EQ(miniMap.GetUpdateCount(), updates + 1);
-  const wxSize area = frame.GetMapView().GetClientSize();
+  // The map's own area, its scroll bars beside it.
+  const wxSize area = frame.GetMapWindow().GetClientSize();
   EXPECT_EQ(miniMap.GetSize().GetWidth(), vd::ComputeMiniMapSide(area.GetWidth(), area.GetHeight(), true));
 }
 

@@ -121,9 +121,10 @@ inline int HatchPixelsAround(const Picture_t& picture, const gdi::Point_t& at, i
   return count;
 }
 
-// The window as the X server shows it, written as a PNG file.
+// The window's map as the X server shows it (its client area, without the
+// scroll bars beside it), written as a PNG file.
 inline std::filesystem::path TakeScreenshot(vd::MapWindow_t& window, wxImage& image) {
-  const wxRect rect = window.GetScreenRect();
+  const wxRect rect(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
   wxBitmap bitmap(rect.GetWidth(), rect.GetHeight(), 24);
   {
     wxScreenDC screen;

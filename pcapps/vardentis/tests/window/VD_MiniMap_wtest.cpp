@@ -49,7 +49,9 @@ TEST_F(MiniMapWindow, ItDocksTopRightAtAFifthOfTheMapAndTheWheelOverItZoomsTheMa
   vd::MapWindow_t& window = Open();
   vd::MiniMapWindow_t& mini = Mini();
   ASSERT_TRUE(mini.IsShown());
-  const wxSize area = window.GetParent()->GetClientSize();
+  // The map's own area, from the view's top left: the scroll bars beside it
+  // are no part of it.
+  const wxSize area = window.GetClientSize();
   const int side = vd::ComputeMiniMapSide(area.GetWidth(), area.GetHeight(), false);
   ASSERT_GT(side, 0);
   EXPECT_EQ(mini.GetPlace().rect, (vd::MiniMapRect_t{area.GetWidth() - side, 0, area.GetWidth(), side}));
@@ -221,7 +223,8 @@ TEST_F(MiniMapWindow, TheUserDragsItByItsCaptionKeptInsideTheMapAndItFollowsTheE
   vdtest::PumpUntil([&] { return m_frame->IsActive(); });
   ASSERT_TRUE(mini.IsShown());
   const wxWindow& view = *mini.GetParent();
-  const int width = view.GetClientSize().GetWidth(), height = view.GetClientSize().GetHeight();
+  // Inside the map's own area, which starts at the view's top left.
+  const int width = window.GetClientSize().GetWidth(), height = window.GetClientSize().GetHeight();
   const int side = mini.GetSize().GetWidth();
   ASSERT_EQ(mini.GetPlace().rect, (vd::MiniMapRect_t{width - side, 0, width, side}));
   const geo::Position_t mainCentre = window.GetProjector().GetCenter();
@@ -255,7 +258,7 @@ TEST_F(MiniMapWindow, TheUserDragsItByItsCaptionKeptInsideTheMapAndItFollowsTheE
   // Left on the bottom edge it stays there as the map grows, its left kept.
   m_frame->SetClientSize(m_frame->GetClientSize() + wxSize(60, 80));
   vdapptest::SettleFrame();
-  const int grownHeight = view.GetClientSize().GetHeight();
+  const int grownHeight = window.GetClientSize().GetHeight();
   ASSERT_GT(grownHeight, height);
   const int grownSide = mini.GetSize().GetWidth();
   EXPECT_EQ(mini.GetPlace().rect, (vd::MiniMapRect_t{0, grownHeight - grownSide, grownSide, grownHeight}));

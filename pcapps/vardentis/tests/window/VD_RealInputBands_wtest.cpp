@@ -36,6 +36,11 @@ class RealInputBands : public vdapptest::MapToolTest_t {
     }
     return false;
   }
+  // The pixels at which the grabs differ inside the rectangle.
+  static std::size_t DifferentIn(const wxImage& a, const wxImage& b, const wxRect& area) {
+    const wxRect inside = area.Intersect(wxRect(0, 0, a.GetWidth(), a.GetHeight()));
+    return vdtest::CountDifferentPixels(a.GetSubImage(inside), b.GetSubImage(inside));
+  }
   RealInput_t m_input;
 };
 
@@ -58,8 +63,6 @@ TEST_F(RealInputBands, ABandShowsWhileThePointerMovesLeavesNoPixelsAndAnIdleWind
   };
   vd::MainFrame_t& frame = Start();
   MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
-  // The count is of the program's own paints.
-  vdtest::KeepScrollBarsStill(window);
   frame.Raise();
   vdapptest::DrawMapsNow(window);
   for (const Case_t& c : cases) {
@@ -103,6 +106,139 @@ TEST_F(RealInputBands, ABandShowsWhileThePointerMovesLeavesNoPixelsAndAnIdleWind
         << "pixels left by the band in " << left.x << "," << left.y << " " << left.width << "x" << left.height;
   }
   window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+// The tools whose work stays drawn on the map: a route's start, a track
+// made active, the tracks a join or division works on. Their bands are
+// checked where nothing stored is drawn, against a grab from before the
+// press; each band ends as the user ends it, by Escape or by the button
+// let go where letting go changes nothing.
+TEST_F(RealInputBands, BandsOverStoredDataShowWhileThePointerMovesAndGoWhenTheyEnd) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  enum class Start_t { kClick, kHeld, kHover };
+  enum class End_t { kEscape, kEscapeThenRelease, kMoveAway };
+  struct Case_t {
+    const char* tool;
+    char key;
+    // Tracks along y from x0 to x1 (ten points), y 0 for none.
+    int track1y, track2y;
+    // A waypoint put there first, at x 0 none.
+    wxPoint waypoint;
+    // Clicked before the baseline (an active track), at x 0 none.
+    wxPoint pick;
+    Start_t start;
+    wxPoint from, to;
+    // Crossed by the band, clear of anything stored.
+    wxRect area;
+    End_t end;
+  };
+  constexpr int x0 = 150, x1 = 420;
+  const Case_t cases[] = {
+      // The leg from the route's last point to the pointer.
+      {"route", 'r', 0, 0, {200, 200}, {}, Start_t::kClick, {200, 200}, {420, 420}, {290, 290, 40, 40}, End_t::kEscape},
+      // The band from the new track's end to the pointer.
+      {"track draw", 't', 0, 0, {}, {}, Start_t::kClick, {200, 200}, {420, 420}, {290, 290, 40, 40},
+       End_t::kEscape},
+      // The bridge and highlight over the run pressed out, on the track: the
+      // active track is in the baseline, and Escape drops the run before
+      // the button is let go.
+      {"track erase", 'e', 300, 0, {}, {x0, 300}, Start_t::kHeld, {210, 300}, {360, 300}, {240, 290, 90, 20},
+       End_t::kEscapeThenRelease},
+      // The join line from the first track's end to the pointer.
+      {"track join", 'j', 200, 420, {}, {}, Start_t::kClick, {x1, 200}, {300, 380}, {340, 270, 30, 40},
+       End_t::kEscape},
+      // The part a division at the point under the pointer splits off; it
+      // goes when the pointer leaves the point (Escape would let the track
+      // go, drawn then as it was before the pick).
+      {"track divide", 'c', 300, 0, {}, {x0, 300}, Start_t::kHover, {300, 250}, {x0 + 3 * 30, 300},
+       {300, 290, 90, 20}, End_t::kMoveAway},
+      // The run of points pressed out.
+      {"track point select", 'p', 300, 0, {}, {x0, 300}, Start_t::kHeld, {210, 300}, {360, 300},
+       {240, 290, 90, 20}, End_t::kEscapeThenRelease},
+  };
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
+  frame.Raise();
+  // Away from every band and everything stored.
+  const wxPoint rest(560, 120);
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.tool);
+    Db().EraseAllRoutes();
+    Db().EraseAllTracks();
+    Db().EraseAllWaypoints();
+    Db().EndTransaction();
+    if (c.track1y != 0) Trail(window, L"ONE", float(c.track1y), x0, x1);
+    if (c.track2y != 0) Trail(window, L"TWO", float(c.track2y), x0, x1);
+    if (c.waypoint.x != 0) Put(window, L"START", float(c.waypoint.x), float(c.waypoint.y));
+    vdapptest::DrawMapsNow(window);
+    window.SetFocus();
+    vdtest::PumpUntil([&] { return wxWindow::FindFocus() == &window; });
+    m_input.Stroke(c.key);
+    if (c.pick.x != 0) m_input.Click(window, c.pick);
+    m_input.MoveTo(window, rest);
+    vdtest::PumpFor(700);
+    const wxImage before = m_input.GrabClient(window);
+    ASSERT_TRUE(before.IsOk());
+
+    const auto moveTo = [&](const wxPoint& from, const wxPoint& to) {
+      for (int i = 1; i <= 8; ++i) {
+        m_input.MoveTo(window, from + wxPoint((to.x - from.x) * i / 8, (to.y - from.y) * i / 8));
+      }
+    };
+    switch (c.start) {
+      case Start_t::kClick:
+        m_input.Click(window, c.from);
+        moveTo(c.from, c.to);
+        break;
+      case Start_t::kHeld: m_input.Drag(window, c.from, c.to, 8, false); break;
+      case Start_t::kHover:
+        m_input.MoveTo(window, c.from);
+        moveTo(c.from, c.to);
+        break;
+    }
+    vdtest::PumpFor(300);
+    const wxImage during = m_input.GrabClient(window);
+    EXPECT_GT(DifferentIn(before, during, c.area), 0u) << "no band on the screen";
+    {
+      vdtest::PumpFor(500);
+      vdtest::PaintCounter_t paints(window);
+      vdtest::PumpFor(1000);
+      EXPECT_EQ(paints.GetCount(), 0) << "paints of an idle window in a second";
+    }
+
+    if (c.end != End_t::kMoveAway) m_input.Stroke(WXK_ESCAPE);
+    if (c.end == End_t::kEscapeThenRelease) m_input.Release(1);
+    m_input.MoveTo(window, rest);
+    vdtest::PumpFor(500);
+    const wxImage after = m_input.GrabClient(window);
+    EXPECT_EQ(DifferentIn(before, after, c.area), 0u) << "pixels left by the band";
+    m_input.Stroke(WXK_ESCAPE);
+  }
+  window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+// GTK's overlay scroll indicators fade by themselves, each step a paint of
+// the window under them: the map, with its scroll bars as the program makes
+// them and the pointer on it, stays still while nothing happens.
+TEST_F(RealInputBands, AnIdleMapUnderThePointerDoesNotPaint) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
+  frame.Raise();
+  vdapptest::DrawMapsNow(window);
+  // The pointer comes in over the map and moves across it, as a hand does,
+  // and near the edge where GTK shows its indicators.
+  for (const wxPoint& at : {wxPoint(300, 300), wxPoint(500, 320), wxPoint(window.GetClientSize().x - 4, 300)}) {
+    m_input.MoveTo(window, at);
+  }
+  vdtest::PumpFor(500);
+  {
+    vdtest::PaintCounter_t paints(window);
+    vdtest::PumpFor(1000);
+    EXPECT_EQ(paints.GetCount(), 0) << "paints of an idle map in a second";
+  }
   Stop();
 }
 

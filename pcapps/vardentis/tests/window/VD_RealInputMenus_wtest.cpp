@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/aui/auibar.h>
 #include <wx/menu.h>
 
 #include <string>
@@ -14,6 +15,7 @@
 #include "VD_MapToolTest.h"
 #include "VD_Selection.h"
 #include "VD_TileTopoProduct.h"
+#include "frame/VD_MainFrame.h"
 #include "mapview/VD_MapWindow.h"
 #include "support/RealInput.h"
 #include "tools/VD_Pointer.h"
@@ -90,6 +92,51 @@ TEST_F(RealInputMenus, ToolsChecksOnlyTheToolChosenLastFromTheMenuOrByItsKey) {
       EXPECT_EQ(item.checked, tool == c.tool) << "after choosing " << c.tool << ", item " << tool;
     }
   }
+  window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+// The tool bars' tool buttons clicked as a user clicks them: the Tools menu
+// checks the tool clicked last and only it, and the bars show it pressed.
+TEST_F(RealInputMenus, AClickOnAToolButtonSwitchesTheToolThatToolsAndTheBarsCheck) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = ShowMap(frame);
+  // The shown bar holding the tool's button, or null.
+  const auto barOf = [&](unsigned tool) -> wxAuiToolBar* {
+    for (unsigned id : vd::MainFrame_t::kToolBarIds) {
+      wxAuiToolBar& bar = frame.GetToolBar(id);
+      if (bar.IsShownOnScreen() && bar.FindTool(vd::ToWindowId(tool)) != nullptr) return &bar;
+    }
+    return nullptr;
+  };
+  // Away from the zoom tool first, so that each click changes the tool.
+  const unsigned order[] = {MapWindow_t::kSelectionToolCommand, MapWindow_t::kDistanceToolCommand,
+                            MapWindow_t::kHandToolCommand,      MapWindow_t::kRouteToolCommand,
+                            MapWindow_t::kWaypointToolCommand,  MapWindow_t::kMapToolCommand,
+                            MapWindow_t::kZoomToolCommand};
+  int clicked = 0;
+  for (unsigned tool : order) {
+    wxAuiToolBar* bar = barOf(tool);
+    if (bar == nullptr) continue;
+    SCOPED_TRACE(tool);
+    ++clicked;
+    const wxRect button = bar->GetToolRect(vd::ToWindowId(tool));
+    ASSERT_FALSE(button.IsEmpty());
+    m_input.Click(*bar, wxPoint(button.x + button.width / 2, button.y + button.height / 2));
+    vdapptest::SettleFrame();
+    EXPECT_EQ(window.GetTool(), window.GetToolOfCommand(tool));
+    const std::vector<ShownItem_t> shown = m_input.ReadMenuOf(frame, L"Tools");
+    ASSERT_FALSE(shown.empty());
+    for (unsigned other : kTools) {
+      EXPECT_EQ(Find(shown, other).checked, other == tool) << "Tools, item " << other;
+      if (wxAuiToolBar* otherBar = barOf(other)) {
+        EXPECT_EQ(otherBar->GetToolToggled(vd::ToWindowId(other)), other == tool) << "bar button " << other;
+      }
+    }
+  }
+  // The Tools bar is shown from the start, with the common tools on it.
+  EXPECT_GE(clicked, 5);
   window.SetTool(&window.GetZoomTool());
   Stop();
 }

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@
 #include "net/NET_OpenUrl.h"
 #include "wlx/WLX_WebLinkFile.h"
 #include "wlxw/WLXW_PreferencesPage.h"
+#include "support/RealInput.h"
+#include "VD_MapViewTest.h"
+
+#ifdef VD_DEMO_DIR
+#include "DemoProduct.h"
+#endif
 
 namespace {
 
@@ -150,5 +157,87 @@ TEST_F(WebLinksWindow, ThePreferencesListTheBuiltInLinksAndTheMapAndTheWaypoints
   EXPECT_NE(m_opened[1].find(L"geocaching.com"), std::wstring::npos) << m_opened[1];
   Stop();
 }
+
+#ifdef VD_DEMO_DIR
+// A real right click on the demo map, wherever it falls: the sea, the land
+// or the coast the pointer highlights (a line or an area, which has no
+// position of its own). Both built-in links are offered with the hand and
+// the selection tool, and the chosen one opens its address for the place
+// clicked.
+TEST_F(WebLinksWindow, ARightClickAnywhereOnTheMapOffersTheLinksForThePlaceClicked) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vdapptest::RegisterDemoProduct();
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  ASSERT_EQ(window.GetProductSelection().GetId(), demomap::kProductKey);
+  frame.Raise();
+  auto counting = std::make_unique<vdapptest::PaintCounter_t>(window);
+  vdapptest::PaintCounter_t& counter = *counting;
+  // The coast at Toulon at 30 mi: land in the top half, sea in the bottom.
+  const std::vector<std::wstring> names = vd::MapWindow_t::GetScaleNames();
+  const auto scale = std::find(names.begin(), names.end(), L"30 mi");
+  ASSERT_NE(scale, names.end());
+  int completions = counter.completions;
+  window.SetZoomLevel(int(names.end() - scale) - 1);
+  window.CenterOn(geo::Position_t(geo::LatitudeFromDegrees(43.0 + 7.0 / 60), geo::LongitudeFromDegrees(5.0 + 56.0 / 60)));
+  ASSERT_TRUE(vdapptest::WaitForCompleteView(window, counter, completions));
+  const wxSize size = window.GetClientSize();
+  // A point of the detail map's coast in view.
+  const demomap::Demo_t demo = demomap::BuildDemo(demomap::ReadDemoInput(VD_GSHHG_DIR));
+  wxPoint coast;
+  for (const demomap::DemoMap_t& detail : demo.details) {
+    for (const demomap::DemoObject_t& line : detail.lines) {
+      if (line.type != 0x15 || coast != wxPoint()) continue;
+      for (const auto& [lat, lon] : line.points) {
+        const gdi::Point_t p = window.GetProjector().MapToScreen(geo::Position_t(lat, lon));
+        if (p.x > size.x / 4 && p.x < size.x / 2 && p.y > size.y / 4 && p.y < size.y * 3 / 4) {
+          coast = wxPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+          break;
+        }
+      }
+    }
+  }
+  ASSERT_NE(coast, wxPoint()) << "no coast in view";
+
+  auto chooser = std::make_shared<ChooseByText_t>();
+  chooser->choose = L"View Satellite Imagery on maps.google.com";
+  window.SetMenuPresenter(chooser);
+  struct Place_t {
+    const char* name;
+    wxPoint at;
+  };
+  const Place_t places[] = {{"land", {size.x / 2, 40}}, {"sea", {size.x / 2, size.y - 80}}, {"coast", coast}};
+  for (unsigned tool : {vd::MapWindow_t::kHandToolCommand, vd::MapWindow_t::kSelectionToolCommand}) {
+    vdapptest::SendCommandFrom(frame, vd::ToWindowId(tool));
+    for (const Place_t& place : places) {
+      SCOPED_TRACE(std::string(place.name) + (tool == vd::MapWindow_t::kHandToolCommand ? " hand" : " selection"));
+      chooser->offered.clear();
+      m_opened.clear();
+      // The pointer rests there first, as a hand's does, so that what lies
+      // under it is highlighted.
+      input.MoveTo(window, place.at);
+      vdtest::PumpFor(400);
+      input.Click(3);
+      vdtest::PumpUntil([&] { return !m_opened.empty(); }, 2000);
+      std::vector<std::wstring> texts;
+      for (const auto& item : chooser->offered) texts.push_back(item.text);
+      EXPECT_NE(std::find(texts.begin(), texts.end(), L"Find Nearby Geocaches on geocaching.com"), texts.end())
+          << testing::PrintToString(texts);
+      EXPECT_NE(std::find(texts.begin(), texts.end(), chooser->choose), texts.end());
+      const map::NrstFeature_t clicked(window.GetProjector().ScreenToMap(gdi::Point_t(place.at.x, place.at.y)));
+      const std::wstring lat = wlx::WebLinkFile_t::GetFormatValue(L"LAT_DEFAULT", clicked).Get();
+      const std::wstring lon = wlx::WebLinkFile_t::GetFormatValue(L"LON_DEFAULT", clicked).Get();
+      ASSERT_EQ(m_opened.size(), 1u);
+      EXPECT_TRUE(m_opened[0].ends_with(L"/maps?ll=" + lat + L"," + lon + L"&t=k&z=17")) << m_opened[0];
+    }
+  }
+  window.SetMenuPresenter(nullptr);
+  input.MoveTo(wxPoint(1270, 1010));
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kZoomToolCommand));
+  counting.reset();
+  Stop();
+}
+#endif
 
 }  // namespace
