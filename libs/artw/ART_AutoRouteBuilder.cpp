@@ -32,6 +32,7 @@ constexpr int kLegTextControl = 5882;
 constexpr std::int32_t kLookupHalfSide = 107173;
 constexpr std::uint32_t kRoutableTile = 0x4000;
 constexpr double kMinCourseLeg = 10.0;
+constexpr double kNoStepTime = 4294967295.0;
 
 void DefaultCalculation(mpl::AutoRoute_t& result, const mpl::Map_t& map, bool describeStart, std::int32_t startLat,
                         std::int32_t startLon, std::int32_t goalLat, std::int32_t goalLon,
@@ -86,6 +87,25 @@ void CopyName(char (&out)[11], const std::wstring& name) {
   const std::string narrow = glo::ToNarrowString(name, 1252);
   std::memset(out, 0, sizeof out);
   std::memcpy(out, narrow.data(), std::min(narrow.size(), sizeof out - 1));
+}
+
+bool SamePlace(const geo::Position_t& a, const geo::Position_t& b) {
+  return a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude();
+}
+
+// The shape points of a stretch in driving order lose what lies before
+// the place of its first point and after the place of its last: an end of
+// the route on a shape point or a node is placed on the line by the shape
+// point next to it, which may lie behind it (the stretch would run past
+// the end and back).
+void TrimToEnds(std::vector<geo::Position_t>& points, const geo::Position_t& from, const geo::Position_t& to) {
+  const auto begin = std::find_if(points.rbegin(), points.rend(), [&](const geo::Position_t& p) {
+                       return SamePlace(p, from);
+                     }).base();
+  const auto kept = begin == points.begin() ? points.begin() : begin - 1;
+  const auto end = std::find_if(kept, points.end(), [&](const geo::Position_t& p) { return SamePlace(p, to); });
+  points.erase(end == points.end() ? end : end + 1, points.end());
+  points.erase(points.begin(), kept);
 }
 
 MDB_route_map_item ItemOf(mpl::MapReference_t& reference, std::uint8_t basemap) {
@@ -160,7 +180,7 @@ RouteBuilder_t::~RouteBuilder_t() noexcept {
 
 void RouteBuilder_t::SetProgress(std::int32_t position) { GetProgressDlg().SetPosition(position); }
 
-vdb::WaypointId_t RouteBuilder_t::MakeNodeWaypoint(const mpl::AbstNode_t& node) {
+vdb::WaypointId_t RouteBuilder_t::MakeNodeWaypoint(const mpl::AbstNode_t& node, double secondsToNext) {
   vdb::Waypoint_t waypoint(node.GetPosition());
   waypoint.displayMode = 0;
   waypoint.color = 0;
@@ -168,6 +188,7 @@ vdb::WaypointId_t RouteBuilder_t::MakeNodeWaypoint(const mpl::AbstNode_t& node) 
   waypoint.routeText = node.GetDirectionText();
   waypoint.maneuver = node.GetManeuver().GetByte();
   waypoint.routeData = static_cast<std::int32_t>(node.GetRoadOffset());
+  waypoint.ete = secondsToNext;
   vdb::WaypointId_t key(node);
   m_database.AssignNewWaypointName(6, key);
   try {
@@ -190,15 +211,23 @@ geo::Polyline_t RouteBuilder_t::RoadPolyline(const mpl::AbstNode_t& from, const 
     const mpl::Link_t link = map->roads->LoadLink(from.GetRoadNumber());
     mpl::Link_t::Iterator_t a = from.GetLinkPosition(link), b = to.GetLinkPosition(link);
     const bool reversed = b < a;
-    // Two ends on one road: their road offsets give the way along it, and
-    // ends within one stretch between shape points have no point between.
-    const bool oneRoad = from.GetManeuver().GetKind() == mpl::Maneuver_t::kStart &&
-                         to.GetManeuver().GetKind() == mpl::Maneuver_t::kEnd && from.GetRoadNumber() == to.GetRoadNumber();
-    const bool between = !oneRoad || (to.GetRoadOffset() < from.GetRoadOffset() ? !(a < b) : !(b < a));
+    // A route end's place on the line is the shape point next to it on the
+    // route's side, which lies beyond the end when the end sits on a shape
+    // point or shares its stretch between shape points with the other point.
+    // Two points of one road know their road offsets, which give the way
+    // along it: shape points only where the line runs that way, none
+    // between points at one offset. (A map crossing has no offset.)
+    const bool oneRoad = from.GetMapId() == to.GetMapId() && from.GetRoadNumber() == to.GetRoadNumber() &&
+                         !from.GetManeuver().IsMapCrossing() && !to.GetManeuver().IsMapCrossing();
+    const std::uint32_t fromOffset = from.GetRoadOffset(), toOffset = to.GetRoadOffset();
+    const bool between = !oneRoad || (toOffset < fromOffset   ? !(a < b)
+                                      : fromOffset < toOffset ? !(b < a)
+                                                              : false);
     geo::Polyline_t stretch;
     if (between) stretch = reversed ? link.MakePolyline(b, a) : link.MakePolyline(a, b);
     std::vector<geo::Position_t> points = stretch.GetPoints();
     if (reversed) std::reverse(points.begin(), points.end());
+    TrimToEnds(points, from.GetPosition(), to.GetPosition());
     for (const geo::Position_t& p : points) line.Append(p);
     along = !points.empty();
   }
@@ -207,12 +236,26 @@ geo::Polyline_t RouteBuilder_t::RoadPolyline(const mpl::AbstNode_t& from, const 
   return line;
 }
 
+namespace {
+
+// The engine's seconds from point i of the result to the next, 0 where it
+// has none (a step it could not time carries the saturated value). A route
+// of its two ends alone, on one road, has no step of its own: all of its
+// time lies between them.
+double SecondsToNext(const mpl::AutoRoute_t& result, std::size_t i) {
+  const mpl::NodeList_t& nodes = result.GetNodes();
+  const double seconds = nodes.size() == 2 && i == 0 ? result.GetTotalTime() : nodes.at(i).GetTime();
+  return seconds >= 0 && seconds < kNoStepTime ? seconds : 0.0;
+}
+
+}  // namespace
+
 std::size_t RouteBuilder_t::BuildLeg(const mpl::AutoRoute_t& result, std::size_t index) {
   const mpl::NodeList_t& nodes = result.GetNodes();
   if (!nodes.empty()) {
     if (nodes.size() < 2) throw glo::Assert_t(kBuilderSource, 222);
     const vdb::WaypointId_t startKey = m_route.points[index].key;
-    vdb::WaypointId_t previous = MakeNodeWaypoint(nodes.at(0));
+    vdb::WaypointId_t previous = MakeNodeWaypoint(nodes.at(0), SecondsToNext(result, 0));
     m_route.points.insert(m_route.points.begin() + static_cast<std::ptrdiff_t>(index) + 1, vdb::RoutePoint_t(previous));
     m_route.points[index].path = vdb::Path_t(startKey, previous, m_database);
     ++index;
@@ -222,7 +265,7 @@ std::size_t RouteBuilder_t::BuildLeg(const mpl::AutoRoute_t& result, std::size_t
       const mpl::AbstNode_t& q = nodes.at(i - 1);
       const mpl::AbstNode_t& n = nodes.at(i);
       vdb::Path_t path;
-      const vdb::WaypointId_t key = MakeNodeWaypoint(n);
+      const vdb::WaypointId_t key = MakeNodeWaypoint(n, SecondsToNext(result, i));
       if (q.GetManeuver().GetKind() == mpl::Maneuver_t::kLeaveMap) {
         path = vdb::Path_t(previous, key, m_database);
       } else {
