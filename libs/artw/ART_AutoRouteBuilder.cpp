@@ -1,5 +1,4 @@
 #include "artw/ART_AutoRouteBuilder.h"
-#include "mpl/MDB_pub_route.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,10 +72,6 @@ class NodeLink_t : public vdb::RoadLinkIntf_t {
   const mpl::AbstNode_t& m_node;
 };
 
-bool IsLineManeuver(const mpl::AbstNode_t& node) {
-  return mpl::AbstNode_t::KeyKindOf(node.GetManeuver()) == mpl::AbstNode_t::kGoalKeyKind;
-}
-
 bool Contains(const MDB_rect_type& b, const scposn_type& p) {
   if (p.lat > b.north || p.lat < b.south) return false;
   const std::uint32_t span = static_cast<std::uint32_t>(b.east) - static_cast<std::uint32_t>(b.west);
@@ -106,6 +101,25 @@ void TrimToEnds(std::vector<geo::Position_t>& points, const geo::Position_t& fro
   const auto end = std::find_if(kept, points.end(), [&](const geo::Position_t& p) { return SamePlace(p, to); });
   points.erase(end == points.end() ? end : end + 1, points.end());
   points.erase(points.begin(), kept);
+}
+
+// The set's reference for a tile of the product, opened (in the factory's
+// cache of the leg) and added when the set has none yet.
+mpl::MapReference_t& TileReference(LegMapSet_t& maps, const tdb::Product_t& product, std::uint32_t mapId,
+                                   const mpl::Area_t& area) {
+  if (mpl::MapReference_t* reference = maps.FindReference(mapId)) return *reference;
+  return *maps.Add(mapId, std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area,
+                                                                 kRouteResolution));
+}
+
+// A tile of the product by its map id, which must be one of the maps in
+// the factory's view (the whole product).
+mpl::MapReference_t& TileInView(LegMapSet_t& maps, const tdb::Product_t& product, std::uint32_t mapId,
+                                unsigned line) {
+  const mpl::MapsInView_t& inView = maps.GetMapFactory().GetMapsInView();
+  const auto found = inView.find(mapId);
+  if (found == inView.end()) throw glo::Assert_t(kBuilderSource, line);
+  return TileReference(maps, product, mapId, found->second);
 }
 
 MDB_route_map_item ItemOf(mpl::MapReference_t& reference, std::uint8_t basemap) {
@@ -397,25 +411,15 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       const vdb::Waypoint_t* v = m_database.FindWaypoint(vKey);
       const vdb::Waypoint_t* w = m_database.FindWaypoint(wKey);
       if (v == nullptr || w == nullptr) throw glo::Assert_t(kBuilderSource, 375);
-      const auto openEnd = [this](unsigned long mapId) {
-        if (mapId == 0) return;
-        const mpl::MapsInView_t& inView = m_mapFactory.GetMapsInView();
-        const auto found = inView.find(static_cast<std::uint32_t>(mapId));
-        if (found == inView.end()) throw glo::Assert_t(kBuilderSource, 381);
-        if (m_maps.Contains(found->first)) return;
-        m_maps.Add(found->first, std::make_unique<mpl::MapReference_t>(m_maps.GetOwner(), *m_product, found->first,
-                                                                       found->second, kRouteResolution));
-      };
-      openEnd(vRequest->mapId.Get());
-      openEnd(wRequest->mapId.Get());
       // The calculation takes its node numbering from the map it is given:
       // the start's detailed map, whose network the route leaves from (the
       // basemap's bridge network numbers fewer nodes, and the engine
       // refuses the detailed maps under it).
       const mpl::Map_t* startMap = &basemap;
-      if (vRequest->mapId.Get() != 0) {
-        if (mpl::MapReference_t* reference = m_maps.FindReference(static_cast<std::uint32_t>(vRequest->mapId.Get())))
-          startMap = &reference->GetMap();
+      for (const LegRequest_t* end : {vRequest, wRequest}) {
+        if (end->mapId.Get() == 0) continue;
+        mpl::MapReference_t& tile = TileInView(m_maps, *m_product, static_cast<std::uint32_t>(end->mapId.Get()), 381);
+        if (end == vRequest) startMap = &tile.GetMap();
       }
       const geo::Position_t s = v->position;
       const geo::Position_t e = w->position;
@@ -429,10 +433,9 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       std::uint8_t headingByte = 0;
       bool headingValid = false;
       std::int32_t extension = 0;
+      // In 1/256 turn, rounded half away from zero, modulo a turn.
       const auto toByte = [](double degrees) {
-        const double turns = degrees * 256.0 / 360.0;
-        const long rounded = static_cast<long>(turns < 0 ? -std::floor(-turns + 0.5) : std::floor(turns + 0.5));
-        return static_cast<std::uint8_t>(((rounded % 256) + 256) % 256);
+        return static_cast<std::uint8_t>(((std::lround(degrees * 256.0 / 360.0) % 256) + 256) % 256);
       };
       if (heading.IsSet()) {
         headingByte = toByte(heading.Get());
@@ -450,20 +453,18 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
 
       mpl::AutoRoute_t result;
       const auto calculate = [&] {
-        m_maps.BeginCalculation();
-        try {
-          // The enumeration hands the engine the tiles the leg's end boxes
-          // meet; the maps-at-position callback the ones the search reaches
-          // between them.
-          Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
-                        e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
-                        &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
-                        m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));
-        } catch (...) {
-          m_maps.EndCalculation();
-          throw;
-        }
-        m_maps.EndCalculation();
+        struct Calculating_t {
+          LegMapSet_t& maps;
+          explicit Calculating_t(LegMapSet_t& m) : maps(m) { maps.BeginCalculation(); }
+          ~Calculating_t() { maps.EndCalculation(); }
+        } calculating(m_maps);
+        // The enumeration hands the engine the tiles the leg's end boxes
+        // meet; the maps-at-position callback the ones the search reaches
+        // between them.
+        Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
+                      e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
+                      &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
+                      m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));
       };
       try {
         calculate();
@@ -517,16 +518,7 @@ int NextMapCallback(void* context, int reset, MDB_route_map_item* item, const MD
     const MDB_route_map_item area = areas[cursor++];
     if (!overlaps(area.bounds, firstBox) && !overlaps(area.bounds, secondBox)) continue;
     try {
-      mpl::MapReference_t* reference = maps.FindReference(area.map_id);
-      if (reference == nullptr) {
-        const mpl::MapsInView_t& inView = factory.GetMapsInView();
-        const auto found = inView.find(area.map_id);
-        if (found == inView.end()) throw glo::Assert_t(kBuilderSource, 487);
-        reference = maps.Add(area.map_id, std::make_unique<mpl::MapReference_t>(
-                                               maps.GetOwner(), builder.GetProduct(), area.map_id, found->second,
-                                               kRouteResolution));
-      }
-      *item = ItemOf(*reference, 0);
+      *item = ItemOf(TileInView(maps, builder.GetProduct(), area.map_id, 487), 0);
       item->bounds = area.bounds;
       return 0;
     } catch (const mpl::Exception_t&) {
@@ -549,6 +541,8 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
                        position->lon + kLookupHalfSide, position->lon - kLookupHalfSide);
   mpl::MapsInView_t found;
   factory.FindMapsInBox(box, found);
+  if (found.empty()) return 0;
+  const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(factory.GetProduct());
   std::uint32_t filled = 0;
   for (const auto& [mapId, area] : found) {
     if (filled >= capacity) break;
@@ -556,19 +550,14 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
       // A map opened here stays in the set for the leg, whether or not it
       // serves this position: the search asks again and again near a map
       // edge, and opening a map is the costly part.
-      mpl::MapReference_t* reference = maps.FindReference(mapId);
-      if (reference == nullptr) {
-        const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(factory.GetProduct());
-        reference = maps.Add(mapId, std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area,
-                                                                          kRouteResolution));
-      }
-      const mpl::Map_t& map = reference->GetMap();
+      mpl::MapReference_t& reference = TileReference(maps, product, mapId, area);
+      const mpl::Map_t& map = reference.GetMap();
       if ((map.GetProductKey() & 0xFFFF) != productCode || !Contains(map.GetMapInfo().bounds, *position)) continue;
       bool taken = false;
       for (std::uint16_t s = 0; s < inUse->used && !taken; ++s)
         taken = inUse->slots != nullptr && inUse->slots[s] != nullptr && inUse->slots[s]->map_id == mapId;
       if (taken) continue;
-      const MDB_route_map_item item = ItemOf(*reference, 0);
+      const MDB_route_map_item item = ItemOf(reference, 0);
       MDB_route_map_desc& d = out[filled];
       if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0) != 0) continue;
       if (d.node_length == 0) {  // no routing network
