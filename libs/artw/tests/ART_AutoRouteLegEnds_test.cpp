@@ -119,17 +119,7 @@ class AutoRouteLegEndsTest : public testing::Test {
     EXPECT_TRUE(SamePlace(way.back(), WaypointOf(route.points[route.points.size() - 2]).position));
     const Answer_t& answer = LastAnswer();
     EXPECT_NEAR(RoadLength(route), answer.length, 1.0 + answer.length * 0.015);
-    for (std::size_t i = 2; i < way.size(); ++i) {
-      const geo::Position_t &a = way[i - 2], &b = way[i - 1], &d = way[i];
-      if (a.GetLatitude() == b.GetLatitude() && b.GetLatitude() == d.GetLatitude()) {
-        EXPECT_GE(double(b.GetLongitude() - a.GetLongitude()) * double(d.GetLongitude() - b.GetLongitude()), 0.0)
-            << "turns back at " << i;
-      }
-      if (a.GetLongitude() == b.GetLongitude() && b.GetLongitude() == d.GetLongitude()) {
-        EXPECT_GE(double(b.GetLatitude() - a.GetLatitude()) * double(d.GetLatitude() - b.GetLatitude()), 0.0)
-            << "turns back at " << i;
-      }
-    }
+    EXPECT_EQ(arttest::TurnBack(way), 0u) << "the way turns back there";
   }
 
   arttest::TestThreading_t m_threading;
