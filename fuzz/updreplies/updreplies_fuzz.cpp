@@ -4,6 +4,7 @@
 // its result, the XML framework's refusal, the reply's refusal
 // (upd::InvalidResponse_t) or a value out of its range; never in a failed
 // internal check.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -45,15 +46,27 @@ std::vector<upd::UnitProduct_t> Products() {
   return {product};
 }
 
-const std::string& PackagePath() {
-  static const std::string path = [] {
-    char name[] = "/tmp/fuzz_updreplies_XXXXXX";
-    const int fd = mkstemp(name);
-    if (fd < 0) std::abort();
-    close(fd);
-    return std::string(name);
+// The offline package lives in memory and is read through its descriptor's
+// name: a file of the temporary folder costs a truncation and a write on its
+// file system each input, more than the reader spends on most packages.
+int PackageFile() {
+  static const int fd = [] {
+    const int file = memfd_create("fuzz_updreplies", MFD_CLOEXEC);
+    if (file < 0) std::abort();
+    return file;
   }();
+  return fd;
+}
+
+const std::string& PackagePath() {
+  static const std::string path = "/proc/self/fd/" + std::to_string(PackageFile());
   return path;
+}
+
+void WritePackage(const std::string& text) {
+  const int fd = PackageFile();
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+    std::abort();
 }
 
 xml::WildcardPtr_t Read(const std::string& text, const xml::SchemaMap_t& schemas) {
@@ -101,7 +114,6 @@ void Refusable(F&& f) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   win::SetResourceModule(nullptr);
-  std::atexit([] { std::remove(PackagePath().c_str()); });
   if (const char* folder = std::getenv("VD_FUZZ_WRITE_SEEDS")) WriteSeeds(folder);
   return 0;
 }
@@ -119,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       upd::ToUnitFirmwareUpdates(*responses, Products());
   });
   Refusable([&] {
-    std::ofstream(PackagePath(), std::ios::binary | std::ios::trunc) << text;
+    WritePackage(text);
     upd::ReadOfflinePackage(PackagePath(), Products());
   });
   return 0;

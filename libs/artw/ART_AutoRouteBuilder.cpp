@@ -1,5 +1,4 @@
 #include "artw/ART_AutoRouteBuilder.h"
-#include "mpl/MDB_pub_route.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +31,7 @@ constexpr int kLegTextControl = 5882;
 constexpr std::int32_t kLookupHalfSide = 107173;
 constexpr std::uint32_t kRoutableTile = 0x4000;
 constexpr double kMinCourseLeg = 10.0;
+constexpr double kNoStepTime = 4294967295.0;
 
 void DefaultCalculation(mpl::AutoRoute_t& result, const mpl::Map_t& map, bool describeStart, std::int32_t startLat,
                         std::int32_t startLon, std::int32_t goalLat, std::int32_t goalLon,
@@ -72,10 +72,6 @@ class NodeLink_t : public vdb::RoadLinkIntf_t {
   const mpl::AbstNode_t& m_node;
 };
 
-bool IsLineManeuver(const mpl::AbstNode_t& node) {
-  return mpl::AbstNode_t::KeyKindOf(node.GetManeuver()) == mpl::AbstNode_t::kGoalKeyKind;
-}
-
 bool Contains(const MDB_rect_type& b, const scposn_type& p) {
   if (p.lat > b.north || p.lat < b.south) return false;
   const std::uint32_t span = static_cast<std::uint32_t>(b.east) - static_cast<std::uint32_t>(b.west);
@@ -86,6 +82,44 @@ void CopyName(char (&out)[11], const std::wstring& name) {
   const std::string narrow = glo::ToNarrowString(name, 1252);
   std::memset(out, 0, sizeof out);
   std::memcpy(out, narrow.data(), std::min(narrow.size(), sizeof out - 1));
+}
+
+bool SamePlace(const geo::Position_t& a, const geo::Position_t& b) {
+  return a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude();
+}
+
+// The shape points of a stretch in driving order lose what lies before
+// the place of its first point and after the place of its last: an end of
+// the route on a shape point or a node is placed on the line by the shape
+// point next to it, which may lie behind it (the stretch would run past
+// the end and back).
+void TrimToEnds(std::vector<geo::Position_t>& points, const geo::Position_t& from, const geo::Position_t& to) {
+  const auto begin = std::find_if(points.rbegin(), points.rend(), [&](const geo::Position_t& p) {
+                       return SamePlace(p, from);
+                     }).base();
+  const auto kept = begin == points.begin() ? points.begin() : begin - 1;
+  const auto end = std::find_if(kept, points.end(), [&](const geo::Position_t& p) { return SamePlace(p, to); });
+  points.erase(end == points.end() ? end : end + 1, points.end());
+  points.erase(points.begin(), kept);
+}
+
+// The set's reference for a tile of the product, opened (in the factory's
+// cache of the leg) and added when the set has none yet.
+mpl::MapReference_t& TileReference(LegMapSet_t& maps, const tdb::Product_t& product, std::uint32_t mapId,
+                                   const mpl::Area_t& area) {
+  if (mpl::MapReference_t* reference = maps.FindReference(mapId)) return *reference;
+  return *maps.Add(mapId, std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area,
+                                                                 kRouteResolution));
+}
+
+// A tile of the product by its map id, which must be one of the maps in
+// the factory's view (the whole product).
+mpl::MapReference_t& TileInView(LegMapSet_t& maps, const tdb::Product_t& product, std::uint32_t mapId,
+                                unsigned line) {
+  const mpl::MapsInView_t& inView = maps.GetMapFactory().GetMapsInView();
+  const auto found = inView.find(mapId);
+  if (found == inView.end()) throw glo::Assert_t(kBuilderSource, line);
+  return TileReference(maps, product, mapId, found->second);
 }
 
 MDB_route_map_item ItemOf(mpl::MapReference_t& reference, std::uint8_t basemap) {
@@ -160,7 +194,7 @@ RouteBuilder_t::~RouteBuilder_t() noexcept {
 
 void RouteBuilder_t::SetProgress(std::int32_t position) { GetProgressDlg().SetPosition(position); }
 
-vdb::WaypointId_t RouteBuilder_t::MakeNodeWaypoint(const mpl::AbstNode_t& node) {
+vdb::WaypointId_t RouteBuilder_t::MakeNodeWaypoint(const mpl::AbstNode_t& node, double secondsToNext) {
   vdb::Waypoint_t waypoint(node.GetPosition());
   waypoint.displayMode = 0;
   waypoint.color = 0;
@@ -168,6 +202,7 @@ vdb::WaypointId_t RouteBuilder_t::MakeNodeWaypoint(const mpl::AbstNode_t& node) 
   waypoint.routeText = node.GetDirectionText();
   waypoint.maneuver = node.GetManeuver().GetByte();
   waypoint.routeData = static_cast<std::int32_t>(node.GetRoadOffset());
+  waypoint.ete = secondsToNext;
   vdb::WaypointId_t key(node);
   m_database.AssignNewWaypointName(6, key);
   try {
@@ -190,15 +225,23 @@ geo::Polyline_t RouteBuilder_t::RoadPolyline(const mpl::AbstNode_t& from, const 
     const mpl::Link_t link = map->roads->LoadLink(from.GetRoadNumber());
     mpl::Link_t::Iterator_t a = from.GetLinkPosition(link), b = to.GetLinkPosition(link);
     const bool reversed = b < a;
-    // Two ends on one road: their road offsets give the way along it, and
-    // ends within one stretch between shape points have no point between.
-    const bool oneRoad = from.GetManeuver().GetKind() == mpl::Maneuver_t::kStart &&
-                         to.GetManeuver().GetKind() == mpl::Maneuver_t::kEnd && from.GetRoadNumber() == to.GetRoadNumber();
-    const bool between = !oneRoad || (to.GetRoadOffset() < from.GetRoadOffset() ? !(a < b) : !(b < a));
+    // A route end's place on the line is the shape point next to it on the
+    // route's side, which lies beyond the end when the end sits on a shape
+    // point or shares its stretch between shape points with the other point.
+    // Two points of one road know their road offsets, which give the way
+    // along it: shape points only where the line runs that way, none
+    // between points at one offset. (A map crossing has no offset.)
+    const bool oneRoad = from.GetMapId() == to.GetMapId() && from.GetRoadNumber() == to.GetRoadNumber() &&
+                         !from.GetManeuver().IsMapCrossing() && !to.GetManeuver().IsMapCrossing();
+    const std::uint32_t fromOffset = from.GetRoadOffset(), toOffset = to.GetRoadOffset();
+    const bool between = !oneRoad || (toOffset < fromOffset   ? !(a < b)
+                                      : fromOffset < toOffset ? !(b < a)
+                                                              : false);
     geo::Polyline_t stretch;
     if (between) stretch = reversed ? link.MakePolyline(b, a) : link.MakePolyline(a, b);
     std::vector<geo::Position_t> points = stretch.GetPoints();
     if (reversed) std::reverse(points.begin(), points.end());
+    TrimToEnds(points, from.GetPosition(), to.GetPosition());
     for (const geo::Position_t& p : points) line.Append(p);
     along = !points.empty();
   }
@@ -207,12 +250,26 @@ geo::Polyline_t RouteBuilder_t::RoadPolyline(const mpl::AbstNode_t& from, const 
   return line;
 }
 
+namespace {
+
+// The engine's seconds from point i of the result to the next, 0 where it
+// has none (a step it could not time carries the saturated value). A route
+// of its two ends alone, on one road, has no step of its own: all of its
+// time lies between them.
+double SecondsToNext(const mpl::AutoRoute_t& result, std::size_t i) {
+  const mpl::NodeList_t& nodes = result.GetNodes();
+  const double seconds = nodes.size() == 2 && i == 0 ? result.GetTotalTime() : nodes.at(i).GetTime();
+  return seconds >= 0 && seconds < kNoStepTime ? seconds : 0.0;
+}
+
+}  // namespace
+
 std::size_t RouteBuilder_t::BuildLeg(const mpl::AutoRoute_t& result, std::size_t index) {
   const mpl::NodeList_t& nodes = result.GetNodes();
   if (!nodes.empty()) {
     if (nodes.size() < 2) throw glo::Assert_t(kBuilderSource, 222);
     const vdb::WaypointId_t startKey = m_route.points[index].key;
-    vdb::WaypointId_t previous = MakeNodeWaypoint(nodes.at(0));
+    vdb::WaypointId_t previous = MakeNodeWaypoint(nodes.at(0), SecondsToNext(result, 0));
     m_route.points.insert(m_route.points.begin() + static_cast<std::ptrdiff_t>(index) + 1, vdb::RoutePoint_t(previous));
     m_route.points[index].path = vdb::Path_t(startKey, previous, m_database);
     ++index;
@@ -222,7 +279,7 @@ std::size_t RouteBuilder_t::BuildLeg(const mpl::AutoRoute_t& result, std::size_t
       const mpl::AbstNode_t& q = nodes.at(i - 1);
       const mpl::AbstNode_t& n = nodes.at(i);
       vdb::Path_t path;
-      const vdb::WaypointId_t key = MakeNodeWaypoint(n);
+      const vdb::WaypointId_t key = MakeNodeWaypoint(n, SecondsToNext(result, i));
       if (q.GetManeuver().GetKind() == mpl::Maneuver_t::kLeaveMap) {
         path = vdb::Path_t(previous, key, m_database);
       } else {
@@ -354,25 +411,15 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       const vdb::Waypoint_t* v = m_database.FindWaypoint(vKey);
       const vdb::Waypoint_t* w = m_database.FindWaypoint(wKey);
       if (v == nullptr || w == nullptr) throw glo::Assert_t(kBuilderSource, 375);
-      const auto openEnd = [this](unsigned long mapId) {
-        if (mapId == 0) return;
-        const mpl::MapsInView_t& inView = m_mapFactory.GetMapsInView();
-        const auto found = inView.find(static_cast<std::uint32_t>(mapId));
-        if (found == inView.end()) throw glo::Assert_t(kBuilderSource, 381);
-        if (m_maps.Contains(found->first)) return;
-        m_maps.Add(found->first, std::make_unique<mpl::MapReference_t>(m_maps.GetOwner(), *m_product, found->first,
-                                                                       found->second, kRouteResolution));
-      };
-      openEnd(vRequest->mapId.Get());
-      openEnd(wRequest->mapId.Get());
       // The calculation takes its node numbering from the map it is given:
       // the start's detailed map, whose network the route leaves from (the
       // basemap's bridge network numbers fewer nodes, and the engine
       // refuses the detailed maps under it).
       const mpl::Map_t* startMap = &basemap;
-      if (vRequest->mapId.Get() != 0) {
-        if (mpl::MapReference_t* reference = m_maps.FindReference(static_cast<std::uint32_t>(vRequest->mapId.Get())))
-          startMap = &reference->GetMap();
+      for (const LegRequest_t* end : {vRequest, wRequest}) {
+        if (end->mapId.Get() == 0) continue;
+        mpl::MapReference_t& tile = TileInView(m_maps, *m_product, static_cast<std::uint32_t>(end->mapId.Get()), 381);
+        if (end == vRequest) startMap = &tile.GetMap();
       }
       const geo::Position_t s = v->position;
       const geo::Position_t e = w->position;
@@ -386,10 +433,9 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
       std::uint8_t headingByte = 0;
       bool headingValid = false;
       std::int32_t extension = 0;
+      // In 1/256 turn, rounded half away from zero, modulo a turn.
       const auto toByte = [](double degrees) {
-        const double turns = degrees * 256.0 / 360.0;
-        const long rounded = static_cast<long>(turns < 0 ? -std::floor(-turns + 0.5) : std::floor(turns + 0.5));
-        return static_cast<std::uint8_t>(((rounded % 256) + 256) % 256);
+        return static_cast<std::uint8_t>(((std::lround(degrees * 256.0 / 360.0) % 256) + 256) % 256);
       };
       if (heading.IsSet()) {
         headingByte = toByte(heading.Get());
@@ -407,20 +453,18 @@ void AutoRouteBuilder_t::CalculateLeg(std::size_t via, const glo::Optional_t<dou
 
       mpl::AutoRoute_t result;
       const auto calculate = [&] {
-        m_maps.BeginCalculation();
-        try {
-          // The enumeration hands the engine the tiles the leg's end boxes
-          // meet; the maps-at-position callback the ones the search reaches
-          // between them.
-          Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
-                        e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
-                        &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
-                        m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));
-        } catch (...) {
-          m_maps.EndCalculation();
-          throw;
-        }
-        m_maps.EndCalculation();
+        struct Calculating_t {
+          LegMapSet_t& maps;
+          explicit Calculating_t(LegMapSet_t& m) : maps(m) { maps.BeginCalculation(); }
+          ~Calculating_t() { maps.EndCalculation(); }
+        } calculating(m_maps);
+        // The enumeration hands the engine the tiles the leg's end boxes
+        // meet; the maps-at-position callback the ones the search reaches
+        // between them.
+        Calculation()(result, *startMap, via == 0, s.GetLatitude(), s.GetLongitude(), e.GetLatitude(),
+                      e.GetLongitude(), parameters, headingValid, headingByte, &NextMapCallback,
+                      &MapsAtPositionCallback, &JcvFileCallback, m_maps, &ProgressCallback, this,
+                      m_product->GetRecord().routingValue, nullptr, static_cast<std::uint32_t>(c));
       };
       try {
         calculate();
@@ -474,16 +518,7 @@ int NextMapCallback(void* context, int reset, MDB_route_map_item* item, const MD
     const MDB_route_map_item area = areas[cursor++];
     if (!overlaps(area.bounds, firstBox) && !overlaps(area.bounds, secondBox)) continue;
     try {
-      mpl::MapReference_t* reference = maps.FindReference(area.map_id);
-      if (reference == nullptr) {
-        const mpl::MapsInView_t& inView = factory.GetMapsInView();
-        const auto found = inView.find(area.map_id);
-        if (found == inView.end()) throw glo::Assert_t(kBuilderSource, 487);
-        reference = maps.Add(area.map_id, std::make_unique<mpl::MapReference_t>(
-                                               maps.GetOwner(), builder.GetProduct(), area.map_id, found->second,
-                                               kRouteResolution));
-      }
-      *item = ItemOf(*reference, 0);
+      *item = ItemOf(TileInView(maps, builder.GetProduct(), area.map_id, 487), 0);
       item->bounds = area.bounds;
       return 0;
     } catch (const mpl::Exception_t&) {
@@ -506,6 +541,8 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
                        position->lon + kLookupHalfSide, position->lon - kLookupHalfSide);
   mpl::MapsInView_t found;
   factory.FindMapsInBox(box, found);
+  if (found.empty()) return 0;
+  const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(factory.GetProduct());
   std::uint32_t filled = 0;
   for (const auto& [mapId, area] : found) {
     if (filled >= capacity) break;
@@ -513,19 +550,14 @@ std::uint32_t MapsAtPositionCallback(const scposn_type* position, const MDB_rout
       // A map opened here stays in the set for the leg, whether or not it
       // serves this position: the search asks again and again near a map
       // edge, and opening a map is the costly part.
-      mpl::MapReference_t* reference = maps.FindReference(mapId);
-      if (reference == nullptr) {
-        const tdb::Product_t& product = tdb::ProductDir_t::Instance().Find(factory.GetProduct());
-        reference = maps.Add(mapId, std::make_unique<mpl::MapReference_t>(maps.GetOwner(), product, mapId, area,
-                                                                          kRouteResolution));
-      }
-      const mpl::Map_t& map = reference->GetMap();
+      mpl::MapReference_t& reference = TileReference(maps, product, mapId, area);
+      const mpl::Map_t& map = reference.GetMap();
       if ((map.GetProductKey() & 0xFFFF) != productCode || !Contains(map.GetMapInfo().bounds, *position)) continue;
       bool taken = false;
       for (std::uint16_t s = 0; s < inUse->used && !taken; ++s)
         taken = inUse->slots != nullptr && inUse->slots[s] != nullptr && inUse->slots[s]->map_id == mapId;
       if (taken) continue;
-      const MDB_route_map_item item = ItemOf(*reference, 0);
+      const MDB_route_map_item item = ItemOf(reference, 0);
       MDB_route_map_desc& d = out[filled];
       if (MDB_route_desc_open(&d, item.data_source, item.name, item.map_id, 0) != 0) continue;
       if (d.node_length == 0) {  // no routing network

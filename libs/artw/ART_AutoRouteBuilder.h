@@ -69,8 +69,9 @@ class RouteBuilder_t : public tui::ProgressTask_t {
   ~RouteBuilder_t() noexcept override;
 
   // Makes the node's generated waypoint in the temporary database (a
-  // new name of at most 6 characters) and returns its key.
-  vdb::WaypointId_t MakeNodeWaypoint(const mpl::AbstNode_t& node);
+  // new name of at most 6 characters, the time to the next point given)
+  // and returns its key.
+  vdb::WaypointId_t MakeNodeWaypoint(const mpl::AbstNode_t& node, double secondsToNext);
   // The result's points after the route point at index; returns the index
   // of the last point inserted (index itself when none).
   std::size_t BuildLeg(const mpl::AutoRoute_t& result, std::size_t index);

@@ -19,9 +19,6 @@
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_RoutePreferences.h"
 
-namespace mpl {
-class MapFactory_t;
-}
 namespace tui {
 class TaskThreadingIntf_t;
 }

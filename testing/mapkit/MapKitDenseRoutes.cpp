@@ -89,7 +89,16 @@ int DenseRoadGraph::Split(const LatLon& p) {
       const bool onColumn = a.second == b.second && a.second == p.second && std::min(a.first, b.first) < p.first &&
                             p.first < std::max(a.first, b.first);
       if (!onRow && !onColumn) continue;
+      // The place takes the segment's place: a second place on it splits
+      // one of the two halves.
       const Edge edge = e;
+      const int y = e.to;
+      const auto drop = [&](int from, int to) {
+        auto& edges = m_edges[static_cast<std::size_t>(from)];
+        edges.erase(std::find_if(edges.begin(), edges.end(), [&](const Edge& d) { return d.to == to; }));
+      };
+      drop(static_cast<int>(x), y);
+      if (!edge.oneWay) drop(y, static_cast<int>(x));
       const int v = Place(p);
       AddSegment(a, p, edge.speed, edge.oneWay);
       AddSegment(p, b, edge.speed, edge.oneWay);

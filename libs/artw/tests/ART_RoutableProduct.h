@@ -3,9 +3,11 @@
 // and the program's) show, installed once per test program, and positions
 // on its first map.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "geo/GEO_Position.h"
 #include "mapkit/MapKitDense.h"
@@ -77,6 +79,21 @@ inline geo::Position_t StreetGrid(double row, double column) {
 inline geo::Position_t InsideFirstMap(int step) {
   return geo::Position_t(mapkit::kDenseNorth - mapkit::kDenseCell / 4 - step * 400,
                          mapkit::kDenseWest + mapkit::kDenseCell / 4 + step * 400);
+}
+
+// Where a way over the grid's streets runs along a street and back: the
+// index of the point it turns at, 0 when it never does.
+inline std::size_t TurnBack(const std::vector<geo::Position_t>& way) {
+  for (std::size_t i = 2; i < way.size(); ++i) {
+    const geo::Position_t &a = way[i - 2], &b = way[i - 1], &d = way[i];
+    if (a.GetLatitude() == b.GetLatitude() && b.GetLatitude() == d.GetLatitude() &&
+        double(b.GetLongitude() - a.GetLongitude()) * double(d.GetLongitude() - b.GetLongitude()) < 0)
+      return i - 1;
+    if (a.GetLongitude() == b.GetLongitude() && b.GetLongitude() == d.GetLongitude() &&
+        double(b.GetLatitude() - a.GetLatitude()) * double(d.GetLatitude() - b.GetLatitude()) < 0)
+      return i - 1;
+  }
+  return 0;
 }
 
 }  // namespace arttest

@@ -625,15 +625,7 @@ void AvoiderTool::ExpectTheQuickestWays(const std::vector<OracleCase_t>& cases) 
     ASSERT_GE(quickest.size(), 2u);
     EXPECT_EQ(GridLines(way), GridLines(quickest));
     // Nor does it turn back along a line.
-    for (std::size_t i = 2; i < way.size(); ++i) {
-      const geo::Position_t &a = way[i - 2], &b = way[i - 1], &d = way[i];
-      if (a.GetLatitude() == b.GetLatitude() && b.GetLatitude() == d.GetLatitude()) {
-        EXPECT_GE(double(b.GetLongitude() - a.GetLongitude()) * double(d.GetLongitude() - b.GetLongitude()), 0.0) << i;
-      }
-      if (a.GetLongitude() == b.GetLongitude() && b.GetLongitude() == d.GetLongitude()) {
-        EXPECT_GE(double(b.GetLatitude() - a.GetLatitude()) * double(d.GetLatitude() - b.GetLatitude()), 0.0) << i;
-      }
-    }
+    EXPECT_EQ(arttest::TurnBack(way), 0u) << "the way turns back there";
     m_database.EraseRoute(Avoider().GetRouteKey());
     m_database.EndTransaction();
   }
