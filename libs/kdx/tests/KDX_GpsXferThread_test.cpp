@@ -265,15 +265,6 @@ std::vector<devsim::LogEntry> HostPackets(const devsim::Log& log, int id = -1) {
   });
 }
 
-std::size_t CommandsSent(const devsim::Log& log, std::uint16_t command) {
-  std::size_t count = 0;
-  for (const devsim::LogEntry& e : HostPackets(log, 10))
-    if (e.data.size() >= 2 && static_cast<std::uint8_t>(e.data[0]) == (command & 0xFF) &&
-        static_cast<std::uint8_t>(e.data[1]) == (command >> 8))
-      ++count;
-  return count;
-}
-
 // The silence before the first records count (packet 27) after the packet
 // of the id (-1: from the one before it), by devsim's time stamps.
 long long PauseBeforeRecords(const devsim::Log& log, int after) {

@@ -22,6 +22,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Namespaces.h"
+#include "kdx/core/KDX_DevicePath.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
 #include "kdx/devices/KDX_Finder.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
@@ -339,6 +340,23 @@ TEST(MassStorageWorker, AFailedOrCancelledImageCopyAtAnyChunkLeavesTheOldImageWh
     EXPECT_TRUE(vdtest::ReadFileBytes(rig.drive.dir / "Korvex/Two/kmapsupp.img") == old);
     EXPECT_EQ(rig.drive.List("Korvex/Two"), (std::vector<std::string>{"kmapsupp.img"}));
     EXPECT_EQ(rig.Shown().size(), fault == Fault_t::kCancel ? 0u : 1u);
+  }
+}
+
+// A description whose location would lead off the unit: the user is told
+// which location and why, after 8436's text, and nothing is written.
+TEST(MassStorageWorker, ARefusedLocationShows8436NamingTheLocationAndWhy) {
+  const struct {
+    const char* folder;
+    std::wstring detail;
+  } cases[] = {{"Korvex/../../Escape", L"\"Korvex/../../Escape/Current.gpx\" " + std::wstring(kdx::kClimbsOut)},
+               {"Korvex/C:/GPX", L"\"Korvex/C:/GPX/Current.gpx\" " + std::wstring(kdx::kNamesDrive)}};
+  for (const auto& c : cases) {
+    UnitWorkerRig_t rig({{"GPSData", {WorkerFile(kWorkerGpx, c.folder, "Current", "gpx")}}});
+    AddWaypoints(*rig.params.database);
+    rig.Run(0, {1});
+    EXPECT_EQ(rig.Shown(), (std::vector<std::wstring>{WorkerText(8436) + c.detail})) << c.folder;
+    EXPECT_FALSE(rig.Has("Korvex/GPX")) << c.folder;
   }
 }
 

@@ -366,6 +366,39 @@ TEST(RemovableMediaDevice, OverlaysGoUnderTheirFoldersByASafeNameAndComeBack) {
   EXPECT_EQ(names, (std::set<std::wstring>{L".._Escape", L"Lake"}));
 }
 
+// A link in the medium's imagery or custom-map folder is never read: the
+// receive fails as a refused file, and the file it points at stays unread.
+TEST(RemovableMediaDevice, ALinkInTheImageryOrCustomMapsFolderIsRefused) {
+  const fs::path outside = vdtest::MakeTempDir("outside-card");
+  mapkit::Jnx jnx;
+  jnx.text1 = "Outside";
+  jnx.tiles = {{1, 0, 64, 64, "tile", std::nullopt, "t.jpg", std::string("\xFF\xD8jpeg", 6)}};
+  vdtest::WriteFileBytes(outside / "private.jnx", mapkit::JnxBytes(jnx));
+  const struct {
+    const char* link;
+    bool raster;
+  } cases[] = {{"Imagery/Peek.jnx", true}, {"CustomMaps/Peek.kmz", false}};
+  for (const auto& c : cases) {
+    kdxtest::Drive_t drive("card-links");
+    kdx::RemovableMedia_t card(drive.Root(), L"Card");
+    fs::create_directories(drive.dir / fs::path(c.link).parent_path());
+    fs::create_symlink(outside / "private.jnx", drive.dir / c.link);
+    vdb::Database_t received(vdb::Name_t(L""), 32);
+    thr::CancelRequestedFunctor_t cancel;
+    kdxtest::RecordingProgress_t progress;
+    try {
+      if (c.raster)
+        card.ReceiveRasterImagery(received, cancel, progress);
+      else
+        card.ReceiveCustomMaps(received, cancel, progress);
+      ADD_FAILURE() << c.link << " was read";
+    } catch (const kdx::RemovableMediaDeviceError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied) << c.link;
+    }
+    EXPECT_TRUE(received.GetKmlOverlays().empty()) << c.link;
+  }
+}
+
 // ---- Send -------------------------------------------------------------------
 
 TEST_F(RemovableMediaTest, MapsAndUserDataArePhasedAndWrittenToTheirPlaces) {
