@@ -1,3 +1,4 @@
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
 
 #include <map>
@@ -93,8 +94,7 @@ void KorvexMassStorage_t::RunTransfer(std::int32_t direction, const DataKinds_t&
 }
 
 void KorvexMassStorage_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* KorvexMassStorage_t::Receive(const DataKinds_t& kinds) {

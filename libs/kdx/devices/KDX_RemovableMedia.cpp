@@ -124,8 +124,7 @@ void RemovableMedia_t::RunTransfer(std::int32_t direction, const DataKinds_t& ki
 }
 
 void RemovableMedia_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* RemovableMedia_t::Receive(const DataKinds_t& kinds) {

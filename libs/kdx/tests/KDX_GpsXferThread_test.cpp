@@ -795,10 +795,14 @@ TEST(GpsDevices, SendAndReceiveRunTheDialogAndASecondReceiveDeletesTheFirstDatab
   kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
   XferSeam_t seam;
   vdb::Database_t document(vdb::Name_t(L""), 32);
+  document.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"CAMP")), vdb::Waypoint_t(geo::Position_t(0, 0)));
   gps.Send(document, {1});
   ASSERT_EQ(seam.calls.size(), 1u);
   EXPECT_EQ(seam.calls[0].direction, 0);
-  EXPECT_EQ(seam.calls[0].database.get(), &document);
+  // The worker reads a copy of its own, which outlives the document.
+  ASSERT_NE(seam.calls[0].database, nullptr);
+  EXPECT_NE(seam.calls[0].database.get(), &document);
+  EXPECT_EQ(seam.calls[0].database->GetWaypoints().size(), 1u);
   EXPECT_EQ(seam.calls[0].usbPath, std::optional<std::wstring>(L"usb:1-1"));
   EXPECT_FALSE(seam.calls[0].portName.has_value());
   // The image's temporary file is the transfer's only.
