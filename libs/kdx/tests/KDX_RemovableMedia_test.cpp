@@ -504,6 +504,35 @@ TEST_F(RemovableMediaTest, AnOldImageOfTheNewSizeIsRoomEnoughAndOneByteLessIsNot
   EXPECT_TRUE(Bytes("korvex/kmapsupp.img") == smaller);
 }
 
+// The user-data files a send replaces count as room, as the old map image
+// does: a card with no free space takes files the size of the old ones, and
+// one byte less is too little.
+TEST_F(RemovableMediaTest, OldUserDataFilesOfTheNewSizeAreRoomEnoughAndOneByteLessIsNot) {
+  Run(0, {1, 3, 4}, rmtest::Document(false));
+  ASSERT_TRUE(Completed());
+  const std::string rez = Bytes("korvex/userdata/userdata.rez");
+  const std::string gpx = Bytes("korvex/GPX/userdata.gpx");
+  ASSERT_FALSE(rez.empty());
+  ASSERT_FALSE(gpx.empty());
+  files.freeSpace = 0;
+  drive.Write("korvex/userdata/userdata.rez", std::string(rez.size(), 'r'));
+  drive.Write("korvex/GPX/userdata.gpx", std::string(gpx.size(), 'g'));
+  recorders = std::make_shared<Recorders_t>();
+  Run(0, {1, 3, 4}, rmtest::Document(false));
+  EXPECT_TRUE(Completed());
+  EXPECT_TRUE(recorders->messages.shown.empty());
+  EXPECT_TRUE(Bytes("korvex/userdata/userdata.rez") == rez);
+  EXPECT_TRUE(Bytes("korvex/GPX/userdata.gpx") == gpx);
+
+  const std::string smaller(gpx.size() - 1, 'g');
+  drive.Write("korvex/GPX/userdata.gpx", smaller);
+  recorders = std::make_shared<Recorders_t>();
+  Run(0, {1, 3, 4}, rmtest::Document(false));
+  EXPECT_TRUE(EndedWithoutSuccess());
+  EXPECT_EQ(recorders->messages.Texts(), std::vector<std::wstring>{rmtest::Res(5747, {drive.Root()})});
+  EXPECT_TRUE(Bytes("korvex/GPX/userdata.gpx") == smaller);
+}
+
 TEST_F(RemovableMediaTest, UserDataThatDoesNotFitNamesTheRootAndWritesNeitherFile) {
   drive.Write("korvex/GPX/userdata.gpx", "old gpx");
   files.freeSpace = 100;
