@@ -482,14 +482,18 @@ TEST(GpsSend, TheRegionStatusDecidesAndOnlyASendAsksBeforeErasing) {
       ended = true;
     }
     EXPECT_EQ(ended, !c.goesOn);
-    if (c.direction == 0) EXPECT_EQ(builder.builds, c.goesOn ? 1 : 0);
+    if (c.direction == 0) {
+      EXPECT_EQ(builder.builds, c.goesOn ? 1 : 0);
+    }
     const auto shown = run.recorders->Messages();
     if (c.message == 0) {
       EXPECT_TRUE(shown.empty());
       continue;
     }
     ASSERT_EQ(shown.size(), 1u);
-    if (c.message != 5742) EXPECT_EQ(shown[0].first, XferText(c.message));
+    if (c.message != 5742) {
+      EXPECT_EQ(shown[0].first, XferText(c.message));
+    }
     EXPECT_NE(shown[0].first.find(L"pre-programmed"), c.message == 5742 ? std::wstring::npos : 0);
     EXPECT_EQ(shown[0].second, c.flags);
   }
