@@ -471,6 +471,21 @@ TEST_F(RemovableMediaTest, APreProgrammedImageAsksTwiceAndNoToEitherEndsBeforeAn
   }
 }
 
+// Tiles of a product that is no longer installed stay off the card with
+// 5797 naming the product; the installed tile and the user data go.
+TEST_F(RemovableMediaTest, TilesOfAnUninstalledProductAreLeftOutWith5797AndTheRestGoes) {
+  const auto document = rmtest::Document();
+  document->InsertMap(vdb::Map_t(9001, L"Gone", (std::uint32_t(88) << 16) | 2, L"Gone Charts", L"Sea"));
+  Run(0, {0, 1}, document);
+  EXPECT_TRUE(Completed());
+  EXPECT_EQ(recorders->messages.Texts(), std::vector<std::wstring>{rmtest::Res(5797, {L"Gone Charts"})});
+  const std::string image = Bytes("korvex/kmapsupp.img");
+  EXPECT_NE(image.find("VARDENTI"), std::string::npos);
+  EXPECT_EQ(image.find("Gone Charts"), std::string::npos);
+  EXPECT_TRUE(Exists("korvex/GPX/userdata.gpx"));
+  EXPECT_EQ(document->GetMaps().size(), 2u);
+}
+
 TEST_F(RemovableMediaTest, AnImageThatIsNoMapImageIsReplacedWithoutAQuestion) {
   drive.Write("Korvex/kmapsupp.img", std::string(4096, 'z'));
   Run(0, {0}, rmtest::Document());
