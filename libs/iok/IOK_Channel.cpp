@@ -7,6 +7,7 @@
 #include "ioa/IOA_KftpError.h"
 #include "ioa/IOA_KftpRequest.h"
 #include "ioa/IOA_Packet.h"
+#include "iok/IOK_Exception.h"
 #include "iok/IOK_RecordFactory.h"
 #include "iol/IOL_Exception.h"
 #include "iol/IOL_Frame.h"
@@ -103,7 +104,16 @@ void Channel_t::ReceiveTransferEnd(std::uint16_t command, const std::vector<std:
 void Channel_t::SendRecordsCount(std::size_t count, unsigned limitMessageId) {
   if (count > kMaxRecords)
     throw SendLimitExceeded_t(win::ResourceString_t(limitMessageId, __FILE__, __LINE__).Get(), __FILE__, __LINE__);
+  m_doubtfulAtCount = GetLink().GetDoubtfulFrames();
   GetLink().SendPacket(ioa::RecordsPacket_t(static_cast<std::uint16_t>(count)));
+}
+
+void Channel_t::EndRecordsSend(std::uint16_t command, std::uint32_t timeout) {
+  if (GetLink().GetDoubtfulFrames() != m_doubtfulAtCount) {
+    AbortTransfer();
+    throw RecordsInDoubt_t(__FILE__, __LINE__);
+  }
+  GetLink().SendPacket(ioa::TransferCompletePacket_t(command), timeout);
 }
 
 void Channel_t::Guarded(const std::function<void()>& transfer) {

@@ -118,6 +118,11 @@ class Channel_t : public ioa::Channel_t {
   // end: the receiver sent more than it announced.
   void ReceiveTransferEnd(std::uint16_t command, const std::vector<std::uint16_t>& recordIds);
   void SendRecordsCount(std::size_t count, unsigned limitMessageId);
+  // Ends a send the records count began. When the link shows that the unit
+  // may have taken one of its frames twice since, the unit's count cannot
+  // match: the transfer is aborted (the unit keeps none of it) and
+  // iok::RecordsInDoubt_t raised instead of reporting it done.
+  void EndRecordsSend(std::uint16_t command, std::uint32_t timeout);
   // Runs one transfer: a cancel tells the device to stop, then goes on.
   void Guarded(const std::function<void()>& transfer);
 
@@ -147,6 +152,7 @@ class Channel_t : public ioa::Channel_t {
                          TransferProgress_t& progress);
 
   NameTable_t m_nameTable;
+  unsigned m_doubtfulAtCount = 0;
 };
 
 // Strict conversion of a device name in the user's ANSI code page: false when

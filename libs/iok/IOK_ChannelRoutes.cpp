@@ -157,7 +157,7 @@ void Channel_t::SendA200Routes(const vdb::Database_t& database, TransferProgress
     }
     progress.Advance(1);
   }
-  GetLink().SendPacket(ioa::TransferCompletePacket_t(kTransferRoutes), kRouteTimeout);
+  EndRecordsSend(kTransferRoutes, kRouteTimeout);
 }
 
 void Channel_t::SendA201Routes(const vdb::Database_t& database, TransferProgress_t& progress) {
@@ -193,7 +193,7 @@ void Channel_t::SendA201Routes(const vdb::Database_t& database, TransferProgress
     ++index;
     ++vias;
   }
-  GetLink().SendPacket(ioa::TransferCompletePacket_t(kTransferRoutes), kRouteTimeout);
+  EndRecordsSend(kTransferRoutes, kRouteTimeout);
 }
 
 void Channel_t::StoreRouteWaypoint(vdb::Database_t& database, const std::string& name, vdb::WaypointId_t& key,

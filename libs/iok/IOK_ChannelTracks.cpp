@@ -112,7 +112,7 @@ void Channel_t::SendTrackLog(const vdb::Database_t& database, TransferProgress_t
   SendRecordsCount(count, kTrackLimitMessage);
   // Names and segments are the log's own: only each track's start is marked.
   for (const auto& entry : database.GetTracks()) SendTrackPoints(GetLink(), *point, entry.second, progress);
-  SendTransferComplete(kTransferTracks);
+  EndRecordsSend(kTransferTracks, GetLink().GetDefaultTimeout());
 }
 
 void Channel_t::SendA301Tracks(const ioa::Protocols_t::Entry_t& protocol, const vdb::Database_t& database,
@@ -129,7 +129,7 @@ void Channel_t::SendA301Tracks(const ioa::Protocols_t::Entry_t& protocol, const 
     progress.Advance(1);
     SendTrackPoints(GetLink(), *point, track, progress);
   }
-  SendTransferComplete(kTransferTracks);
+  EndRecordsSend(kTransferTracks, GetLink().GetDefaultTimeout());
 }
 
 void Channel_t::ReceiveTrackLog(vdb::Database_t& database, TransferProgress_t& progress) {

@@ -60,7 +60,7 @@ void Channel_t::SendProximityWaypoints(const vdb::Database_t& database, Transfer
     record->FromDatabase(key, *database.FindWaypoint(key));
     GetLink().SendPacket(dynamic_cast<const iol::Packet_t&>(*record));
   }
-  SendTransferComplete(kTransferProximity);
+  EndRecordsSend(kTransferProximity, GetLink().GetDefaultTimeout());
 }
 
 void Channel_t::SendWaypointRecords(const vdb::Database_t& database, TransferProgress_t& progress) {
@@ -77,7 +77,7 @@ void Channel_t::SendWaypointRecords(const vdb::Database_t& database, TransferPro
     record->FromDatabase(key, waypoint);
     GetLink().SendPacket(dynamic_cast<const iol::Packet_t&>(*record));
   }
-  SendTransferComplete(kTransferWaypoints);
+  EndRecordsSend(kTransferWaypoints, GetLink().GetDefaultTimeout());
 }
 
 void Channel_t::SendCategoryNames(TransferProgress_t& progress) {
@@ -93,7 +93,7 @@ void Channel_t::SendCategoryNames(TransferProgress_t& progress) {
     record->SetName(name);
     GetLink().SendPacket(*record);
   }
-  SendTransferComplete(kTransferCategories);
+  EndRecordsSend(kTransferCategories, GetLink().GetDefaultTimeout());
 }
 
 void Channel_t::ReceiveWaypointRecords(const ioa::Protocols_t::Entry_t& protocol, vdb::Database_t& database,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glo/GLO_Exception.h"
+#include "ioa/IOA_Exception.h"
 
 namespace iok {
 
@@ -40,6 +41,15 @@ class TrackPositionUnknown_t : public glo::Exception_t {
 
  private:
   std::int32_t m_newSegment;
+};
+
+// A send whose records the unit may have taken one of twice (a frame sent
+// again after its answer was lost): a communication failure of the
+// transfer, never a success.
+class RecordsInDoubt_t : public ioa::Exception_t {
+ public:
+  RecordsInDoubt_t(const char* sourceFile, unsigned line)
+      : ioa::Exception_t(sourceFile, line, L"The unit may have taken a record twice.") {}
 };
 
 }  // namespace iok

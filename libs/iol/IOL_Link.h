@@ -30,6 +30,11 @@ class Link_t {
   virtual ~Link_t() = default;
   // The largest packet data size the link carries.
   virtual std::uint32_t GetMaxPacketSize() = 0;
+  // How many frames so far the device may have taken more than once: a
+  // frame sent again after an answer that was lost or damaged, and then
+  // acknowledged, can have been taken by its first copy as well. A link
+  // that cannot lose answers has none.
+  virtual unsigned GetDoubtfulFrames() const { return 0; }
 
   void SendPacket(const Packet_t& packet, std::uint32_t timeout);
   void SendPacket(const Packet_t& packet) { SendPacket(packet, m_defaultTimeout); }

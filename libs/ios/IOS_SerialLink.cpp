@@ -111,6 +111,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   int resends = 0;
   int copies = 1;   // of the frame sent
   int answers = 0;  // taken from the device: each copy gets one at most
+  int refused = 0;  // copies the device said it did not take
   auto resend = [&] {
     if (++resends > kMaxResends)
       throw Exception_t(__FILE__, __LINE__, L"The device refused a frame " + std::to_wstring(resends) + L" times.");
@@ -142,13 +143,17 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
       if (reply.GetData()[0] == frame.GetPacketId()) {
         if (++answers < copies) {
           const std::uint32_t drainWait = std::min(wait, CopyAnswerWait(frame.GetData().size()));
-          if (!DrainExtraAnswers(frame.GetPacketId(), copies - answers, drainWait) && drainWait == wait)
+          if (!DrainExtraAnswers(frame.GetPacketId(), copies - answers, drainWait, refused) && drainWait == wait)
             ++m_counts.timeouts;
         }
+        // Every copy but the acknowledged one was refused, or the device may
+        // hold the frame twice.
+        if (copies - 1 > refused) ++m_counts.doubtful;
         return;
       }
     } else if (id == kNak) {
       ++answers;
+      ++refused;
       resend();
     } else if (abortId && id == *abortId) {
       throw iol::Abort_t(1, __FILE__, __LINE__);
@@ -168,7 +173,7 @@ std::uint32_t SerialLink_t::CopyAnswerWait(std::size_t dataSize) {
   return static_cast<std::uint32_t>(bits * 1000 / rate) + kUnitTurn;
 }
 
-bool SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout) {
+bool SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout, int& refused) {
   win::TickTimer_t timer;
   while (copies > 0) {
     // One reading of the clock, so the time left cannot wrap below zero.
@@ -184,7 +189,10 @@ bool SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::ui
     }
     const std::uint16_t id = reply.GetPacketId();
     if (id == kAck || id == kNak) {
-      if (!reply.GetData().empty() && reply.GetData()[0] == packetId) --copies;
+      if (!reply.GetData().empty() && reply.GetData()[0] == packetId) {
+        --copies;
+        if (id == kNak) ++refused;
+      }
       continue;
     }
     // The device has moved on: its frame is the next read's.

@@ -99,8 +99,10 @@ class SerialLink_t : public iol::Link_t {
   struct Counts_t {
     unsigned resends = 0;   // copies of frames sent again, for any reason
     unsigned timeouts = 0;  // waits for an answer that ran their whole time
+    unsigned doubtful = 0;  // acknowledged frames another copy of which the device may have taken
   };
   const Counts_t& GetCounts() const { return m_counts; }
+  unsigned GetDoubtfulFrames() const override { return m_counts.doubtful; }
 
   std::uint32_t GetBaudRate() { return m_port->GetBaudRate(); }
   const std::wstring& GetPortName() const { return m_portName; }
@@ -120,7 +122,7 @@ class SerialLink_t : public iol::Link_t {
   // long as an answer to a copy already on the line can take: the answer of
   // a copy whose acknowledgement was lost never comes. False when the wait
   // ran out before every answer came.
-  bool DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout);
+  bool DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout, int& refused);
   std::uint32_t CopyAnswerWait(std::size_t dataSize);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
   void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,

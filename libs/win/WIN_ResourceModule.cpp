@@ -33,6 +33,11 @@ class ResourceModule_t {
     return it == m_pack.dialogs.end() ? nullptr : &it->second;
   }
 
+  const std::string* FindImage(const std::string& name) const {
+    auto it = m_pack.images.find(name);
+    return it == m_pack.images.end() ? nullptr : &it->second;
+  }
+
   // Empty view for a missing id.
   std::wstring_view Find(unsigned id) const {
     if (!m_isProgram) {
@@ -126,6 +131,12 @@ int LoadString(const ModuleHandle_t& module, unsigned id, wchar_t* buffer, int s
 glo::Optional_t<std::string> FindDialogResource(const ModuleHandle_t& module, const std::string& name) {
   glo::Assert(module != nullptr, __FILE__, __LINE__);
   if (const std::string* xrc = module->FindDialog(name)) return *xrc;
+  return {};
+}
+
+glo::Optional_t<std::string> FindImageResource(const ModuleHandle_t& module, const std::string& name) {
+  glo::Assert(module != nullptr, __FILE__, __LINE__);
+  if (const std::string* png = module->FindImage(name)) return *png;
   return {};
 }
 

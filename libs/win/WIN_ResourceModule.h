@@ -51,4 +51,9 @@ int LoadString(const ModuleHandle_t& module, unsigned id, wchar_t* buffer, int s
 // carry translated ones.
 glo::Optional_t<std::string> FindDialogResource(const ModuleHandle_t& module, const std::string& name);
 
+// The PNG bytes of the picture NAME (its id), empty when the module has
+// none: the program's own pictures are compiled in (custom resources); a
+// program whose pack carries its pictures takes them from there.
+glo::Optional_t<std::string> FindImageResource(const ModuleHandle_t& module, const std::string& name);
+
 }  // namespace win

@@ -78,7 +78,8 @@ void RunRounds(int first, int last) {
     }
     // A record whose acknowledgement was lost is sent again, and the unit
     // cannot tell it from a new one: the count no longer matches, so it
-    // keeps its old records (none here) and says so.
+    // keeps its old records (none here) and says so; the host must then
+    // have failed the send.
     const bool unitDoubled = !unit.rig.log.Select([](const devsim::LogEntry& e) {
                                  return e.layer == "note" && e.text.find("announced") != std::string::npos;
                                }).empty();
@@ -91,9 +92,10 @@ void RunRounds(int first, int last) {
       ExpectOnlySentItems(sent, received, false);
       continue;
     }
+    // A send the unit refused for a doubled record was never done: the
+    // host saw the doubt on its own line and failed the send.
+    EXPECT_FALSE(unitDoubled) << "a send reported done that the unit refused";
     if (unitDoubled) {
-      // What came back is what the unit holds, record for record.
-      ++outcomes["unit refused an upload with a resent record"];
       std::size_t points = 0;
       for (const auto& entry : received.GetTracks()) points += entry.second.GetPointCount();
       EXPECT_LE(points + received.GetTracks().size(), unitTrackRecords);
@@ -105,6 +107,45 @@ void RunRounds(int first, int last) {
     EXPECT_EQ(received.GetTracks().size(), sent.GetTracks().size());
     ExpectOnlySentItems(sent, received, true);
     if (::testing::Test::HasFatalFailure()) return;
+  }
+  for (const auto& [outcome, count] : outcomes) std::printf("%s: %d\n", outcome.c_str(), count);
+}
+
+// The line of the report: lost, flipped bytes and lost acknowledgements at
+// random, one track of 200 points. Each seed's send ends with the unit
+// holding the 200 points as sent, or in a communication error; never in a
+// success the unit refused.
+TEST(ChannelSoak, ATrackOverARandomlyFaultyLineIsWholeOrAFailure) {
+  std::map<std::string, int> outcomes;
+  for (std::uint32_t seed = 11; seed < 14; ++seed) {
+    SCOPED_TRACE(seed);
+    ChannelRig_t unit("L001 A010 A100 D108 A301 D310 D301");
+    iok::Channel_t& channel = unit.Open();
+    unit.rig.faults.SetRandom(seed, 0.03,
+                              {devsim::FaultKind::DropBytes, devsim::FaultKind::FlipBytes, devsim::FaultKind::DropAck});
+    vdb::Database_t sent(vdb::Name_t(L"WPT"), 10);
+    vdb::Track_t track;
+    for (int i = 0; i < 199; ++i)
+      track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(1000 + i, 2000 - i), glo::Time_t(2020, 1, 1, 0, i / 60, i % 60)));
+    sent.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"LONG")), track);
+    Progress_t progress;
+    bool failed = false;
+    try {
+      channel.SendTracks(sent, progress);
+    } catch (const glo::CommunicationsError_t&) {
+      failed = true;
+    }
+    const bool unitRefused = !unit.rig.log.Select([](const devsim::LogEntry& e) {
+                                return e.layer == "note" && e.text.find("announced") != std::string::npos;
+                              }).empty();
+    if (failed) {
+      ++outcomes["failed"];
+      continue;
+    }
+    ++outcomes["sent"];
+    EXPECT_FALSE(unitRefused);
+    // A header and 199 points.
+    EXPECT_EQ(unit.rig.receiver.Records("tracks").size(), 200u);
   }
   for (const auto& [outcome, count] : outcomes) std::printf("%s: %d\n", outcome.c_str(), count);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -46,6 +47,35 @@ TEST(RawBytes, AStackThatCannotHoldWhatItAnnouncesIsRefused) {
   thr::Stack_t tiny;
   tiny.PushValue(std::uint8_t{1});
   EXPECT_THROW(back.Pop(tiny), thr::Exception_t);
+}
+
+// Stacks made by hand that announce sizes their bytes do not match: each is
+// refused before a byte is copied, so none writes past what it allocates
+// (the address checker's build sees every write) or allocates for a size
+// the stack cannot back.
+TEST(RawBytes, EveryStackWhoseSizesDisagreeIsRefusedBeforeACopy) {
+  const struct {
+    const char* what;
+    std::uint32_t bytes, count, capacity, used, blockSize;
+  } cases[] = {
+      {"capacity below the bytes used", 16, 16, 4, 16, 4},
+      {"count other than the bytes used", 8, 8, 32, 12, 4},
+      {"more bytes announced than the stack holds", 3, 8, 32, 8, 4},
+      {"a capacity no growth from the used bytes reaches", 4, 4, 0xFFFFFFF0u, 4, 4},
+  };
+  for (const auto& c : cases) {
+    thr::Stack_t stack;
+    for (std::uint32_t i = 0; i < c.bytes; ++i) stack.PushValue(static_cast<std::uint8_t>(i));
+    stack.PushValue(c.count);
+    stack.PushValue(c.capacity);
+    stack.PushValue(c.used);
+    stack.PushValue(c.blockSize);
+    iol::RawBytes_t back(2);
+    EXPECT_THROW(back.Pop(stack), thr::BadStackException_t) << c.what;
+    // What it held before stays whole.
+    EXPECT_EQ(back.GetUsed(), 0u) << c.what;
+    EXPECT_EQ(back.GetCapacity(), 2u) << c.what;
+  }
 }
 
 }  // namespace

@@ -132,6 +132,28 @@ TEST(SerialLinkDevsim, OneLostAcknowledgementCostsOneTimeOutAndOneCopy) {
   EXPECT_EQ(rig.FramesFromHost(10).size(), 3u);
 }
 
+// A frame sent again after its acknowledgement was lost may be held twice by
+// the unit: the link counts it as doubtful. A copy the unit refused (a
+// flipped byte, answered with a NAK) leaves no doubt.
+TEST(SerialLinkDevsim, AFrameResentAfterALostAcknowledgementIsDoubtfulOneResentAfterANakIsNot) {
+  const struct {
+    FaultKind fault;
+    unsigned doubtful;
+  } cases[] = {{FaultKind::DropAck, 1}, {FaultKind::FlipBytes, 0}};
+  for (const auto& c : cases) {
+    DevsimRig_t rig;
+    rig.faults.Add({Dir::FromHost, 10, 1, c.fault});
+    ASSERT_TRUE(rig.Start());
+    rig.link->WriteFrame(Command(58), 2000);
+    EXPECT_EQ(rig.link->GetCounts().resends, 1u) << int(c.fault);
+    EXPECT_EQ(rig.link->GetDoubtfulFrames(), c.doubtful) << int(c.fault);
+    // A frame answered at once adds none.
+    rig.link->WriteFrame(Command(58), 2000);
+    EXPECT_EQ(rig.link->GetDoubtfulFrames(), c.doubtful) << int(c.fault);
+    rig.Settle();
+  }
+}
+
 TEST(SerialLinkDevsim, ASilentReceiverGetsTheFrameThreeTimes) {
   DevsimRig_t rig;
   rig.faults.Add({Dir::ToHost, -1, 0, FaultKind::NeverAnswer});

@@ -4,6 +4,7 @@
 #include "dsk/DSK_Disk.h"
 #include "dsk/DSK_Exception.h"
 #include "glo/GLO_Exception.h"
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/devices/KDX_DcpMedia.h"
 #include "kdx/devices/KDX_DcpXferThread.h"
 #include "kdx/core/KDX_Exception.h"
@@ -27,8 +28,7 @@ void DataCardProgrammer_t::RunTransfer(std::int32_t direction, const DataKinds_t
 }
 
 void DataCardProgrammer_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(kDirectionSend, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(kDirectionSend, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* DataCardProgrammer_t::Receive(const DataKinds_t& kinds) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
+#include "kdx/mapset/KDX_MapBuilder.h"
 #include "kdx/devices/KDX_DcpMedia.h"
 #include "kdx/transfer/KDX_DcpProgressThread.h"
 #include "kdx/devices/KDX_Gps.h"
@@ -219,9 +221,12 @@ void DcpXferThread_t::Send(thr::CancelRequested_t& cancel, Progress_t& progress)
 }
 
 void DcpXferThread_t::SendMapSet(thr::CancelRequested_t& cancel, Progress_t& progress, std::uint64_t capacity) {
+  const std::unique_ptr<vdb::Database_t> installed = LeaveOutUninstalledMaps(m_ui.GetMessageBox(), *m_params.database);
+  const vdb::Database_t& database = installed ? *installed : *m_params.database;
+  if (database.GetMaps().empty()) return;
   PhaseChange_t phases(progress);
   const win::SmartTempFile_t image(L"img", 0);
-  CreateMapImage(m_ui.GetMessageBox(), progress, cancel, phases, image.GetPath(), *m_params.database,
+  CreateMapImage(m_ui.GetMessageBox(), progress, cancel, phases, image.GetPath(), database,
                  Text(kIdsDataCardProgrammer), glo::Optional_t<std::uint64_t>(capacity), true, false);
   usb::DataCard_t card(cancel, m_params.programmerPath);
   const win::SmartTempFile_t programmed(L"img", 0);

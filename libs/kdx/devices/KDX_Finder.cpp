@@ -24,7 +24,6 @@
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
-#include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceString.h"
 
@@ -108,9 +107,10 @@ void WindowsMobileDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBoxInt
       Append(devices, [&] { return CreatePocketPcDevice(); });
   } catch (const InvalidKorvexDeviceFile_t&) {
   } catch (const ppd::UnknownApiVersion_t& failure) {
-    // A map application of another version is told: it needs an update.
+    // A map application of another version is told, in a plain box: it
+    // needs an update.
     try {
-      messages.Show(ppd::FailureText(failure), win::kMbIconError);
+      messages.Show(ppd::FailureText(failure), 0);
     } catch (const glo::Exception_t&) {
     }
   } catch (const ppd::Exception_t&) {

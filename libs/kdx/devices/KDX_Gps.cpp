@@ -1,3 +1,4 @@
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/devices/KDX_Gps.h"
 
 #include <string>
@@ -59,8 +60,7 @@ void Gps_t::RunTransfer(std::int32_t direction, const DataKinds_t& kinds,
 }
 
 void Gps_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* Gps_t::Receive(const DataKinds_t& kinds) {

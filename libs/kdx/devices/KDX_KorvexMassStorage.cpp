@@ -1,3 +1,4 @@
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
 
 #include <map>
@@ -93,8 +94,7 @@ void KorvexMassStorage_t::RunTransfer(std::int32_t direction, const DataKinds_t&
 }
 
 void KorvexMassStorage_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* KorvexMassStorage_t::Receive(const DataKinds_t& kinds) {
@@ -228,8 +228,12 @@ std::unique_ptr<KorvexMassStorage_t> FindMassStorageUnit(const std::optional<std
   for (const auto& drive : drives.Get(Drives_t::kKorvex)) {
     if (drive.second.empty()) continue;
     try {
-      auto unit = std::make_unique<KorvexMassStorage_t>(drive.first, drive.second,
-                                                        Drives_t::DescriptionPath(drive.first), factory);
+      // The drive may have lost its description since the scan (taken out,
+      // or the file replaced by a link): it is no unit now, and the others
+      // are still looked at.
+      const std::wstring description = Drives_t::DescriptionPath(drive.first);
+      if (description.empty() || !win::FileExists(description)) continue;
+      auto unit = std::make_unique<KorvexMassStorage_t>(drive.first, drive.second, description, factory);
       if (!unitId || unit->GetUnitId() == *unitId) return unit;
     } catch (const InvalidKorvexDeviceFile_t&) {
     } catch (const glo::CommunicationsError_t&) {

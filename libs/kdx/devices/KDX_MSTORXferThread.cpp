@@ -12,6 +12,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
+#include "kdx/mapset/KDX_MapBuilder.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "kdx/core/KDX_MapImagePhaseChange.h"
 #include "kdx/mapset/KDX_MapSetDirectory.h"
@@ -147,7 +148,8 @@ void MSTORXferThread_t::Send(thr::CancelRequested_t& cancel, Progress_t& progres
 }
 
 void MSTORXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& progress) {
-  const vdb::Database_t& database = *m_params.database;
+  const std::unique_ptr<vdb::Database_t> installed = LeaveOutUninstalledMaps(m_ui.GetMessageBox(), *m_params.database);
+  const vdb::Database_t& database = installed ? *installed : *m_params.database;
   // An empty map set builds no image.
   if (database.GetMaps().empty()) return;
   MSTORTransferIntf_t& strategy = *m_params.strategy;

@@ -14,6 +14,7 @@
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/GPXEX_Swx.h"
 #include "jnx/JNX_File.h"
+#include "kdx/core/KDX_DevicePath.h"
 #include "kdx/transfer/KDX_FileTransfer.h"
 #include "kdx/transfer/KDX_IOAProgressAdapter.h"
 #include "kdx/core/KDX_Kinds.h"
@@ -71,8 +72,9 @@ void ImportFitnessFiles(thr::Progress_t& progress, const std::wstring& pattern, 
                         vdb::Database_t& database) {
   const win::SplitPath_t split(pattern);
   std::vector<std::wstring> logs;
+  const std::wstring folder = split.GetDrive() + split.GetDirectory();
   for (win::FoundFile_t found(pattern); found.IsFound(); found.FindNext())
-    if (!found.IsDirectory()) logs.push_back(split.GetDrive() + split.GetDirectory() + found.GetName());
+    if (!found.IsDirectory()) logs.push_back(FoundFileInside(folder, found.GetName(), kTransfersSource, __LINE__));
   for (const std::wstring& log : logs) {
     glo::SmartPtr_t<win::SmartTempFile_t> gpx(new win::SmartTempFile_t(L"tmp", 0));
     gpxex::TransformSwxToGpx(log, gpx->GetPath());
@@ -164,7 +166,7 @@ void KorvexMassStorage_t::ReceiveUserDataFile(vdb::Database_t& database, const D
 void KorvexMassStorage_t::Send(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
                                Progress_t& progress, tui::MessageBoxIntf_t& messages) {
   if (!HasUserData(kinds)) return;
-  for (const std::wstring format : {std::wstring(kRezFormat), std::wstring(gpxex::kGpx11Namespace)}) {
+  for (const std::wstring& format : {std::wstring(kRezFormat), std::wstring(gpxex::kGpx11Namespace)}) {
     if (!m_reader->SupportsFormat(kGpsData, KorvexDeviceFileIntf_t::kToUnit, format)) continue;
     const std::wstring target =
         GetLocationPath(kGpsData, format, kDefaultFolder, kDefaultBaseName, KorvexDeviceFileIntf_t::kToUnit);
@@ -312,7 +314,7 @@ void KorvexMassStorage_t::ReceiveRasterImagery(vdb::Database_t& database, thr::C
     const std::wstring folder = split.GetDrive() + split.GetDirectory();
     std::vector<std::wstring> files;
     for (win::FoundFile_t found(folder + L"*.jnx"); found.IsFound(); found.FindNext())
-      if (!found.IsDirectory()) files.push_back(folder + found.GetName());
+      if (!found.IsDirectory()) files.push_back(FoundFileInside(folder, found.GetName(), kTransfersSource, __LINE__));
     for (const std::wstring& file : files) jnx::ReadJnxFile(file, database);
   }
   database.EndTransaction();

@@ -1,3 +1,4 @@
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/devices/KDX_Palm.h"
 
 #include <algorithm>
@@ -145,8 +146,7 @@ void Palm_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
   plm::Libraries_t libraries;
   const win::SmartTempFile_t image(L"tmp", 0);
   PalmXferThread_t::Params_t params;
-  // The document owns its database and outlives the modal dialog.
-  params.database = std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database);
+  params.database = SendCopyOf(database);
   params.kinds = kinds;
   params.direction = kDirectionSend;
   params.imagePath = image.GetPath();

@@ -113,8 +113,7 @@ void PocketPD_t::RunTransfer(std::int32_t direction, const DataKinds_t& kinds,
 }
 
 void PocketPD_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(kDirectionSend, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(kDirectionSend, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* PocketPD_t::Receive(const DataKinds_t& kinds) {

@@ -124,8 +124,7 @@ void RemovableMedia_t::RunTransfer(std::int32_t direction, const DataKinds_t& ki
 }
 
 void RemovableMedia_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* RemovableMedia_t::Receive(const DataKinds_t& kinds) {
@@ -228,7 +227,8 @@ void RemovableMedia_t::ReceiveCustomMaps(vdb::Database_t& database, thr::CancelR
     // The name comes from the medium: it never leads out of the folder.
     const std::wstring stem = kml::impl::SafePathComponent(win::SplitPath_t(entry.name).GetFileName());
     const std::wstring extraction = win::GetAppUserDataFolder(L"KmlOverlays") + stem + L"/";
-    kml::ImportKmzFile(folder + entry.name, L"", database, extraction, [](const std::wstring&) {});
+    kml::ImportKmzFile(FileOnMedium(folder, entry.name, kMediaSource, __LINE__), L"", database, extraction,
+                       [](const std::wstring&) {});
   }
   database.EndTransaction();
   SetOverlayPhase(progress, kEndPhase);
@@ -239,7 +239,7 @@ void RemovableMedia_t::ReceiveRasterImagery(vdb::Database_t& database, thr::Canc
   SetOverlayPhase(progress, kCopyPhase);
   const std::wstring folder = ResolveOnMedium(m_root, m_root + L"Imagery", kMediaSource, __LINE__) + L"/";
   for (const DeviceEntry_t& entry : Files().Find(folder + L"*.jnx"))
-    if (!entry.isDirectory) jnx::ReadJnxFile(folder + entry.name, database);
+    if (!entry.isDirectory) jnx::ReadJnxFile(FileOnMedium(folder, entry.name, kMediaSource, __LINE__), database);
   database.EndTransaction();
   SetOverlayPhase(progress, kEndPhase);
 }

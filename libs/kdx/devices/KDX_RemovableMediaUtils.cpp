@@ -107,6 +107,15 @@ std::wstring ResolveOnMedium(const std::wstring& root, const std::wstring& path,
   }
 }
 
+std::wstring FileOnMedium(const std::wstring& folder, const std::wstring& name, const char* sourceFile,
+                         unsigned line) {
+  try {
+    return FoundFileInside(folder, name, sourceFile, line);
+  } catch (const MSTORException_t&) {
+    throw RemovableMediaDeviceError_t(sourceFile, line, win::kErrorAccessDenied);
+  }
+}
+
 void CopyFileData(fil::FileIntf_t& source, fil::FileIntf_t& destination, thr::Progress_t& progress,
                   thr::CancelRequested_t& cancel, std::uint32_t chunk) {
   std::vector<std::uint8_t> buffer(chunk);

@@ -74,6 +74,11 @@ std::wstring MakeUserDataGpxPath(const std::wstring& root);
 // (access denied, sourceFile and line).
 std::wstring ResolveOnMedium(const std::wstring& root, const std::wstring& path, const char* sourceFile,
                              unsigned line);
+// A file a search found in a folder of the medium, to be read: its path when
+// it is a plain file; a link or anything else is
+// kdx::RemovableMediaDeviceError_t (access denied).
+std::wstring FileOnMedium(const std::wstring& folder, const std::wstring& name, const char* sourceFile,
+                         unsigned line);
 
 // Copies chunk by chunk until the source ends; a cancel stops it at once
 // without a failure. The file objects' failures pass through.

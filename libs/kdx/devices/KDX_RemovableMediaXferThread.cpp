@@ -10,6 +10,7 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_SmartPtr.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
+#include "kdx/mapset/KDX_MapBuilder.h"
 #include "kdx/core/KDX_Exception.h"
 #include "kdx/devices/KDX_Gps.h"
 #include "kdx/core/KDX_MapImagePhaseChange.h"
@@ -119,6 +120,9 @@ void RemovableMediaXferThread_t::Send(thr::CancelRequested_t& cancel, Progress_t
 
 void RemovableMediaXferThread_t::SendMapImage(thr::CancelRequested_t& cancel, Progress_t& progress) {
   tui::MessageBoxIntf_t& messages = m_ui.GetMessageBox();
+  const std::unique_ptr<vdb::Database_t> installed = LeaveOutUninstalledMaps(messages, *m_params.database);
+  const vdb::Database_t& database = installed ? *installed : *m_params.database;
+  if (database.GetMaps().empty()) return;
   const Medium_t medium{m_params.root, Files()};
   std::wstring target;
   bool preprogrammed = false;
@@ -146,7 +150,7 @@ void RemovableMediaXferThread_t::SendMapImage(thr::CancelRequested_t& cancel, Pr
 
   const win::SmartTempFile_t temporary(L"img", 0);
   PhaseChange_t phases(progress);
-  CreateMapImage(messages, progress, cancel, phases, temporary.GetPath(), *m_params.database, m_params.root,
+  CreateMapImage(messages, progress, cancel, phases, temporary.GetPath(), database, m_params.root,
                  glo::Optional_t<std::uint64_t>(available), true, false);
   win::File_t image(temporary.GetPath(), win::kGenericRead, win::kOpenExisting);
   std::int32_t size = 0;

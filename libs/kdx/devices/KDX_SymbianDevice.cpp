@@ -119,8 +119,7 @@ void SymbianDevice_t::RunTransfer(std::int32_t direction, const DataKinds_t& kin
 }
 
 void SymbianDevice_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* SymbianDevice_t::Receive(const DataKinds_t& kinds) {

@@ -1,3 +1,4 @@
+#include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/devices/KDX_WindowsMobileDevice.h"
 
 #include <cstdint>
@@ -93,25 +94,22 @@ wxWindow* WindowsMobileDevice_t::CreateOptionsDialog(const TransferKinds_t& kind
       candidates = m_reader->GetFilePaths(L"CustomPOI", L"ZOV0.0", L"Korvex", L"poi", KorvexDeviceFileIntf_t::kToUnit);
       freeSpaceMode = true;
     }
-    try {
-      m_locations = FindWindowsMobileLocations(m_descriptionPath, candidates);
-    } catch (const ppd::Exception_t&) {
-      // A handheld gone between the search and the dialog lists nothing.
-      m_locations.clear();
-    }
-    std::vector<const ppd::LocationIntf_t*> shown;
-    for (const WindowsMobileLocation_t& location : m_locations) shown.push_back(&location);
-    m_options =
-        ppd::CreateSettingsWindow(parent, shown, freeSpaceMode, GetDeviceSettings().windowsMobileLocation.Get());
+    m_options = std::make_unique<WindowsMobileLocationList_t>(parent, m_descriptionPath, candidates, freeSpaceMode,
+                                                              GetDeviceSettings().windowsMobileLocation.Get());
   }
-  return m_options->GetWindow();
+  return m_options->GetSettingsWindow().GetWindow();
 }
 
 void WindowsMobileDevice_t::UpdateOptionsDialog(const DataKinds_t& kinds, wxWindow*) {
-  ppd::UpdateSettingsWindow(m_options.get(), HasMaps(kinds));
+  ppd::UpdateSettingsWindow(m_options ? &m_options->GetSettingsWindow() : nullptr, HasMaps(kinds));
 }
 
-bool WindowsMobileDevice_t::OptionsDialogIsEmpty() const { return !m_options || m_locations.empty(); }
+bool WindowsMobileDevice_t::OptionsDialogIsEmpty() const { return !m_options || m_options->GetLocations().empty(); }
+
+const std::vector<WindowsMobileLocation_t>& WindowsMobileDevice_t::GetLocations() const {
+  static const std::vector<WindowsMobileLocation_t> none;
+  return m_options ? m_options->GetLocations() : none;
+}
 
 std::uint32_t WindowsMobileDevice_t::GetUnitId() { return m_reader->GetUnitId(); }
 
@@ -119,7 +117,25 @@ ioa::ProductInventory_t WindowsMobileDevice_t::GetProductInventory() { return m_
 
 glo::Optional_t<WindowsMobileLocation_t> WindowsMobileDevice_t::GetSelectedLocation() const {
   if (!m_options) return {};
-  const std::optional<std::size_t> selected = m_options->GetSelection();
+  return m_options->GetSelection();
+}
+
+WindowsMobileLocationList_t::WindowsMobileLocationList_t(wxWindow* parent, const std::wstring& descriptionPath,
+                                                         const std::vector<std::wstring>& locationPaths,
+                                                         bool freeSpaceMode, const std::wstring& rememberedName) {
+  try {
+    m_locations = FindWindowsMobileLocations(descriptionPath, locationPaths);
+  } catch (const ppd::Exception_t&) {
+    // A handheld gone between the search and the dialog lists nothing.
+    m_locations.clear();
+  }
+  std::vector<const ppd::LocationIntf_t*> shown;
+  for (const WindowsMobileLocation_t& location : m_locations) shown.push_back(&location);
+  m_window = ppd::CreateSettingsWindow(parent, shown, freeSpaceMode, rememberedName);
+}
+
+glo::Optional_t<WindowsMobileLocation_t> WindowsMobileLocationList_t::GetSelection() const {
+  const std::optional<std::size_t> selected = m_window->GetSelection();
   if (!selected || *selected >= m_locations.size()) return {};
   return glo::Optional_t<WindowsMobileLocation_t>(m_locations[*selected]);
 }
@@ -154,8 +170,7 @@ void WindowsMobileDevice_t::RunTransfer(std::int32_t direction, const DataKinds_
 }
 
 void WindowsMobileDevice_t::Send(vdb::Database_t& database, const DataKinds_t& kinds) {
-  // The document owns its database and outlives the modal dialog.
-  RunTransfer(0, kinds, std::shared_ptr<vdb::Database_t>(std::shared_ptr<void>(), &database));
+  RunTransfer(0, kinds, SendCopyOf(database));
 }
 
 vdb::Database_t* WindowsMobileDevice_t::Receive(const DataKinds_t& kinds) {

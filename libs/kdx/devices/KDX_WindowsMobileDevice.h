@@ -26,6 +26,26 @@ class SmartTempFile_t;
 
 namespace kdx {
 
+// The handheld's storage locations for one transfer choice and the options
+// window that lists them: the locations of the description's paths that the
+// handheld has (none when it went away meanwhile), shown in the free-space
+// or the used-space view with the remembered location chosen.
+class WindowsMobileLocationList_t {
+ public:
+  WindowsMobileLocationList_t(wxWindow* parent, const std::wstring& descriptionPath,
+                              const std::vector<std::wstring>& locationPaths, bool freeSpaceMode,
+                              const std::wstring& rememberedName);
+
+  const std::vector<WindowsMobileLocation_t>& GetLocations() const { return m_locations; }
+  ppd::SettingsWindowIntf_t& GetSettingsWindow() const { return *m_window; }
+  // A copy of the location chosen in the window, empty without a choice.
+  glo::Optional_t<WindowsMobileLocation_t> GetSelection() const;
+
+ private:
+  std::vector<WindowsMobileLocation_t> m_locations;
+  std::unique_ptr<ppd::SettingsWindowIntf_t> m_window;
+};
+
 class WindowsMobileDevice_t : public Device_t {
  public:
   static constexpr unsigned kIdsDefaultName = 8221;
@@ -66,7 +86,8 @@ class WindowsMobileDevice_t : public Device_t {
 
   // The chosen location, when there is an options window and a choice.
   glo::Optional_t<WindowsMobileLocation_t> GetSelectedLocation() const;
-  const std::vector<WindowsMobileLocation_t>& GetLocations() const { return m_locations; }
+  // Empty until the options window is made.
+  const std::vector<WindowsMobileLocation_t>& GetLocations() const;
   const std::wstring& GetDescriptionPath() const { return m_descriptionPath; }
   KorvexDeviceFileIntf_t& GetDescription() const { return *m_reader; }
 
@@ -76,8 +97,7 @@ class WindowsMobileDevice_t : public Device_t {
   std::shared_ptr<KorvexDeviceFileIntf_t> m_reader;
   std::shared_ptr<vdb::Database_t> m_received;
   std::wstring m_name;
-  std::vector<WindowsMobileLocation_t> m_locations;
-  std::unique_ptr<ppd::SettingsWindowIntf_t> m_options;
+  std::unique_ptr<WindowsMobileLocationList_t> m_options;
 };
 
 }  // namespace kdx

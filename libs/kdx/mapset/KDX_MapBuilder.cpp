@@ -99,6 +99,29 @@ bool HoldsWholeIndex(std::uint32_t productKey, const std::set<std::uint32_t>& id
   throw glo::ExitThread_t();
 }
 
+}  // namespace
+
+std::unique_ptr<vdb::Database_t> LeaveOutUninstalledMaps(tui::MessageBoxIntf_t& messageBox,
+                                                         const vdb::Database_t& database) {
+  const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
+  std::vector<vdb::Map_t> missing;
+  std::set<std::uint32_t> told;
+  for (const vdb::Map_t& map : database.GetMaps()) {
+    if (products.HasProduct(map.productId)) continue;
+    missing.push_back(map);
+    if (!told.insert(map.productId).second) continue;
+    messageBox.Show(win::ResourceString_t(kBadInstallation, __FILE__, __LINE__).Format(map.productText, __FILE__, __LINE__),
+                    kExclamationOk);
+  }
+  if (missing.empty()) return nullptr;
+  auto kept = std::make_unique<vdb::Database_t>(database);
+  for (const vdb::Map_t& map : missing) kept->EraseMap(map);
+  kept->EndTransaction();
+  return kept;
+}
+
+namespace {
+
 struct MapEntry_t {
   std::wstring name;
   vdb::Map_t map;

@@ -4,6 +4,7 @@
 // map-set directory file, and the families' index, traffic and type files.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,15 @@ void AddFileSizes(FileSizes_t& sizes, const std::vector<std::wstring>& paths);
 // families' type files'.
 void ListMapSetFileSizes(FileSizes_t& sizes, const vdb::Database_t& database, const std::wstring& scratchPath,
                          bool includeElevation);
+
+// A map set may keep tiles of a product that has since been uninstalled; no
+// image can carry them, but the rest of the transfer need not suffer. When
+// some tile's product is not installed: message 5797 for each such product
+// (by the name its tiles carry, once each) and a copy of the database
+// without those tiles, whose automatic map-set name follows the tiles it
+// keeps. Null when every tile's product is installed.
+std::unique_ptr<vdb::Database_t> LeaveOutUninstalledMaps(tui::MessageBoxIntf_t& messageBox,
+                                                         const vdb::Database_t& database);
 
 // The name of the image's partition: the map-set name (else the first
 // tile's name) cut to whole characters within the partition name's 16 bytes.

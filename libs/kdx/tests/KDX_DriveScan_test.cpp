@@ -187,4 +187,42 @@ TEST_F(FakeDrives, TheUpdatersLookupFindsTheFirstUnitOrTheOneWithItsUnitId) {
   EXPECT_EQ(kdx::FindMassStorageUnit(999u), nullptr);
 }
 
+// Drives listed as units that have no usable description by the time the
+// updater looks (taken out after the scan, or the file now a link out of
+// the drive): they are passed over without a failure, and a unit after them
+// is still found.
+TEST(DriveLookup, AListedDriveWithoutItsDescriptionIsPassedOverAndTheNextUnitFound) {
+  const fs::path mounts = vdtest::MakeTempDir("lookup-mounts");
+  const fs::path outside = vdtest::MakeTempDir("lookup-outside");
+  devfile::Description good;
+  good.unitId = 333;
+  good.displayName = "Trail Unit G";
+  devsim::WriteMassStorageUnit(mounts / "good", good);
+  devsim::WriteMassStorageUnit(outside, good);
+  fs::create_directories(mounts / "gone");
+  fs::create_directories(mounts / "linked/Korvex");
+  fs::create_symlink(outside / "Korvex/KorvexDevice.xml", mounts / "linked/Korvex/KorvexDevice.xml");
+  const auto root = [&](const char* name) { return WidePath(mounts / name) + L"/"; };
+  for (const bool withGood : {true, false}) {
+    kdx::Drives_t::SetScanner([&](kdx::Drives_t& drives) {
+      drives.Add(kdx::Drives_t::kKorvex, root("gone"), L"Gone (G:)");
+      drives.Add(kdx::Drives_t::kKorvex, root("linked"), L"Linked (L:)");
+      if (withGood) drives.Add(kdx::Drives_t::kKorvex, root("good"), L"Good (K:)");
+    });
+    kdx::Drives_t::Instance().Reset();
+    std::unique_ptr<kdx::KorvexMassStorage_t> unit;
+    EXPECT_NO_THROW(unit = kdx::FindMassStorageUnit());
+    if (withGood) {
+      ASSERT_NE(unit, nullptr);
+      EXPECT_EQ(unit->GetDeviceRoot(), root("good"));
+    } else {
+      EXPECT_EQ(unit, nullptr);
+    }
+    EXPECT_NO_THROW(unit = kdx::FindMassStorageUnit(333u));
+    EXPECT_EQ(unit != nullptr, withGood);
+  }
+  kdx::Drives_t::SetScanner({});
+  kdx::Drives_t::Instance().Reset();
+}
+
 }  // namespace

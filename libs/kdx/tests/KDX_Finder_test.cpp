@@ -21,6 +21,8 @@
 #include "kdx/devices/KDX_RemovableMedia.h"
 #include "kdx/devices/KDX_SerialFinder.h"
 #include "kdx/tests/KDX_TestSupport.h"
+#include "ppd/PPD_Exception.h"
+#include "ppd/PPD_LocationList.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "usb/tests/USB_SimRig.h"
 #include "win/WIN_AppMetaData.h"
@@ -377,6 +379,28 @@ tdb::LeafRegion_t Region(tdb::ProductId_t product, std::vector<tdb::LeafRegion_t
   tdb::LeafRegion_t region(7, L"Tile", product);
   region.SetSubfiles(std::move(subfiles));
   return region;
+}
+
+// A handheld whose map library is of a version the program does not know:
+// the finder tells the user in a plain box (8215 naming the handheld and the
+// program) and lists nothing for it.
+TEST(DeviceFinder, AHandheldOfAnUnknownLibraryVersionShows8215InAPlainBox) {
+  struct NoDescription_t : kdx::RemoteApiIntf_t {
+    bool FileExists(const std::wstring&) override { return false; }
+  };
+  kdx::FinderBackEnds_t backEnds;
+  backEnds.openRemoteApi = [] { return std::unique_ptr<kdx::RemoteApiIntf_t>(new NoDescription_t); };
+  backEnds.makePocketPc = []() -> kdx::Device_t* { throw ppd::UnknownApiVersion_t(7, __FILE__, __LINE__); };
+  BackEndsScope_t scope(std::move(backEnds));
+  kdx::WindowsMobileDeviceFinder_t finder;
+  kdx::DeviceList_t devices;
+  kdxtest::RecordingMessageBox_t messages;
+  finder.Find(devices, messages);
+  EXPECT_TRUE(devices.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, ppd::FailureText(ppd::UnknownApiVersion_t(7, __FILE__, __LINE__)));
+  EXPECT_NE(messages.shown[0].text.find(win::GetAppMetaData().GetProductName()), std::wstring::npos);
+  EXPECT_EQ(messages.shown[0].flags, 0u);
 }
 
 TEST(RegionTransferSize, RoutingDataCountsOnlyWhenSentAndNotWithheld) {

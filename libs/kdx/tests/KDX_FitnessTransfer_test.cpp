@@ -94,7 +94,9 @@ void ExpectFixtureTracks(const kdx::FitnessTracks_t& tracks, bool heartRates, bo
     EXPECT_EQ(point.altitude.Get(), row.altitude);
     EXPECT_EQ(point.heartRate.IsSet(), heartRates);
     EXPECT_EQ(point.distance.IsSet(), distances);
-    if (distances) EXPECT_EQ(point.distance.Get(), row.distance);
+    if (distances) {
+      EXPECT_EQ(point.distance.Get(), row.distance);
+    }
   }
 }
 

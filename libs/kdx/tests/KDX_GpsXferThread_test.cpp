@@ -265,15 +265,6 @@ std::vector<devsim::LogEntry> HostPackets(const devsim::Log& log, int id = -1) {
   });
 }
 
-std::size_t CommandsSent(const devsim::Log& log, std::uint16_t command) {
-  std::size_t count = 0;
-  for (const devsim::LogEntry& e : HostPackets(log, 10))
-    if (e.data.size() >= 2 && static_cast<std::uint8_t>(e.data[0]) == (command & 0xFF) &&
-        static_cast<std::uint8_t>(e.data[1]) == (command >> 8))
-      ++count;
-  return count;
-}
-
 // The silence before the first records count (packet 27) after the packet
 // of the id (-1: from the one before it), by devsim's time stamps.
 long long PauseBeforeRecords(const devsim::Log& log, int after) {
@@ -491,14 +482,18 @@ TEST(GpsSend, TheRegionStatusDecidesAndOnlyASendAsksBeforeErasing) {
       ended = true;
     }
     EXPECT_EQ(ended, !c.goesOn);
-    if (c.direction == 0) EXPECT_EQ(builder.builds, c.goesOn ? 1 : 0);
+    if (c.direction == 0) {
+      EXPECT_EQ(builder.builds, c.goesOn ? 1 : 0);
+    }
     const auto shown = run.recorders->Messages();
     if (c.message == 0) {
       EXPECT_TRUE(shown.empty());
       continue;
     }
     ASSERT_EQ(shown.size(), 1u);
-    if (c.message != 5742) EXPECT_EQ(shown[0].first, XferText(c.message));
+    if (c.message != 5742) {
+      EXPECT_EQ(shown[0].first, XferText(c.message));
+    }
     EXPECT_NE(shown[0].first.find(L"pre-programmed"), c.message == 5742 ? std::wstring::npos : 0);
     EXPECT_EQ(shown[0].second, c.flags);
   }
@@ -804,10 +799,14 @@ TEST(GpsDevices, SendAndReceiveRunTheDialogAndASecondReceiveDeletesTheFirstDatab
   kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
   XferSeam_t seam;
   vdb::Database_t document(vdb::Name_t(L""), 32);
+  document.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"CAMP")), vdb::Waypoint_t(geo::Position_t(0, 0)));
   gps.Send(document, {1});
   ASSERT_EQ(seam.calls.size(), 1u);
   EXPECT_EQ(seam.calls[0].direction, 0);
-  EXPECT_EQ(seam.calls[0].database.get(), &document);
+  // The worker reads a copy of its own, which outlives the document.
+  ASSERT_NE(seam.calls[0].database, nullptr);
+  EXPECT_NE(seam.calls[0].database.get(), &document);
+  EXPECT_EQ(seam.calls[0].database->GetWaypoints().size(), 1u);
   EXPECT_EQ(seam.calls[0].usbPath, std::optional<std::wstring>(L"usb:1-1"));
   EXPECT_FALSE(seam.calls[0].portName.has_value());
   // The image's temporary file is the transfer's only.

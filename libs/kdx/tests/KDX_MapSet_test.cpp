@@ -111,7 +111,7 @@ struct Tile_t {
   bool elevation = false;
   // What each of its maps holds besides its name and id (default the small
   // map).
-  std::optional<mapkit::Map> content;
+  std::optional<mapkit::Map> content = std::nullopt;
 
   std::vector<mapkit::ImageFile> Files() const {
     std::vector<mapkit::ImageFile> files;
@@ -915,7 +915,9 @@ TEST_F(MapSetTest, RoutingAndElevationDataStayOutOfTheEstimateAndTheImageWhenAsk
     kdx::FileSizes_t sizes;
     kdx::ListMapSetFileSizes(sizes, db, scratch.wstring(), c.elevation);
     EXPECT_EQ(sizes.size(), p.tiles[0].Files().size() - c.absent.size() + 1);  // and the directory
-    if (c.routeCalcData && c.elevation) EXPECT_EQ(kdx::EstimateMapDataSize(db, scratch.wstring(), c.elevation), all);
+    if (c.routeCalcData && c.elevation) {
+      EXPECT_EQ(kdx::EstimateMapDataSize(db, scratch.wstring(), c.elevation), all);
+    }
 
     const fs::path out = Dir() / "filtered.img";
     fs::remove(out);

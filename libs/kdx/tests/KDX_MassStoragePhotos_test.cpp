@@ -187,7 +187,9 @@ TEST(MassStoragePhotos, APhotoTheUnitHasAtTheSameOrALaterTimeIsNotSentAgain) {
     InsertWithLinks(db, Named(L"Plain"), {WidePath(local)});
     u.unit->SendGeotaggedPhotos(db, u.cancel, u.progress);
     EXPECT_EQ(vdtest::ReadFileBytes(u.drive.dir / "DCIM/summit.jpg"), c.sent ? "new summit" : "old summit");
-    if (c.sent) EXPECT_EQ(fs::last_write_time(u.drive.dir / "DCIM/summit.jpg"), fs::last_write_time(local));
+    if (c.sent) {
+      EXPECT_EQ(fs::last_write_time(u.drive.dir / "DCIM/summit.jpg"), fs::last_write_time(local));
+    }
     EXPECT_EQ(u.drive.List("DCIM"), (std::vector<std::string>{"summit.jpg"}));
     EXPECT_EQ(u.progress.Phases(), (std::vector<int>{12, 15}));
   }

@@ -15,6 +15,8 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Namespaces.h"
+#include "kdx/core/KDX_DevicePath.h"
+#include "kdx/core/KDX_MSTORTransfer.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "kdx/mapset/KDX_UserDataImage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
@@ -22,6 +24,7 @@
 #include "kdx/tests/KDX_TransferRecorders.h"
 #include "kdx/tests/KDX_UserDataSample.h"
 #include "kml/KML_Schemas.h"
+#include "mapkit/MapKitJnx.h"
 #include "support/TestEnv.h"
 #include "thr/THR_CancelRequested.h"
 #include "tui/TUI_ProgressDlgIntf.h"
@@ -387,6 +390,50 @@ TEST(MassStorageUserData, FitnessHistoryAddsTheTracksOfEveryLogAndWithoutItsLoca
   EXPECT_THROW(rig.unit->Receive(received, Kinds{1, 4}, rig.cancel, rig.progress, rig.messages), glo::ExitThread_t);
   ASSERT_EQ(rig.messages.shown.size(), 1u);
   EXPECT_EQ(rig.messages.shown[0].text, UnitDataText(8436));
+}
+
+// A unit's history folder or imagery folder holding a link to a file outside
+// the unit: the file outside is not read, the transfer names the link in
+// 8436's detail, and nothing of what the folder holds beside it is taken as
+// though the transfer had been whole.
+TEST(MassStorageUserData, ALinkAmongTheFitnessLogsOrTheImageryIsRefusedByNameAndNothingOutsideIsRead) {
+  const fs::path outside = vdtest::MakeTempDir("outside-unit");
+  const std::string log = FitnessLogText("2011-03-01T00:00:00Z", {"7", "8"});
+  mapkit::Jnx jnx;
+  jnx.text1 = "Outside";
+  jnx.tiles = {{1, 0, 64, 64, "tile", std::nullopt, "t.jpg", std::string("\xFF\xD8jpeg", 6)}};
+  vdtest::WriteFileBytes(outside / "private.swx", log);
+  vdtest::WriteFileBytes(outside / "private.jnx", mapkit::JnxBytes(jnx));
+  const devfile::Description d =
+      UnitWith({GpsDataType({UnitDataFile(kGpxFormat, "Korvex/GPX", "Current", "gpx")}),
+                {"FitnessHistory", {UnitDataFile(kSwxFormat, "Korvex/History", std::nullopt, "swx", "OutputFromUnit")}},
+                {"Hawkview", {UnitDataFile("JNX", "Korvex/Hawkview", std::nullopt, "jnx")}}});
+  const auto db = kdxtest::UserDataSample();
+  UnitDataRig_t rig(d);
+  rig.unit->SendUserDataFile(*db, Kinds{1}, rig.cancel, rig.progress, rig.messages,
+                             rig.drive.Root() + L"Korvex/GPX/Current.gpx");
+  rig.drive.Write("Korvex/History/run1.swx", log);
+  rig.drive.Write("Korvex/Hawkview/Alps.jnx", mapkit::JnxBytes(jnx));
+  fs::create_symlink(outside / "private.swx", rig.drive.dir / "Korvex/History/run2.swx");
+  fs::create_symlink(outside / "private.jnx", rig.drive.dir / "Korvex/Hawkview/Peek.jnx");
+
+  vdb::Database_t received(vdb::Name_t(L""), 32);
+  EXPECT_THROW(rig.unit->Receive(received, Kinds{1, 4}, rig.cancel, rig.progress, rig.messages), glo::ExitThread_t);
+  ASSERT_EQ(rig.messages.shown.size(), 1u);
+  const std::wstring link = rig.drive.Root() + L"Korvex/History/run2.swx";
+  EXPECT_EQ(rig.messages.shown[0].text, UnitDataText(8436) + L"\"" + link + L"\" " + kdx::kIsLink);
+  EXPECT_TRUE(received.GetTracks().empty());
+
+  vdb::Database_t imagery(vdb::Name_t(L""), 32);
+  try {
+    rig.unit->ReceiveRasterImagery(imagery, rig.cancel, rig.progress);
+    ADD_FAILURE() << "the link was read";
+  } catch (const kdx::MSTORTroubleCommunicating_t& e) {
+    EXPECT_EQ(e.GetDetail(), L"\"" + rig.drive.Root() + L"Korvex/Hawkview/Peek.jnx\" " + kdx::kIsLink);
+  }
+  for (const auto& [key, overlay] : imagery.GetKmlOverlays())
+    EXPECT_NE(overlay.jnxMetadata.Get().text1, L"Outside");
+  EXPECT_EQ(vdtest::ReadFileBytes(outside / "private.swx"), log);
 }
 
 // ---------------------------------------------------------------------------

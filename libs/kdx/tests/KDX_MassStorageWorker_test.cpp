@@ -22,10 +22,12 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Namespaces.h"
+#include "kdx/core/KDX_DevicePath.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
 #include "kdx/devices/KDX_Finder.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
 #include "kdx/devices/KDX_MSTORXferThread.h"
+#include "kdx/devices/KDX_TransferDialogs.h"
 #include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/mapset/KDX_UserDataImage.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
@@ -342,6 +344,23 @@ TEST(MassStorageWorker, AFailedOrCancelledImageCopyAtAnyChunkLeavesTheOldImageWh
   }
 }
 
+// A description whose location would lead off the unit: the user is told
+// which location and why, after 8436's text, and nothing is written.
+TEST(MassStorageWorker, ARefusedLocationShows8436NamingTheLocationAndWhy) {
+  const struct {
+    const char* folder;
+    std::wstring detail;
+  } cases[] = {{"Korvex/../../Escape", L"\"Korvex/../../Escape/Current.gpx\" " + std::wstring(kdx::kClimbsOut)},
+               {"Korvex/C:/GPX", L"\"Korvex/C:/GPX/Current.gpx\" " + std::wstring(kdx::kNamesDrive)}};
+  for (const auto& c : cases) {
+    UnitWorkerRig_t rig({{"GPSData", {WorkerFile(kWorkerGpx, c.folder, "Current", "gpx")}}});
+    AddWaypoints(*rig.params.database);
+    rig.Run(0, {1});
+    EXPECT_EQ(rig.Shown(), (std::vector<std::wstring>{WorkerText(8436) + c.detail})) << c.folder;
+    EXPECT_FALSE(rig.Has("Korvex/GPX")) << c.folder;
+  }
+}
+
 TEST(MassStorageWorker, UserDataGoesAsGpxWhereverItIsListedAndAnUnknownOrMissingIdentifierEndsWith8436) {
   {
     UnitWorkerRig_t rig({{"GPSData",
@@ -411,6 +430,64 @@ TEST(MassStorageWorker, AReceiveBringsBackTheMapSetAndTheUserDataOfASend) {
   EXPECT_EQ(received.GetMaps().begin()->productId, kWorkerProduct);
   EXPECT_EQ(received.GetVolumeLabel().text, L"Ridge set");
   EXPECT_EQ(received.GetWaypoints().size(), 2u);
+}
+
+// A map set that still holds tiles of a product no longer installed: each
+// such product is named once in 5797, its tiles stay off the unit, and the
+// installed tiles and the user data go as they would without them.
+TEST(MassStorageWorker, TilesOfAnUninstalledProductAreLeftOutWith5797AndTheRestIsSent) {
+  constexpr std::uint32_t kGoneProduct = (std::uint32_t(77) << 16) | 1;
+  const std::wstring gone = win::ResourceString_t(5797, __FILE__, __LINE__).Format(L"Gone Topo", __FILE__, __LINE__);
+  const struct {
+    bool withInstalledTile;
+    std::size_t mapsBack;
+  } cases[] = {{true, 1}, {false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withInstalledTile);
+    InstalledProduct_t product(1);
+    UnitWorkerRig_t rig({kAllImageFormats, kGpxData});
+    if (c.withInstalledTile) rig.SelectTile();
+    for (std::uint32_t tile : {5001u, 5002u})
+      rig.params.database->InsertMap(vdb::Map_t(tile, L"Gone tile", kGoneProduct, L"Gone Topo", L"Area"));
+    AddWaypoints(*rig.params.database);
+    const std::size_t mapsSent = rig.params.database->GetMaps().size();
+    rig.Run(0, {0, 1});
+    EXPECT_EQ(rig.Shown(), (std::vector<std::wstring>{gone}));
+    EXPECT_TRUE(rig.fatal.reports.empty());
+    EXPECT_TRUE(rig.Has("Korvex/GPX/Current.gpx"));
+    EXPECT_EQ(rig.Has("Korvex/Two/kmapsupp.img"), c.withInstalledTile);
+    // The document's own map set is as it was.
+    EXPECT_EQ(rig.params.database->GetMaps().size(), mapsSent);
+
+    rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+    rig.Run(1, {0, 1});
+    const vdb::Database_t& received = *rig.params.database;
+    ASSERT_EQ(received.GetMaps().size(), c.mapsBack);
+    if (c.mapsBack) {
+      EXPECT_EQ(received.GetMaps().begin()->productId, kWorkerProduct);
+      EXPECT_EQ(received.GetVolumeLabel().text, L"Ridge set");
+    }
+    EXPECT_EQ(received.GetWaypoints().size(), 2u);
+  }
+}
+
+// The send hands its worker a database of the worker's own: what the
+// document holds afterwards (File New) is not what the worker reads.
+TEST(MassStorageWorker, TheSendsWorkerReadsACopyOfTheDocumentThatOutlivesIt) {
+  UnitWorkerRig_t rig({kGpxData});
+  auto document = std::make_unique<vdb::Database_t>(vdb::Name_t(L""), 32);
+  AddWaypoints(*document);
+  std::shared_ptr<vdb::Database_t> handed;
+  kdx::SetMSTORTransferDialogRunner([&](const kdx::MSTORXferThread_t::Params_t& params) {
+    handed = params.database;
+    return kdx::kTransferDialogOk;
+  });
+  rig.unit->Send(*document, {1});
+  kdx::SetMSTORTransferDialogRunner(nullptr);
+  ASSERT_NE(handed, nullptr);
+  EXPECT_NE(handed.get(), document.get());
+  document.reset();
+  EXPECT_EQ(handed->GetWaypoints().size(), 2u);
 }
 
 TEST(MassStorageWorker, WithoutAMapImageTheWaypointsComeAndNothingAskedForShows5763) {

@@ -366,6 +366,39 @@ TEST(RemovableMediaDevice, OverlaysGoUnderTheirFoldersByASafeNameAndComeBack) {
   EXPECT_EQ(names, (std::set<std::wstring>{L".._Escape", L"Lake"}));
 }
 
+// A link in the medium's imagery or custom-map folder is never read: the
+// receive fails as a refused file, and the file it points at stays unread.
+TEST(RemovableMediaDevice, ALinkInTheImageryOrCustomMapsFolderIsRefused) {
+  const fs::path outside = vdtest::MakeTempDir("outside-card");
+  mapkit::Jnx jnx;
+  jnx.text1 = "Outside";
+  jnx.tiles = {{1, 0, 64, 64, "tile", std::nullopt, "t.jpg", std::string("\xFF\xD8jpeg", 6)}};
+  vdtest::WriteFileBytes(outside / "private.jnx", mapkit::JnxBytes(jnx));
+  const struct {
+    const char* link;
+    bool raster;
+  } cases[] = {{"Imagery/Peek.jnx", true}, {"CustomMaps/Peek.kmz", false}};
+  for (const auto& c : cases) {
+    kdxtest::Drive_t drive("card-links");
+    kdx::RemovableMedia_t card(drive.Root(), L"Card");
+    fs::create_directories(drive.dir / fs::path(c.link).parent_path());
+    fs::create_symlink(outside / "private.jnx", drive.dir / c.link);
+    vdb::Database_t received(vdb::Name_t(L""), 32);
+    thr::CancelRequestedFunctor_t cancel;
+    kdxtest::RecordingProgress_t progress;
+    try {
+      if (c.raster)
+        card.ReceiveRasterImagery(received, cancel, progress);
+      else
+        card.ReceiveCustomMaps(received, cancel, progress);
+      ADD_FAILURE() << c.link << " was read";
+    } catch (const kdx::RemovableMediaDeviceError_t& e) {
+      EXPECT_EQ(e.GetErrorCode(), win::kErrorAccessDenied) << c.link;
+    }
+    EXPECT_TRUE(received.GetKmlOverlays().empty()) << c.link;
+  }
+}
+
 // ---- Send -------------------------------------------------------------------
 
 TEST_F(RemovableMediaTest, MapsAndUserDataArePhasedAndWrittenToTheirPlaces) {
@@ -438,6 +471,21 @@ TEST_F(RemovableMediaTest, APreProgrammedImageAsksTwiceAndNoToEitherEndsBeforeAn
   }
 }
 
+// Tiles of a product that is no longer installed stay off the card with
+// 5797 naming the product; the installed tile and the user data go.
+TEST_F(RemovableMediaTest, TilesOfAnUninstalledProductAreLeftOutWith5797AndTheRestGoes) {
+  const auto document = rmtest::Document();
+  document->InsertMap(vdb::Map_t(9001, L"Gone", (std::uint32_t(88) << 16) | 2, L"Gone Charts", L"Sea"));
+  Run(0, {0, 1}, document);
+  EXPECT_TRUE(Completed());
+  EXPECT_EQ(recorders->messages.Texts(), std::vector<std::wstring>{rmtest::Res(5797, {L"Gone Charts"})});
+  const std::string image = Bytes("korvex/kmapsupp.img");
+  EXPECT_NE(image.find("VARDENTI"), std::string::npos);
+  EXPECT_EQ(image.find("Gone Charts"), std::string::npos);
+  EXPECT_TRUE(Exists("korvex/GPX/userdata.gpx"));
+  EXPECT_EQ(document->GetMaps().size(), 2u);
+}
+
 TEST_F(RemovableMediaTest, AnImageThatIsNoMapImageIsReplacedWithoutAQuestion) {
   drive.Write("Korvex/kmapsupp.img", std::string(4096, 'z'));
   Run(0, {0}, rmtest::Document());
@@ -469,6 +517,35 @@ TEST_F(RemovableMediaTest, AnOldImageOfTheNewSizeIsRoomEnoughAndOneByteLessIsNot
   ASSERT_EQ(recorders->messages.shown.size(), 1u);
   EXPECT_EQ(recorders->messages.shown[0].first.find(L"The map set is approximately"), 0u);
   EXPECT_TRUE(Bytes("korvex/kmapsupp.img") == smaller);
+}
+
+// The user-data files a send replaces count as room, as the old map image
+// does: a card with no free space takes files the size of the old ones, and
+// one byte less is too little.
+TEST_F(RemovableMediaTest, OldUserDataFilesOfTheNewSizeAreRoomEnoughAndOneByteLessIsNot) {
+  Run(0, {1, 3, 4}, rmtest::Document(false));
+  ASSERT_TRUE(Completed());
+  const std::string rez = Bytes("korvex/userdata/userdata.rez");
+  const std::string gpx = Bytes("korvex/GPX/userdata.gpx");
+  ASSERT_FALSE(rez.empty());
+  ASSERT_FALSE(gpx.empty());
+  files.freeSpace = 0;
+  drive.Write("korvex/userdata/userdata.rez", std::string(rez.size(), 'r'));
+  drive.Write("korvex/GPX/userdata.gpx", std::string(gpx.size(), 'g'));
+  recorders = std::make_shared<Recorders_t>();
+  Run(0, {1, 3, 4}, rmtest::Document(false));
+  EXPECT_TRUE(Completed());
+  EXPECT_TRUE(recorders->messages.shown.empty());
+  EXPECT_TRUE(Bytes("korvex/userdata/userdata.rez") == rez);
+  EXPECT_TRUE(Bytes("korvex/GPX/userdata.gpx") == gpx);
+
+  const std::string smaller(gpx.size() - 1, 'g');
+  drive.Write("korvex/GPX/userdata.gpx", smaller);
+  recorders = std::make_shared<Recorders_t>();
+  Run(0, {1, 3, 4}, rmtest::Document(false));
+  EXPECT_TRUE(EndedWithoutSuccess());
+  EXPECT_EQ(recorders->messages.Texts(), std::vector<std::wstring>{rmtest::Res(5747, {drive.Root()})});
+  EXPECT_TRUE(Bytes("korvex/GPX/userdata.gpx") == smaller);
 }
 
 TEST_F(RemovableMediaTest, UserDataThatDoesNotFitNamesTheRootAndWritesNeitherFile) {

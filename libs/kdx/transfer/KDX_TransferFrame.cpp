@@ -45,6 +45,10 @@ void ReportFailure(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
 
 }  // namespace
 
+std::shared_ptr<vdb::Database_t> SendCopyOf(const vdb::Database_t& database) {
+  return std::make_shared<vdb::Database_t>(database);
+}
+
 void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t& ui,
                              const DeviceCatchEntries_t& deviceEntries, const win::Event_t* stopEvent) {
   // A failure inside an entry ends the worker without further action.

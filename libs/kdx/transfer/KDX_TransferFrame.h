@@ -18,6 +18,7 @@
 #include "thr/THR_Thread.h"
 #include "tui/TUI_MessageBoxIntf.h"
 #include "tui/TUI_ProgressDlgIntf.h"
+#include "vdb/database/VDB_Database.h"
 #include "win/WIN_Event.h"
 
 namespace kdx {
@@ -60,6 +61,11 @@ using DeviceCatchEntries_t = std::function<bool(const std::exception_ptr&, Trans
 // every other failure is reported and the dialog closed. Nothing leaves it.
 // With the worker's stop event set, a dialog that cannot be reached is the
 // stop's doing and ends the worker quietly.
+// What a send's worker reads: a copy of the document's database of its own.
+// A worker that does not stop within its limit runs on after the dialog,
+// when the document may already hold something else (File New).
+std::shared_ptr<vdb::Database_t> SendCopyOf(const vdb::Database_t& database);
+
 void RunInTransferCatchChain(const std::function<void()>& body, TransferUiIntf_t& ui,
                              const DeviceCatchEntries_t& deviceEntries, const win::Event_t* stopEvent = nullptr);
 

@@ -165,6 +165,7 @@ LanguagePack_t ReadLanguagePack(const std::wstring& path, bool versionOnly) {
 
     std::size_t cap = 0;
     bool isDialog = false;
+    bool isImage = false;
     if (name == "version.txt") {
       if (haveVersion) Fail(path, __FILE__, __LINE__, L"version.txt: duplicate entry");
       cap = kMaxVersionBytes;
@@ -178,6 +179,11 @@ LanguagePack_t ReadLanguagePack(const std::wstring& path, bool versionOnly) {
       if (versionOnly) continue;
       isDialog = true;
       cap = kMaxDialogBytes;
+    } else if (name.size() > 11 && name.compare(0, 7, "images/") == 0 &&
+               name.compare(name.size() - 4, 4, ".png") == 0 && name.find('/', 7) == std::string::npos) {
+      if (versionOnly) continue;
+      isImage = true;
+      cap = kMaxImageBytes;
     } else {
       continue;
     }
@@ -193,6 +199,10 @@ LanguagePack_t ReadLanguagePack(const std::wstring& path, bool versionOnly) {
     } else if (isDialog) {
       std::string dialog = name.substr(8, name.size() - 12);
       if (!pack.dialogs.emplace(dialog, std::move(data)).second)
+        Fail(path, __FILE__, __LINE__, glo::FromUtf8(name) + L": duplicate entry");
+    } else if (isImage) {
+      std::string image = name.substr(7, name.size() - 11);
+      if (!pack.images.emplace(image, std::move(data)).second)
         Fail(path, __FILE__, __LINE__, glo::FromUtf8(name) + L": duplicate entry");
     }
   }

@@ -11,6 +11,7 @@
 //   strings.txt   the string table, in the format of resources/strings/en.txt:
 //                 UTF-8, "id<TAB>text" per line with C escapes, "#" comments.
 //   dialogs/NAME.xrc  one dialog template (wxWidgets XRC) per entry.
+//   images/NAME.png   one picture (bitmap or icon) per entry, NAME its id.
 //
 // Reading is bounded: entry count, entry sizes and the total are capped, the
 // declared sizes are checked against what inflates, CRCs are checked and
@@ -32,15 +33,17 @@ struct LanguagePack_t {
   std::map<std::wstring, std::wstring> versionStrings;
   std::map<unsigned, std::wstring> strings;
   std::map<std::string, std::string> dialogs;  // NAME -> XRC bytes
+  std::map<std::string, std::string> images;   // NAME -> PNG bytes
 };
 
 constexpr std::size_t kMaxPackEntries = 4096;
 constexpr std::size_t kMaxVersionBytes = 64 * 1024;
 constexpr std::size_t kMaxStringTableBytes = 8 * 1024 * 1024;
 constexpr std::size_t kMaxDialogBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxImageBytes = 4 * 1024 * 1024;
 constexpr std::size_t kMaxPackBytes = 64 * 1024 * 1024;
 
-// With versionOnly, strings.txt and the dialogs are not read.
+// With versionOnly, strings.txt, the dialogs and the images are not read.
 LanguagePack_t ReadLanguagePack(const std::wstring& path, bool versionOnly);
 
 // Parses a string table text; a malformed line, a bad escape or a duplicate

@@ -128,6 +128,22 @@ TEST(LanguagePack, DialogsAndVersionStringsAreRead) {
   EXPECT_FALSE(meta.GetString(L"BuildType").IsSet());
 }
 
+TEST(LanguagePack, PicturesAreReadByTheirIdAndOnlyAsDirectPngEntries) {
+  auto path = vdtest::MakeTempDir("pack") / "images.zip";
+  const std::string png("\x89PNG\r\n\x1a\nbanner", 14);
+  wintest::WriteZip(path, {{"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040904b0\n"},
+                           {"strings.txt", "1\tone\n"},
+                           {"images/105.png", png},
+                           {"images/deeper/106.png", png},
+                           {"images/107.bmp", png}});
+  auto pack = win::LoadLanguagePack(path.wstring());
+  EXPECT_EQ(win::FindImageResource(pack, "105"), glo::Optional_t<std::string>(png));
+  for (const char* absent : {"106", "deeper/106", "107", "108"})
+    EXPECT_FALSE(win::FindImageResource(pack, absent).IsSet()) << absent;
+  // The program's own module carries its pictures compiled in, not here.
+  EXPECT_FALSE(win::FindImageResource(win::GetProgramModule(), "105").IsSet());
+}
+
 TEST(LanguagePack, MalformedPacksAreRefused) {
   const std::string v = wintest::ProgramVersionText();
   const std::string translation = "\nTranslation\t040904b0\n";

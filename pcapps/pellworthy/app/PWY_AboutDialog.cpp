@@ -9,6 +9,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 
+#include "PWY_WizardPage.h"
 #include "afx/AFX_Image.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
@@ -56,7 +57,7 @@ void SimpleAboutDialog_t::OnInitDialog() {
     const int size = wxSystemSettings::GetMetric(wxSYS_ICON_X, this) > 0 ? wxSystemSettings::GetMetric(wxSYS_ICON_X, this) : 32;
     std::unique_ptr<gdi::DibSection_t> image;
     try {
-      image = gdi::LoadResourceImage(static_cast<int>(m_icon.Get()), L"ICON");
+      image = LoadPackImage(m_icon.Get(), L"ICON");
     } catch (const glo::Exception_t&) {
       image.reset();
     }

@@ -46,7 +46,10 @@ void StatusAndFinishPage_t::OnInitDialog() {
   AddPlaceholder(kIdcBanner, kPageBanner);
   AddPlaceholder(kIdcTransferPlace, {kColumn, 10, kColumnWidth, 70});
   AddText(kIdcResultText, {kColumn, 10, kColumnWidth, 60})->Hide();
-  AddText(kIdcFurtherHint, {kColumn, 90, kColumnWidth, 40}, PageString(176))->Hide();
+  // The hint is a text of the table, whichever layout holds it.
+  wxStaticText* hint = AddText(kIdcFurtherHint, {kColumn, 90, kColumnWidth, 40});
+  hint->SetLabel(PageString(176));
+  hint->Hide();
   Bind(tui::EVT_EMBEDDED_PROGRESS, &StatusAndFinishPage_t::OnTransferMessage, this);
 }
 
@@ -158,13 +161,15 @@ MultipleUpdatesPage_t::MultipleUpdatesPage_t(WizardSheet_t& sheet)
 void MultipleUpdatesPage_t::OnInitDialog() {
   AddPlaceholder(kIdcBanner, kPageBanner);
   AddText(kIdcListCaption, {kColumn, 4, kColumnWidth, 10}, "Choose the updates to install:");
-  m_list = new wxCheckListBox(this, kIdcUpdateList, afx::DlgPos(*this, {kColumn, 16, kColumnWidth, 50}),
+  m_list = AddControl<wxCheckListBox>(kIdcUpdateList, [this](wxWindow* parent) {
+    return new wxCheckListBox(parent, kIdcUpdateList, afx::DlgPos(*this, {kColumn, 16, kColumnWidth, 50}),
                               afx::DlgSize(*this, {kColumn, 16, kColumnWidth, 50}));
+  });
   AddPlaceholder(kIdcNotesView, {kColumn, 70, kColumnWidth, 86});
   AddText(kIdcListHint, {kColumn, 160, kColumnWidth, 18}, "Tick the updates to install, then click Next.");
   AddText(kIdcModeText, {kColumn, 10, kColumnWidth, 160})->Hide();
   m_preview = new afx::HtmlCtrl_t();
-  if (!m_preview->CreateFromPlaceholder(kIdcNotesView, this)) throw glo::Assert_t(__FILE__, __LINE__);
+  if (!m_preview->CreateFromPlaceholder(kIdcNotesView, ControlParent())) throw glo::Assert_t(__FILE__, __LINE__);
   m_preview->SetContextMenuSuppressed(true);
   m_list->Bind(wxEVT_CHECKLISTBOX, [this](wxCommandEvent&) { OnListChanged(); });
   m_list->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnListChanged(); });
@@ -241,8 +246,10 @@ PerformMultipleUpdatesPage_t::PerformMultipleUpdatesPage_t(WizardSheet_t& sheet)
 
 void PerformMultipleUpdatesPage_t::OnInitDialog() {
   AddPlaceholder(kIdcBanner, kPageBanner);
-  m_results = new wxListCtrl(this, kIdcResultList, afx::DlgPos(*this, {kColumn, 10, kColumnWidth, 120}),
-                             afx::DlgSize(*this, {kColumn, 10, kColumnWidth, 120}), wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_results = AddControl<wxListCtrl>(kIdcResultList, [this](wxWindow* parent) {
+    return new wxListCtrl(parent, kIdcResultList, afx::DlgPos(*this, {kColumn, 10, kColumnWidth, 120}),
+                          afx::DlgSize(*this, {kColumn, 10, kColumnWidth, 120}), wxLC_REPORT | wxLC_SINGLE_SEL);
+  });
   m_results->Hide();
   AddText(kIdcStoppedText, {kColumn, 136, kColumnWidth, 30},
           "The updates stopped here: the updates after this one were not sent.")
@@ -283,10 +290,14 @@ ReInstallPage_t::ReInstallPage_t(WizardSheet_t& sheet) : WizardPage_t(sheet, Pag
 
 void ReInstallPage_t::OnInitDialog() {
   AddPlaceholder(kIdcBanner, kPageBanner);
-  new wxRadioButton(this, kIdcInstallAgain, wxString(), afx::DlgPos(*this, {kColumn, 20, kColumnWidth, 24}),
-                    afx::DlgSize(*this, {kColumn, 20, kColumnWidth, 24}), wxRB_GROUP);
-  new wxRadioButton(this, kIdcLookFurther, wxString(), afx::DlgPos(*this, {kColumn, 50, kColumnWidth, 24}),
-                    afx::DlgSize(*this, {kColumn, 50, kColumnWidth, 24}));
+  AddControl<wxRadioButton>(kIdcInstallAgain, [this](wxWindow* parent) {
+    return new wxRadioButton(parent, kIdcInstallAgain, wxString(), afx::DlgPos(*this, {kColumn, 20, kColumnWidth, 24}),
+                             afx::DlgSize(*this, {kColumn, 20, kColumnWidth, 24}), wxRB_GROUP);
+  });
+  AddControl<wxRadioButton>(kIdcLookFurther, [this](wxWindow* parent) {
+    return new wxRadioButton(parent, kIdcLookFurther, wxString(), afx::DlgPos(*this, {kColumn, 50, kColumnWidth, 24}),
+                             afx::DlgSize(*this, {kColumn, 50, kColumnWidth, 24}));
+  });
   AddText(kIdcInstallAgainText, {kColumn, 20, kColumnWidth, 60},
           "Your unit already has this software version. Click Next to install it again.");
 }

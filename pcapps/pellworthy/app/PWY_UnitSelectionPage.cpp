@@ -74,7 +74,7 @@ void UnitSelectionPage_t::OnInitDialog() {
   AddPlaceholder(kIdcChooserPlace, {88, 42, 222, 100});
   AddText(kIdcSelectionHint, {88, 146, 222, 30});
   wxBusyCursor wait;
-  m_chooser = new UnitChooser_t(this, GetSheet().GetContext());
+  m_chooser = new UnitChooser_t(ControlParent(), GetSheet().GetContext());
   m_chooser->CreateInPlace(kIdcChooserPlace);
   m_chooser->AddListener(this);
   OnDeviceSelectionChanged();

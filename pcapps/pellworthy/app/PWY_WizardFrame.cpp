@@ -4,6 +4,7 @@
 #include <wx/icon.h>
 
 #include "PWY_AboutDialog.h"
+#include "PWY_WizardPage.h"
 #include "afx/AFX_Image.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageCodec.h"
@@ -27,7 +28,7 @@ void PostWizardMessage(wxWindow& window, unsigned message) {
 namespace {
 
 wxIcon ProgramIcon(int size) {
-  wxImage image = afx::ToWxImage(*gdi::LoadResourceImage(static_cast<int>(kProgramIcon), L"ICON"));
+  wxImage image = afx::ToWxImage(*LoadPackImage(kProgramIcon, L"ICON"));
   if (size > 0 && (image.GetWidth() != size || image.GetHeight() != size)) image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
   wxIcon icon;
   icon.CopyFromBitmap(wxBitmap(image));

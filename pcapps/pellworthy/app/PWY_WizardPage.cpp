@@ -3,11 +3,18 @@
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
 
+#include <cstdint>
+#include <memory>
+#include <string>
+
 #include "PWY_WizardSheet.h"
+#include "glo/GLO_Exception.h"
 #include "afx/AFX_Image.h"
 #include "gdi/GDI_DibSection.h"
+#include "gdi/GDI_Exception.h"
 #include "gdi/GDI_ImageCodec.h"
 #include "win/WIN_MessageBox.h"
+#include "win/WIN_ResourceModule.h"
 
 namespace app {
 
@@ -19,10 +26,45 @@ WizardPage_t::WizardPage_t(WizardSheet_t& sheet, PageId_t id, unsigned templateI
     wxPaintDC dc(this);
     PaintBanner(dc);
   });
-  m_banner = wxBitmap(afx::ToWxImage(*gdi::LoadResourceImage(static_cast<int>(kBannerBitmap), L"PNG")));
+  m_banner = wxBitmap(afx::ToWxImage(*LoadPackImage(kBannerBitmap, L"PNG")));
+}
+
+std::unique_ptr<gdi::DibSection_t> LoadPackImage(unsigned id, const wchar_t* type) {
+  std::unique_ptr<gdi::DibSection_t> image;
+  try {
+    const glo::Optional_t<std::string> png = win::FindImageResource(win::GetResourceModule(), std::to_string(id));
+    if (png.IsSet())
+      image = gdi::DecodeImage(reinterpret_cast<const std::uint8_t*>(png.Get().data()), png.Get().size()).image;
+  } catch (const glo::Exception_t&) {
+    image.reset();
+  }
+  if (!image) throw gdi::ImageLoadFailed_t(__FILE__, __LINE__, static_cast<int>(id), type);
+  return image;
 }
 
 WizardPage_t::~WizardPage_t() = default;
+
+void WizardPage_t::InitDialog() {
+  m_template = afx::LoadPackTemplate(this, m_templateId);
+  if (m_template != nullptr) {
+    // The panel covers the page: the banner goes onto it.
+    m_template->Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+      wxPaintDC dc(m_template);
+      PaintBanner(dc);
+    });
+  }
+  OnInitDialog();
+}
+
+wxWindow* WizardPage_t::TemplateControl(int id) {
+  wxWindow* control = m_template->FindWindow(id);
+  if (control == nullptr) ThrowBadTemplate();
+  return control;
+}
+
+void WizardPage_t::ThrowBadTemplate() const {
+  throw glo::Exception_t(__FILE__, __LINE__, L"Resource Id: " + std::to_wstring(m_templateId));
+}
 
 WizardData_t& WizardPage_t::GetData() const { return m_sheet.GetData(); }
 
@@ -64,10 +106,17 @@ void WizardPage_t::PaintBanner(wxDC& dc) {
 }
 
 wxStaticText* WizardPage_t::AddText(int id, const afx::DlgRect_t& rect, const wxString& label) {
+  if (m_template != nullptr) {
+    if (id == wxID_ANY) return nullptr;
+    auto* text = dynamic_cast<wxStaticText*>(TemplateControl(id));
+    if (text == nullptr) ThrowBadTemplate();
+    return text;
+  }
   return new wxStaticText(this, id, label, afx::DlgPos(*this, rect), afx::DlgSize(*this, rect), wxST_NO_AUTORESIZE);
 }
 
 wxWindow* WizardPage_t::AddPlaceholder(int id, const afx::DlgRect_t& rect) {
+  if (m_template != nullptr) return TemplateControl(id);
   return new wxStaticText(this, id, wxString(), afx::DlgPos(*this, rect), afx::DlgSize(*this, rect), wxST_NO_AUTORESIZE);
 }
 

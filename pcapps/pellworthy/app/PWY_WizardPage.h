@@ -1,14 +1,20 @@
 #pragma once
 // The base of the wizard's pages: a panel of the sheet's book with the
 // banner painted into control 1011, the Back that returns to the page that
-// jumped here, and Cancel ending the wizard. Layouts are built in dialog
-// units, the banner down the left side.
+// jumped here, and Cancel ending the wizard. The language pack carries each
+// page's template (dialogs/<template id>.xrc); the program's own layouts,
+// in dialog units with the banner down the left side, stand in only where a
+// pack has none.
+
+#include <functional>
+#include <memory>
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>
 
 #include "PWY_WizardData.h"
 #include "afx/AFX_DialogTemplate.h"
+#include "gdi/GDI_DibSection.h"
 
 class wxStaticText;
 class wxDC;
@@ -16,6 +22,11 @@ class wxDC;
 namespace app {
 
 class WizardSheet_t;
+
+// A picture of the language pack (images/<id>.png): the banner, the
+// program's icon. gdi::ImageLoadFailed_t naming the id when no pack is
+// registered, it has no such picture or the picture does not decode.
+std::unique_ptr<gdi::DibSection_t> LoadPackImage(unsigned id, const wchar_t* type);
 
 inline constexpr int kIdcBanner = 1011;
 inline constexpr unsigned kBannerBitmap = 105;
@@ -30,6 +41,9 @@ class WizardPage_t : public wxPanel {
   WizardPage_t(WizardSheet_t& sheet, PageId_t id, unsigned templateId);
   ~WizardPage_t() override;
 
+  // Once: makes the page from the language pack's template of its id (the
+  // program's own layout when the pack has none), then OnInitDialog.
+  void InitDialog();
   // Once, after the page's controls were made.
   virtual void OnInitDialog() {}
   // False: the page is not shown.
@@ -57,18 +71,39 @@ class WizardPage_t : public wxPanel {
   unsigned GetTemplateId() const { return m_templateId; }
 
  protected:
+  // With a template, each of these is the template's control of that id
+  // (its place and its text are the template's; a missing one fails as the
+  // template's fault); without, it is made here at the place given. A text
+  // without an id is the template's own and is made only without one
+  // (null with a template).
   // A static text (wrapping) in dialog units.
   wxStaticText* AddText(int id, const afx::DlgRect_t& rect, const wxString& label = wxString());
   // An empty placeholder control for an embedded window.
   wxWindow* AddPlaceholder(int id, const afx::DlgRect_t& rect);
+  // Any other control: make builds it on the parent given when there is no
+  // template.
+  template <class Control_t>
+  Control_t* AddControl(int id, const std::function<Control_t*(wxWindow* parent)>& make) {
+    if (m_template == nullptr) return make(this);
+    auto* control = dynamic_cast<Control_t*>(TemplateControl(id));
+    if (control == nullptr) ThrowBadTemplate();
+    return control;
+  }
+  // Where windows embedded at a placeholder go: the template's panel, which
+  // covers the page, or the page.
+  wxWindow* ControlParent() { return m_template != nullptr ? m_template : this; }
   // Sets a text and wraps it to the control's width.
   static void SetText(wxWindow* control, const wxString& text);
 
  private:
+  wxWindow* TemplateControl(int id);
+  [[noreturn]] void ThrowBadTemplate() const;
+
   WizardSheet_t& m_sheet;
   PageId_t m_id;
   unsigned m_templateId;
   wxBitmap m_banner;
+  wxPanel* m_template = nullptr;
 };
 
 }  // namespace app

@@ -99,7 +99,7 @@ void UpdatesPage_t::OnInitDialog() {
   }
   AddText(kIdcMoreInformation, {kLeft, 86, kWidth, 10});
   AddText(kIdcWhatComesNext, {kLeft, 110, kWidth, 60});
-  m_link->Initialize(this, kIdcMoreInformation);
+  m_link->Initialize(ControlParent(), kIdcMoreInformation);
 }
 
 bool UpdatesPage_t::OnSetActive() {
@@ -149,7 +149,7 @@ void NotesPageBase_t::OnInitDialog() {
   AddPlaceholder(kIdcNotesView, {kLeft, 28, kWidth, 120});
   AddText(kIdcWhatComesNext, {kLeft, 152, kWidth, 24});
   m_view = new afx::HtmlCtrl_t();
-  if (!m_view->CreateFromPlaceholder(kIdcNotesView, this)) throw glo::Assert_t(__FILE__, __LINE__);
+  if (!m_view->CreateFromPlaceholder(kIdcNotesView, ControlParent())) throw glo::Assert_t(__FILE__, __LINE__);
   m_view->SetContextMenuSuppressed(true);
 }
 
@@ -238,15 +238,19 @@ LicensePageBase_t::LicensePageBase_t(WizardSheet_t& sheet, PageId_t id) : Wizard
 void LicensePageBase_t::OnInitDialog() {
   AddPlaceholder(kIdcBanner, kBannerRect);
   AddText(kIdcLicenseLabel, {kLeft, 6, kWidth, 20});
-  auto* text = new wxTextCtrl(this, kIdcLicenseText, wxString(), afx::DlgPos(*this, {kLeft, 28, kWidth, 126}),
-                              afx::DlgSize(*this, {kLeft, 28, kWidth, 126}), wxTE_MULTILINE | wxTE_READONLY);
+  auto* text = AddControl<wxTextCtrl>(kIdcLicenseText, [this](wxWindow* parent) {
+    return new wxTextCtrl(parent, kIdcLicenseText, wxString(), afx::DlgPos(*this, {kLeft, 28, kWidth, 126}),
+                          afx::DlgSize(*this, {kLeft, 28, kWidth, 126}), wxTE_MULTILINE | wxTE_READONLY);
+  });
   // The text never keeps the focus: it goes to the sheet's Cancel.
   text->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
     event.Skip();
     CallAfter([this] { GetSheet().GetButton(win::kIdCancel).SetFocus(); });
   });
-  auto* box = new wxCheckBox(this, kIdcLicenseAccept, "I &accept the terms of this licence agreement",
-                             afx::DlgPos(*this, {kLeft, 160, kWidth, 12}), afx::DlgSize(*this, {kLeft, 160, kWidth, 12}));
+  auto* box = AddControl<wxCheckBox>(kIdcLicenseAccept, [this](wxWindow* parent) {
+    return new wxCheckBox(parent, kIdcLicenseAccept, "I &accept the terms of this licence agreement",
+                          afx::DlgPos(*this, {kLeft, 160, kWidth, 12}), afx::DlgSize(*this, {kLeft, 160, kWidth, 12}));
+  });
   box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnAcceptClicked(); });
 }
 

@@ -214,7 +214,7 @@ WizardSheet_t::WizardSheet_t(wxWindow* frame, WizardContext_t context)
   Add(new MultipleUpdatesPage_t(*this));
   Add(new PerformMultipleUpdatesPage_t(*this));
   Add(new MultipleLicensesPage_t(*this));
-  for (WizardPage_t* page : m_pages) page->OnInitDialog();
+  for (WizardPage_t* page : m_pages) page->InitDialog();
 
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->AddStretchSpacer();

@@ -9,12 +9,10 @@
 #include "PWY_BuildInfo.h"
 #include "PWY_XferDialog.h"
 #include "afx/AFX_WindowSystem.h"
-#include "vdres/CustomResources_pellworthy.h"
 #include "win/WIN_AppMetaData.h"
 
 int main(int argc, char** argv) {
   win::UseProgramBuild(vdres::kPellworthyBuild);
-  vdres::RegisterCustomResources_pellworthy();
 
   if (!afx::StartProgramWindowSystem(argc, argv, "Pellworthy")) return 1;
 

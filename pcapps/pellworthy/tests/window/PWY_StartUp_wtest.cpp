@@ -49,7 +49,6 @@
 #include "support/TestChild.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
-#include "vdres/CustomResources_pellworthy.h"
 #include "upd/UPD_Binding.h"
 #include "upd/UPD_Update.h"
 #include "win/WIN_AppMetaData.h"
@@ -64,7 +63,6 @@ namespace fs = std::filesystem;
 // This test program is the updater: its build, before anything reads it.
 const bool kPellworthyProgram = [] {
   win::UseProgramBuild(vdres::kPellworthyBuild);
-  vdres::RegisterCustomResources_pellworthy();
   return true;
 }();
 

@@ -46,6 +46,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/GDI_Exception.h"
 #include "AFX_WindowHarness.h"
 #include "PWY_AboutDialog.h"
 #include "PWY_Application.h"
@@ -87,7 +88,6 @@
 #include "upd/UPD_Installer.h"
 #include "updw/UPDW_ServerSession.h"
 #include "updw/UPDW_SoftwareUpdatesDialog.h"
-#include "vdres/CustomResources_pellworthy.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_Md5.h"
 #include "win/WIN_MessageBox.h"
@@ -103,7 +103,6 @@ using WizardReply_t = vdtest::TestHttpServer_t::Reply_t;
 
 const bool kWizardProgram = [] {
   win::UseProgramBuild(vdres::kPellworthyBuild);
-  vdres::RegisterCustomResources_pellworthy();
   return true;
 }();
 
@@ -563,6 +562,31 @@ TEST_F(Wizard, WelcomeGreetsByTheCommandLinesFilesAndAnUnreachableServerGoesStra
   ASSERT_TRUE(app::Candidates_t::FromFileName("/files/015002300240.rgn", candidate));
   candidates.Add(candidate);
   Run([&](app::WizardFrame_t& frame) { EXPECT_EQ(ControlLabel(Active(frame), app::kIdcGreeting), Flat(PageText(161))); });
+}
+
+// The pages are the language pack's templates: the pack carries one per
+// page, and a page's controls are those of its template's panel, not ones
+// the program lays out itself.
+TEST_F(Wizard, EveryPageIsMadeFromItsTemplateInTheLanguagePack) {
+  Run([&](app::WizardFrame_t& frame) {
+    for (int index = 0; index < app::kPageCount; ++index) {
+      app::WizardPage_t& page = Sheet(frame).GetPage(static_cast<app::PageId_t>(index));
+      const std::string name = std::to_string(page.GetTemplateId());
+      ASSERT_TRUE(win::FindDialogResource(win::GetResourceModule(), name).IsSet()) << name;
+      wxWindow* banner = page.FindWindow(app::kIdcBanner);
+      ASSERT_NE(banner, nullptr) << name;
+      ASSERT_NE(banner->GetParent(), &page) << name;
+      EXPECT_EQ(banner->GetParent()->GetName(), wxString(name)) << name;
+    }
+  });
+  // The banner and the program's icon are the pack's pictures.
+  for (const unsigned picture : {app::kBannerBitmap, app::kProgramIcon}) {
+    ASSERT_TRUE(win::FindImageResource(win::GetResourceModule(), std::to_string(picture)).IsSet()) << picture;
+    EXPECT_GT(app::LoadPackImage(picture, L"PNG")->GetWidth(), 0) << picture;
+  }
+  // Without a pack there is no picture to be had.
+  win::SetResourceModule(nullptr);
+  EXPECT_THROW(app::LoadPackImage(app::kBannerBitmap, L"PNG"), gdi::ImageLoadFailed_t);
 }
 
 TEST_F(Wizard, ANewerUpdaterAcceptedStartsItsInstallerWithRestartAndClosesTheWizardDeclinedGoesOn) {
