@@ -43,16 +43,22 @@ TEST_F(RealInputContextMenu, TheRulersMeasurementOutlivesTheMapsContextMenu) {
   m_input.MoveTo(window, wxPoint(350, 260));
   ASSERT_EQ(ruler.GetState(), vd::Ruler_t::kMeasuring);
   // The menu runs its own loop until it goes: what happens while it shows
-  // is timed to come from inside that loop.
+  // comes from a timer inside that loop. The timer waits for the menu (the
+  // frame loses activation to it): on a loaded machine the button's release
+  // may come later than any fixed delay, and an Escape before the menu
+  // shows would leave the menu waiting for ever.
   bool menuShown = false;
   vd::Ruler_t::State_t whileShown = vd::Ruler_t::kIdle;
+  int ticks = 0;
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     menuShown = !frame.IsActive();
+    if (!menuShown && ++ticks < 100) return;
+    timer.Stop();
     whileShown = ruler.GetState();
     m_input.PostStroke(kEscapeKey);
   });
-  timer.StartOnce(600);
+  timer.Start(100);
   m_input.Click(3);
   vdtest::PumpUntil([&] { return !timer.IsRunning(); });
   EXPECT_TRUE(menuShown);
