@@ -1146,6 +1146,22 @@ inline std::uint32_t MDB_route_set_ref(std::uint32_t map_id, std::uint32_t road)
 // it on, 2 when it is full, 3 when the set is off.
 int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref);
 
+// An end point on a node, left by or reached along any of its arcs at the
+// class speed of class 2 both ways: how a search is seeded without the
+// snapping (the tests, the fuzzer).
+inline MDB_route_end_point MDB_route_node_end(std::uint32_t map_id, std::uint32_t node, std::int32_t lat,
+                                              std::int32_t lon) {
+  MDB_route_end_point e{};
+  e.lat = lat;
+  e.lon = lon;
+  e.node_a = static_cast<std::int32_t>(node);
+  e.node_b = -1;
+  e.road = -1;
+  e.map_id = map_id;
+  e.flags = MDB_END_SIDE_A | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
+  return e;
+}
+
 // One attempt (above). 0 with the result at the head of the aligned memory;
 // 1 bad arguments or parameters or a cancel; 2 memory too small or
 // exhausted before any meeting; 3 an end point has neither node, or the

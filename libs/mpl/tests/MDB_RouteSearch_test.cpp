@@ -210,15 +210,7 @@ struct GridMaps {
   }
   MDB_route_end_point OnNode(int vertex) const {
     const Vertex& x = graph.v[vertex];
-    MDB_route_end_point e{};
-    e.lat = x.lat;
-    e.lon = x.lon;
-    e.node_a = static_cast<std::int32_t>(x.offset);
-    e.node_b = -1;
-    e.road = -1;
-    e.map_id = descs[x.map].map_id;
-    e.flags = MDB_END_SIDE_A | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
-    return e;
+    return MDB_route_node_end(descs[x.map].map_id, x.offset, x.lat, x.lon);
   }
 };
 
@@ -1725,6 +1717,43 @@ TEST(RouteAssembly, ANodeThePathPassesOnItsRoadGetsAnExtraStep) {
     Assembly as(m);
     as.start.node_a = static_cast<std::int32_t>(a.Node(0));
     EXPECT_EQ(as.Run(a, 0), 2);
+  }
+}
+
+// Road 10 of FourOnARoad damaged: the arc on from n2 points back to n1, so
+// the road never reaches n3 along its direction.
+mapkit::RouteNet FourOnARoadLoopingBack() {
+  mapkit::RouteNet net = FourOnARoad();
+  for (mapkit::RouteArc& arc : net.groups[0].nodes[2].arcs)
+    if (!arc.against) arc.target = 1;
+  return net;
+}
+
+// The steps along a road stop at a node the walk passed: with the work
+// memory of a whole route (the caller would double it after status 2 and
+// walk the loop again) the assembly ends with status 1, having added a
+// step for each node at most twice.
+TEST(RouteAssembly, ARoadThatLoopsBackInADamagedNetworkEndsTheAssembly) {
+  GridMaps m;
+  m.Put("LOOP", FourOnARoadLoopingBack());
+  const std::uint32_t units = static_cast<std::uint32_t>((std::uint64_t{1000} << 32) / 40076594u);
+  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+  a.steps.resize(4096);
+  a.result.steps = a.steps.data();
+  a.steps[0].length = units;
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  EXPECT_EQ(as.Run(a, 4000), 1);
+  EXPECT_LE(a.result.step_count, 2u + 2 * 4);
+  // The whole route: the search meets the goal's direction at n2, and the
+  // path's one step along road 10 loops in the assembly.
+  auto vertex = [&](int k) { return m.graph.index.at({0, m.layouts[0].nodeOffset[0][k]}); };
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  for (std::uint32_t size : {1u << 16, 1u << 20}) {
+    SCOPED_TRACE(size);
+    const RouteRun r = Route(m, 0, m.OnNode(vertex(0)), 0, m.OnNode(vertex(3)), &p, size);
+    EXPECT_EQ(r.status, MDB_FAIL);
   }
 }
 
