@@ -2142,3 +2142,72 @@ TEST(RouteSearchRules, SeedsMeetingAtANodeArriveAlongTheirEndRoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dual carriageway's end: the eastbound carriageway (road 20, one-way)
+// from S to J, where the westbound one (road 21, one-way) leaves back west
+// at a sharp angle towards G; road 22 goes on south from J to M and road 23
+// from M back to G, the long way round. `first` is the length of S - J,
+// `round` that of M - G.
+mapkit::RouteNet CarriagewayEnd(std::uint32_t first, std::uint32_t round) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink east = Road(20), west = Road(21);
+  east.oneWay = west.oneWay = true;
+  g.links = {east, west, Road(22), Road(23)};
+  auto node = [](std::int32_t lat, std::int32_t lon) {
+    mapkit::RouteNode n;
+    n.lat = lat;
+    n.lon = lon;
+    return n;
+  };
+  enum { S, J, G, M };
+  std::vector<mapkit::RouteNode> n = {node(0, 0), node(0, 2 * kGridStep), node(-kGridStep / 4, 0),
+                                      node(-2 * kGridStep, 2 * kGridStep)};
+  AddArc(n, S, J, 0, false, 64, first);
+  AddArc(n, J, S, 0, true, 192, first);
+  AddArc(n, J, G, 1, false, 184, 40);  // 120/256 of a turn from arriving east: inside the U-turn band
+  AddArc(n, G, J, 1, true, 56, 40);
+  AddArc(n, J, M, 2, false, 128, 40);
+  AddArc(n, M, J, 2, true, 0, 40);
+  AddArc(n, M, G, 3, false, 224, round);
+  AddArc(n, G, M, 3, true, 96, round);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// With U-turns barred the route never turns sharply back from one one-way
+// carriageway onto the other; allowed, it does, when that is the quicker
+// way. The lengths move where the two directions meet: beyond J on either
+// side, or at J itself.
+TEST(RouteSearchRules, ASharpUTurnBetweenOneWayCarriagewaysIsDroppedWhenUTurnsAreBarred) {
+  struct Case {
+    std::uint32_t first, round;
+  };
+  for (const Case c : {Case{40, 2000}, Case{2000, 2000}, Case{2000, 4000}, Case{40, 400}}) {
+    SCOPED_TRACE(std::to_string(c.first) + ", " + std::to_string(c.round));
+    for (const std::uint8_t uturns : {0, 1}) {
+      SCOPED_TRACE(uturns ? "U-turns allowed" : "U-turns barred");
+      GridMaps m;
+      m.Put("DUAL", CarriagewayEnd(c.first, c.round));
+      auto vertex = [&](int k) { return m.graph.index.at({0, m.layouts[0].nodeOffset[0][k]}); };
+      MDB_route_params p;
+      MDB_route_params_init(&p);
+      p.uturns_allowed = uturns;
+      const RouteRun r = Route(m, 0, m.OnNode(vertex(0)), 0, m.OnNode(vertex(2)), &p);
+      ASSERT_EQ(r.status, 0);
+      bool via_m = false, on_21 = false;
+      for (std::uint32_t i = 0; i < r.result()->step_count; ++i) {
+        const MDB_route_step& st = r.result()->steps[i];
+        via_m = via_m || MDB_route_step_node(st) == m.layouts[0].nodeOffset[0][3];
+        on_21 = on_21 || MDB_route_step_road(st) == 21;
+      }
+      EXPECT_EQ(on_21, uturns == 1);
+      EXPECT_EQ(via_m, uturns == 0);
+    }
+  }
+}
+
+}  // namespace
