@@ -460,6 +460,19 @@ int MDB_route_ctx_store(MDB_route_ctx* ctx, std::uint8_t* pool, std::uint8_t* en
 MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* ctx, int dir);
 int MDB_route_label_close(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
 
+// A label the search does not make because it would be freed as soon as
+// made (a successor left behind below its direction's level) leaves the
+// store as making and freeing it would. The store's low-water mark of free
+// blocks decides when it reclaims labels, and the peak of open labels is
+// reported: a search that skipped them would prune at other times than one
+// that made the label, and so find other routes. With a block free only the
+// two marks move; without one the allocation runs, with the reclamation it
+// may start, and the block goes straight back. `apply` false only asks
+// whether anything would change, so that the caller can skip working the
+// successor out at all.
+enum : int { MDB_LABEL_UNMADE_NO_ROOM = -1, MDB_LABEL_UNMADE_SAME = 0, MDB_LABEL_UNMADE_CHANGED = 1 };
+int MDB_route_label_unmade(MDB_route_ctx* ctx, int dir, bool apply);
+
 // Closed tables.
 MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* ctx, int table, std::uint32_t handle);
 void MDB_route_closed_remove(MDB_route_ctx* ctx, int table, std::uint32_t handle);
