@@ -1,7 +1,8 @@
 // Writes the seed corpus of the routing fuzzer: networks made by mapkit
 // (a grid over several groups, every arc length form, extra-byte kinds,
 // wide deltas, target tables past index 63, restriction records, links with
-// alternative attributes) in the fuzzer's input form (RoutingFuzz.h).
+// alternative attributes, a damaged road that leads back on itself) in the
+// fuzzer's input form (RoutingFuzz.h).
 
 #include <cstdio>
 #include <filesystem>
@@ -88,6 +89,38 @@ mapkit::RouteNet Sides() {
   net.formatFlags = 0x4000;
   for (mapkit::RouteGroup& g : net.groups)
     for (mapkit::RouteLink& l : g.links) l.sides = std::make_pair(std::uint8_t{1}, std::uint8_t{6});
+  return net;
+}
+
+// Four nodes west to east along road 10 (speed class 3, road class 1), the
+// arc on from the third damaged to lead back to the second: the route from
+// the first node to the last has its one step along road 10, and the walk
+// of its steps along the road comes round to a node it passed.
+mapkit::RouteNet LoopingRoad() {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink l;
+  l.road = 10;
+  l.speedClass = 3;
+  l.roadClass = 1;
+  g.links = {l};
+  std::vector<mapkit::RouteNode> n(4);
+  auto arc = [&](int from, int to, bool against) {
+    mapkit::RouteArc a;
+    a.target = to;
+    a.linkByte = true;
+    a.against = against;
+    a.length = 40;
+    a.heading = against ? 0 : 128;
+    n[from].arcs.push_back(a);
+  };
+  for (int i = 0; i < 4; ++i) n[i].lon = i * 0x800;
+  for (int i = 0; i < 3; ++i) {
+    arc(i, i == 2 ? 1 : i + 1, false);
+    arc(i + 1, i, true);
+  }
+  g.nodes = n;
+  net.groups = {g};
   return net;
 }
 
@@ -189,6 +222,7 @@ int main(int argc, char** argv) {
   write("grid-sides", Input(Sides(), 0, 0));
   write("restrictions", Input(Restricted(), 0, 0));
   write("junction-views", std::string(1, '\x03') + mapkit::WriteJcv(Views()));
+  write("looping-road", Input(LoopingRoad(), 0, 0));
   write("road-tables", std::string(1, '\x00') + RoadTables());
   return 0;
 }

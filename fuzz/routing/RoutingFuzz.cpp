@@ -8,6 +8,9 @@
 // buffer driven by the input's bytes. The same bytes are read as a
 // junction-view subfile (index entries, maps, roads) and as roads' exit and
 // sign tables (each road's tables at an offset the input's bytes choose).
+// Last routes from the first node that reads to the next ones, searched,
+// extracted and assembled in a small work memory, so that a network whose
+// arcs lead round in circles meets every loop of the route's steps.
 
 #include <cstddef>
 #include <cstdint>
@@ -255,6 +258,36 @@ void RoadTables(const mpl::MemoryFiles_t& files, std::uint32_t size) {
   MDB_file_close(&in.file);
 }
 
+// Routes from the first node that reads to each of the next few: an offset
+// inside a record may read as a node too, so the network's own last node
+// is not simply the last that reads.
+void Route(MDB_route_map_desc desc) {
+  constexpr std::size_t kGoals = 16;
+  const std::uint64_t nodes = std::uint64_t{desc.node_length} >> desc.node_shift;
+  std::vector<MDB_route_node> found;
+  for (std::uint32_t id = 0; id < nodes && id < routingfuzz::kMaxNodes && found.size() <= kGoals; ++id) {
+    MDB_route_group group{};
+    MDB_route_node node{};
+    node.id = id;
+    if (MDB_route_read_node(&desc, &group, &node, nullptr) == MDB_OK) found.push_back(node);
+  }
+  if (found.size() < 2) return;
+  desc.family = 17;
+  desc.product_code = 1;
+  desc.bounds = MDB_rect_type{0x7FFFFFF, 0x7FFFFFF, -0x7FFFFFF, -0x7FFFFFF};
+  const MDB_route_end_point start = MDB_route_node_end(desc.map_id, found[0].id, found[0].lat, found[0].lon);
+  constexpr std::uint32_t kWork = 1u << 18;
+  std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[kWork]);
+  for (std::size_t k = 1; k < found.size(); ++k) {
+    const MDB_route_end_point goal = MDB_route_node_end(desc.map_id, found[k].id, found[k].lat, found[k].lon);
+    MDB_route_params params;
+    MDB_route_params_init(&params);
+    MDB_route_stats stats{};
+    MDB_route_setup(&desc, &start, &desc, &goal, nullptr, memory.get(), kWork, &params, &stats, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -278,6 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       MDB_route_ctl_init(&ctl, groups, 3, links, 4);
       ctl.side_attribute = static_cast<std::uint8_t>(1 + (data[0] >> 7));
       Exercise(&desc, &ctl);
+      Route(desc);
     }
   }
   MDB_nod_close(&nod);

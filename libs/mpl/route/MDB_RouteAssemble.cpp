@@ -675,6 +675,40 @@ namespace mdb::route {
 namespace {
 
 // The state of one assembly, shared by its steps.
+// The walk of AssembleAlongRoad along one road: from a node the road's arc
+// in the step's direction leads to exactly one next node, so the nodes it
+// passes follow from the first. A sound network brings it to the next step's
+// node before it comes back to a node it passed; a damaged one (an arc that
+// points back along its road) would send it round the loop until the work
+// memory is full, and each attempt with more memory would do so again.
+// Brent's test sees the loop within twice its length, in constant space.
+struct RoadWalk {
+  std::uint32_t map = 0;
+  std::int64_t road = -1;
+  std::uint32_t last = kNone24;      // the node of the step the walk added last
+  std::uint32_t tortoise = kNone24;  // a node the walk passed
+  std::uint32_t power = 1, length = 1;
+
+  // Begins a walk at `node`, unless the step there is the walk's last one.
+  void From(std::uint32_t step_map, std::int64_t step_road, std::uint32_t node) {
+    if (step_map == map && step_road == road && node == last) return;
+    *this = RoadWalk{step_map, step_road, node, node, 1, 1};
+  }
+  // The next node of the walk; false when the walk has come back to a node
+  // it passed.
+  bool Passes(std::uint32_t node) {
+    if (node == tortoise) return false;
+    if (length == power) {
+      tortoise = node;
+      power *= 2;
+      length = 0;
+    }
+    ++length;
+    last = node;
+    return true;
+  }
+};
+
 struct Assembly {
   MDB_route_ctx* c;
   MDB_route_result* r;
@@ -696,6 +730,7 @@ struct Assembly {
   std::uint32_t exits_right = 0, exits_left = 0;  // passed on the roundabout so far
   std::uint32_t chain_countdown = 0;              // nodes of a matched chain still to come
   ChainAhead chain_ahead{};
+  RoadWalk walk{};
 };
 
 // What one step of the loop works out for the steps after it.
@@ -844,7 +879,12 @@ inline int AssembleAlongRoad(Assembly& a, std::uint32_t& i, MDB_route_step& step
   const bool ramp = current.kind == 1 || current.kind == MDB_ROAD_KIND_RAMP || a.prev.road_kind == 1 ||
                     a.prev.road_kind == MDB_ROAD_KIND_RAMP;
   if (current.road_class < 3 || ramp || views || a.chain_countdown > 0) {
+    a.walk.From(step.map_id, w.road, w.node);
+    const std::uint32_t before = a.r->step_count;
     if (const int st = MDB_route_insert_arc_step(s->desc, &c->ctl, a.r, &i, a.limit, true)) return st;
+    // A walk that comes round to a node it passed never meets the next
+    // step's node: the network is damaged.
+    if (a.r->step_count > before && !a.walk.Passes(MDB_route_step_node(a.r->steps[i + 1]))) return MDB_FAIL;
   }
   if (current.kind == MDB_ROAD_KIND_ROUNDABOUT) {
     MDB_route_ring_query q{s->desc, &c->ctl, CachedRoundabout, &a.kinds, a.barred_access, a.pedestrian,

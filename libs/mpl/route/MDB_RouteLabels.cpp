@@ -861,6 +861,25 @@ MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* c, int dir) {
   return static_cast<MDB_route_label*>(block);
 }
 
+int MDB_route_label_unmade(MDB_route_ctx* c, int dir, bool apply) {
+  MDB_label_store& s = c->store;
+  const std::uint32_t open = c->open_count[0] + c->open_count[1] + 1;
+  const bool peak = c->stats && open > c->stats->max_open;
+  if (s.free_head && s.low_water < s.free_blocks && !peak) return MDB_LABEL_UNMADE_SAME;
+  if (!apply) return MDB_LABEL_UNMADE_CHANGED;
+  if (!s.free_head) {
+    // A new label is in no open set yet: its block goes straight back.
+    MDB_route_label* n = MDB_route_label_alloc(c, dir);
+    if (!n) return MDB_LABEL_UNMADE_NO_ROOM;
+    MDB_label_pool_give(&s, n);
+    if (c->open_count[dir]) --c->open_count[dir];
+    return MDB_LABEL_UNMADE_CHANGED;
+  }
+  if (s.free_blocks - 1 < s.low_water) s.low_water = s.free_blocks - 1;
+  if (peak) c->stats->max_open = open;
+  return MDB_LABEL_UNMADE_CHANGED;
+}
+
 int MDB_route_label_close(MDB_route_ctx* c, int dir, MDB_route_label* label) {
   if (c->open_remove) c->open_remove(c, dir, label);
   if (c->open_count[dir]) --c->open_count[dir];

@@ -737,33 +737,6 @@ bool InBarredZone(MDB_route_dir& d, bool continuation, bool barred) {
   return false;
 }
 
-// A label block taken and given straight back, as a successor freed as soon
-// as it is made would take it. With a block free that leaves the store as it
-// was but for its low-water mark and the peak of open labels, which are set
-// here without touching the block; without one the allocation (and the
-// reclamation it may start) runs as it would. False without memory.
-bool TakeAndGiveBack(MDB_route_ctx* c, int dir) {
-  MDB_label_store& s = c->store;
-  if (!s.free_head) {
-    MDB_route_label* n = MDB_route_label_alloc(c, dir);
-    if (!n) return false;
-    FreeRaw(c, dir, n);
-    return true;
-  }
-  if (s.free_blocks - 1 < s.low_water) s.low_water = s.free_blocks - 1;
-  const std::uint32_t open = c->open_count[0] + c->open_count[1] + 1;
-  if (c->stats && open > c->stats->max_open) c->stats->max_open = open;
-  return true;
-}
-
-// TakeAndGiveBack would change nothing: a block is free and its marks lie
-// past it already.
-bool GivenBackUnseen(const MDB_route_ctx* c) {
-  const MDB_label_store& s = c->store;
-  return s.free_head && s.low_water < s.free_blocks &&
-         (!c->stats || c->stats->max_open > c->open_count[0] + c->open_count[1]);
-}
-
 // One arc of P's node: 0 whether followed or skipped, 2 without memory, or
 // a read status.
 // What following one arc works out step by step.
@@ -833,7 +806,7 @@ inline int ArcAdmitted(Expansion& e, std::uint32_t i, ArcFollow& f) {
   // dropped or not, and is not looked at further (the look-ahead and the
   // avoidances read maps: not where they would).
   if (f.left_behind && (d.zone_left || continuation) && !(arc.speed & MDB_ARC_LOOK_AHEAD) && !avoidances &&
-      GivenBackUnseen(c))
+      MDB_route_label_unmade(c, e.dir, false) == MDB_LABEL_UNMADE_SAME)
     return kArcDropped;
   if (e.node_seen && MDB_route_closed_find(c, e.dir, f.target, e.p->node, arc.index)) return kArcDropped;
   // P's map is the most recent one of the table, and reading it again
@@ -857,7 +830,7 @@ inline int ArcCosted(Expansion& e, std::uint32_t i, ArcFollow& f) {
   }
   if (!SuccessorCost(e, i, f.arc, f.restriction, f.left_behind ? nullptr : &f.g, &f.angle)) return kArcDropped;
   if (f.left_behind || (f.level < d.level && f.g > e.drop_limit)) {
-    if (!TakeAndGiveBack(c, e.dir)) return MDB_NO_ROOM;
+    if (MDB_route_label_unmade(c, e.dir, true) == MDB_LABEL_UNMADE_NO_ROOM) return MDB_NO_ROOM;
     InBarredZone(d, f.continuation, f.barred);
     return kArcDropped;
   }

@@ -460,6 +460,19 @@ int MDB_route_ctx_store(MDB_route_ctx* ctx, std::uint8_t* pool, std::uint8_t* en
 MDB_route_label* MDB_route_label_alloc(MDB_route_ctx* ctx, int dir);
 int MDB_route_label_close(MDB_route_ctx* ctx, int dir, MDB_route_label* label);
 
+// A label the search does not make because it would be freed as soon as
+// made (a successor left behind below its direction's level) leaves the
+// store as making and freeing it would. The store's low-water mark of free
+// blocks decides when it reclaims labels, and the peak of open labels is
+// reported: a search that skipped them would prune at other times than one
+// that made the label, and so find other routes. With a block free only the
+// two marks move; without one the allocation runs, with the reclamation it
+// may start, and the block goes straight back. `apply` false only asks
+// whether anything would change, so that the caller can skip working the
+// successor out at all.
+enum : int { MDB_LABEL_UNMADE_NO_ROOM = -1, MDB_LABEL_UNMADE_SAME = 0, MDB_LABEL_UNMADE_CHANGED = 1 };
+int MDB_route_label_unmade(MDB_route_ctx* ctx, int dir, bool apply);
+
 // Closed tables.
 MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* ctx, int table, std::uint32_t handle);
 void MDB_route_closed_remove(MDB_route_ctx* ctx, int table, std::uint32_t handle);
@@ -1145,6 +1158,22 @@ inline std::uint32_t MDB_route_set_ref(std::uint32_t map_id, std::uint32_t road)
 // The route-set test of a road reference: 0 when the set holds it or takes
 // it on, 2 when it is full, 3 when the set is off.
 int MDB_route_set_test(MDB_route_set* set, std::uint32_t ref);
+
+// An end point on a node, left by or reached along any of its arcs at the
+// class speed of class 2 both ways: how a search is seeded without the
+// snapping (the tests, the fuzzer).
+inline MDB_route_end_point MDB_route_node_end(std::uint32_t map_id, std::uint32_t node, std::int32_t lat,
+                                              std::int32_t lon) {
+  MDB_route_end_point e{};
+  e.lat = lat;
+  e.lon = lon;
+  e.node_a = static_cast<std::int32_t>(node);
+  e.node_b = -1;
+  e.road = -1;
+  e.map_id = map_id;
+  e.flags = MDB_END_SIDE_A | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
+  return e;
+}
 
 // One attempt (above). 0 with the result at the head of the aligned memory;
 // 1 bad arguments or parameters or a cancel; 2 memory too small or

@@ -1,11 +1,14 @@
 // Directory indexes cut short at every length, and with every byte of their
 // header changed, read through every reader: each read stays inside the
-// file (the sanitizer pass checks it) and ends in a status.
+// file (the sanitizer pass checks it) and ends in a status; a record that a
+// cut file still reads is the whole file's record.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MdrExercise.h"
@@ -15,6 +18,55 @@ namespace {
 
 using mpltest::OpenDirectory;
 
+// What a directory's map table, cities and street names read as, by
+// section and record, for the records that read well.
+std::map<std::pair<int, std::uint32_t>, std::string> RecordsRead(MDB_mdr_ctx* ctx) {
+  std::map<std::pair<int, std::uint32_t>, std::string> read;
+  MDB_mdr_load_code_table(ctx);  // compressed names need it
+  char text[151];
+  mpltest::ForRecords(ctx, 1, [&](std::uint32_t n) {
+    std::uint32_t id = 0;
+    if (MDB_mdr_get_map_id(ctx, n, &id) == MDB_OK) read[{1, n}] = std::to_string(id);
+  });
+  mpltest::ForRecords(ctx, 5, [&](std::uint32_t n) {
+    MDB_mdr_city_type city{};
+    if (MDB_mdr_read_city(ctx, &city, n) == MDB_OK &&
+        MDB_mdr_read_record(ctx, &city, 1, text, sizeof text, MDB_TXT_NARROW) == MDB_OK)
+      read[{5, n}] = text;
+  });
+  mpltest::ForRecords(ctx, 7, [&](std::uint32_t n) {
+    MDB_mdr_street_type street{};
+    if (MDB_mdr_read_name_entry(ctx, &street, n, 0, false, nullptr) == MDB_OK &&
+        MDB_mdr_read_record(ctx, &street, 2, text, sizeof text, MDB_TXT_NARROW) == MDB_OK)
+      read[{7, n}] = text;
+  });
+  return read;
+}
+
+// Opens the file cut at every `step` bytes and runs `exercise` over each
+// cut that opens: a record a cut file still reads is the whole file's
+// record (`expected`), and some cut reads some. The number of cuts opened.
+std::size_t HoldCutsToTheWhole(const mapkit::Bytes& whole,
+                               const std::map<std::pair<int, std::uint32_t>, std::string>& expected,
+                               std::size_t step, void (*exercise)(MDB_mdr_ctx*)) {
+  std::size_t opened = 0, read_in_cuts = 0;
+  for (std::size_t length = 0; length < whole.size(); length += step) {
+    OpenDirectory dir(7);
+    if (dir.OpenBytes(whole.substr(0, length)) != MDB_OK) continue;
+    ++opened;
+    exercise(dir.get());
+    for (const auto& [at, value] : RecordsRead(dir.get())) {
+      const auto it = expected.find(at);
+      EXPECT_NE(it, expected.end()) << length << ": section " << at.first << " record " << at.second;
+      if (it == expected.end()) continue;
+      EXPECT_EQ(value, it->second) << length << ": section " << at.first << " record " << at.second;
+      ++read_in_cuts;
+    }
+  }
+  EXPECT_GT(read_in_cuts, 0u);
+  return opened;
+}
+
 TEST(MdrCuts, EveryShorterFileReadsWithinBounds) {
   for (mapkit::Mdr m : {mpltest::RichFamily(), mpltest::CompressedFamily(), mpltest::PackedListFamily({1, 2, 3}, {4}),
                         mpltest::PackedFamily()}) {
@@ -23,14 +75,17 @@ TEST(MdrCuts, EveryShorterFileReadsWithinBounds) {
     m.survey.reset();
     m.surveyRecords.reset();
     const mapkit::Bytes whole = mapkit::WriteMdr(m);
-    std::size_t opened = 0;
-    for (std::size_t length = 0; length < whole.size(); ++length) {
-      OpenDirectory dir(7);
-      if (dir.OpenBytes(whole.substr(0, length)) != MDB_OK) continue;
-      ++opened;
-      mpltest::ExerciseDirectory(dir.get());
+    OpenDirectory all(7);
+    ASSERT_EQ(all.OpenBytes(whole), MDB_OK);
+    const auto expected = RecordsRead(all.get());
+    // The map table holds the family's maps in order (where the family has
+    // one: the packed list family names its maps elsewhere).
+    for (std::size_t k = 0; all->sections[1].count != 0 && k < m.maps.size(); ++k) {
+      const auto it = expected.find({1, static_cast<std::uint32_t>(k + 1)});
+      ASSERT_NE(it, expected.end()) << k;
+      EXPECT_EQ(it->second, std::to_string(m.maps[k])) << k;
     }
-    EXPECT_GT(opened, 100u);
+    EXPECT_GT(HoldCutsToTheWhole(whole, expected, 1, mpltest::ExerciseDirectory), 100u);
   }
 }
 
@@ -119,10 +174,10 @@ TEST(MdrCuts, ShorterNameFamiliesSearchWithinBounds) {
   mapkit::Mdr m = SmallNameFamily();
   m.common.headerLength = 704;
   const mapkit::Bytes whole = mapkit::WriteMdr(m);
-  for (std::size_t length = 0; length < whole.size(); length += 7) {
-    OpenDirectory dir(7);
-    if (dir.OpenBytes(whole.substr(0, length)) == MDB_OK) mpltest::ExerciseSearches(dir.get());
-  }
+  OpenDirectory all(7);
+  ASSERT_EQ(all.OpenBytes(whole), MDB_OK);
+  const auto expected = RecordsRead(all.get());
+  EXPECT_GT(HoldCutsToTheWhole(whole, expected, 7, mpltest::ExerciseSearches), 10u);
 }
 
 }  // namespace

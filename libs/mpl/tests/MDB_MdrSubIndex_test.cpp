@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -191,8 +193,28 @@ TEST(SubIndexEntries, TheSearchKnowsTwoCollations) {
   }
 }
 
+// The entries of every sub-index that read well, by sub-index and entry.
+std::map<std::pair<std::uint32_t, std::uint32_t>, MDB_mdr_subindex_entry> EntriesRead(MDB_mdr_ctx* ctx) {
+  std::map<std::pair<std::uint32_t, std::uint32_t>, MDB_mdr_subindex_entry> read;
+  MDB_mdr_subindex_table table{};
+  if (MDB_mdr_load_subindexes(ctx, &table) != MDB_OK) return read;
+  for (std::uint32_t k = 1; k <= table.count; ++k)
+    for (std::uint32_t a = 1; a <= table.subindexes[k - 1].count; ++a) {
+      MDB_mdr_subindex_entry e{};
+      if (MDB_mdr_read_subindex_entry(&table, a, k, &e) == MDB_OK) read[{k, a}] = e;
+    }
+  return read;
+}
+
+bool SameEntry(const MDB_mdr_subindex_entry& x, const MDB_mdr_subindex_entry& y) {
+  return x.map == y.map && x.second_name == y.second_name && x.first_name == y.first_name && x.item == y.item &&
+         x.value == y.value && x.flags == y.flags && x.lat == y.lat && x.lon == y.lon && x.filter1 == y.filter1 &&
+         x.filter2 == y.filter2;
+}
+
 // Every cut of a directory with sub-indexes ends in statuses, never in a
-// read outside the file.
+// read outside the file, and an entry a cut file still reads is the entry
+// the whole file holds.
 TEST(SubIndexEntries, EveryCutOfTheDirectoryReadsInsideIt) {
   mapkit::Mdr mdr;
   mdr.maps = {100, 200};
@@ -200,11 +222,47 @@ TEST(SubIndexEntries, EveryCutOfTheDirectoryReadsInsideIt) {
   located.wCoord = 12;
   mdr.subIndexes = {NamedEntries(), located};
   mdr.subIndexFlags = 1;
+  // Without the blocks that lie at the end of the file, the cut files open.
+  mdr.common.headerLength = 704;
+  mdr.survey.reset();
+  mdr.surveyRecords.reset();
   const mapkit::Bytes whole = mapkit::WriteMdr(mdr);
+  mpltest::OpenDirectory all;
+  ASSERT_EQ(all.OpenBytes(whole), MDB_OK);
+  const auto expected = EntriesRead(all.get());
+  // The fixture's entries of the first sub-index: names 10 and 20 (the
+  // first without a second name), items 3 and 0, values 40 and 5, flags 1
+  // and 0x30. The located one's entries come back with the status of their
+  // map's open, as the directory's maps are not there.
+  ASSERT_EQ(expected.size(), 2u);
+  const MDB_mdr_subindex_entry& first = expected.at({1, 1});
+  const MDB_mdr_subindex_entry& second = expected.at({1, 2});
+  EXPECT_EQ(first.second_name, 0xFFFFFFFFu);
+  EXPECT_EQ(first.first_name, 10u);
+  EXPECT_EQ(first.item, 3u);
+  EXPECT_EQ(first.value, 40u);
+  EXPECT_EQ(first.flags, 0x01u);
+  EXPECT_EQ(second.second_name, 20u);
+  EXPECT_EQ(second.first_name, 30u);
+  EXPECT_EQ(second.item, 0u);
+  EXPECT_EQ(second.value, 5u);
+  EXPECT_EQ(second.flags, 0x30u);
+  std::size_t opened = 0, read_in_cuts = 0;
   for (std::size_t length = 0; length <= whole.size(); ++length) {
-    mpltest::OpenDirectory directory;
-    if (directory.OpenBytes(whole.substr(0, length)) == MDB_OK) mpltest::ExerciseSubIndexes(directory.get());
+    SCOPED_TRACE(length);
+    mpltest::OpenDirectory directory(7);
+    if (directory.OpenBytes(whole.substr(0, length)) != MDB_OK) continue;
+    ++opened;
+    mpltest::ExerciseSubIndexes(directory.get());
+    for (const auto& [at, e] : EntriesRead(directory.get())) {
+      const auto it = expected.find(at);
+      ASSERT_NE(it, expected.end());
+      EXPECT_TRUE(SameEntry(e, it->second)) << at.first << " " << at.second;
+      if (length < whole.size()) ++read_in_cuts;
+    }
   }
+  EXPECT_GT(opened, 50u);
+  EXPECT_GT(read_in_cuts, 10u);
 }
 
 }  // namespace

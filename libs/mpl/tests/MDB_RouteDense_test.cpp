@@ -925,6 +925,22 @@ struct RouteOracle {
       }
     }
   }
+  // Whether a place lies on a stretch other than `own`: a snap may tie such
+  // a place to either road, as both lie at no distance from it (the kit's
+  // ramps run along the main road that passes under a motorway there).
+  bool OnAnotherStretch(const mapkit::LatLon& p, std::size_t own) const {
+    for (std::size_t k = 0; k < stretches.size(); ++k) {
+      const OracleStretch& o = stretches[k];
+      if (k == own || !o.straight) continue;
+      if (p.first < std::min(o.a.first, o.b.first) - 4 || p.first > std::max(o.a.first, o.b.first) + 4 ||
+          p.second < std::min(o.a.second, o.b.second) - 4 || p.second > std::max(o.a.second, o.b.second) + 4)
+        continue;
+      const double dx = double(o.b.second) - o.a.second, dy = double(o.b.first) - o.a.first;
+      const double cross = (double(p.second) - o.a.second) * dy - (double(p.first) - o.a.first) * dx;
+      if (std::abs(cross) <= 4 * std::hypot(dx, dy)) return true;
+    }
+    return false;
+  }
   bool FourMapCorner(const mapkit::LatLon& p) const {
     const auto it = corner_maps.find(p);
     return it != corner_maps.end() && it->second >= 4;
@@ -1107,8 +1123,10 @@ struct OracleTally {
 
 // Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
 // a share of them on roads of more than 64 nodes and on one-way rows; each
-// routed with the exhaustive settings and the defaults.
-OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs, std::uint32_t seed) {
+// routed with the exhaustive settings and the defaults. `long_roads_only`:
+// both ends of every pair on the long roads.
+OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs, std::uint32_t seed,
+                                 bool long_roads_only = false) {
   DenseWorld w(options);
   const RouteOracle oracle(w.product, DefaultClassSpeeds());
   std::vector<std::size_t> one_way;
@@ -1144,6 +1162,7 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
       const double f = metres / st.metres;
       e.at = {st.a.first + static_cast<std::int32_t>(std::lround((double(st.b.first) - st.a.first) * f)),
               st.a.second + static_cast<std::int32_t>(std::lround((double(st.b.second) - st.a.second) * f))};
+      if (oracle.OnAnotherStretch(e.at, k)) continue;
       e.stretch = k;
       e.from_a = st.metres * (double(e.at.first - st.a.first) + double(e.at.second - st.a.second)) /
                  (double(st.b.first - st.a.first) + double(st.b.second - st.a.second));
@@ -1151,7 +1170,7 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
     }
   };
   for (int pair = 0; pair < pairs; ++pair) {
-    const int kind = pair % 5;
+    const int kind = long_roads_only ? 2 : pair % 5;
     const RouteOracle::End s = end(kind, true), g = end(kind == 1 || kind == 2 ? kind : (pair / 5) % 5, false);
     if (s.at == g.at || (s.vertex < 0 && g.vertex < 0 && s.stretch == g.stretch)) continue;
     SCOPED_TRACE("pair " + std::to_string(pair) + ": " + std::to_string(s.at.first) + ", " +
@@ -1214,5 +1233,16 @@ TEST(RouteDenseOracle, OnThreeByThreeMapsEveryRouteOffTheFourMapCornersCostsTheO
   EXPECT_GT(t.one_ways, 30);
 }
 
+// Ends on roads of more than 64 nodes: a single map of 4 x 4 cells, 128
+// streets a side.
+TEST(RouteDenseOracle, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimum) {
+  mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(1);
+  o.cellsAcross = 4;
+  o.streetsPerCell = 32;
+  const OracleTally t = HoldAgainstTheOracle(o, 24, 13, true);
+  EXPECT_EQ(t.long_roads, 24);
+  EXPECT_GE(t.exact, 20);
+  EXPECT_GE(t.off_nodes, 12);
+}
 
 }  // namespace

@@ -210,15 +210,7 @@ struct GridMaps {
   }
   MDB_route_end_point OnNode(int vertex) const {
     const Vertex& x = graph.v[vertex];
-    MDB_route_end_point e{};
-    e.lat = x.lat;
-    e.lon = x.lon;
-    e.node_a = static_cast<std::int32_t>(x.offset);
-    e.node_b = -1;
-    e.road = -1;
-    e.map_id = descs[x.map].map_id;
-    e.flags = MDB_END_SIDE_A | 2u << 12 | 7u << 15 | 2u << 19 | 7u << 22;
-    return e;
+    return MDB_route_node_end(descs[x.map].map_id, x.offset, x.lat, x.lon);
   }
 };
 
@@ -1728,6 +1720,43 @@ TEST(RouteAssembly, ANodeThePathPassesOnItsRoadGetsAnExtraStep) {
   }
 }
 
+// Road 10 of FourOnARoad damaged: the arc on from n2 points back to n1, so
+// the road never reaches n3 along its direction.
+mapkit::RouteNet FourOnARoadLoopingBack() {
+  mapkit::RouteNet net = FourOnARoad();
+  for (mapkit::RouteArc& arc : net.groups[0].nodes[2].arcs)
+    if (!arc.against) arc.target = 1;
+  return net;
+}
+
+// The steps along a road stop at a node the walk passed: with the work
+// memory of a whole route (the caller would double it after status 2 and
+// walk the loop again) the assembly ends with status 1, having added a
+// step for each node at most twice.
+TEST(RouteAssembly, ARoadThatLoopsBackInADamagedNetworkEndsTheAssembly) {
+  GridMaps m;
+  m.Put("LOOP", FourOnARoadLoopingBack());
+  const std::uint32_t units = static_cast<std::uint32_t>((std::uint64_t{1000} << 32) / 40076594u);
+  StepArray a(m, {{0, 10}, {3, 0xFFFFFF}});
+  a.steps.resize(4096);
+  a.result.steps = a.steps.data();
+  a.steps[0].length = units;
+  Assembly as(m);
+  as.start.node_a = static_cast<std::int32_t>(a.Node(0));
+  EXPECT_EQ(as.Run(a, 4000), 1);
+  EXPECT_LE(a.result.step_count, 2u + 2 * 4);
+  // The whole route: the search meets the goal's direction at n2, and the
+  // path's one step along road 10 loops in the assembly.
+  auto vertex = [&](int k) { return m.graph.index.at({0, m.layouts[0].nodeOffset[0][k]}); };
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  for (std::uint32_t size : {1u << 16, 1u << 20}) {
+    SCOPED_TRACE(size);
+    const RouteRun r = Route(m, 0, m.OnNode(vertex(0)), 0, m.OnNode(vertex(3)), &p, size);
+    EXPECT_EQ(r.status, MDB_FAIL);
+  }
+}
+
 struct HostTimes {
   std::uint32_t unknown_from;  // the node whose step the host cannot time
   std::vector<std::uint32_t> asked;
@@ -2110,6 +2139,75 @@ TEST(RouteSearchRules, SeedsMeetingAtANodeArriveAlongTheirEndRoads) {
   ASSERT_EQ(changing.status, 0);
   ASSERT_EQ(same.status, 0);
   EXPECT_GT(changing.stats.best_cost, same.stats.best_cost);
+}
+
+}  // namespace
+
+namespace {
+
+// A dual carriageway's end: the eastbound carriageway (road 20, one-way)
+// from S to J, where the westbound one (road 21, one-way) leaves back west
+// at a sharp angle towards G; road 22 goes on south from J to M and road 23
+// from M back to G, the long way round. `first` is the length of S - J,
+// `round` that of M - G.
+mapkit::RouteNet CarriagewayEnd(std::uint32_t first, std::uint32_t round) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  mapkit::RouteLink east = Road(20), west = Road(21);
+  east.oneWay = west.oneWay = true;
+  g.links = {east, west, Road(22), Road(23)};
+  auto node = [](std::int32_t lat, std::int32_t lon) {
+    mapkit::RouteNode n;
+    n.lat = lat;
+    n.lon = lon;
+    return n;
+  };
+  enum { S, J, G, M };
+  std::vector<mapkit::RouteNode> n = {node(0, 0), node(0, 2 * kGridStep), node(-kGridStep / 4, 0),
+                                      node(-2 * kGridStep, 2 * kGridStep)};
+  AddArc(n, S, J, 0, false, 64, first);
+  AddArc(n, J, S, 0, true, 192, first);
+  AddArc(n, J, G, 1, false, 184, 40);  // 120/256 of a turn from arriving east: inside the U-turn band
+  AddArc(n, G, J, 1, true, 56, 40);
+  AddArc(n, J, M, 2, false, 128, 40);
+  AddArc(n, M, J, 2, true, 0, 40);
+  AddArc(n, M, G, 3, false, 224, round);
+  AddArc(n, G, M, 3, true, 96, round);
+  g.nodes = n;
+  net.groups = {g};
+  return net;
+}
+
+// With U-turns barred the route never turns sharply back from one one-way
+// carriageway onto the other; allowed, it does, when that is the quicker
+// way. The lengths move where the two directions meet: beyond J on either
+// side, or at J itself.
+TEST(RouteSearchRules, ASharpUTurnBetweenOneWayCarriagewaysIsDroppedWhenUTurnsAreBarred) {
+  struct Case {
+    std::uint32_t first, round;
+  };
+  for (const Case c : {Case{40, 2000}, Case{2000, 2000}, Case{2000, 4000}, Case{40, 400}}) {
+    SCOPED_TRACE(std::to_string(c.first) + ", " + std::to_string(c.round));
+    for (const std::uint8_t uturns : {0, 1}) {
+      SCOPED_TRACE(uturns ? "U-turns allowed" : "U-turns barred");
+      GridMaps m;
+      m.Put("DUAL", CarriagewayEnd(c.first, c.round));
+      auto vertex = [&](int k) { return m.graph.index.at({0, m.layouts[0].nodeOffset[0][k]}); };
+      MDB_route_params p;
+      MDB_route_params_init(&p);
+      p.uturns_allowed = uturns;
+      const RouteRun r = Route(m, 0, m.OnNode(vertex(0)), 0, m.OnNode(vertex(2)), &p);
+      ASSERT_EQ(r.status, 0);
+      bool via_m = false, on_21 = false;
+      for (std::uint32_t i = 0; i < r.result()->step_count; ++i) {
+        const MDB_route_step& st = r.result()->steps[i];
+        via_m = via_m || MDB_route_step_node(st) == m.layouts[0].nodeOffset[0][3];
+        on_21 = on_21 || MDB_route_step_road(st) == 21;
+      }
+      EXPECT_EQ(on_21, uturns == 1);
+      EXPECT_EQ(via_m, uturns == 0);
+    }
+  }
 }
 
 }  // namespace

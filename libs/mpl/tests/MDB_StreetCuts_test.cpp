@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 #include "mpl/tests/StreetExercise.h"
 #include "mpl/tests/StreetsFixture.h"
 
@@ -25,23 +29,54 @@ struct Town {
     }
     mpltest::ExerciseStreets(ctx, elm, main, 1);  // a reference inside a record
   }
+  // What the town's road records read as: each road's label references and
+  // length, by road, for the roads whose record reads well.
+  using Read = std::map<std::int32_t, std::vector<std::int64_t>>;
+  Read Roads(MDB_work_area_tag_type* ctx) const {
+    Read read;
+    for (const mapkit::PlacedRoad& r : placed.roads) {
+      MDB_ulnk_hdr_type road{};
+      road.road_ref = static_cast<std::int32_t>(r.reference);
+      if (MDB_net_read_road(ctx, &road, 0, nullptr, 0) != MDB_OK) continue;
+      std::vector<std::int64_t>& v = read[road.road_ref];
+      for (const MDB_road_name_type& n : road.names) v.push_back(n.label_offset);
+      v.push_back(road.length);
+    }
+    return read;
+  }
 };
 
+// Each cut opens and reads to statuses; a road record that still reads is
+// the whole town's record. `roads_cut`: the cut part is the road records,
+// so some records no longer read.
 template <typename Part>
-void CutTownEverywhere(const Town& town, Part part) {
+void CutTownEverywhere(const Town& town, Part part, bool roads_cut = false) {
   mapkit::Map probe = town.map;
   const std::size_t size = part(probe).size();
   ASSERT_GT(size, 0u);
-  std::size_t opened = 0;
+  mpltest::OpenMap all;
+  ASSERT_EQ(all.Open(town.map), MDB_OK);
+  const Town::Read whole = town.Roads(all.get());
+  ASSERT_EQ(whole.size(), town.placed.roads.size());
+  std::size_t opened = 0, fewer = 0;
   for (std::size_t length = 0; length < size; ++length) {
+    SCOPED_TRACE(length);
     mapkit::Map m = town.map;
     part(m).resize(length);
     mpltest::OpenMap map;
     if (map.Open(m) != MDB_OK) continue;
     town.Exercise(map.get());
     ++opened;
+    const Town::Read read = town.Roads(map.get());
+    for (const auto& [road, values] : read) EXPECT_EQ(values, whole.at(road)) << road;
+    if (read.size() < whole.size()) ++fewer;
   }
   EXPECT_EQ(opened, size);
+  if (roads_cut) {
+    EXPECT_GT(fewer, 0u);
+  } else {
+    EXPECT_EQ(fewer, 0u);
+  }
 }
 
 TEST(StreetCuts, TheWholeTownReadsWell) {
@@ -61,7 +96,7 @@ TEST(StreetCuts, TheWholeTownReadsWell) {
 
 TEST(StreetCuts, RoadRecordsAndTheRoadIndex) {
   const Town town;
-  CutTownEverywhere(town, [](mapkit::Map& m) -> Bytes& { return m.net->roads; });
+  CutTownEverywhere(town, [](mapkit::Map& m) -> Bytes& { return m.net->roads; }, true);
   CutTownEverywhere(town, [](mapkit::Map& m) -> Bytes& { return m.net->index; });
 }
 
