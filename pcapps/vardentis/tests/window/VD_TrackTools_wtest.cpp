@@ -214,7 +214,9 @@ TEST_F(TrackTools, ADragKeepsAPointPerSixPixelsOfPathEndsAtTheLastMoveAndTakesTh
     if (p.GetLongitude() > tile2West) {
       ++high;
       EXPECT_TRUE(p.GetAltitude().IsSet());
-      if (p.GetAltitude().IsSet()) EXPECT_NEAR(p.GetAltitude().Get(), vdapptest::kTileElevation, 1e-6);
+      if (p.GetAltitude().IsSet()) {
+        EXPECT_NEAR(p.GetAltitude().Get(), vdapptest::kTileElevation, 1e-6);
+      }
     } else {
       ++plain;
       EXPECT_FALSE(p.GetAltitude().IsSet());
@@ -520,7 +522,9 @@ TEST_F(TrackTools, ThePointToolSelectsAPointOrARunEitherWayAndEscEmptiesIt) {
     tool.OnLButtonDown(map::kMouseKeyLeft, c.press);
     gdi::Point_t at = c.press;
     for (const gdi::Point_t& move : c.moves) tool.OnMouseMove(map::kMouseKeyLeft, at = move);
-    if (c.begin == 9) EXPECT_FALSE(tool.HasOverlay());
+    if (c.begin == 9) {
+      EXPECT_FALSE(tool.HasOverlay());
+    }
     tool.OnLButtonUp(0, at);
     EXPECT_EQ(tool.GetState(), vd::TrackPointTool_t::kChoosePoints);
     EXPECT_EQ(RangeBegin(), c.begin);

@@ -70,7 +70,7 @@ struct Offered_t {
   kdx::TransferKinds_t kinds;
   bool optionsEmpty = false;
   // Not empty: the device shows an options window of this size.
-  wxSize options;
+  wxSize options = wxSize();
   // Whether its transfers complete; else they end unfinished.
   bool completes = true;
   // A device of a kind without transfers of its own.
