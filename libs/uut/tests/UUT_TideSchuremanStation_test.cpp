@@ -132,13 +132,13 @@ double FactorOf(Factor_t factor, const Astro_t& a) {
 
 // A station's constituent: a sum of base constituents (one term for a
 // base), by the library's row number.
-struct Term_t {
+struct BasePart_t {
   int times;
   const char* base;
 };
 struct Constituent_t {
   int row;
-  std::vector<Term_t> terms;
+  std::vector<BasePart_t> terms;
   double feet;
   double g;  // degrees, Greenwich
 };
@@ -157,7 +157,7 @@ struct Argument_t {
 
 Argument_t ArgumentOf(const Constituent_t& c, const Astro_t& at, const Astro_t& nodal) {
   Argument_t out;
-  for (const Term_t& t : c.terms) {
+  for (const BasePart_t& t : c.terms) {
     const Base_t& b = BaseNamed(t.base);
     const double args[5] = {at.T, at.s, at.h, at.p, at.p1};
     double v = b.phase, speed = 0;

@@ -29,6 +29,7 @@ namespace {
 
 using vdapptest::PaintCounter_t;
 using vdapptest::Picture_t;
+using vdapptest::Luminance;
 
 // Writes the picture as a PNG for a person to look at.
 void SavePicture(const Picture_t& picture, const std::filesystem::path& path) {
@@ -66,10 +67,6 @@ double DistanceToSegment(const Pixel_t& p, const Pixel_t& a, const Pixel_t& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
   const double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-int Luminance(std::uint32_t pixel) {
-  return (299 * int((pixel >> 16) & 0xFF) + 587 * int((pixel >> 8) & 0xFF) + 114 * int(pixel & 0xFF)) / 1000;
 }
 
 // Rows of a part of the picture that hold pixels darker than kInk, in bands

@@ -46,6 +46,12 @@ struct Picture_t {
   std::uint32_t At(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
+// A pixel's brightness, 0 to 255, by the Rec. 601 weights.
+inline int Luminance(int red, int green, int blue) { return (299 * red + 587 * green + 114 * blue) / 1000; }
+inline int Luminance(std::uint32_t pixel) {
+  return Luminance(int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF));
+}
+
 // Counts the paints of the window and the views its display completes.
 class PaintCounter_t : public map::MapListener_t {
  public:

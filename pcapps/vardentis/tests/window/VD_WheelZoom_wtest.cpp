@@ -33,10 +33,6 @@ namespace {
 
 using vdapptest::PaintCounter_t;
 
-int Luminance(const wxImage& image, int x, int y) {
-  return (299 * image.GetRed(x, y) + 587 * image.GetGreen(x, y) + 114 * image.GetBlue(x, y)) / 1000;
-}
-
 // The pixels of the window within the distance of a line the generator
 // wrote, as the window's projection puts them.
 class NearLines_t {
@@ -164,7 +160,7 @@ TEST_F(WheelZoom, NotchByNotchOntoACoastNothingDarkAwayFromTheLinesAndTheMiniMap
     wxPoint first;
     for (int y = 4; y < grab.GetHeight() - 45; ++y) {
       for (int x = 4; x < grab.GetWidth() - 4; ++x) {
-        if (skip.Contains(x, y) || Luminance(grab, x, y) >= 128 || near.IsNear(x, y)) continue;
+        if (skip.Contains(x, y) || vdapptest::Luminance(grab.GetRed(x, y), grab.GetGreen(x, y), grab.GetBlue(x, y)) >= 128 || near.IsNear(x, y)) continue;
         if (dark++ == 0) first = wxPoint(x, y);
       }
     }
