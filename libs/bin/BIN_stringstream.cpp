@@ -142,7 +142,15 @@ void stringstream::Write(const void* buffer, std::uint32_t count) {
     Reserve(static_cast<std::uint32_t>(end));
     m_size = static_cast<std::uint32_t>(end);
   }
-  std::memcpy(m_data.data() + m_writePosition, buffer, count);
+  std::uint8_t* to = m_data.data() + m_writePosition;
+  // Most writes are one field of a record, a few bytes: copied here, not
+  // through a library call each.
+  if (count <= 8) {
+    const auto* from = static_cast<const std::uint8_t*>(buffer);
+    for (std::uint32_t i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, buffer, count);
+  }
   m_writePosition = static_cast<std::uint32_t>(end);
 }
 

@@ -788,33 +788,12 @@ void Track_t::Read(DocContext_t& context) {
   ReadColor(context, fresh.color);
   std::uint32_t count = 0;
   in >> count;
-  // Room made once for the points: the count comes from outside, so it is
-  // believed only as far as the bytes left (each point takes at least one),
-  // and the first chunk never holds more than a chunk.
-  const std::int64_t remaining = in.good() ? in.Remaining() : -1;
-  if (remaining > 0 && count > 0) {
-    const std::uint64_t points = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(remaining));
-    fresh.m_chunks.reserve(static_cast<std::size_t>(points / (kChunkCapacity - 1) + 1));
-    fresh.m_chunks.emplace_back();
-    fresh.m_chunks.back().Own().points.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(points, kChunkCapacity)));
-  }
   // The points go straight into full chunks; the statistics are worked out
   // once per chunk afterwards instead of point by point, with the values
   // appending would give.
-  // A chunk at a time, so that the chunk is looked up and claimed once and
-  // not for every point; the chunks are the ones appending would make.
-  for (std::uint32_t i = 0; i < count && in.good();) {
-    if (fresh.m_chunks.empty())
-      fresh.m_chunks.emplace_back();
-    else if (fresh.m_chunks.back().GetPoints().size() == kChunkCapacity)
-      fresh.StartNextChunk();
-    Chunk_t::Data_t& chunk = fresh.m_chunks.back().Own();
-    chunk.stale = true;
-    fresh.m_summaryStale = true;
-    for (; i < count && chunk.points.size() < kChunkCapacity; ++i) {
-      chunk.points.emplace_back().ReadIntoBlank(context);
-      if (!in.good()) return;  // the fresh track is dropped whole
-    }
+  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
+    fresh.AppendStale().ReadIntoBlank(context);
+    if (!in.good()) return;  // the fresh track is dropped whole
   }
   for (Chunk_t& chunk : fresh.m_chunks) {
     Chunk_t::Data_t& data = chunk.Own();
