@@ -116,18 +116,23 @@ std::vector<std::uint16_t> Partition_t::GetChain(std::uint16_t first) const {
 }
 
 std::uint16_t Partition_t::AllocateAfter(std::uint16_t last) {
-  for (std::uint32_t b = m_tableBlocks; b < m_blocks; ++b) {
+  for (std::uint32_t b = std::max<std::uint32_t>(m_tableBlocks, m_freeFrom); b < m_blocks; ++b) {
     if (m_table[b] != 0) continue;
     m_table[b] = kEndOfChain;
     if (last != 0) m_table[last] = static_cast<std::uint16_t>(b);
     m_dirty = true;
+    m_freeFrom = b + 1;
     return static_cast<std::uint16_t>(b);
   }
+  m_freeFrom = m_blocks;
   throw DiskFull_t(__FILE__, __LINE__, m_name);
 }
 
 void Partition_t::FreeChain(std::uint16_t first) {
-  for (std::uint16_t b : GetChain(first)) m_table[b] = 0;
+  for (std::uint16_t b : GetChain(first)) {
+    m_table[b] = 0;
+    m_freeFrom = std::min<std::uint32_t>(m_freeFrom, b);
+  }
   m_dirty = true;
 }
 
@@ -137,6 +142,7 @@ void Partition_t::Format(std::uint16_t directoryEntries) {
   if (directoryEntries == 0 || std::uint32_t(m_tableBlocks) + dirBlocks > m_blocks)
     throw DiskFull_t(__FILE__, __LINE__, m_name);
   m_table.assign(m_blocks, 0);
+  m_freeFrom = 0;
   for (std::uint32_t b = 0; b < m_tableBlocks; ++b) m_table[b] = kEndOfChain;
   for (std::uint32_t i = 0; i < dirBlocks; ++i) {
     const std::uint32_t b = m_tableBlocks + i;
@@ -174,6 +180,7 @@ void Partition_t::Load() {
   std::vector<std::uint8_t> raw(std::size_t(m_blocks) * 2);
   m_disk->ReadBytes(GetBlockOffset(0), raw.data(), static_cast<std::uint32_t>(raw.size()));
   m_table.resize(m_blocks);
+  m_freeFrom = 0;
   for (std::uint32_t b = 0; b < m_blocks; ++b) {
     const std::uint16_t next = GetU16(raw.data() + 2 * b);
     if (next != 0 && next != kEndOfChain && next >= m_blocks)

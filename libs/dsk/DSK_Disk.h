@@ -149,6 +149,10 @@ class Partition_t {
   std::uint8_t m_exponent = 0;
   std::uint16_t m_tableBlocks = 0;
   std::vector<std::uint16_t> m_table;
+  // Every block below this one (past the tables) is in use: allocation,
+  // which takes the lowest free block, starts its search here instead of
+  // walking the whole table for every block of a large image.
+  std::uint32_t m_freeFrom = 0;
   std::vector<RawEntry_t> m_entries;
   DirectoryImpl_t m_directory;
   bool m_dirty = false;

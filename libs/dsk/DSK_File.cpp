@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <vector>
 
 #include "fil/FIL_File.h"
 #include "fil/FIL_FileError.h"
@@ -130,28 +132,49 @@ std::uint32_t File_t::Read(void* buffer, std::uint32_t count) {
 void File_t::Write(const void* buffer, std::uint32_t count) {
   CheckWritable();
   if (std::uint64_t(m_position) + count > UINT32_MAX) throw DiskFull_t(__FILE__, __LINE__, m_name);
+  if (count == 0) return;
   const std::uint32_t blockSize = m_partition->GetBlockSize();
   const auto* in = static_cast<const std::uint8_t*>(buffer);
+  // The blocks the bytes need come first, so that neighbouring blocks go to
+  // the medium in one write; on a full disk the bytes that have blocks are
+  // still written, as they would be block by block.
+  const std::uint64_t end = std::uint64_t(m_position) + count;
+  const std::uint64_t needed = (end + blockSize - 1) / blockSize;
+  std::exception_ptr full;
+  while (m_chain.size() < needed) {
+    std::uint16_t block = 0;
+    try {
+      block = m_partition->AllocateAfter(m_chain.empty() ? 0 : m_chain.back());
+    } catch (const DiskFull_t&) {
+      full = std::current_exception();
+      break;
+    }
+    m_chain.push_back(block);
+    if (m_chain.size() == 1) m_partition->SetEntry(m_entry, m_size, block);
+  }
+  const std::uint64_t room = std::min<std::uint64_t>(end, std::uint64_t(m_chain.size()) * blockSize);
+  const std::uint32_t writable = room > m_position ? static_cast<std::uint32_t>(room - m_position) : 0;
   std::uint32_t done = 0;
-  while (done < count) {
+  while (done < writable) {
     const std::uint32_t index = m_position / blockSize;
     const std::uint32_t offset = m_position % blockSize;
-    if (index >= m_chain.size()) {
-      const std::uint16_t block = m_partition->AllocateAfter(m_chain.empty() ? 0 : m_chain.back());
-      m_chain.push_back(block);
-      if (m_chain.size() == 1) m_partition->SetEntry(m_entry, m_size, block);
+    std::uint32_t n = std::min(writable - done, blockSize - offset);
+    std::uint32_t last = index;
+    while (n < writable - done && m_chain[last + 1] == m_chain[last] + 1) {
+      ++last;
+      n += std::min(writable - done - n, blockSize);
     }
-    const std::uint32_t n = std::min(count - done, blockSize - offset);
     m_disk->WriteBytes(m_partition->GetBlockOffset(m_chain[index]) + offset, in + done, n);
-    m_disk->ForgetBlock(*m_partition, m_chain[index]);
-    if (m_mappedBlock == std::int64_t(index)) m_mappedBlock = -1;
+    for (std::uint32_t i = index; i <= last; ++i) m_disk->ForgetBlock(*m_partition, m_chain[i]);
+    if (m_mappedBlock >= std::int64_t(index) && m_mappedBlock <= std::int64_t(last)) m_mappedBlock = -1;
     done += n;
     m_position += n;
-    if (m_position > m_size) {
-      m_size = m_position;
-      m_partition->SetEntry(m_entry, m_size, m_chain.front());
-    }
   }
+  if (m_position > m_size) {
+    m_size = m_position;
+    m_partition->SetEntry(m_entry, m_size, m_chain.front());
+  }
+  if (full) std::rethrow_exception(full);
 }
 
 std::uint32_t File_t::Map(const std::uint8_t*& data, std::uint32_t* bytesBefore) {
@@ -186,12 +209,13 @@ namespace {
 
 template <class Source_t>
 void CopyInChunks(Source_t& source, File_t& target) {
-  std::uint8_t chunk[File_t::kCopyChunk];
+  // Large pieces: every piece costs the medium a seek and a write.
+  std::vector<std::uint8_t> chunk(File_t::kCopyChunk);
   // Ends at the source's end: every pass reads at least a byte.
   for (;;) {
-    const std::uint32_t n = source.Read(chunk, sizeof chunk);
+    const std::uint32_t n = source.Read(chunk.data(), File_t::kCopyChunk);
     if (n == 0) break;
-    target.Write(chunk, n);
+    target.Write(chunk.data(), n);
   }
 }
 
@@ -214,11 +238,11 @@ void ExtractFile(File_t& source, const std::wstring& path) {
   try {
     win::OutputFileStream_t out(path);
     source.Seek(0);
-    char chunk[File_t::kCopyChunk];
+    std::vector<char> chunk(File_t::kCopyChunk);
     for (;;) {
-      const std::uint32_t n = source.Read(chunk, sizeof chunk);
+      const std::uint32_t n = source.Read(chunk.data(), File_t::kCopyChunk);
       if (n == 0) break;
-      out.write(chunk, n);
+      out.write(chunk.data(), n);
     }
     if (!out.Commit()) throw fil::FileError_t(__FILE__, __LINE__, path, L"The file cannot be written.");
   } catch (const win::FileError_t& e) {

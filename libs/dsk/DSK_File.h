@@ -14,7 +14,7 @@ class File_t : public fil::FileIntf_t {
  public:
   enum Mode_t { kRead = 0, kWrite = 1, kAppend = 2 };
   // Chunk of the copies in and out of the container.
-  static constexpr std::uint32_t kCopyChunk = 2048;
+  static constexpr std::uint32_t kCopyChunk = 65536;
 
   // The named file of the directory, not yet open.
   File_t(const std::wstring& name, DirectoryImpl_t& directory, int mode, Disk_t& disk);

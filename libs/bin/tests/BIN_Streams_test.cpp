@@ -145,6 +145,42 @@ TEST(Streams, StringsAndBools) {
   EXPECT_EQ(kept, "kept");
 }
 
+// The data a string stream holds after writes that overwrite, extend and
+// seek past the end, also when it is emptied and used again, or its data
+// taken: every byte is one written or a seek's zero fill.
+TEST(Streams, StringStreamDataAfterWritesSeeksAndReuse) {
+  bin::stringstream s;
+  for (int i = 0; i < 1000; ++i) s << static_cast<std::uint8_t>(i);  // many small writes
+  ASSERT_EQ(s.GetSize(), 1000u);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(s.GetData()[static_cast<std::size_t>(i)], static_cast<std::uint8_t>(i));
+  s.SeekWrite(998);
+  s << std::uint8_t{0xAA} << std::uint8_t{0xBB} << std::uint8_t{0xCC};
+  EXPECT_EQ(s.GetSize(), 1001u);
+  EXPECT_EQ((Bytes(s.GetData().end() - 4, s.GetData().end())), (Bytes{997 % 256, 0xAA, 0xBB, 0xCC}));
+
+  s.Empty();
+  EXPECT_EQ(s.GetSize(), 0u);
+  EXPECT_TRUE(s.GetData().empty());
+  EXPECT_EQ(s.Remaining(), 0);
+  // The old bytes are still in the emptied stream's memory: a seek past the
+  // end must give zeros, not them.
+  s << std::uint8_t{7};
+  s.SeekWrite(5);
+  s << std::uint8_t{9};
+  EXPECT_EQ(s.GetData(), (Bytes{7, 0, 0, 0, 0, 9}));
+  std::uint8_t first = 0;
+  s >> first;
+  EXPECT_EQ(first, 7);
+  EXPECT_EQ(s.Remaining(), 5);
+
+  const Bytes taken = s.TakeData();
+  EXPECT_EQ(taken, (Bytes{7, 0, 0, 0, 0, 9}));
+  EXPECT_EQ(s.GetSize(), 0u);
+  EXPECT_EQ(s.TellWrite(), 0);
+  s << std::uint8_t{1};
+  EXPECT_EQ(s.GetData(), (Bytes{1}));
+}
+
 TEST(Streams, WideStringsNeedACodePage) {
   bin::stringstream s;
   try {

@@ -242,6 +242,40 @@ TEST(Image, AFullPartitionKeepsEarlierFilesAndShrinkingNeedsAFreeTail) {
   EXPECT_EQ(ReadAll(a), std::string(2048, 'a'));
 }
 
+TEST(Image, BlocksGoLowestFreeFirstAndAFileOverScatteredBlocksReadsBack) {
+  glo::SmartPtr_t<dsk::MemoryMedia_t> medium(new dsk::MemoryMedia_t(L"card", 64 * 512));
+  glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(medium.Get(), dsk::Disk_t::kUpdate, dsk::Geometry_t{1, 64, 1}));
+  // Blocks 0 and 1 hold the table and the directory; files start at 2.
+  dsk::Partition_t& p = disk->CreatePartition(L"MAPS", dsk::PartitionParams_t(12, 4), true);
+  const auto chainOf = [&p](const std::wstring& name) {
+    return p.GetChain(p.GetEntries()[static_cast<std::size_t>(p.FindEntry(name))].first);
+  };
+  dsk::File_t a(L"A", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+  dsk::File_t b(L"B", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+  a.Open();
+  b.Open();
+  a.Write(std::string(512, 'a').data(), 512);
+  b.Write(std::string(512, 'b').data(), 512);
+  a.Write(std::string(1024, 'A').data(), 1024);
+  b.Write(std::string(300, 'B').data(), 300);
+  EXPECT_EQ(chainOf(L"A"), (std::vector<std::uint16_t>{2, 4, 5}));
+  EXPECT_EQ(chainOf(L"B"), (std::vector<std::uint16_t>{3, 6}));
+  a.Close();
+  dsk::File_t emptied(L"A", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+  emptied.Open();  // blocks 2, 4 and 5 are free again, below B's second
+  emptied.Close();
+  // One write over freed blocks that are not all neighbours, then past B's.
+  std::string c;
+  for (int i = 0; i < 2100; ++i) c.push_back(static_cast<char>('0' + i % 10));
+  dsk::File_t file(L"C", p.GetDirectory(), dsk::File_t::kWrite, *disk);
+  file.Open();
+  file.Write(c.data(), 100);
+  file.Write(c.data() + 100, 2000);
+  EXPECT_EQ(chainOf(L"C"), (std::vector<std::uint16_t>{2, 4, 5, 7, 8}));
+  EXPECT_EQ(ReadAll(file), c);
+  EXPECT_EQ(ReadAll(b), std::string(512, 'b') + std::string(300, 'B'));
+}
+
 TEST(Image, FileFailures) {
   glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(Medium(GoldenImage()), dsk::Disk_t::kReadOnly));
   dsk::DirectoryImpl_t& dir = disk->GetPartition(0).GetDirectory();

@@ -18,10 +18,13 @@ namespace {
 
 // Builds the body in memory under a copy of the caller's header, then
 // appends it with its length and type, so the length is known before the
-// payload is written.
+// payload is written. One record's memory serves every record of a
+// document: a fresh one would grow (and, for a long track, map and unmap)
+// its buffer again for each.
 template <class Body>
-void WriteRecord(DocContext_t& context, std::uint8_t type, Body&& body) {
-  bin::record_t record(type);
+void WriteRecord(DocContext_t& context, bin::record_t& record, std::uint8_t type, Body&& body) {
+  record.Empty();
+  record.SetType(type);
   DocContext_t recordContext(static_cast<bin::ostream&>(record), context);
   body(recordContext);
   context.GetOutput() << record;
@@ -33,6 +36,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
   // Waypoints: the selected ones and those the selected routes use, so the
   // stream reads back whole.
   std::set<WaypointId_t, NameOrder_t> routeWaypoints;
+  bin::record_t record;
   if (selection != nullptr) {
     for (const auto& [key, route] : database.GetRoutes())
       if (selection->TakeRoute(key))
@@ -43,7 +47,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     const auto& key = item.first;
     const auto& waypoint = item.second;
     if (selection != nullptr && !selection->TakeWaypoint(key) && !routeWaypoints.count(key)) continue;
-    WriteRecord(context, kRecordWaypoint, [&](DocContext_t& c) {
+    WriteRecord(context, record, kRecordWaypoint, [&](DocContext_t& c) {
       key.Write(c);
       waypoint.Write(c);
     });
@@ -53,7 +57,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     const auto& key = item.first;
     const auto& route = item.second;
     if (selection != nullptr && !selection->TakeRoute(key)) continue;
-    WriteRecord(context, kRecordRoute, [&](DocContext_t& c) {
+    WriteRecord(context, record, kRecordRoute, [&](DocContext_t& c) {
       WriteRouteId(key, c);
       route.Write(c);
     });
@@ -63,7 +67,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     const auto& key = item.first;
     const auto& track = item.second;
     if (selection != nullptr && !selection->TakeTrack(key)) continue;
-    WriteRecord(context, kRecordTrack, [&](DocContext_t& c) {
+    WriteRecord(context, record, kRecordTrack, [&](DocContext_t& c) {
       WriteTrackId(key, c);
       track.Write(c);
     });
@@ -74,7 +78,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
       const auto& key = item.first;
       const auto& overlay = item.second;
       if (selection != nullptr && !selection->TakeKmlOverlay(key)) continue;
-      WriteRecord(context, kRecordKmlOverlay, [&](DocContext_t& c) {
+      WriteRecord(context, record, kRecordKmlOverlay, [&](DocContext_t& c) {
         WriteKmlOverlayId(key, c);
         WriteKmlOverlayBody(overlay, c);
       });
@@ -82,13 +86,13 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
   }
   for (const Route0Entry_t& entry : database.GetRoute0()) {
     if (selection != nullptr && !selection->TakeRoute(entry.route)) continue;
-    WriteRecord(context, kRecordRoute0, [&](DocContext_t& c) { WriteRoute0Entry(entry, c); });
+    WriteRecord(context, record, kRecordRoute0, [&](DocContext_t& c) { WriteRoute0Entry(entry, c); });
   }
   for (const Map_t& map : database.GetMaps()) {
     if (selection != nullptr && !selection->TakeMap(map)) continue;
-    WriteRecord(context, kRecordMap, [&](DocContext_t& c) { WriteMap(map, c); });
+    WriteRecord(context, record, kRecordMap, [&](DocContext_t& c) { WriteMap(map, c); });
   }
-  WriteRecord(context, kRecordVolumeLabel, [&](DocContext_t& c) { WriteVolumeLabel(database.GetVolumeLabel(), c); });
+  WriteRecord(context, record, kRecordVolumeLabel, [&](DocContext_t& c) { WriteVolumeLabel(database.GetVolumeLabel(), c); });
 }
 
 void Database_t::Write(DocContext_t& context) const { WriteRecords(context, *this, nullptr); }
@@ -113,7 +117,7 @@ std::vector<std::uint8_t> WriteDocumentBytes(const Database_t& database, const d
   if (report != nullptr) *report = written;
   // A document past the 4 GB that positions address cannot be built.
   if (stream.fail()) throw glo::OutOfRange_t(__FILE__, __LINE__, L"The document is too large.");
-  return stream.GetData();
+  return stream.TakeData();
 }
 
 DocWriteReport_t SaveDocumentFile(const std::wstring& path, const Database_t& database, const doc::Info_t& info) {
