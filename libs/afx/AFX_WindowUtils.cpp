@@ -2,10 +2,35 @@
 
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/window.h>
 
 #include "glo/GLO_Exception.h"
 
 namespace afx {
+
+wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& requested, const wxSize& needed) {
+  wxRect rect = requested;
+  wxSize hostSize = host.GetSize();
+  bool grew = false;
+  if (rect.width < needed.GetWidth()) {
+    hostSize.x += needed.GetWidth() - rect.width;
+    rect.width = needed.GetWidth();
+    grew = true;
+  }
+  if (rect.height < needed.GetHeight()) {
+    const int growth = needed.GetHeight() - rect.height;
+    const int below = requested.y + requested.height;
+    for (wxWindow* other : host.GetChildren()) {
+      if (other != child && !other->IsTopLevel() && other->GetPosition().y >= below)
+        other->Move(other->GetPosition() + wxPoint(0, growth));
+    }
+    hostSize.y += growth;
+    rect.height = needed.GetHeight();
+    grew = true;
+  }
+  if (grew) host.SetSize(hostSize);
+  return rect;
+}
 
 int GetCheckedRadioButton(wxWindow* dialog, int firstId) {
   wxWindow* item = dialog != nullptr ? dialog->FindWindow(firstId) : nullptr;

@@ -853,7 +853,9 @@ void WaypointDialog_t::ApplyDetailsLayout() {
   // A control the layout cuts off is hidden, so Tab never reaches it.
   wxWindow* holder = afx::GetDlgItem(this, kName)->GetParent();
   for (wxWindow* child : holder->GetChildren()) {
-    if (IsNeverShown(child->GetId())) continue;
+    // The drop-downs' popups are children of the dialog too: they show
+    // only while dropped down.
+    if (child->IsTopLevel() || IsNeverShown(child->GetId())) continue;
     child->Show(TopInDialog(*this, *child) < bottom);
   }
 }
