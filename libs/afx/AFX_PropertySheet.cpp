@@ -114,6 +114,8 @@ PropertyPage_t* PropertySheet_t::Page(int index) const {
 
 int PropertySheet_t::DoModal() {
   glo::Assert(m_startPage >= 0 && static_cast<std::size_t>(m_startPage) < m_book->GetPageCount(), __FILE__, __LINE__);
+  // The pages' texts first: the book's best size is that of its widest page.
+  WidenDialogForTexts(*this);
   GetSizer()->Fit(this);
   SetActivePage(m_startPage);
   if (PropertyPage_t* page = Page(m_startPage)) page->OnSetActive();

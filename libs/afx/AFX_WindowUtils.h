@@ -25,6 +25,19 @@ int GetCheckedRadioButton(wxWindow* dialog, int firstId);
 // child's rectangle; the child itself is not moved.
 wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& requested, const wxSize& needed);
 
+// Templates are laid out in dialog units, and the theme may draw a text
+// (button, label, check box, drop-down) wider than the template's width for
+// it. Each such control widens to the width the toolkit asks for, together
+// with the controls of its column (same left edge and width); what lies to
+// the column's right moves right, and what reaches across its right edge
+// widens, by as much. The
+// panels and the pages of book controls among the children are widened the
+// same way first. Answers how much wider the host's client area must be;
+// the host itself is not resized.
+int WidenForTexts(wxWindow& host);
+// The same for a dialog, whose client area then grows by as much.
+void WidenDialogForTexts(wxWindow& dialog);
+
 // Appends a separator when the menu already has entries.
 void AppendMenuSeparator(wxMenu& menu);
 

@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "frame/VD_MainFrame.h"
 #include "mapkit/MapKitMdr.h"
 #include "mapview/VD_MapWindow.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/records/VDB_Route.h"
@@ -187,6 +189,13 @@ TEST_P(EveryDialog, ShowsEveryControlWhollyNoneOverAnotherNoneCutAndNoStrayWindo
     shown = true;
     vdapptest::LayoutCheck_t check(c.name, before);
     check.CheckAtDefaultAndMinimumSize(dialog);
+    // For a look at the dialogs in review: VD_LAYOUT_SHOTS names a folder
+    // that gets each dialog as the X server shows it.
+    if (const char* folder = std::getenv("VD_LAYOUT_SHOTS")) {
+      vdtest::RealInput_t input;
+      const wxImage shot = input.GrabClient(dialog);
+      if (shot.IsOk()) shot.SaveFile(std::string(folder) + "/" + c.name + ".png", wxBITMAP_TYPE_PNG);
+    }
     faults = check.GetFaults();
     dialog.EndModal(wxID_CANCEL);
   });
