@@ -3,6 +3,7 @@
 
 #include <wx/toplevel.h>
 
+#include "afx/AFX_WindowUtils.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_System.h"
@@ -46,6 +47,8 @@ int NoRegDialog_t::DoModal() {
 
 void NoRegDialog_t::OnInit(wxInitDialogEvent& event) {
   event.Skip();
+  // Before the derived dialog anchors its controls where they will stay.
+  WidenDialogForTexts(*this);
   OnInitDialog();
 }
 

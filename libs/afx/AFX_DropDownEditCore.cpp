@@ -63,6 +63,13 @@ void DropDownEditCore_t::OnBoxFocusGained() {
 
 void DropDownEditCore_t::OnBoxFocusLost() {
   RunPendingSearch();
+  // The list holds no grab (a grab would swallow the click that takes the
+  // focus elsewhere, on Find say): the focus leaving the box is the click
+  // outside the list, and the list closes with its choice.
+  if (m_list->IsListVisible()) {
+    OnListDone(kDropDownClosedOutside);
+    m_list->HideList(true);
+  }
   // Without the focus the box shows the display text, padded to the typed
   // text's length.
   std::wstring shown = m_current.display;

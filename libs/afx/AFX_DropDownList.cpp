@@ -36,7 +36,6 @@ DropDownList_t::DropDownList_t(wxPopupWindow* popup, wxWindow* owner, bool noDef
   Bind(wxEVT_PAINT, &DropDownList_t::OnPaint, this);
   Bind(wxEVT_MOTION, &DropDownList_t::OnMouseMove, this);
   Bind(wxEVT_LEFT_DOWN, &DropDownList_t::OnLeftDown, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, &DropDownList_t::OnCaptureLost, this);
   Bind(wxEVT_SIZE, &DropDownList_t::OnSize, this);
   m_bar->Bind(wxEVT_SCROLL_LINEUP, &DropDownList_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_LINEDOWN, &DropDownList_t::OnScroll, this);
@@ -47,10 +46,7 @@ DropDownList_t::DropDownList_t(wxPopupWindow* popup, wxWindow* owner, bool noDef
   PlaceScrollBar();
 }
 
-DropDownList_t::~DropDownList_t() {
-  m_hideTimer.Stop();
-  if (HasCapture()) ReleaseMouse();
-}
+DropDownList_t::~DropDownList_t() { m_hideTimer.Stop(); }
 
 bool DropDownList_t::IsListVisible() const { return m_popup->IsShown(); }
 
@@ -72,12 +68,10 @@ void DropDownList_t::ShowList() {
     m_popup->Show();
     SetCursor(wxCursor(wxCURSOR_ARROW));
   }
-  if (!HasCapture()) CaptureMouse();
 }
 
 void DropDownList_t::HideList(bool clear) {
   m_hideTimer.Stop();
-  if (HasCapture()) ReleaseMouse();
   m_popup->Hide();
   if (clear) m_model.Clear();
 }
@@ -203,29 +197,11 @@ void DropDownList_t::OnMouseMove(wxMouseEvent& event) {
 }
 
 void DropDownList_t::OnLeftDown(wxMouseEvent& event) {
-  const wxPoint p = event.GetPosition();
-  const wxSize client = GetClientSize();
-  if (p.x < 0 || p.y < 0 || p.x >= client.GetWidth() || p.y >= client.GetHeight()) {
-    Send(kDropDownClosedOutside);
-    HideList(true);
-    return;
-  }
-  if (m_model.IsScrollBarVisible() && p.x >= client.GetWidth() - m_bar->GetSize().GetWidth()) {
-    // The bar cannot take clicks while the list holds the mouse: a click
-    // above or below the middle pages up or down.
-    if (m_model.Scroll(p.y < client.GetHeight() / 2 ? 2 : 3, 0)) Refresh();
-    m_bar->SetThumbPosition(m_model.GetTopRow());
-    return;
-  }
-  const int row = m_model.RowAt(p.y);
+  // Only the rows reach here: the bar takes its own clicks, and a click
+  // outside the list goes where it lands (the box losing the focus closes
+  // the list).
+  const int row = m_model.RowAt(event.GetPosition().y);
   if (row >= 0) Click(row);
-}
-
-void DropDownList_t::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  // Another window took the mouse: as a click outside.
-  if (!m_popup->IsShown()) return;
-  Send(kDropDownClosedOutside);
-  HideList(true);
 }
 
 }  // namespace afx

@@ -1,11 +1,13 @@
 #pragma once
 // The drop-down of a search-as-you-type box: a pop-up below the box that
 // never takes the keyboard focus from it, with its own scroll bar, a hover
-// highlight, keyboard moves that scroll smoothly on short lists, and the
-// mouse held while it is open so that a click outside closes it. It tells
-// its box with EVT_DROPDOWN_LIST_DONE (0x800D), handled when the call
-// returns: GetInt() 513 an item was clicked, 675 closed by a click outside;
-// the event's id is the list's control id (1).
+// highlight and keyboard moves that scroll smoothly on short lists. It
+// holds no grab of the mouse: a click outside it goes where it lands, and
+// the box closes the list as it loses the focus. It tells its box with
+// EVT_DROPDOWN_LIST_DONE (0x800D), handled when the call returns: GetInt()
+// 513 an item was clicked (675, closed by a click outside, is the box's
+// own when it loses the focus); the event's id is the list's control id
+// (1).
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -27,7 +29,6 @@ class DropDownList_t : public WheelSupportWindow_t, public DropDownListIntf_t {
   // A list is made on the heap for its box (wx owns it, with the pop-up
   // it lives in, which is a child of the box's top-level window).
   static DropDownList_t* Create(wxWindow* owner, bool noDefaultSelection);
-  // Lets go of the mouse when it goes while open.
   ~DropDownList_t() override;
 
   DropDownListModel_t& GetModel() override { return m_model; }
@@ -57,7 +58,6 @@ class DropDownList_t : public WheelSupportWindow_t, public DropDownListIntf_t {
   void OnPaint(wxPaintEvent& event);
   void OnMouseMove(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnScroll(wxScrollEvent& event);
   void OnSize(wxSizeEvent& event);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <tuple>
 
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_Exception.h"
@@ -46,23 +45,6 @@ wxRect BoundsOf(const PixelSpans_t& spans) {
 }
 
 int ToPixel(float value) { return static_cast<int>(value); }
-
-// Draw of every figure: a shown figure is hidden, else it is shown with the
-// pixels made now (none: nothing shows).
-template <class MakePixels>
-int ToggleFigure(MarqueeOverlay_t& overlay, int figure, MakePixels make) {
-  if (overlay.IsShown(figure)) return overlay.Toggle(figure, {});
-  const PixelSpans_t pixels = make();
-  return pixels.empty() ? figure : overlay.Toggle(figure, pixels);
-}
-
-// The figure goes with its marquee; a destructor never throws.
-void EraseFigure(MarqueeHost_t& window, int figure) noexcept {
-  try {
-    window.GetOverlay().Remove(figure);
-  } catch (...) {
-  }
-}
 
 }  // namespace
 
@@ -128,16 +110,15 @@ PixelSpans_t SpansOfPolyline(const std::vector<wxPoint>& points, int penWidth) {
 }
 
 int MarqueeOverlay_t::Toggle(int id, const PixelSpans_t& pixels) {
-  auto shown = m_figures.find(id);
-  if (shown != m_figures.end()) {
-    const wxRect area = BoundsOf(shown->second);
+  wxRect area;
+  if (auto shown = m_figures.find(id); shown != m_figures.end()) {
+    area = BoundsOf(shown->second);
     m_figures.erase(shown);
-    if (m_repaint && !m_painting && !area.IsEmpty()) m_repaint(area);
-    return id;
+  } else {
+    if (id == 0) id = m_nextId++;
+    m_figures[id] = pixels;
+    area = BoundsOf(pixels);
   }
-  if (id == 0) id = m_nextId++;
-  m_figures[id] = pixels;
-  const wxRect area = BoundsOf(pixels);
   if (m_repaint && !m_painting && !area.IsEmpty()) m_repaint(area);
   return id;
 }
@@ -145,12 +126,7 @@ int MarqueeOverlay_t::Toggle(int id, const PixelSpans_t& pixels) {
 std::vector<PixelSpans_t> MarqueeOverlay_t::ShownFigures() const {
   std::vector<PixelSpans_t> figures;
   for (const auto& figure : m_figures) figures.push_back(figure.second);
-  std::sort(figures.begin(), figures.end(), [](const PixelSpans_t& a, const PixelSpans_t& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](const PixelSpan_t& p, const PixelSpan_t& q) {
-                                          return std::tie(p.y, p.x0, p.x1) < std::tie(q.y, q.x0, q.x1);
-                                        });
-  });
+  std::sort(figures.begin(), figures.end());
   return figures;
 }
 
@@ -196,20 +172,40 @@ void MarqueeOverlay_t::Compose(const gdi::DibSection_t& back, gdi::DibSection_t&
   }
 }
 
+MarqueeFigure_t::~MarqueeFigure_t() {
+  try {
+    m_window.GetOverlay().Remove(m_figure);
+  } catch (...) {
+  }
+}
+
+wxRealPoint MarqueeFigure_t::Confine(const wxRealPoint& point) const {
+  return m_confine ? ClampToClient(point, m_window.GetMarqueeClientSize(), m_width) : point;
+}
+
+bool MarqueeFigure_t::IsShown() const { return m_window.GetOverlay().IsShown(m_figure); }
+
+void MarqueeFigure_t::Toggle(const std::function<PixelSpans_t()>& makePixels) {
+  MarqueeOverlay_t& overlay = m_window.GetOverlay();
+  if (overlay.IsShown(m_figure)) {
+    overlay.Toggle(m_figure, {});
+    return;
+  }
+  const PixelSpans_t pixels = makePixels();
+  if (!pixels.empty()) m_figure = overlay.Toggle(m_figure, pixels);
+}
+
 Marquee_t::Marquee_t(const wxRealPoint& start, MarqueeHost_t& window, int thickness, bool confine)
-    : anchorX(static_cast<float>(start.x)),
+    : MarqueeFigure_t(window, thickness, confine),
+      anchorX(static_cast<float>(start.x)),
       anchorY(static_cast<float>(start.y)),
       cornerX(anchorX),
-      cornerY(anchorY),
-      m_window(window),
-      m_thickness(thickness),
-      m_confine(confine) {
+      cornerY(anchorY) {
   m_window.CaptureMarqueeMouse();
   Draw();
 }
 
 Marquee_t::~Marquee_t() {
-  EraseFigure(m_window, m_figure);
   try {
     m_window.ReleaseMarqueeMouse();
   } catch (...) {
@@ -217,13 +213,7 @@ Marquee_t::~Marquee_t() {
 }
 
 void Marquee_t::Draw() {
-  m_figure = ToggleFigure(m_window.GetOverlay(), m_figure, [this] {
-    return SpansOfRects(GetMarqueeStrips({anchorX, anchorY}, {cornerX, cornerY}, m_thickness));
-  });
-}
-
-wxRealPoint Marquee_t::ClampPoint(const wxRealPoint& point) const {
-  return m_confine ? ClampToClient(point, m_window.GetMarqueeClientSize(), m_thickness) : point;
+  Toggle([this] { return SpansOfRects(GetMarqueeStrips({anchorX, anchorY}, {cornerX, cornerY}, m_width)); });
 }
 
 std::array<float, 4> Marquee_t::GetRect() const {
@@ -232,45 +222,34 @@ std::array<float, 4> Marquee_t::GetRect() const {
 }
 
 MarqueeLine_t::MarqueeLine_t(const wxRealPoint& start, MarqueeHost_t& window, int penWidth, bool confine)
-    : startX(static_cast<float>(start.x)),
+    : MarqueeFigure_t(window, penWidth, confine),
+      startX(static_cast<float>(start.x)),
       startY(static_cast<float>(start.y)),
       endX(startX),
-      endY(startY),
-      m_window(window),
-      m_penWidth(penWidth),
-      m_confine(confine) {}
-
-MarqueeLine_t::~MarqueeLine_t() { EraseFigure(m_window, m_figure); }
+      endY(startY) {}
 
 void MarqueeLine_t::Draw() {
-  m_figure = ToggleFigure(m_window.GetOverlay(), m_figure, [this] {
-    return SpansOfPolyline({{ToPixel(startX), ToPixel(startY)}, {ToPixel(endX), ToPixel(endY)}}, m_penWidth);
+  Toggle([this] {
+    return SpansOfPolyline({{ToPixel(startX), ToPixel(startY)}, {ToPixel(endX), ToPixel(endY)}}, m_width);
   });
 }
 
 void MarqueeLine_t::MoveEnd(const wxRealPoint& point) {
-  const wxRealPoint end = m_confine ? ClampToClient(point, m_window.GetMarqueeClientSize(), m_penWidth) : point;
-  if (m_window.GetOverlay().IsShown(m_figure)) Draw();
+  const wxRealPoint end = Confine(point);
+  if (IsShown()) Draw();
   endX = static_cast<float>(end.x);
   endY = static_cast<float>(end.y);
   Draw();
 }
 
 MarqueePolyline_t::MarqueePolyline_t(const wxRealPoint& start, MarqueeHost_t& window, int penWidth, bool confine)
-    : m_points{wxPoint(static_cast<int>(std::lround(start.x)), static_cast<int>(std::lround(start.y)))},
-      m_window(window),
-      m_penWidth(penWidth),
-      m_confine(confine) {}
+    : MarqueeFigure_t(window, penWidth, confine),
+      m_points{wxPoint(static_cast<int>(std::lround(start.x)), static_cast<int>(std::lround(start.y)))} {}
 
-MarqueePolyline_t::~MarqueePolyline_t() { EraseFigure(m_window, m_figure); }
-
-void MarqueePolyline_t::Draw() {
-  m_figure = ToggleFigure(m_window.GetOverlay(), m_figure, [this] { return SpansOfPolyline(m_points, m_penWidth); });
-}
+void MarqueePolyline_t::Draw() { Toggle([this] { return SpansOfPolyline(m_points, m_width); }); }
 
 void MarqueePolyline_t::AddPoint(const wxRealPoint& point) {
-  wxRealPoint p(std::lround(point.x), std::lround(point.y));
-  if (m_confine) p = ClampToClient(p, m_window.GetMarqueeClientSize(), m_penWidth);
+  const wxRealPoint p = Confine(wxRealPoint(std::lround(point.x), std::lround(point.y)));
   m_points.emplace_back(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 

@@ -10,6 +10,7 @@
 #include <wx/gdicmn.h>
 
 #include <array>
+#include <compare>
 #include <functional>
 #include <map>
 #include <vector>
@@ -24,7 +25,7 @@ namespace afx {
 // twice.
 struct PixelSpan_t {
   int y, x0, x1;
-  friend bool operator==(const PixelSpan_t&, const PixelSpan_t&) = default;
+  friend auto operator<=>(const PixelSpan_t&, const PixelSpan_t&) = default;
 };
 using PixelSpans_t = std::vector<PixelSpan_t>;
 
@@ -89,57 +90,65 @@ class MarqueeHost_t {
   virtual void ReleaseMarqueeMouse() {}
 };
 
-class Marquee_t {
+// What the figures share: their window, the pen's width (a frame's
+// thickness), whether their points stay inside the client area, and the
+// figure they show in the window's overlay, erased when they go.
+class MarqueeFigure_t {
  public:
-  // Anchor and corner at the start; the window holds the mouse while the
-  // marquee lives; the frame is drawn at once.
-  Marquee_t(const wxRealPoint& start, MarqueeHost_t& window, int thickness, bool confine);
-  // Erases the frame and lets the mouse go; never throws.
-  ~Marquee_t();
-  Marquee_t(const Marquee_t&) = delete;
-  Marquee_t& operator=(const Marquee_t&) = delete;
+  MarqueeFigure_t(const MarqueeFigure_t&) = delete;
+  MarqueeFigure_t& operator=(const MarqueeFigure_t&) = delete;
 
-  float anchorX, anchorY, cornerX, cornerY;
+ protected:
+  MarqueeFigure_t(MarqueeHost_t& window, int width, bool confine)
+      : m_window(window), m_width(width), m_confine(confine) {}
+  // Never throws.
+  ~MarqueeFigure_t();
+  // The point kept the pen's width inside the client area when confined.
+  wxRealPoint Confine(const wxRealPoint& point) const;
+  bool IsShown() const;
+  // Draw of every figure: a shown figure is hidden, else it is shown with
+  // the pixels made now (none: nothing shows).
+  void Toggle(const std::function<PixelSpans_t()>& makePixels);
 
-  void Draw();
-  wxRealPoint ClampPoint(const wxRealPoint& point) const;
-  // (left, top, width, height).
-  std::array<float, 4> GetRect() const;
+  MarqueeHost_t& m_window;
+  int m_width;
 
  private:
-  MarqueeHost_t& m_window;
-  int m_thickness;
   bool m_confine;
   int m_figure = 0;
 };
 
-class MarqueeLine_t {
+class Marquee_t : public MarqueeFigure_t {
  public:
+  // Anchor and corner at the start; the window holds the mouse while the
+  // marquee lives; the frame is drawn at once.
+  Marquee_t(const wxRealPoint& start, MarqueeHost_t& window, int thickness, bool confine);
+  // Lets the mouse go and erases the frame; never throws.
+  ~Marquee_t();
+
+  float anchorX, anchorY, cornerX, cornerY;
+
+  void Draw();
+  wxRealPoint ClampPoint(const wxRealPoint& point) const { return Confine(point); }
+  // (left, top, width, height).
+  std::array<float, 4> GetRect() const;
+};
+
+class MarqueeLine_t : public MarqueeFigure_t {
+ public:
+  // Erases the line when it goes.
   MarqueeLine_t(const wxRealPoint& start, MarqueeHost_t& window, int penWidth, bool confine);
-  // Erases the line; never throws.
-  ~MarqueeLine_t();
-  MarqueeLine_t(const MarqueeLine_t&) = delete;
-  MarqueeLine_t& operator=(const MarqueeLine_t&) = delete;
 
   float startX, startY, endX, endY;
 
   void Draw();
   void MoveEnd(const wxRealPoint& point);
-
- private:
-  MarqueeHost_t& m_window;
-  int m_penWidth;
-  bool m_confine;
-  int m_figure = 0;
 };
 
-class MarqueePolyline_t {
+class MarqueePolyline_t : public MarqueeFigure_t {
  public:
+  // Erases the polyline when it goes.
   MarqueePolyline_t(const wxRealPoint& start, MarqueeHost_t& window, int penWidth, bool confine);
-  // Erases the polyline; never throws.
-  ~MarqueePolyline_t();
-  MarqueePolyline_t(const MarqueePolyline_t&) = delete;
-  MarqueePolyline_t& operator=(const MarqueePolyline_t&) = delete;
 
   // Only a polyline of two points or more is drawn.
   void Draw();
@@ -149,10 +158,6 @@ class MarqueePolyline_t {
 
  private:
   std::vector<wxPoint> m_points;
-  MarqueeHost_t& m_window;
-  int m_penWidth;
-  bool m_confine;
-  int m_figure = 0;
 };
 
 }  // namespace afx

@@ -8,6 +8,7 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
 #include "afx/AFX_Placement.h"
+#include "afx/AFX_WindowUtils.h"
 #include "glo/GLO_Exception.h"
 
 namespace afx {
@@ -113,6 +114,8 @@ PropertyPage_t* PropertySheet_t::Page(int index) const {
 
 int PropertySheet_t::DoModal() {
   glo::Assert(m_startPage >= 0 && static_cast<std::size_t>(m_startPage) < m_book->GetPageCount(), __FILE__, __LINE__);
+  // The pages' texts first: the book's best size is that of its widest page.
+  WidenDialogForTexts(*this);
   GetSizer()->Fit(this);
   SetActivePage(m_startPage);
   if (PropertyPage_t* page = Page(m_startPage)) page->OnSetActive();
@@ -248,23 +251,9 @@ bool ModelessPropertySheet_t::Create(wxWindow* host, const Rect_t& requested, in
   if (rect.right < rect.left) std::swap(rect.left, rect.right);
   if (rect.bottom < rect.top) std::swap(rect.top, rect.bottom);
   const wxSize natural = m_book->GetBestSize();
-  wxSize hostSize = host->GetSize();
-  bool grew = false;
-  if (rect.right - rect.left < natural.GetWidth()) {
-    hostSize.x += natural.GetWidth() - (rect.right - rect.left);
-    rect.right = rect.left + natural.GetWidth();
-    grew = true;
-  }
-  if (rect.bottom - rect.top < natural.GetHeight()) {
-    const int growth = natural.GetHeight() - (rect.bottom - rect.top);
-    for (wxWindow* child : host->GetChildren()) {
-      if (child != this && child->GetPosition().y >= requested.bottom) child->Move(child->GetPosition() + wxPoint(0, growth));
-    }
-    hostSize.y += growth;
-    rect.bottom = rect.top + natural.GetHeight();
-    grew = true;
-  }
-  if (grew) host->SetSize(hostSize);
+  const wxRect room = MakeRoomInHost(*host, this, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), natural);
+  rect.right = rect.left + room.width;
+  rect.bottom = rect.top + room.height;
   SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, wxSIZE_ALLOW_MINUS_ONE);
   const wxSize client = host->GetClientSize();
   m_anchors.Initialize(rect, Size_t{client.GetWidth(), client.GetHeight()}, 2, vmode);

@@ -111,7 +111,17 @@ DialogToolBar_t* DialogToolBar_t::Create(wxWindow* dialog, unsigned resourceId, 
 void DialogToolBar_t::Reposition() {
   wxWindow* dialog = GetParent();
   glo::Assert(dialog != nullptr, __FILE__, __LINE__);
-  SetSize(GetDlgItem(dialog, m_placeholderId)->GetRect());
+  wxRect rect = GetDlgItem(dialog, m_placeholderId)->GetRect();
+  // A placeholder shorter along the bar than its buttons would put the last
+  // of them in the bar's overflow menu, where they show as blank entries.
+  if (GetToolsCount() > 0) {
+    const wxSize best = GetBestSize();
+    if (HasFlag(wxTB_VERTICAL))
+      rect.height = std::max(rect.height, best.GetHeight());
+    else
+      rect.width = std::max(rect.width, best.GetWidth());
+  }
+  SetSize(rect);
 }
 
 void DialogToolBar_t::MakeSquareButtons(const wxSize& imageSize) {

@@ -45,7 +45,8 @@ class DialogToolBar_t : public wxToolBar {
   // pressed while their command's update checks them.
   static DialogToolBar_t* Create(wxWindow* dialog, unsigned resourceId, int placeholderId,
                                  long style = wxTB_HORIZONTAL | wxTB_FLAT, const std::vector<unsigned>& checkCommands = {});
-  // Moves the bar onto the placeholder's rectangle.
+  // Moves the bar onto the placeholder's rectangle, made as long as the
+  // bar's buttons need where it is shorter.
   void Reposition();
   // Buttons as wide as they are high: the bitmap plus 7 pixels each way.
   void MakeSquareButtons(const wxSize& imageSize);

@@ -1,11 +1,47 @@
 #include "afx/AFX_WindowUtils.h"
 
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 
 namespace afx {
+
+wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& requested, const wxSize& needed) {
+  wxRect rect = requested;
+  wxSize hostSize = host.GetSize();
+  bool grew = false;
+  if (rect.width < needed.GetWidth()) {
+    hostSize.x += needed.GetWidth() - rect.width;
+    rect.width = needed.GetWidth();
+    grew = true;
+  }
+  if (rect.height < needed.GetHeight()) {
+    const int growth = needed.GetHeight() - rect.height;
+    const int below = requested.y + requested.height;
+    for (wxWindow* other : host.GetChildren()) {
+      if (other != child && !other->IsTopLevel() && other->GetPosition().y >= below)
+        other->Move(other->GetPosition() + wxPoint(0, growth));
+    }
+    hostSize.y += growth;
+    rect.height = needed.GetHeight();
+    grew = true;
+  }
+  if (grew) host.SetSize(hostSize);
+  return rect;
+}
 
 int GetCheckedRadioButton(wxWindow* dialog, int firstId) {
   wxWindow* item = dialog != nullptr ? dialog->FindWindow(firstId) : nullptr;
@@ -21,6 +57,88 @@ int GetCheckedRadioButton(wxWindow* dialog, int firstId) {
     glo::Assert(next != nullptr && next != first, __FILE__, __LINE__);
     if (next->GetValue()) return next->GetId();
     button = next;
+  }
+}
+
+namespace {
+
+bool ShowsText(const wxWindow& window) {
+  if (dynamic_cast<const wxChoice*>(&window) != nullptr) return true;
+  if (window.GetLabel().empty()) return false;
+  return dynamic_cast<const wxStaticText*>(&window) != nullptr || dynamic_cast<const wxButton*>(&window) != nullptr ||
+         dynamic_cast<const wxCheckBox*>(&window) != nullptr ||
+         dynamic_cast<const wxRadioButton*>(&window) != nullptr ||
+         dynamic_cast<const wxToggleButton*>(&window) != nullptr;
+}
+
+}  // namespace
+
+int WidenForTexts(wxWindow& host) {
+  std::vector<wxWindow*> children;
+  for (wxWindow* child : host.GetChildren())
+    if (!child->IsTopLevel()) children.push_back(child);
+  // What each child lacks across: its text's width, or what its own
+  // children need (a page's need is the book's).
+  std::map<wxWindow*, int> lacking;
+  for (wxWindow* child : children) {
+    int lack = 0;
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
+      int widest = 0, needed = 0;
+      for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+        wxWindow* page = book->GetPage(i);
+        const int width = page->GetSize().GetWidth();
+        widest = std::max(widest, width);
+        needed = std::max(needed, width + WidenForTexts(*page));
+      }
+      lack = needed - widest;
+    } else if (dynamic_cast<wxPanel*>(child) != nullptr) {
+      lack = WidenForTexts(*child);
+    } else if (ShowsText(*child)) {
+      lack = child->GetBestSize().GetWidth() - child->GetSize().GetWidth();
+    }
+    if (lack > 0) lacking[child] = lack;
+  }
+  int grown = 0;
+  // Left to right, so that a column moved by one to its left widens from
+  // where it has come to lie.
+  while (!lacking.empty()) {
+    wxWindow* first = std::min_element(lacking.begin(), lacking.end(), [](const auto& a, const auto& b) {
+                        return a.first->GetPosition().x < b.first->GetPosition().x;
+                      })->first;
+    const wxRect column = first->GetRect();
+    int growth = 0;
+    std::vector<wxWindow*> members;
+    for (wxWindow* child : children) {
+      const wxRect r = child->GetRect();
+      if (r.x != column.x || r.width != column.width) continue;
+      members.push_back(child);
+      if (const auto it = lacking.find(child); it != lacking.end()) {
+        growth = std::max(growth, it->second);
+        lacking.erase(it);
+      }
+    }
+    const int right = column.GetRight() + 1;
+    for (wxWindow* child : children) {
+      const wxRect r = child->GetRect();
+      if (std::find(members.begin(), members.end(), child) != members.end()) {
+        child->SetSize(r.x, r.y, r.width + growth, r.height);
+      } else if (r.x < right && r.GetRight() + 1 > right) {
+        child->SetSize(r.x, r.y, r.width + growth, r.height);
+        if (const auto it = lacking.find(child); it != lacking.end() && (it->second -= growth) <= 0) lacking.erase(it);
+      } else if (r.x >= right) {
+        child->Move(r.x + growth, r.y);
+      }
+    }
+    grown += growth;
+  }
+  return grown;
+}
+
+void WidenDialogForTexts(wxWindow& dialog) {
+  const int growth = WidenForTexts(dialog);
+  if (growth > 0) {
+    const wxSize client = dialog.GetClientSize();
+    dialog.SetClientSize(client.GetWidth() + growth, client.GetHeight());
   }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Small helpers of dialogs and context menus: the checked button of a radio
-// group, separators between groups of menu entries, and menu texts made
-// from user text.
+// group, a control that needs more room than its template gives it,
+// separators between groups of menu entries, and menu texts made from user
+// text.
+
+#include <wx/gdicmn.h>
 
 #include <string>
 
@@ -14,6 +17,26 @@ namespace afx {
 // button firstId. A missing first button, or a group without a checked
 // button, is a failed check.
 int GetCheckedRadioButton(wxWindow* dialog, int firstId);
+
+// Gives the child of the host the room it needs where the template placed
+// it in too small a rectangle (host client coordinates): the host grows by
+// what is missing, and its controls below the rectangle move down by the
+// height missing, so nothing comes to lie under the child. Answers the
+// child's rectangle; the child itself is not moved.
+wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& requested, const wxSize& needed);
+
+// Templates are laid out in dialog units, and the theme may draw a text
+// (button, label, check box, drop-down) wider than the template's width for
+// it. Each such control widens to the width the toolkit asks for, together
+// with the controls of its column (same left edge and width); what lies to
+// the column's right moves right, and what reaches across its right edge
+// widens, by as much. The
+// panels and the pages of book controls among the children are widened the
+// same way first. Answers how much wider the host's client area must be;
+// the host itself is not resized.
+int WidenForTexts(wxWindow& host);
+// The same for a dialog, whose client area then grows by as much.
+void WidenDialogForTexts(wxWindow& dialog);
 
 // Appends a separator when the menu already has entries.
 void AppendMenuSeparator(wxMenu& menu);

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "afx/AFX_DialogTemplate.h"
+#include "afx/AFX_WindowUtils.h"
 #include "fnd/FND_AddressStrategy.h"
 #include "fnd/FND_InstalledMaps.h"
 #include "fnd/FND_RecentResults.h"
@@ -149,6 +150,7 @@ NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database,
       m_database(database) {
   BuildControls();
   AddPages();
+  FitSheetToPages();
 }
 
 NameDialog_t::~NameDialog_t() {
@@ -196,6 +198,10 @@ void NameDialog_t::BuildControls() {
     OnPageChanged(event.GetSelection());
   });
   AttachList();
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    UpdateDefaultButton();
+  });
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
     CallAfter([this] { StretchSheet(); });
@@ -221,46 +227,46 @@ void NameDialog_t::AddPages() {
   mpl::Map_t& basemap = GetMapWindow().GetMapFactory().GetBaseMap();
   if (m_directory->IsOpen() && m_directory->HasDirectoryCitySearch()) {
     auto* city = new NameCityPage_t(*this, m_sheet, m_parameters);
-    m_sheet->AddPage(city, "City");
+    AddSheetPage(city, "City");
     m_pages.push_back(city);
   } else if (HasMdbCities(basemap)) {
     auto* city = new NameMdbCityPage_t(*this, m_sheet, basemap);
-    m_sheet->AddPage(city, "City");
+    AddSheetPage(city, "City");
     m_pages.push_back(city);
   }
   if (m_directory->IsOpen() && m_directory->HasFeatureIndex()) {
     auto* feature = new NameFeaturePage_t(*this, m_sheet, m_parameters);
-    m_sheet->AddPage(feature, "Feature");
+    AddSheetPage(feature, "Feature");
     m_pages.push_back(feature);
   }
   if (m_directory->IsOpen() && m_directory->HasStreetIndex()) {
     auto* address = new NameAddressPage_t(*this, m_sheet);
-    m_sheet->AddPage(address, "Address");
+    AddSheetPage(address, "Address");
     m_pages.push_back(address);
     auto* intersection = new NameIntersectionPage_t(*this, m_sheet);
-    m_sheet->AddPage(intersection, "Intersection");
+    AddSheetPage(intersection, "Intersection");
     m_pages.push_back(intersection);
   }
   if (m_directory->IsOpen() && m_directory->HasEuroPostalCodes()) {
     auto* postal = new NameEuroPostalCodePage_t(*this, *m_directory, m_installedMaps, m_sheet);
-    m_sheet->AddPage(postal, "Postal Code");
+    AddSheetPage(postal, "Postal Code");
     m_pages.push_back(postal);
   }
   if (m_directory->IsOpen() && m_directory->HasPlsIndex()) {
     auto* survey = new NamePlsPage_t(*this, *m_directory, m_sheet);
-    m_sheet->AddPage(survey, "Public Land Survey");
+    AddSheetPage(survey, "Public Land Survey");
     m_pages.push_back(survey);
   }
   if (m_directory->IsOpen() && m_directory->HasSection41()) {
     auto* wizard = new NameMdbJpnAddressWizardPage_t(*this, basemap, m_sheet, *m_directory);
-    m_sheet->AddPage(wizard, "Housing Area");
+    AddSheetPage(wizard, "Housing Area");
     m_pages.push_back(wizard);
   }
   // The housing areas of the basemap, when the directory has no Japanese
   // address hierarchy to browse.
   if (!(m_directory->IsOpen() && m_directory->HasSection41()) && HasMdbJpnAddresses(basemap)) {
     auto* jpn = new NameMdbJpnAddressPage_t(*this, basemap, m_sheet);
-    m_sheet->AddPage(jpn, "Housing Area");
+    AddSheetPage(jpn, "Housing Area");
     m_pages.push_back(jpn);
   }
   bool hasUserWaypoints = false;
@@ -271,9 +277,40 @@ void NameDialog_t::AddPages() {
     }
   if (hasUserWaypoints) {
     m_waypointPage = new NameWaypointPage_t(*this, m_sheet, m_database);
-    m_sheet->AddPage(m_waypointPage, "Waypoint");
+    AddSheetPage(m_waypointPage, "Waypoint");
     m_pages.push_back(m_waypointPage);
   }
+}
+
+void NameDialog_t::AddSheetPage(NamePageIntf_t* page, const wxString& title) {
+  // The page has its template's size until the sheet sizes it to its own.
+  const wxSize size = page->GetSize(), best = page->GetBestSize();
+  m_largestPage.IncTo(wxSize(std::max(size.x, best.x), std::max(size.y, best.y)));
+  m_sheet->AddPage(page, title);
+}
+
+void NameDialog_t::FitSheetToPages() {
+  // The template's place for the sheet is lower than the tallest pages:
+  // the sheet grows to hold them and what lies below it moves down by as
+  // much, so that each page shows whole at the dialog's least size.
+  const wxSize needed = m_sheet->CalcSizeFromPage(m_largestPage);
+  m_sheet->SetSize(afx::MakeRoomInHost(*this, m_sheet, m_sheet->GetRect(), needed));
+}
+
+void NameDialog_t::UpdateDefaultButton() {
+  // Enter is the active page's Find while the user is on the page, and OK
+  // once the list of found places has the focus.
+  wxWindow* focus = FindFocus();
+  const bool onList = focus != nullptr && (focus == &GetList() || GetList().IsDescendant(focus));
+  wxWindow* chosen = nullptr;
+  if (!onList) {
+    const int page = m_sheet->GetSelection();
+    if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size())
+      chosen = m_pages[static_cast<std::size_t>(page)]->FindWindow(NamePageIntf_t::kIdFind);
+  } else if (wxWindow* ok = FindWindow(wxID_OK); ok != nullptr && ok->IsEnabled()) {
+    chosen = ok;
+  }
+  if (chosen != nullptr && GetDefaultItem() != chosen) SetDefaultItem(chosen);
 }
 
 void NameDialog_t::OnInitDialog() {

@@ -187,6 +187,9 @@ class NameDialog_t : public FindDialogBase_t {
   friend class NameWaypointPage_t;
   void BuildControls();
   void AddPages();
+  void AddSheetPage(NamePageIntf_t* page, const wxString& title);
+  void FitSheetToPages();
+  void UpdateDefaultButton();
   void OnPageChanging(int page);
   void OnPageChanged(int page);
   // The browsing page brings its own list and buttons: the dialog's result
@@ -201,6 +204,7 @@ class NameDialog_t : public FindDialogBase_t {
   std::vector<NamePageIntf_t*> m_pages;  // the sheet owns them
   NameWaypointPage_t* m_waypointPage = nullptr;
   wxNotebook* m_sheet = nullptr;
+  wxSize m_largestPage{0, 0};
   bool m_resultAreaHidden = false;
   int m_sheetHeight = 0;  // while the result area is hidden
   std::vector<wxWindow*> m_hiddenResultArea;

@@ -1,5 +1,7 @@
 #include "dialogs/VD_AboutDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/textctrl.h>
@@ -52,6 +54,16 @@ AboutDialog_t::AboutDialog_t(wxWindow* parent) : afx::NoRegDialog_t(100, parent,
     const wxPoint at = ConvertDialogToPixels(wxPoint(kAboutButtonLeft, kAboutButtonTops[i]));
     auto* b = new wxButton(this, buttons[i].id, buttons[i].text, at, button);
     if (buttons[i].id == wxID_OK) b->SetDefault();
+  }
+  // The box is as wide as its picture: where the theme draws the buttons'
+  // texts wider than the template's column, the column grows to the left,
+  // keeping its right edge.
+  int widest = button.GetWidth();
+  for (const auto& b : buttons) widest = std::max(widest, FindWindow(b.id)->GetBestSize().GetWidth());
+  for (const auto& b : buttons) {
+    wxWindow* window = FindWindow(b.id);
+    const wxRect r = window->GetRect();
+    window->SetSize(r.GetRight() + 1 - widest, r.y, widest, r.height);
   }
   SetEscapeId(wxID_OK);
   m_templateHeight = GetSize().GetHeight();

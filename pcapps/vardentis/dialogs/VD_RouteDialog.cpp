@@ -252,6 +252,9 @@ void RouteDialog_t::RefreshControls() {
   if (m_linkBar != nullptr) m_linkBar->Enable(named);
   name->ChangeValue(named ? wxString(m_key.GetName().GetText()) : wxString());
   EnableShowOnMap();
+  // The stops page works out its buttons when it is made, before the
+  // profile is known; Show Profile follows it from here.
+  if (m_stopsPage != nullptr) m_stopsPage->UpdateCommands();
 }
 
 void RouteDialog_t::ForgetRoute() {

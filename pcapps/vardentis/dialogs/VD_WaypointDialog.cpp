@@ -109,7 +109,7 @@ constexpr WaypointControl_t kWaypointControls[] = {
     {kLabel, 0, "Display:", {7, 168, 48, 10}},
     {kChoice, 8759, "", {58, 166, 100, 12}},
     {kLabel, 9255, "Date Modified:", {164, 168, 52, 10}},
-    {kLabel, 8916, "", {218, 168, 130, 10}},
+    {kLabel, 8916, "", {218, 168, 44, 10}},
     {kMarker, 8904, "", {7, 182, 251, 28}},
     {kLabel, 0, "Street:", {7, 218, 48, 10}},
     {kEdit, 8754, "", {58, 216, 200, 12}},
@@ -853,7 +853,9 @@ void WaypointDialog_t::ApplyDetailsLayout() {
   // A control the layout cuts off is hidden, so Tab never reaches it.
   wxWindow* holder = afx::GetDlgItem(this, kName)->GetParent();
   for (wxWindow* child : holder->GetChildren()) {
-    if (IsNeverShown(child->GetId())) continue;
+    // The drop-downs' popups are children of the dialog too: they show
+    // only while dropped down.
+    if (child->IsTopLevel() || IsNeverShown(child->GetId())) continue;
     child->Show(TopInDialog(*this, *child) < bottom);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "afx/AFX_DropDownEditCtrl.h"
 #include "afx/AFX_DropDownList.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -106,12 +107,42 @@ TEST(DropDownWindow, AClickOnARowChoosesItAndTheListGoesAMomentLater) {
   EXPECT_FALSE(f.List().IsListVisible());
 }
 
-TEST(DropDownWindow, AClickOutsideClosesTheListWithTheChoice) {
+// Where the pointer is left, off the windows the next tests open (their
+// synthetic mouse events are not to meet a pointer over them).
+const wxPoint kAway(1200, 1000);
+
+// Through the X server as a hand clicks: the list holds no grab that would
+// take the click for itself.
+TEST(DropDownWindow, AClickOnAnotherControlClosesTheListWithTheChoiceAndTheControlHasItsClick) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
   DropDownFixture_t f;
   f.TypeAndWait("Ber");
-  f.MouseDown(wxPoint(-5, -5));
+  ASSERT_TRUE(f.List().IsListVisible());
+  int clicks = 0;
+  f.other->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+  input.Click(*f.other, wxPoint(f.other->GetClientSize().GetWidth() / 2, f.other->GetClientSize().GetHeight() / 2));
+  vdtest::PumpUntil([&] { return clicks > 0; }, 2000);
+  EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(f.List().IsListVisible());
   EXPECT_EQ(f.box.GetCurrent().value, 0);  // no free text: the first match
+  EXPECT_EQ(f.text->GetValue(), "City Ber0") << "the box without the focus shows the display text";
+  input.MoveTo(kAway);
+}
+
+TEST(DropDownWindow, AClickOnARowOfTheShownListChoosesItAndTheBoxKeepsTheFocus) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  DropDownFixture_t f;
+  f.TypeAndWait("Ber");
+  ASSERT_TRUE(f.List().IsListVisible());
+  const int row = f.List().GetModel().rowHeight;
+  input.Click(f.List(), wxPoint(5, 2 * row + row / 2));
+  vdtest::PumpUntil([&] { return f.box.GetCurrent().value == 2; }, 2000);
+  EXPECT_EQ(f.box.GetCurrent().value, 2);
+  EXPECT_EQ(f.text->GetValue(), "Ber2");
+  EXPECT_EQ(wxWindow::FindFocus(), f.text);
+  input.MoveTo(kAway);
 }
 
 TEST(DropDownWindow, EscapeAndEnterWithTheListOpenStayWithTheBox) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -67,7 +69,8 @@ TEST(DialogToolBar, CreatedFromAResourceWithItsButtonsAndTips) {
   for (const auto& c : cases) {
     afx::DialogToolBar_t* bar = afx::DialogToolBar_t::Create(&dialog, c.resource, 8822);
     EXPECT_FALSE(dialog.FindWindow(8822)->IsShown());
-    EXPECT_EQ(bar->GetRect(), wxRect(4, 8, 260, 30));
+    // The placeholder's rectangle, longer where the buttons need more.
+    EXPECT_EQ(bar->GetRect(), wxRect(4, 8, std::max(260, bar->GetBestSize().GetWidth()), 30)) << c.resource;
     EXPECT_EQ(bar->GetToolBitmapSize(), c.buttons) << c.resource;
     ASSERT_EQ(bar->GetToolsCount(), c.tools.size()) << c.resource;
     for (std::size_t i = 0; i < c.tools.size(); ++i) {

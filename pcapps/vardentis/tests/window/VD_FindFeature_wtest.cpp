@@ -27,6 +27,7 @@
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitMdr.h"
 #include "mpl/tests/PointInfoFixture.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 
@@ -178,15 +179,24 @@ TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPro
   const auto near = [](const geo::Position_t& a, const geo::Position_t& b) {
     return std::abs(a.GetLatitude() - b.GetLatitude()) <= 16 && std::abs(a.GetLongitude() - b.GetLongitude()) <= 16;
   };
-  const auto find = [](wxDialog& d, const wxString& name) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  // As a hand does it: a click in the name field, what it holds selected
+  // and the name typed over it, a click on the page's Find button (the
+  // name's drop-down is open then, and the click must not go to it).
+  const auto find = [&](wxDialog& d, const std::string& typed) {
     auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
     dialog.SelectPage(fnd::kFirstFeatureType);
+    vdtest::PumpFor(200);
     fnd::NamePageIntf_t& page = dialog.GetActivePage();
-    vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName).ChangeValue(name);
-    wxWindow* button = page.FindWindow(fnd::NamePageIntf_t::kIdFind);
-    wxCommandEvent click(wxEVT_BUTTON, fnd::NamePageIntf_t::kIdFind);
-    click.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(click);
+    auto& name = vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName);
+    input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
+    input.Stroke('a', wxMOD_CONTROL);
+    input.PostText(typed);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue() == typed; })) << name.GetValue();
+    wxWindow& button = *page.FindWindow(fnd::NamePageIntf_t::kIdFind);
+    input.Click(button, wxPoint(button.GetClientSize().GetWidth() / 2, button.GetClientSize().GetHeight() / 2));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
   };
   const geo::Position_t start = window.GetCenter();
   const auto level = window.GetZoomLevel();
@@ -195,7 +205,11 @@ TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPro
     ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
                 auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
                 find(d, "caf");
-                ASSERT_EQ(dialog.GetResults().Size(), 1u);
+                if (dialog.GetResults().Size() != 1u) {
+                  ADD_FAILURE() << dialog.GetResults().Size() << " found";
+                  dialog.EndModal(wxID_CANCEL);
+                  return;
+                }
                 const fnd::ResultIntf_t& found = *dialog.GetResults().At(0);
                 EXPECT_EQ(found.GetName(), L"Cafe");
                 EXPECT_TRUE(near(found.GetPosition(), point))

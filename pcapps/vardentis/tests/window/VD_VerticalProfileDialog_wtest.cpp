@@ -4,6 +4,7 @@
 // track points, the way from the properties dialogs and the remembered
 // window rectangle.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/toolbar.h>
@@ -29,6 +30,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "pltw/PLT_Window.h"
+#include "support/RealInput.h"
 #include "vdb/database/VDB_Database.h"
 #include "vdb/records/VDB_WaypointImages.h"
 #include "win/WIN_RegKey.h"
@@ -56,22 +58,31 @@ vdb::Path_t DrawnLeg(const geo::Position_t& a, const geo::Position_t& b) {
   return path;
 }
 
+// The action for the next modal dialog of the type; the harness offers the
+// innermost modal dialog, which is the one open now until the next shows.
 template <class Dialog_t>
-Dialog_t* FindModalProfile() {
-  for (int i = 0; i < 200; ++i) {
-    for (wxWindow* window : wxTopLevelWindows)
-      if (auto* d = dynamic_cast<Dialog_t*>(window); d != nullptr && d->IsModal()) return d;
-    wxTheApp->Yield(true);
-  }
-  return nullptr;
+void WhenShows(std::function<void(Dialog_t&)> action) {
+  vdwx::WhenModalDialogShows([action](wxDialog& shown) {
+    if (auto* dialog = dynamic_cast<Dialog_t*>(&shown))
+      action(*dialog);
+    else
+      WhenShows<Dialog_t>(action);
+  });
 }
 
-void ClickProfileButton(wxWindow& dialog, int id) {
+// A click on the dialog's button through the X server, as a hand clicks it.
+// Called from the dialog's own loop (the actions of WhenModalDialogShows
+// run before the dialog shows: they defer their clicks with CallAfter).
+void RealClick(wxWindow& dialog, int id) {
   wxWindow* button = dialog.FindWindow(id);
   ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
+  ASSERT_TRUE(button->IsShownOnScreen() && button->IsEnabled()) << id;
+  // Once the dialog is up on the screen.
+  auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(button));
+  vdtest::PumpUntil([&] { return top != nullptr && top->IsShownOnScreen(); }, 2000);
+  vdtest::PumpFor(200);
+  vdtest::RealInput_t input;
+  input.Click(*button, wxPoint(button->GetClientSize().GetWidth() / 2, button->GetClientSize().GetHeight() / 2));
 }
 
 class ProfileDialogTest : public vdapptest::FrameTest_t {
@@ -197,6 +208,65 @@ TEST_F(ProfileDialogTest, ZoomInStopsBelowFiveTicksAndZoomOutAtTheWholeRoute) {
   EXPECT_NEAR(dialog.GetShownSpan(), length, 1e-6);
   dialog.GetToolBar().UpdateWindowUI();
   EXPECT_FALSE(dialog.GetToolBar().GetToolEnabled(Profile_t::kZoomIn));
+  dialog.OnCancel();
+  Finish();
+}
+
+// Where the bar shows the tool's button (the toolkit's item of the tool,
+// which it keeps out of sight while the tool is in the overflow menu); empty
+// when it shows none. The toolkit's calls are looked up as the test runs:
+// the window tests are built without its headers.
+wxRect ShownToolRect(wxToolBar& bar, int id) {
+  struct Allocation_t {
+    int x, y, width, height;
+  };
+  using NthItem_t = void* (*)(void*, int);
+  using Visible_t = int (*)(void*);
+  using Allocate_t = void (*)(void*, Allocation_t*);
+  using Child_t = void* (*)(void*);
+  auto nth = reinterpret_cast<NthItem_t>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+  auto visible = reinterpret_cast<Visible_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
+  auto allocation = reinterpret_cast<Allocate_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+  auto child = reinterpret_cast<Child_t>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+  if (nth == nullptr || visible == nullptr || allocation == nullptr || child == nullptr) return wxRect();
+  // The bar's window is a box holding the toolkit's bar.
+  void* item = nth(child(bar.GetHandle()), bar.GetToolPos(id));
+  if (item == nullptr || visible(item) == 0) return wxRect();
+  Allocation_t a{};
+  allocation(item, &a);
+  return wxRect(a.x, a.y, a.width, a.height);
+}
+
+// Zoom In and Zoom Out are buttons of the bar with their pictures and tips
+// (not entries of its overflow menu), and a click on each zooms.
+TEST_F(ProfileDialogTest, ZoomInAndZoomOutAreButtonsOfTheBarThatAClickPresses) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  StartOnTiles();
+  Profile_t dialog(MakeRoute());
+  Open(dialog);
+  vdtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 2000);
+  wxToolBar* bar = nullptr;
+  for (wxWindow* child : dialog.GetChildren())
+    if (auto* found = dynamic_cast<wxToolBar*>(child)) bar = found;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_GE(bar->GetSize().GetWidth(), bar->GetBestSize().GetWidth()) << "the bar's last buttons would overflow";
+  const double length = dialog.GetLength();
+  const auto clickTool = [&](int id) {
+    const wxToolBarToolBase* tool = bar->FindById(id);
+    ASSERT_NE(tool, nullptr) << id;
+    EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << id;
+    EXPECT_FALSE(tool->GetShortHelp().empty()) << id;
+    const wxRect shown = ShownToolRect(*bar, id);
+    ASSERT_FALSE(shown.IsEmpty()) << id << " is in the bar's overflow menu";
+    const wxPoint middle(shown.x + shown.width / 2, shown.y + shown.height / 2);
+    input.Click(*bar, middle);
+    vdtest::PumpFor(100);
+  };
+  clickTool(Profile_t::kZoomIn);
+  EXPECT_NEAR(dialog.GetShownSpan(), 0.75 * length, 1e-6);
+  clickTool(Profile_t::kZoomOut);
+  EXPECT_NEAR(dialog.GetShownSpan(), length, 1e-6);
   dialog.OnCancel();
   Finish();
 }
@@ -400,27 +470,27 @@ TEST_F(ProfileDialogTest, EndToEndShowProfileOfARouteAndOfATrackAndTheWindowKeep
   const wxRect moved(60, 70, 820, 560);
   for (int opening = 0; opening < 2; ++opening) {
     bool profiled = false;
-    wxTheApp->CallAfter([&] {
-      vd::RouteDialog_t* routeDialog = FindModalProfile<vd::RouteDialog_t>();
-      if (routeDialog == nullptr) return;
+    vdwx::WhenModalDialogShows([&](wxDialog& shownRoute) {
+      auto* routeDialog = dynamic_cast<vd::RouteDialog_t*>(&shownRoute);
+      if (routeDialog == nullptr) return shownRoute.EndModal(wxID_CANCEL);
       wxWindow* show = routeDialog->FindWindow(vd::RouteStopsPage_t::kShowProfile);
-      routeDialog->GetStopsPage().UpdateCommands();
+      // Enabled as the dialog opens, before any row is chosen.
       EXPECT_TRUE(show != nullptr && show->IsEnabled());
-      wxTheApp->CallAfter([&] {
-        Profile_t* profile = FindModalProfile<Profile_t>();
-        if (profile == nullptr) return;
+      WhenShows<Profile_t>([&](Profile_t& shown) {
+        Profile_t* profile = &shown;
         profiled = true;
         titles.push_back(profile->GetTitle().ToStdWstring());
         curves.push_back(profile->GetYSeries().Size());
         symbols.push_back(profile->GetSymbolYSeries().Size());
         rects.push_back(profile->GetRect());
         if (rects.size() == 1) profile->SetSize(moved);
-        SettleFrame();
-        ClickProfileButton(*profile, Profile_t::kClose);
+        profile->CallAfter([profile] { RealClick(*profile, Profile_t::kClose); });
       });
-      ClickProfileButton(*routeDialog, vd::RouteStopsPage_t::kShowProfile);
-      SettleFrame();
-      routeDialog->OnCancel();
+      routeDialog->CallAfter([routeDialog] {
+        RealClick(*routeDialog, vd::RouteStopsPage_t::kShowProfile);
+        SettleFrame();
+        routeDialog->OnCancel();
+      });
     });
     vd::GetUserDataDialogs().OpenRoute(key, false);
     SettleFrame();
@@ -439,21 +509,22 @@ TEST_F(ProfileDialogTest, EndToEndShowProfileOfARouteAndOfATrackAndTheWindowKeep
   vd::Selection_t::Instance().Clear();
   vd::Selection_t::Instance().SetActiveTrack(ProfileTrackKey(L"Walk"));
   bool tracked = false;
-  wxTheApp->CallAfter([&] {
-    vd::TrackDialog_t* trackDialog = FindModalProfile<vd::TrackDialog_t>();
-    if (trackDialog == nullptr) return;
-    wxTheApp->CallAfter([&] {
-      TrackProfile_t* profile = FindModalProfile<TrackProfile_t>();
-      if (profile == nullptr) return;
+  vdwx::WhenModalDialogShows([&](wxDialog& shownTrack) {
+    auto* trackDialog = dynamic_cast<vd::TrackDialog_t*>(&shownTrack);
+    if (trackDialog == nullptr) return shownTrack.EndModal(wxID_CANCEL);
+    WhenShows<TrackProfile_t>([&](TrackProfile_t& shown) {
+      TrackProfile_t* profile = &shown;
       tracked = true;
       EXPECT_EQ(profile->GetTitle().ToStdWstring(), L"Vertical Profile");
       EXPECT_EQ(profile->GetYSeries().Size(), 3u);
       EXPECT_EQ(profile->GetRect(), moved);
-      ClickProfileButton(*profile, TrackProfile_t::kClose);
+      profile->CallAfter([profile] { RealClick(*profile, TrackProfile_t::kClose); });
     });
-    ClickProfileButton(*trackDialog, vd::TrackDialog_t::kProfile);
-    SettleFrame();
-    trackDialog->OnCancel();
+    trackDialog->CallAfter([trackDialog] {
+      RealClick(*trackDialog, vd::TrackDialog_t::kProfile);
+      SettleFrame();
+      trackDialog->OnCancel();
+    });
   });
   vd::GetUserDataDialogs().OpenTrack(ProfileTrackKey(L"Walk"), false);
   SettleFrame();

@@ -1,0 +1,159 @@
+#pragma once
+// What a user meets of a window's layout: every shown control wholly inside
+// its parent's client area, no two sibling controls over each other, no
+// control that shows text smaller than the toolkit needs for it, and no
+// other top-level window shown while it is open. Each fault is one line
+// naming the window and the control; the pages of a book control are each
+// brought up in turn, as a click on their tab brings them up.
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/toplevel.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "VD_FrameTest.h"
+
+namespace vdapptest {
+
+inline std::string DescribeControl(const wxWindow& window) {
+  std::string text = wxString(window.GetClassInfo()->GetClassName()).ToStdString();
+  text += " " + std::to_string(window.GetId());
+  const wxString label = window.GetLabel();
+  if (!label.empty()) text += " \"" + label.ToStdString() + "\"";
+  return text;
+}
+
+// The top-level windows shown now (popups included: they have no frame of
+// their own but cover the screen all the same).
+inline std::set<const wxWindow*> ShownTopLevels() {
+  std::set<const wxWindow*> shown;
+  std::vector<const wxWindow*> pending(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+  while (!pending.empty()) {
+    const wxWindow* window = pending.back();
+    pending.pop_back();
+    if (window->IsTopLevel() && window->IsShown()) shown.insert(window);
+    for (const wxWindow* child : window->GetChildren()) pending.push_back(child);
+  }
+  return shown;
+}
+
+class LayoutCheck_t {
+ public:
+  // `before`: the top-level windows shown before the window opened.
+  LayoutCheck_t(const std::string& name, std::set<const wxWindow*> before)
+      : m_name(name), m_before(std::move(before)) {}
+
+  // Checks the window as it is now and at its minimum size.
+  void CheckAtDefaultAndMinimumSize(wxTopLevelWindow& window) {
+    SettleFrame();
+    CheckTopLevels(window);
+    Check(window, "default size");
+    const wxSize minimum = window.GetMinSize();
+    if (minimum.IsFullySpecified() && minimum != window.GetSize()) {
+      const wxSize before = window.GetSize();
+      window.SetSize(minimum);
+      SettleFrame();
+      Check(window, "minimum size");
+      window.SetSize(before);
+      SettleFrame();
+    }
+  }
+
+  void Check(wxWindow& window, const std::string& state) {
+    m_state = state;
+    CheckChildren(window);
+  }
+
+  void CheckTopLevels(const wxWindow& window) {
+    for (const wxWindow* shown : ShownTopLevels())
+      if (shown != &window && m_before.count(shown) == 0)
+        Fail(*shown, "is a top-level window shown while the window is open");
+  }
+
+  const std::vector<std::string>& GetFaults() const { return m_faults; }
+
+ private:
+  static bool ShowsText(const wxWindow& window) {
+    if (window.GetLabel().empty() && dynamic_cast<const wxChoice*>(&window) == nullptr) return false;
+    return dynamic_cast<const wxStaticText*>(&window) != nullptr || dynamic_cast<const wxButton*>(&window) != nullptr ||
+           dynamic_cast<const wxCheckBox*>(&window) != nullptr ||
+           dynamic_cast<const wxRadioButton*>(&window) != nullptr ||
+           dynamic_cast<const wxToggleButton*>(&window) != nullptr || dynamic_cast<const wxChoice*>(&window) != nullptr;
+  }
+  // Windows whose children are laid out by the program (a control's own
+  // parts are the toolkit's).
+  static bool LaysOutChildren(const wxWindow& window) {
+    return window.IsTopLevel() || dynamic_cast<const wxPanel*>(&window) != nullptr ||
+           dynamic_cast<const wxBookCtrlBase*>(&window) != nullptr;
+  }
+
+  void CheckChildren(wxWindow& parent) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&parent)) {
+      const int chosen = book->GetSelection();
+      for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+        book->SetSelection(i);
+        SettleFrame();
+        CheckChildren(*book->GetPage(i));
+      }
+      if (chosen >= 0) book->SetSelection(static_cast<std::size_t>(chosen));
+      SettleFrame();
+      return;
+    }
+    const wxRect client(parent.GetClientAreaOrigin(), parent.GetClientSize());
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : parent.GetChildren())
+      if (!child->IsTopLevel() && child->IsShown()) shown.push_back(child);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      wxWindow& child = *shown[i];
+      // The client area's origin is where children's positions start.
+      const wxRect rect(child.GetPosition() + parent.GetClientAreaOrigin(), child.GetSize());
+      if (!client.Contains(rect))
+        Fail(child, "lies outside its parent's client area (" + Text(rect) + " in " + Text(client) + ")");
+      if (ShowsText(child)) {
+        // Across, the text and the toolkit's padding must fit or the text
+        // is cut; upwards the templates' rows are shorter than the theme's
+        // padded controls, which shave their padding and still show a line
+        // of text.
+        const wxSize best = child.GetBestSize();
+        const int line = child.GetTextExtent("Ag").GetHeight();
+        if (rect.width < best.x || rect.height < line)
+          Fail(child, "is smaller than its text needs (" + Text(rect.GetSize()) + ", best " + Text(best) + ")");
+      }
+      // A group box holds the controls drawn over it.
+      if (dynamic_cast<wxStaticBox*>(&child) == nullptr)
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+          if (dynamic_cast<wxStaticBox*>(shown[j]) != nullptr) continue;
+          if (child.GetRect().Intersects(shown[j]->GetRect()))
+            Fail(child, "overlaps " + DescribeControl(*shown[j]));
+        }
+      if (LaysOutChildren(child)) CheckChildren(child);
+    }
+  }
+
+  static std::string Text(const wxSize& s) { return std::to_string(s.x) + "x" + std::to_string(s.y); }
+  static std::string Text(const wxRect& r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + Text(r.GetSize());
+  }
+  void Fail(const wxWindow& control, const std::string& what) {
+    m_faults.push_back(m_name + " (" + m_state + "): " + DescribeControl(control) + " " + what);
+  }
+
+  std::string m_name;
+  std::string m_state = "opening";
+  std::set<const wxWindow*> m_before;
+  std::vector<std::string> m_faults;
+};
+
+}  // namespace vdapptest
