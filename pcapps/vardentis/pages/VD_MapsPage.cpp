@@ -1,8 +1,11 @@
 #include "pages/VD_MapsPage.h"
 
+#include <wx/arrstr.h>
+#include <wx/checkbox.h>
 #include <wx/font.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "VD_Document.h"
@@ -24,6 +27,28 @@ namespace vd {
 namespace {
 
 constexpr unsigned kTextTooLarge = 2500;
+constexpr const char* kRouteDataText = "Include route calculation data.\n(Recommended if your GPS supports auto-routing)";
+
+// The words of each line of the text, lines broken again where a line would
+// be wider than the room (a word wider than the room stands alone).
+wxString WrapToWidth(const wxWindow& window, const wxString& text, int room) {
+  wxString wrapped;
+  for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+    wxString line;
+    for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+      const wxString longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && window.GetTextExtent(longer).GetWidth() > room) {
+        wrapped += line + "\n";
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    wrapped += line + "\n";
+  }
+  wrapped.RemoveLast();
+  return wrapped;
+}
 
 constexpr afx::DlgRect_t kMapsPageSize{0, 0, 150, 200};
 constexpr afx::DlgRect_t kMapsListRect{7, 7, 136, 122};
@@ -82,6 +107,27 @@ MapsPage_t::MapsPage_t(wxWindow* parent)
     });
   }
   ShowMapSetName();
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    CallAfter([this] { WrapRouteDataLabel(); });
+  });
+}
+
+void MapsPage_t::WrapRouteDataLabel() {
+  if (!m_routeData.IsBound()) return;
+  wxCheckBox& box = *m_routeData.Get();
+  // The box's own indicator and spacing: its best width less its widest line.
+  int widest = 0;
+  for (const wxString& line : wxSplit(box.GetLabel(), '\n', '\0')) widest = std::max(widest, box.GetTextExtent(line).GetWidth());
+  const int indicator = std::max(0, box.GetBestSize().GetWidth() - widest);
+  const int margin = afx::DlgSize(*this, afx::DlgRect_t{0, 0, 7, 0}).GetWidth();
+  const int room = GetClientSize().GetWidth() - box.GetPosition().x - margin - indicator;
+  if (room <= 0) return;
+  const wxString label = WrapToWidth(box, kRouteDataText, room);
+  if (label == box.GetLabel()) return;
+  box.SetLabel(label);
+  box.InvalidateBestSize();
+  box.SetSize(box.GetBestSize());
 }
 
 void MapsPage_t::BuildControls() {
@@ -91,11 +137,9 @@ void MapsPage_t::BuildControls() {
   // The list's place: the list is made over it.
   new wxWindow(this, kList, at(kMapsListRect), size(kMapsListRect));
   new wxStaticText(this, kTotal, wxString(), at(kTotalRect), size(kTotalRect), wxST_NO_AUTORESIZE);
-  auto* routeData = new wxCheckBox(this, kRouteData,
-                                   "Include route calculation data.\n(Recommended if your GPS supports auto-routing)",
-                                   at(kRouteDataRect), size(kRouteDataRect));
+  auto* routeData = new wxCheckBox(this, kRouteData, kRouteDataText, at(kRouteDataRect), size(kRouteDataRect));
   // GTK does not wrap a check box's label: the box is at least as wide as
-  // its longer line (what a narrower page does not show is cut off).
+  // its longer line, and the page wraps the label to its own width.
   wxSize room = routeData->GetSize();
   room.IncTo(routeData->GetBestSize());
   routeData->SetSize(room);

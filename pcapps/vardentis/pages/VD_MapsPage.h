@@ -71,6 +71,7 @@ class MapsPage_t : public RecordListPage_t<vdb::Map_t, vdb::Database_t::MapTable
   void ShowTotal();
   void ShowMapSetName();
   void SetTotal(const std::wstring& text, const wxColour& colour, bool bold);
+  void WrapRouteDataLabel();
 
   std::map<vdb::Map_t, MapSetRow_t, vdb::MapOrder_t> m_rows;
   afx::Static_t m_total;

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "map/display/MAP_Canvas.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "prodkit/ProdKit.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_Path.h"
@@ -406,6 +408,42 @@ TEST_F(MapsPageEndToEnd, TilesChosenWithTheMapToolAppearOnTheMapsTabWithTheirSiz
   EXPECT_EQ(page.GetTotalLabel().GetText(), L"3 Map(s) - " + win::FormatFileSize(estimate));
   EXPECT_GT(estimate, 3ull * vdapptest::kTileSubfileSize);
   Stop();
+}
+
+// The route data box's two lines wrap to the page's width, as the
+// template's multi-line box wraps them: at the first start's narrow pane the
+// whole text shows inside the page, and a wider pane, dragged by the user,
+// shows the two lines as written.
+TEST_F(MapsPageTest, TheRouteDataTextWrapsToThePaneTheUserDrags) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MapsPage_t& page = StartPage();
+  m_frame->Raise();
+  wxCheckBox& box = page.GetRouteDataBox();
+  const std::wstring written = L"Include route calculation data.\n(Recommended if your GPS supports auto-routing)";
+  const auto words = [](std::wstring text) {
+    std::replace(text.begin(), text.end(), L'\n', L' ');
+    return text;
+  };
+  const auto fits = [&] {
+    return box.GetRect().GetRight() < page.GetClientSize().GetWidth() &&
+           box.GetBestSize().GetWidth() <= box.GetSize().GetWidth();
+  };
+  vdtest::PumpFor(200);
+  ASSERT_LT(page.GetClientSize().GetWidth(), box.GetTextExtent(L"(Recommended if your GPS supports auto-routing)").GetWidth() + 60)
+      << "the first start's pane is wide enough for the text as written: nothing to wrap";
+  EXPECT_TRUE(fits()) << box.GetRect().GetRight() << " in " << page.GetClientSize().GetWidth();
+  EXPECT_EQ(words(box.GetLabel().ToStdWstring()), words(written));
+  EXPECT_NE(box.GetLabel().ToStdWstring(), written);
+
+  // The splitter bar lies just right of the list pane.
+  vd::SplitterWnd_t& splitter = m_frame->GetSplitter();
+  const int bar = splitter.GetSashPosition() + splitter.GetSashSize() / 2;
+  const int y = splitter.GetClientSize().GetHeight() / 2;
+  input.Drag(splitter, wxPoint(bar, y), wxPoint(bar + 250, y), 10);
+  vdtest::PumpUntil([&] { return box.GetLabel().ToStdWstring() == written; }, 3000);
+  EXPECT_EQ(box.GetLabel().ToStdWstring(), written);
+  EXPECT_TRUE(fits());
 }
 
 }  // namespace
