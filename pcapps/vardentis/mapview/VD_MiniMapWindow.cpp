@@ -50,6 +50,9 @@ class MiniMapCaption_t : public wxWindow {
     SetCursor(wxCursor(wxCURSOR_SIZING));
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) { Grab(e); });
+    // A press soon after a release comes as a double click, and is still
+    // the start of a drag, as on a window's own title bar.
+    Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) { Grab(e); });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { Follow(e); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) { LetGo(); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_grabbed = false; });
