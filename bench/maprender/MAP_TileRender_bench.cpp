@@ -48,8 +48,8 @@ struct Op_t {
   double a, r, g, b, width;
   gdi::PointBufferList_t paths;
   bool closed = false;
-  std::shared_ptr<cairo_surface_t> image;
-  gdi::Rect_t dest;
+  std::shared_ptr<cairo_surface_t> image{};
+  gdi::Rect_t dest{};
 };
 
 std::shared_ptr<cairo_surface_t> SurfaceOf(const gdi::DibSection_t& image) {

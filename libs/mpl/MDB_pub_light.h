@@ -23,12 +23,12 @@ struct MDB_aux_info_type {
   std::uint32_t nibbles;      // the sector colour nibbles (kind 7)
   std::uint32_t flash_count;  // flash entries in the low 8 bits
   std::uint32_t flash;        // the flash list
-  std::uint8_t lights;        // light records, 0 to 7
-  std::uint32_t first_light;  // position of the first light record
-  std::uint8_t pattern, colour_code, topmark, flag, shape, unit;
-  std::uint16_t flags;
-  std::uint8_t value_kind, second_unit;
-  std::int32_t value;
+  std::uint8_t lights{};      // light records, 0 to 7
+  std::uint32_t first_light{};  // position of the first light record
+  std::uint8_t pattern{}, colour_code{}, topmark{}, flag{}, shape{}, unit{};
+  std::uint16_t flags{};
+  std::uint8_t value_kind{}, second_unit{};
+  std::int32_t value{};
 };
 
 inline constexpr std::uint32_t MDB_AUX_HEAD_SIZE = 16;

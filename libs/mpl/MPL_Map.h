@@ -223,7 +223,7 @@ struct LineInfo_t {
   std::uint16_t partIndex = 0;
   std::uint16_t pointIndex = 0;
   std::uint32_t distance = 0;
-  geo::Position_t position;
+  geo::Position_t position{};
   std::uint16_t nodeIndex = 0;
 };
 

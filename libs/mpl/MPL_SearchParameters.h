@@ -193,14 +193,14 @@ class SearchParameters_t {
 // (the display feature settings, the find dialogs) supply that range.
 class MdbSearchParameters_t : public SearchParameters_t {
  public:
-  enum : std::uint32_t {
-    kCitiesItem = 202,
-    kMarineItem = 226,
-    kPublicLandSurveyItem = 235,
-    kMarineFeaturesItem = 236,
-    kDepthItem = 326,
-    kPhotoPointItem = 379,
-  };
+  // Items_t, not an enum of their own: they are compared with the ids of
+  // the base class's items.
+  static constexpr Items_t kCitiesItem = static_cast<Items_t>(202);
+  static constexpr Items_t kMarineItem = static_cast<Items_t>(226);
+  static constexpr Items_t kPublicLandSurveyItem = static_cast<Items_t>(235);
+  static constexpr Items_t kMarineFeaturesItem = static_cast<Items_t>(236);
+  static constexpr Items_t kDepthItem = static_cast<Items_t>(326);
+  static constexpr Items_t kPhotoPointItem = static_cast<Items_t>(379);
 
   explicit MdbSearchParameters_t(bool withWaypoints = false);
 

@@ -92,7 +92,7 @@ std::string ToAnsiCut(const std::wstring& text, std::size_t bytes) {
     try {
       one = glo::ToNarrowString(std::wstring(1, c), win::GetAnsiCodePage());
     } catch (const glo::Exception_t&) {
-      one = "?";
+      one.assign(1, '?');
     }
     if (out.size() + one.size() > bytes) break;
     out += one;

@@ -46,7 +46,7 @@ struct UnitSoftwarePart_t {
   std::int16_t version = 0;
   // The first part number it reports: another one when the part is to
   // change into other software.
-  std::string firstPartNumber;
+  std::string firstPartNumber{};
 };
 
 struct WizardData_t {

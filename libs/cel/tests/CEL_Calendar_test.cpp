@@ -141,8 +141,9 @@ TEST(RiseAndSet, PolarMidsummerHasNoSunButTheMoonsEvents) {
     utl_moon_rise_set({north.GetLatitude(), 0}, static_cast<utl_time_type>(start), &rise, &set);
     EXPECT_EQ(moonrise.IsSet(), rise != utl_moon_no_event) << day;
     EXPECT_EQ(moonset.IsSet(), set != utl_moon_no_event) << day;
-    if (moonrise.IsSet())
+    if (moonrise.IsSet()) {
       EXPECT_EQ(moonrise.Get(), cel::MakeTimeFromEpochSeconds(static_cast<std::int32_t>(rise), glo::TimeSpan_t(0.0)));
+    }
     moonDays += moonrise.IsSet() || moonset.IsSet();
   }
   EXPECT_GT(moonDays, 0) << "the moon rises or sets on some of these days";

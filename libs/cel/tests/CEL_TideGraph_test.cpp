@@ -115,12 +115,12 @@ TEST_F(TideGraph, HeightAxisAndBars) {
     Paint();
     const cel::GraphRect_t plot = m_graph.GetPlotRect();
     EXPECT_EQ(plot, (cel::GraphRect_t{61, 31, 392, 241}));
-    if (c.topZero) EXPECT_EQ(m_graph.GetAxisTop(), 0.0);
+    if (c.topZero) { EXPECT_EQ(m_graph.GetAxisTop(), 0.0); }
     if (c.bottomZero) {
       EXPECT_EQ(m_graph.GetAxisBottom(), 0.0);
       EXPECT_EQ(m_graph.GetZeroY(), plot.bottom) << "the bars stand on the bottom border";
     }
-    if (c.step > 0) EXPECT_DOUBLE_EQ(m_graph.GetGridStep(), c.step);
+    if (c.step > 0) { EXPECT_DOUBLE_EQ(m_graph.GetGridStep(), c.step); }
     // One bar a sample, one sample a plot column (331 / 24 = 13 an hour).
     EXPECT_EQ(m_graph.GetStats().GetSamplesPerHour(), plot.Width() / 24);
     ASSERT_EQ(m_graph.GetBars().size(), m_graph.GetStats().GetSamples().size());
@@ -192,7 +192,7 @@ TEST_F(TideGraph, TimeAxisTicks) {
   EXPECT_DOUBLE_EQ(m_graph.GetTickInterval(), 7 * 86400.0 / 14);
   EXPECT_EQ(m_graph.GetFirstTick(), kStart);
   EXPECT_EQ(m_graph.GetTickFormat(), cel::MakeTickFormat(true, win::GetUserLocale()));
-  if (win::GetUserLocale() == win::kLocaleEnglishUs) EXPECT_EQ(m_graph.FormatTick(kStart), L"5/17");
+  if (win::GetUserLocale() == win::kLocaleEnglishUs) { EXPECT_EQ(m_graph.FormatTick(kStart), L"5/17"); }
   const cel::PixelTimeCnvrt_t& c = *m_graph.GetConverter();
   // On the image every other week tick, from midnight, is a long labelled
   // one; the others stop at half its length.

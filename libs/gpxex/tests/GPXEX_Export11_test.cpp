@@ -304,7 +304,7 @@ TEST(Export11, AFullOrReadOnlyVolumeRaisesAndKeepsTheOldFileByteForByte) {
     VDTEST_REQUIRE_VOLUME(volume);
     const fs::path target = volume.GetPath() / "old.gpx";
     vdtest::WriteFileBytes(target, old);
-    if (c.readOnly) ASSERT_TRUE(volume.MakeReadOnly());
+    if (c.readOnly) { ASSERT_TRUE(volume.MakeReadOnly()); }
     EXPECT_THROW(gpxex::WriteGpxFile(glo::FromUtf8(target.string()), *db, false), glo::Exception_t);
     EXPECT_EQ(vdtest::ReadFileBytes(target), old);
     std::vector<std::string> left;

@@ -359,7 +359,7 @@ TEST(RegionUpload, ALossySerialLineDeliversTheRegionWholeOrFails) {
     // Whole or not, what the receiver kept is the region's bytes as far as
     // they went, never others (after a failure the closing packet is sent
     // once, unacknowledged, and may be lost as well).
-    if (whole) ASSERT_TRUE(WaitForComplete(rig.log, 1, 5000));
+    if (whole) { ASSERT_TRUE(WaitForComplete(rig.log, 1, 5000)); }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto stored = rig.receiver.File("region/5");
     if (whole) {

@@ -84,7 +84,7 @@ TEST(RegionExchange, TheSizeAnswerGivesASizeOnlyWhenItIsAboveZeroAsASignedNumber
     answer.Read(ExchangeFrame(981, devsim::EncodeRegionSize(c.size, 7)));
     EXPECT_EQ(answer.GetRegionId(), 7);
     EXPECT_EQ(answer.GetSize().has_value(), c.has);
-    if (c.has) EXPECT_EQ(*answer.GetSize(), c.size);
+    if (c.has) { EXPECT_EQ(*answer.GetSize(), c.size); }
   }
   ioa::RgnSize_t shorter;
   EXPECT_THROW(shorter.Read(ExchangeFrame(981, devsim::EncodeRegionSize(1, 7).substr(0, 8))), iol::BadFrame_t);

@@ -163,7 +163,7 @@ TEST(FeatureFilters, ASwitchedOffItemReachesOnlyTheOutputOfItsGroupAfterARebuild
       if (c.second) {
         for (const Filter_t& f : after.second) EXPECT_FALSE(f.Accepts(type, 0)) << type;
       }
-      if (c.feature) EXPECT_FALSE(after.feature.Accepts(type, 0)) << type;
+      if (c.feature) { EXPECT_FALSE(after.feature.Accepts(type, 0)) << type; }
     }
   }
 }

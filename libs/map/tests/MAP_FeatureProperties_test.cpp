@@ -228,7 +228,7 @@ TEST(FeaturePropertiesText, AddressTextsFollowTheMapsPostalCodeOrderAndItsLabels
 
 TEST(FeaturePropertiesRules, SpecialMarineKinds) {
   for (int kind = 0; kind < 20; ++kind) {
-    const bool always = kind >= 6 && kind <= 12 || kind == 15;
+    const bool always = (kind >= 6 && kind <= 12) || kind == 15;
     const bool pointsOnly = kind == 2 || kind == 3;
     EXPECT_EQ(map::IsSpecialMarineKind(true, static_cast<std::uint8_t>(kind)), always || pointsOnly) << kind;
     EXPECT_EQ(map::IsSpecialMarineKind(false, static_cast<std::uint8_t>(kind)), always) << kind;

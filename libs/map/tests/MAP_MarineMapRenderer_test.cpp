@@ -25,7 +25,7 @@ using maptest::DenseTileRig_t;
 struct Seen_t {
   char kind;  // 'A', 'L', 'P' searches; 'p' point drawn; 'X' sector; 'C' coverage
   std::uint32_t map = 0;
-  geo::Box_t box;
+  geo::Box_t box{};
   std::int32_t label = 0;
 };
 

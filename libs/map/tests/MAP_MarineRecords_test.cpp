@@ -108,8 +108,9 @@ void ExpectMarineRecordsDrawn(const PixelAt_t& pixel, const map::ProjectorIntf_t
     EXPECT_TRUE(SectorNear(pixel, AtBearing(navaid, b.degrees, 100), b.rgb)) << how << ": bearing " << b.degrees;
     // Only the sector's own colour on its arc.
     for (const std::uint32_t other : {kRed, kGreen, kBlue})
-      if (other != b.rgb)
+      if (other != b.rgb) {
         EXPECT_FALSE(SectorNear(pixel, AtBearing(navaid, b.degrees, 100), other)) << how << ": bearing " << b.degrees;
+      }
   }
 
   // The area in the map colour of its code, over most of its inside.

@@ -170,7 +170,7 @@ TEST(NearestRecordNames, AnUnlabelledAreaOfAMapIsNamedByItsValueALabelledOneByIt
       const map::Nearest_t::NearestArea_t& record = found.front();
       EXPECT_EQ(record.name, c.name);
       ASSERT_EQ(record.depth.IsSet(), c.depth.IsSet());
-      if (c.depth.IsSet()) EXPECT_DOUBLE_EQ(record.depth.Get(), c.depth.Get());
+      if (c.depth.IsSet()) { EXPECT_DOUBLE_EQ(record.depth.Get(), c.depth.Get()); }
     }
     EXPECT_EQ(seen, 1);
   }

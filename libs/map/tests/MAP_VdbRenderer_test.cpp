@@ -446,7 +446,7 @@ TEST(VdbMapTiles, OutlinesAndFillsOfChosenMapsAndCoverage) {
     const auto drawn = r.Of(c.op);
     ASSERT_EQ(drawn.size(), 1u) << c.name;
     EXPECT_EQ(drawn[0].colour, c.colour) << c.name;
-    if (c.width > 0) EXPECT_EQ(drawn[0].width, c.width) << c.name;
+    if (c.width > 0) { EXPECT_EQ(drawn[0].width, c.width) << c.name; }
     EXPECT_GE(drawn[0].points, 4u) << c.name;
   }
 }

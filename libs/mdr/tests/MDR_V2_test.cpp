@@ -344,7 +344,7 @@ TEST(MdrAreas, TheKeptAreasRangesAreTheirKeptStreetsAndSharedAreasFindTheirOwner
     const auto want = KeptIn(kept, entries[i].street_first, entries[i].street_count);
     EXPECT_EQ(entries[i].new_street_count, want.size()) << i;
     EXPECT_EQ(entries[i].new_street_first, want.empty() ? 0 : want.front()) << i;
-    if (!want.empty()) EXPECT_EQ(entries[i].street_bits, mdr::bits_for_count(static_cast<std::uint32_t>(want.size())));
+    if (!want.empty()) { EXPECT_EQ(entries[i].street_bits, mdr::bits_for_count(static_cast<std::uint32_t>(want.size()))); }
   }
   EXPECT_EQ(entries[3].shared_area_index, 2u);
   EXPECT_EQ(entries[4].shared_area_index, 0u);
@@ -1004,7 +1004,7 @@ std::vector<std::uint32_t> CityStreets(Index& index, std::uint32_t city, bool re
     EXPECT_EQ((regions ? MDB_mdr_read_region_street : MDB_mdr_read_country_street)(&index.ctx(), &entry,
                                                                                    list.run_first + v),
               MDB_OK);
-    if (entry.target != 0) EXPECT_EQ(MDB_mdr_read_street(&index.ctx(), &entry, entry.target), MDB_OK);
+    if (entry.target != 0) { EXPECT_EQ(MDB_mdr_read_street(&index.ctx(), &entry, entry.target), MDB_OK); }
     labels.push_back(entry.label & 0x3FFFFF);
   }
   return labels;
@@ -1194,7 +1194,7 @@ TEST(MdrVersion2, TheCompanionFileOfATrimmedIndexReadsItsStreetNamesFromTheMapsI
     ASSERT_GT(second, 0u);
     ASSERT_GT(cityNames.size(), second);
     const std::vector<bool> cityChanges = ChangeBits(cityNames);
-    if (count == 6000) EXPECT_NE(std::count(cityChanges.begin(), cityChanges.end(), false), 0);
+    if (count == 6000) { EXPECT_NE(std::count(cityChanges.begin(), cityChanges.end(), false), 0); }
     const std::string cityBits = PackedBits(cityChanges);
     std::uint32_t at = 244;
     EXPECT_EQ(FileU32(out, 39), at);
@@ -1219,7 +1219,7 @@ TEST(MdrVersion2, TheCompanionFileOfATrimmedIndexReadsItsStreetNamesFromTheMapsI
     }
     ASSERT_EQ(back.ctx().sections[stateMode ? 21 : 22].count, areaNames.size());
     const std::vector<bool> areaChanges = ChangeBits(areaNames, starts);
-    if (count == 6000) EXPECT_NE(std::count(areaChanges.begin(), areaChanges.end(), false), 0);
+    if (count == 6000) { EXPECT_NE(std::count(areaChanges.begin(), areaChanges.end(), false), 0); }
     const std::string areaBits = PackedBits(areaChanges);
     const unsigned used = stateMode ? 51 : 63, empty = stateMode ? 63 : 51;
     EXPECT_EQ(FileU32(out, 51), at);

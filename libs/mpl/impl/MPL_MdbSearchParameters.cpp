@@ -208,7 +208,7 @@ MdbSearchParameters_t::MdbSearchParameters_t(bool withWaypoints) {
 
 bool MdbSearchParameters_t::Contains(Items_t category, Items_t subcategory,
                                      const ItemFilterFunctorIntf_t& accept) const {
-  if (category != kWaypointsItem && category != std::uint32_t{kCitiesItem} && category <= 205) return false;
+  if (category != kWaypointsItem && category != kCitiesItem && category <= 205) return false;
   return SearchParameters_t::Contains(category, subcategory, accept);
 }
 

@@ -177,7 +177,7 @@ int FeatureRange(MDB_mdr_ctx* ctx, MDB_mdr_feature_query* q, const char* typed, 
       hi = first + count - 1;
       c.valid = 1;
       std::memset(c.prefix, 0, sizeof c.prefix);
-      std::strncpy(c.prefix, typed, sizeof c.prefix - 1);
+      std::memcpy(c.prefix, typed, strnlen(typed, sizeof c.prefix - 1));
       c.length = prefix;
       c.first = first;
       c.count = count;

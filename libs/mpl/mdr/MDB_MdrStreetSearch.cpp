@@ -577,7 +577,7 @@ int AlternativesRange(const Search& s, char* typed, std::uint32_t chars, std::ui
                       std::uint32_t* first, std::uint32_t* count) {
   *count = 0;
   Alternatives a{s, s.q->alternatives, {}, {}, chars};
-  std::strncpy(a.copy, typed, kStreetNameSize);
+  std::memcpy(a.copy, typed, strnlen(typed, kStreetNameSize));
   const MDB_srt_info_type* srt = &s.ctx->srt;
   std::uint32_t n = 0;
   for (const char* p = a.copy; *p && n < chars; ++n) {

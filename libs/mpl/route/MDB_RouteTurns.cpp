@@ -636,7 +636,7 @@ int MDB_route_relabel_step(MDB_route_result* r, std::uint32_t i, const MDB_route
     cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & ~0x40) | (c->current_flag5 ? 0 : 0x40));
   }
   if (c->announce && k == MDB_MAN_NONE && !c->previous_flag8 && c->current_flag8 && !c->silent) k = MDB_MAN_CONTINUE;
-  cur.flags = (cur.flags & ~MDB_STEP_ROAD_FLAG8) | (c->current_flag8 ? MDB_STEP_ROAD_FLAG8 : 0);
+  cur.flags = (cur.flags & ~MDB_STEP_ROAD_FLAG8) | (c->current_flag8 ? std::uint32_t{MDB_STEP_ROAD_FLAG8} : 0u);
   cur.manoeuvre = static_cast<std::uint8_t>((cur.manoeuvre & 0xE0) | k);
   const int out = ((prev.manoeuvre ^ before) & ~0x20) != 0 ? MDB_RELABEL_PREVIOUS_CHANGED : 0;
   if (MDB_route_step_road(cur) == MDB_route_step_road(prev) && i + 1 < r->step_count &&
@@ -912,7 +912,7 @@ int MDB_route_insert_arc_step(const MDB_route_map_desc* desc, MDB_route_ctl* ctl
   add.speed_class = along.speed_class;
   add.sub_step = along.sub_step;
   add.mph = along.mph;
-  add.flags = (against ? MDB_STEP_AGAINST : 0) | ((arc->speed & MDB_ARC_LOOK_AHEAD) ? MDB_STEP_LOOK_AHEAD : 0);
+  add.flags = (against ? std::uint32_t{MDB_STEP_AGAINST} : 0u) | ((arc->speed & MDB_ARC_LOOK_AHEAD) ? std::uint32_t{MDB_STEP_LOOK_AHEAD} : 0u);
   const std::uint32_t arc_units = mdb::route::MetresToUnits(arc->length);
   MDB_route_node far{};
   MDB_route_arc next[30];
@@ -1041,8 +1041,8 @@ int MDB_route_keep_split(const MDB_route_junction_ctx* jc, const MDB_route_junct
       add.speed_class = static_cast<std::uint8_t>(MDB_route_arc_speed_class(speed));
       add.sub_step = speed.speed & 7;
       add.mph = (speed.speed & MDB_ARC_SPEED_MPH) != 0 ? 1 : 0;
-      add.flags = (turn / 4u) | (against ? MDB_STEP_AGAINST : 0) |
-                  ((speed.speed & MDB_ARC_LOOK_AHEAD) != 0 ? MDB_STEP_LOOK_AHEAD : 0);
+      add.flags = (turn / 4u) | (against ? std::uint32_t{MDB_STEP_AGAINST} : 0u) |
+                  ((speed.speed & MDB_ARC_LOOK_AHEAD) != 0 ? std::uint32_t{MDB_STEP_LOOK_AHEAD} : 0u);
       sj.flags &= ~MDB_STEP_NO_CHOICE;
       sj.length -= add.length;
       std::memmove(r->steps + j + 2, r->steps + j + 1, sizeof(MDB_route_step) * (r->step_count - j - 1));

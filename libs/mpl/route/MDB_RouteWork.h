@@ -1671,7 +1671,7 @@ struct MDB_route_junction_ctx {
   bool pedestrian;   // vehicle type 4: closed arcs count, roundabouts are ordinary roads
   // The route beyond the leaving arc's target for the chain records (null
   // unless the parameter block's first chain switch is set).
-  const struct MDB_route_chain_ahead* chain;
+  const struct MDB_route_chain_ahead* chain = nullptr;
 };
 // The nodes the route reaches after the leaving arc's target, each with the
 // road it is reached on; a countdown above 0 (a chain still running) keeps

@@ -37,7 +37,7 @@ struct FlatElevation_t {
   std::int32_t latStep = 0x10000, lonStep = 0x10000;
   // When not empty: the 64 x 64 heights in metres, row by row from the
   // north (`metres` is then unused).
-  std::vector<std::int16_t> samples;
+  std::vector<std::int16_t> samples{};
 };
 
 struct DetailSpec_t {

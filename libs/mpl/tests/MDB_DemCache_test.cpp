@@ -127,7 +127,7 @@ TEST_F(DemCache, AMissWithEveryEntryReferencedGoesOnceRoundTheRing) {
   EXPECT_EQ(e, &m_cache.first[start]);
   EXPECT_EQ(e->tile, 3u);
   for (std::uint32_t i = 0; i < 3; ++i)
-    if (&m_cache.first[i] != e) EXPECT_EQ(m_cache.first[i].flags & 1, 0) << i;
+    if (&m_cache.first[i] != e) { EXPECT_EQ(m_cache.first[i].flags & 1, 0) << i; }
   // The other tiles are still hits.
   ASSERT_EQ(MDB_dem_cache_get(&m_cache, m_ctx.get(), (start + 1) % 3, &e), MDB_OK);
   EXPECT_EQ(m_cache.index.count, 3u);
@@ -157,7 +157,7 @@ TEST_F(DemCache, ElevationsThroughTheCache) {
         std::int32_t direct = 0, cached = 0;
         ASSERT_EQ(MDB_dem_read_samples(m_ctx.get(), &place, 1, &direct), MDB_OK);
         ASSERT_EQ(MDB_dem_cache_elevation(&m_cache, m_ctx.get(), &place, &cached, 1), MDB_OK);
-        if (!(tile == 3 && x <= 1)) EXPECT_EQ(cached, direct) << tile << " " << x << " " << y;
+        if (!(tile == 3 && x <= 1)) { EXPECT_EQ(cached, direct) << tile << " " << x << " " << y; }
       }
   const scposn_type p{0x200000 - 0x1000, 0x100000 + 0x2000};
   ASSERT_EQ(MDB_dem_cache_elevation_at(&m_cache, m_ctx.get(), &p, &e, 0), MDB_OK);

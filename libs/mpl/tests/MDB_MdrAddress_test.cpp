@@ -385,7 +385,7 @@ TEST_F(FamilySearch, ARoadOfTwoNamesGivesTwoStreetLookupsMergedByScore) {
   EXPECT_EQ(m_addresses[1].address.found, 123);
   bool pine = false;
   for (std::size_t i = 0; i + 1 < m_addresses.size() && m_addresses[i].map; ++i) {
-    if (i) EXPECT_LE(m_addresses[i - 1].address.score, m_addresses[i].address.score) << i;
+    if (i) { EXPECT_LE(m_addresses[i - 1].address.score, m_addresses[i].address.score) << i; }
     pine = pine || static_cast<std::uint32_t>(m_addresses[i].address.label) == Label("PINE ST");
   }
   EXPECT_TRUE(pine);

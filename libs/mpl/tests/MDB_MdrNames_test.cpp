@@ -175,7 +175,7 @@ TEST(MdrNames, StreetCutRules) {
   for (const Case& c : cases) {
     const DirText n = ReadDirName(dir.get(), c.street, c.kind, c.flags, c.size);
     EXPECT_EQ(n.status, c.status) << c.kind << " " << c.flags << " " << c.size;
-    if (c.status == MDB_OK) EXPECT_EQ(n.text, c.text) << c.kind << " " << c.flags;
+    if (c.status == MDB_OK) { EXPECT_EQ(n.text, c.text) << c.kind << " " << c.flags; }
   }
 }
 

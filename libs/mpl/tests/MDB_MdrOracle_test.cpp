@@ -247,7 +247,7 @@ void ExpectSlices(MDB_mdr_ctx* ctx, std::uint32_t k, int section, const mapkit::
       ASSERT_EQ(MDB_mdr_scoped_prefix_lookup(ctx, &t, &gotFirst, &gotCount, nullptr, key.c_str(), 2, place, kind, 0),
                 MDB_OK);
       EXPECT_EQ(gotCount, count);
-      if (count) EXPECT_EQ(gotFirst, static_cast<std::int32_t>(first));
+      if (count) { EXPECT_EQ(gotFirst, static_cast<std::int32_t>(first)); }
     }
   }
 }

@@ -323,7 +323,7 @@ TEST(MdrPostalCodeSearch, AMapFilterStepsToAnAllowedEntryElseTheOtherWay) {
     SCOPED_TRACE("options " + std::to_string(c.options) + " key " + c.key);
     PostalSearch search(c.options, c.maps);
     ASSERT_EQ(search.First(dir.get(), c.key), c.status);
-    if (c.status == MDB_OK) EXPECT_EQ(search.r.record, c.record);
+    if (c.status == MDB_OK) { EXPECT_EQ(search.r.record, c.record); }
   }
 }
 

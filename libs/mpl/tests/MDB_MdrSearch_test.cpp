@@ -305,7 +305,7 @@ TEST(MdrStreetSearch, AlternativesStandForOneAnother) {
     StreetSearch s(c.typed, 3);
     s.q.alternatives = "AEO";
     EXPECT_EQ(MDB_mdr_street_first(dir.get(), c.typed, &s.q, c.options), c.status) << c.typed;
-    if (c.status == MDB_OK) EXPECT_STREQ(s.name, c.found) << c.typed;
+    if (c.status == MDB_OK) { EXPECT_STREQ(s.name, c.found) << c.typed; }
   }
 }
 

@@ -199,7 +199,7 @@ TEST(RouteDistance, AlongTheRouteWithLimitsAndExcludedSegments) {
     std::uint8_t accepted = 9;
     const std::uint32_t d = MDB_route_distance(3, &c.p, route, one, c.limit, &accepted, nullptr, 0);
     EXPECT_EQ(accepted != 0, c.accepted) << c.p.lat << ',' << c.p.lon;
-    if (c.accepted) EXPECT_NEAR(static_cast<double>(d), c.distance, 2);
+    if (c.accepted) { EXPECT_NEAR(static_cast<double>(d), c.distance, 2); }
   }
   // An excluded segment at least as near rejects the position; one marked
   // to be ignored does not.

@@ -291,8 +291,9 @@ TEST_F(RgnInfo, PhonesFormattedByTheirTemplates) {
   for (std::size_t i = 0; i < 4; ++i) {
     MDB_upinfo_type info{};
     ASSERT_EQ(Get(i, &info), cases[i].status) << i;
-    if (cases[i].status == MDB_OK)
+    if (cases[i].status == MDB_OK) {
       EXPECT_EQ(mpltest::FromWide(info.phone, sizeof info.phone), cases[i].phone) << i;
+    }
   }
 }
 

@@ -267,15 +267,15 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
       const mapkit::NetworkRoad& road = d.network.roads[r];
       const std::vector<mapkit::LatLon> pts = RoadPoints(road);
       // Every point a node, but for a ring's shape points.
-      if (road.lineType != 12) ASSERT_EQ(d.placed[r].nodes.size(), pts.size());
+      if (road.lineType != 12) { ASSERT_EQ(d.placed[r].nodes.size(), pts.size()); }
       // Along the map's edge a motorway meets every road ending there.
       const bool edge = std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
         return at.first == d.box.north || at.first == d.box.south;
       }) || std::all_of(pts.begin(), pts.end(), [&](const mapkit::LatLon& at) {
         return at.second == d.box.west || at.second == d.box.east;
       });
-      if (road.lineType == 1 && !edge) EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2));
-      if (road.lineType == 9) EXPECT_EQ(pts.size(), 2u);
+      if (road.lineType == 1 && !edge) { EXPECT_LE(pts.size(), static_cast<std::size_t>(lines / 16 + 2)); }
+      if (road.lineType == 9) { EXPECT_EQ(pts.size(), 2u); }
       for (const mapkit::LatLon& at : pts) kinds[at].push_back(road.lineType);
     }
     int ramps = 0;
@@ -283,7 +283,7 @@ TEST(RouteDense, MotorwaysHaveNodesOnlyAtInterchangesAndRampsJoinThemToMainRoads
       const bool motorway = std::count(k.begin(), k.end(), 1) > 0;
       const int ramp = static_cast<int>(std::count(k.begin(), k.end(), 9));
       // A ramp joins a motorway to a main road, never a street.
-      if (ramp) EXPECT_TRUE(motorway || std::count(k.begin(), k.end(), 3) > 0);
+      if (ramp) { EXPECT_TRUE(motorway || std::count(k.begin(), k.end(), 3) > 0); }
       if (ramp && motorway) {
         EXPECT_EQ(ramp, 2);
         EXPECT_EQ(std::count(k.begin(), k.end(), 3), 0);  // the main road passes under
@@ -531,10 +531,9 @@ TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
   const struct {
     double north, east;
     std::uint32_t exit;
-  } cases[] = {{4, 0}, {0, 4}, {-4, 0}};
-  std::uint32_t expect = 1;
+  } cases[] = {{4, 0, 1}, {0, 4, 2}, {-4, 0, 3}};
   for (const auto& k : cases) {
-    SCOPED_TRACE(expect);
+    SCOPED_TRACE(k.exit);
     MDB_route_params p;
     MDB_route_params_init(&p);
     std::vector<std::uint8_t> memory(4u << 20);
@@ -544,10 +543,9 @@ TEST(RouteDense, LeavingARingDrivenClockwiseCountsTheExitsOnTheLeft) {
     const auto* h = static_cast<const MDB_route_result*>(r.result);
     ASSERT_GE(h->step_count, 2u);
     EXPECT_EQ(MDB_route_step_kind(h->steps[0]), 14u);  // into the ring at the west arm
-    const MDB_route_step& out = h->steps[expect];
+    const MDB_route_step& out = h->steps[k.exit];
     EXPECT_EQ(MDB_route_step_kind(out), 16u);
-    EXPECT_EQ((out.manoeuvre >> 6) + 1u, expect);
-    ++expect;
+    EXPECT_EQ((out.manoeuvre >> 6) + 1u, k.exit);
   }
 }
 

@@ -164,7 +164,7 @@ struct Offer {
   std::vector<std::string> names;
   std::size_t next = 0;
   int calls = 0;
-  std::vector<int> firsts;
+  std::vector<int> firsts{};
 };
 
 int OfferNextFile(void* data, int first, MDB_jcv_ctx* ctx) {

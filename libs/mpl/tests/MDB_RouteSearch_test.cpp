@@ -857,23 +857,33 @@ TEST(RouteSearchRules, OneRoadWithTheNoShortcutFlagMeetsAtOnceAndTheExtraPassesR
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
-}  // namespace
 
-void* operator new(std::size_t n) {
-  if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+// Every form of new allocates here, so that gcc sees each pointer come from
+// malloc and go to free (a new[] that called operator new made it warn of a
+// mismatched free).
+void* CountedAllocation(std::size_t n) noexcept {
   if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n ? n : 1);
 }
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t n) {
+  if (void* p = CountedAllocation(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  if (void* p = CountedAllocation(n)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return CountedAllocation(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return CountedAllocation(n); }
+// Not inlined: gcc 12 pairs a new-expression it did not inline (the unity
+// batch's other tests) with the free of an inlined delete and warns of a
+// mismatch that is none.
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
@@ -1293,7 +1303,7 @@ struct HandOver {
   MDB_route_label* Label(MapSearch& s) const {
     MDB_route_label* l =
         NewLabel(s, 0, s.At(1, x.first, x.second), s.At(0, x.first, x.second), s.At(0, y.first, y.second), 255, 100);
-    if (l) EXPECT_TRUE(MDB_route_open_insert(&s.ctx, 0, l));
+    if (l) { EXPECT_TRUE(MDB_route_open_insert(&s.ctx, 0, l)); }
     return l;
   }
 };

@@ -43,7 +43,7 @@ Junction Lay(std::vector<ArcSpec> specs, int leaving, std::uint8_t arriving_kind
     a.heading = specs[k].heading;
     a.flags = (std::uint32_t{specs[k].road_class} << MDB_ARC_ROAD_CLASS_SHIFT) |
               (std::uint32_t{specs[k].speed_class} << MDB_ARC_SPEED_CLASS_SHIFT) |
-              (specs[k].closed ? MDB_ARC_CLOSED_FORWARD : 0);
+              (specs[k].closed ? std::uint32_t{MDB_ARC_CLOSED_FORWARD} : 0u);
     j.arcs.push_back(a);
     j.kinds.push_back(specs[k].kind);
   }
@@ -828,7 +828,7 @@ TEST(RouteJunction, AnalysedFromTheWrittenNode) {
     t.leaving_label = 2;
     t.arriving_speed = t.leaving_speed = 3;
     t.arriving_class = t.leaving_class = 2;
-    if (fork) EXPECT_EQ(MDB_route_classify_turn(&t, &j), 24);
+    if (fork) { EXPECT_EQ(MDB_route_classify_turn(&t, &j), 24); }
   }
 }
 

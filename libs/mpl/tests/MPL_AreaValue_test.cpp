@@ -56,7 +56,7 @@ TEST(AreaValue, TheLinkedRecordGivesKindUnitAndValuesAndKinds2313ADepth) {
     EXPECT_EQ(area.value.second, c.second);
     const glo::Optional_t<double> depth = closed.GetAreaDepth(area);
     ASSERT_EQ(depth.IsSet(), c.depth.IsSet()) << int{c.spec.kind};
-    if (depth.IsSet()) EXPECT_NEAR(depth.Get(), c.depth.Get(), 1e-9);
+    if (depth.IsSet()) { EXPECT_NEAR(depth.Get(), c.depth.Get(), 1e-9); }
   }
 }
 

@@ -24,7 +24,7 @@ using namespace routefakes;
 
 struct FakeEngine_t {
   std::vector<int> codes;
-  std::vector<std::uint32_t> sizes;
+  std::vector<std::uint32_t> sizes{};
   std::size_t next = 0;
   static int Call(MDB_route_request* request, void* data) {
     auto& self = *static_cast<FakeEngine_t*>(data);

@@ -333,20 +333,20 @@ TEST_F(Dem3dWorkArea, InitialisingACacheAgainFreesItsSlotsAndTiles) {
   const std::size_t before = inUse();
   mpl::DemTileCache_t cache(4096);
   const std::size_t one = inUse() - before;
-  if (kHeapCounts) ASSERT_GE(one, 4096 * sizeof(MDB_dem_cache_entry_type));
+  if (kHeapCounts) { ASSERT_GE(one, 4096 * sizeof(MDB_dem_cache_entry_type)); }
   MDB_dem_cache_entry_type* entry = nullptr;
   ASSERT_EQ(MDB_dem_cache_get(cache.GetRecord(), m_map.get(), 0, &entry), MDB_OK);
   ASSERT_NE(entry->data, nullptr);
   cache.Init(4096);
   // One slot block is held, not two, and the tile went with the first.
-  if (kHeapCounts) EXPECT_LT(inUse() - before, one + 4096 * sizeof(MDB_dem_cache_entry_type) / 2);
+  if (kHeapCounts) { EXPECT_LT(inUse() - before, one + 4096 * sizeof(MDB_dem_cache_entry_type) / 2); }
   EXPECT_EQ(cache.GetRecord()->index.count, 0u);
   for (std::uint32_t i = 0; i < 4096; ++i) {
     EXPECT_EQ(cache.GetRecord()->first[i].map_id, 0u);
     EXPECT_EQ(cache.GetRecord()->first[i].data, nullptr);
   }
   cache.Release();
-  if (kHeapCounts) EXPECT_LT(inUse(), before + 4096 * sizeof(MDB_dem_cache_entry_type) / 2);
+  if (kHeapCounts) { EXPECT_LT(inUse(), before + 4096 * sizeof(MDB_dem_cache_entry_type) / 2); }
 }
 
 }  // namespace

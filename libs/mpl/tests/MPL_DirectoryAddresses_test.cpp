@@ -201,7 +201,7 @@ TEST_F(DirectoryAddressesTest, EndToEndTwoCrossingStreetsGiveTheirCrossingsByRan
     for (std::size_t i = 0; i < found.size(); ++i) {
       EXPECT_EQ(found[i].crossing.lat, expected[i].first) << i;
       EXPECT_EQ(found[i].crossing.lon, expected[i].second) << i;
-      if (i) EXPECT_LE(found[i - 1].crossing.score, found[i].crossing.score) << i;
+      if (i) { EXPECT_LE(found[i - 1].crossing.score, found[i].crossing.score) << i; }
     }
     // The same crossings in the later maps are kept once, from the first.
     for (const mpl::FoundIntersection_t& c : found) EXPECT_EQ(c.map, 1u);

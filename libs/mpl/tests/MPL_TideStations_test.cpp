@@ -105,7 +105,7 @@ TEST_F(StationObjects, TheNotesLabelComesFromTheExtendedRecord) {
     record.notesLabel = label;
     const mpl::HarmonicTideStation_t station(m_chart, m_points.at(0), record, L"Harbour", 0);
     EXPECT_EQ(station.GetNotesLabel().IsSet(), label != -1);
-    if (label != -1) EXPECT_EQ(station.GetNotesLabel().Get(), 17u);
+    if (label != -1) { EXPECT_EQ(station.GetNotesLabel().Get(), 17u); }
   }
 }
 

@@ -69,9 +69,9 @@ struct UnitOffer_t {
   std::string description = "System software";
   int region = 14;
   std::string version = "<VersionMajor>3</VersionMajor><VersionMinor>10</VersionMinor><BuildType>Beta</BuildType>";
-  std::string changes, notes, info;
+  std::string changes{}, notes{}, info{};
   std::string size = "1200";
-  std::string md5;
+  std::string md5{};
 };
 
 std::string UnitUpdateXml(const UnitOffer_t& o) {

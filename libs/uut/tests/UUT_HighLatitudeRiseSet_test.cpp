@@ -141,7 +141,7 @@ TEST(HighLatitudeRiseSet, TheSunsEveryRiseAndSetIsFound) {
         if (!hasRise || !hasSet) {
           // Polar day or night all day long (a lone crossing belongs to the
           // turn at the window's edge).
-          if (want.empty()) EXPECT_EQ(rise, utl_sun_no_event) << at;
+          if (want.empty()) { EXPECT_EQ(rise, utl_sun_no_event) << at; }
           continue;
         }
         ASSERT_NE(rise, utl_sun_no_event) << at;

@@ -167,7 +167,7 @@ TEST(TideCurrents, SquareRootModeMaxima) {
       EXPECT_NEAR(e.speed, 2.0 * std::sqrt(f), 0.05);
       ++floods;
     }
-    if (e.kind == current_event_ebb) EXPECT_NEAR(e.speed, -2.0 * std::sqrt(f), 0.05);
+    if (e.kind == current_event_ebb) { EXPECT_NEAR(e.speed, -2.0 * std::sqrt(f), 0.05); }
   }
   EXPECT_GE(floods, 1);
 }

@@ -213,7 +213,7 @@ TEST(TidePredict, TheSeriesFlagDrawsHalfCosinesBetweenTheEvents) {
     lo = std::fmin(lo, e.height);
     // At an event's minute the curve has the event's height.
     const std::uint32_t i = static_cast<std::uint32_t>((e.time - static_cast<std::int32_t>(start)) / 60);
-    if (i < n) EXPECT_NEAR(series[i], e.height, 0.01);
+    if (i < n) { EXPECT_NEAR(series[i], e.height, 0.01); }
   }
   for (float v : series) {
     EXPECT_LE(v, hi + 1e-4);

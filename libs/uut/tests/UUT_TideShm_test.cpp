@@ -182,7 +182,7 @@ TEST(TideShm, HighsAndLowsAlternate) {
     ASSERT_GE(got.size(), 3u);
     for (std::size_t i = 1; i < got.size(); ++i) {
       EXPECT_NE(got[i].kind, got[i - 1].kind) << day;
-      if (got[i].kind == tide_event_high) EXPECT_GT(got[i].height, got[i - 1].height);
+      if (got[i].kind == tide_event_high) { EXPECT_GT(got[i].height, got[i - 1].height); }
     }
   }
 }

@@ -402,7 +402,7 @@ TEST_F(WaypointPageTest, TheExampleAndTheNameLength) {
     page->OnLengthEdit(c.length);
     EXPECT_EQ(vd::WaypointPreferences_t::ClassifyLength(c.length), c.kind);
     EXPECT_EQ(page->IsExampleEnabled(), c.kind == Kind_t::kValid);
-    if (c.kind == Kind_t::kValid) EXPECT_EQ(page->GetExample(), c.example);
+    if (c.kind == Kind_t::kValid) { EXPECT_EQ(page->GetExample(), c.example); }
     const std::wstring message = page->Save();
     switch (c.kind) {
       case Kind_t::kValid: EXPECT_EQ(message, L""); break;

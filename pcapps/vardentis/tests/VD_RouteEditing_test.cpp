@@ -159,7 +159,7 @@ TEST_F(RouteEditing, RemovedViaPointsTakeTheirLegsAndTheLegBeforeTheGapIsMadeAga
     EXPECT_EQ(m_tasks.runs, c.tasks);
     EXPECT_EQ(next == route.EndVias() ? std::wstring() : next->key.GetName().GetText(), c.returned);
     ExpectDirectLegs(route);
-    if (!route.points.empty()) EXPECT_EQ(route.points.back().path.type, vdb::Path_t().type);
+    if (!route.points.empty()) { EXPECT_EQ(route.points.back().path.type, vdb::Path_t().type); }
   }
   vdb::Route_t route = Through(L"ABAC");
   art::AutoRouter_t(route, m_db, false).RouteAllLegs();

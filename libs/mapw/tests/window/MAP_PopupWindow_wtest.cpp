@@ -376,7 +376,7 @@ TEST_F(PopupList, AFeatureWithAPositionHangsThePopupsAtItsScreenPointWithAPinAnd
     EXPECT_EQ(m_list.GetAnchor().Get(), anchor);
     const auto* pin = dynamic_cast<const map::PipWindow_t*>(m_list.GetPopups()[0].get());
     EXPECT_EQ(pin != nullptr, c.pin);
-    if (pin != nullptr) EXPECT_EQ(pin->IsHighlighted(), c.flagged);
+    if (pin != nullptr) { EXPECT_EQ(pin->IsHighlighted(), c.flagged); }
     EXPECT_EQ(TextsTopDown(), std::vector<std::wstring>{L"Spot"});
   }
 }

@@ -237,7 +237,7 @@ TEST_F(SelectorWindow, TheTilesLieSideBySideAcrossTheWindow) {
     EXPECT_GT(Middle(k).x, 0);
     EXPECT_LT(Middle(k).x, kWindowWidth);
     EXPECT_EQ(m_window->RegionsAtPoint(Middle(k).x, Middle(k).y), Set_t{k});
-    if (k > 1) EXPECT_GT(Middle(k).x - Middle(k - 1).x, 40);
+    if (k > 1) { EXPECT_GT(Middle(k).x - Middle(k - 1).x, 40); }
   }
   EXPECT_GT(West().x, 5);
   EXPECT_TRUE(m_window->RegionsAtPoint(West().x, West().y).empty());
@@ -613,7 +613,7 @@ TEST(SelectorWindowNearestBorder, OnlyBordersWhoseNearestPointLiesWithinAnEdgeCo
     for (const auto& [id, ring] : c.candidates) candidates.push_back({id, ring});
     const glo::Optional_t<std::uint32_t> found = map::SelectorWindow_t::NearestBorder(candidates, c.point);
     ASSERT_EQ(found.IsSet(), c.expected.IsSet());
-    if (found.IsSet()) EXPECT_EQ(found.Get(), c.expected.Get());
+    if (found.IsSet()) { EXPECT_EQ(found.Get(), c.expected.Get()); }
   }
 }
 

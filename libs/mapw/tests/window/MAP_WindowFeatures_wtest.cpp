@@ -615,7 +615,7 @@ TEST_F(WindowMenus, SelectingCountsTheIndexThroughTheCategories) {
     EXPECT_EQ(m_window->SelectResult(m_query->results, index, m_at), c.found) << c.index;
     EXPECT_EQ(index, c.left) << c.index;
     EXPECT_EQ(m_window->GetFoundResultMarker().IsClear(), !c.found) << c.index;
-    if (c.found) EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), c.marked) << c.index;
+    if (c.found) { EXPECT_EQ(m_window->GetFoundResultMarker().GetText(), c.marked) << c.index; }
   }
   // An area is marked under the click, wherever its label lies.
   std::size_t area = 3;

@@ -180,7 +180,7 @@ TEST_F(UnitExchange, EveryFailureEndsInOneOfTheThreeExchangeErrors) {
       upd::RequestUnitFirmwareUpdates(*session, products);
       ADD_FAILURE() << row.name << " passed";
     } catch (const upd::InvalidResponse_t& e) {
-      if (std::string(row.name) != "an answer for another unit") EXPECT_TRUE(e.GetValue().empty()) << row.name;
+      if (std::string(row.name) != "an answer for another unit") { EXPECT_TRUE(e.GetValue().empty()) << row.name; }
     }
   }
 

@@ -577,7 +577,7 @@ TEST_F(StartUp, TheUpdatersOwnCheckGoesToTheServerItsOwnSettingsName) {
   std::vector<std::string> asked;
   for (const vdtest::TestHttpServer_t::Request_t& request : own.Recorded()) {
     asked.push_back(request.method + " " + request.target);
-    if (request.target == pcPath) EXPECT_EQ(request.body.rfind("req=", 0), 0u);
+    if (request.target == pcPath) { EXPECT_EQ(request.body.rfind("req=", 0), 0u); }
   }
   EXPECT_EQ(asked, (std::vector<std::string>{"GET /test.html", "POST " + pcPath}));
   EXPECT_TRUE(program.Recorded().empty());

@@ -936,7 +936,7 @@ TEST_F(Wizard, AUsbUnitIsNamedByItsLinkAndReachedAgainByItsUnitId) {
   profile.inventory = {{14, 510, 0, "006-B0520-00", "", "Roadster"},
                        {5, 105, 0, "006-B0900-00", "", "Maps"},
                        {6, 105, 0, "006-B0900-00", "", "Maps again"},
-                       {7, 100, 0, "006-B09??-00", "", "Unknown"}};
+                       {7, 100, 0, "006-B09\?\?-00", "", "Unknown"}};
   ioutest::UsbRig_t rig(profile);
   usbUnit = true;
   UnitOffer_t none;

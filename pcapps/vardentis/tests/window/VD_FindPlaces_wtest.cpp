@@ -130,7 +130,7 @@ TEST_F(FindPlacesWindow, CtrlFFindsAWaypointByNameOkKeepsTheFoundPlaceAndCancelP
 }
 
 TEST_F(FindPlacesWindow, MakeWaypointCopiesAFoundWaypointAsANewUserWaypointThatCancelTakesAway) {
-  vd::MapWindow_t& window = Open();
+  Open();
   const geo::Position_t far(0x11800000, 0x0B000000);
   PutAt(L"ALPHA", far);
   const win::RegKey_t& recent = fnd::Registry_t::Instance().recentResults;

@@ -114,7 +114,7 @@ TEST_F(MapDialogsTest, GoToRefusedTextsAreToldTheDialogStaysAndCancelKeepsTheCal
     EXPECT_EQ(dialog.DoModal(), wxID_CANCEL);
     EXPECT_TRUE(stayed);
     ASSERT_EQ(Boxes().size(), 1u);
-    if (!c.message.empty()) EXPECT_EQ(Boxes()[0].text, c.message);
+    if (!c.message.empty()) { EXPECT_EQ(Boxes()[0].text, c.message); }
     EXPECT_EQ(Boxes()[0].style, static_cast<unsigned>(win::kMbOk));
     EXPECT_EQ(dialog.GetPosition(), kGoToStart);
   }
@@ -208,7 +208,7 @@ TEST_F(MapDialogsTest, ProjectionAngleOpensOnTheStoredChoiceAndOkStoresOnlyAChan
     EXPECT_EQ(dialog.DoModal(), c.button);
     const glo::Optional_t<std::uint8_t> after = product.GetProjectionAngle();
     ASSERT_EQ(after.IsSet(), c.after.IsSet());
-    if (after.IsSet()) EXPECT_EQ(after.Get(), c.after.Get());
+    if (after.IsSet()) { EXPECT_EQ(after.Get(), c.after.Get()); }
   }
   product.SetProjectionAngle({});
 }
