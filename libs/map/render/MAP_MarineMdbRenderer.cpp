@@ -202,6 +202,9 @@ MarineMdbRenderer_t::MarineMdbRenderer_t(tdb::ProductSelection_t& selection, Sca
 
 MarineMdbRenderer_t::~MarineMdbRenderer_t() = default;
 
+void MarineMdbRenderer_t::BeginAreas() { m_drawing->BeginAreas(); }
+void MarineMdbRenderer_t::EndAreas() { m_drawing->EndAreas(); }
+
 const gdi::BrushDescriptor_t& MarineMdbRenderer_t::BackgroundBrush(int transparency) {
   if (const gdi::BrushDescriptor_t* custom = m_drawing->CustomBackgroundBrush()) return *custom;
   if (transparency == 0) return m_drawing->Brushes().GetBrush(0);

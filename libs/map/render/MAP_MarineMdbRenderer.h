@@ -32,6 +32,9 @@ class MarineMdbRenderer_t {
   void FillBackground(const geo::Box_t& box, int transparency);
   void FillBackground(const mat::Polygon_t& polygon, int transparency);
   void DrawImage(const gdi::DibSection_t& image, float x, float y, float width, float height, int canvas);
+  // As the land renderer's: same-brush areas between the two fill as one.
+  void BeginAreas();
+  void EndAreas();
   void DrawArea(const mpl::Area_t& area, const mpl::Map_t& map, bool basemap, const mat::Polygon_t* clip);
   // Labels are offered only in pass 0 of the secondary display mode.
   bool DrawLine(const mpl::Line_t& line, const mpl::Map_t& map, const mat::Polygon_t* clip, int pass,

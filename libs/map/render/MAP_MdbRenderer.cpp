@@ -120,6 +120,9 @@ MdbRenderer_t::MdbRenderer_t(tdb::ProductSelection_t& selection, Scale_t& scale,
 
 MdbRenderer_t::~MdbRenderer_t() = default;
 
+void MdbRenderer_t::BeginAreas() { m_drawing->BeginAreas(); }
+void MdbRenderer_t::EndAreas() { m_drawing->EndAreas(); }
+
 void MdbRenderer_t::FillBackground(const geo::Box_t& box) {
   const gdi::BrushDescriptor_t* custom = m_drawing->CustomBackgroundBrush();
   m_drawing->FillBackground(box, custom ? *custom : m_drawing->Brushes().GetBrush(46));

@@ -79,6 +79,13 @@ class MdbRenderer_t {
   // Canvas 1 is the area canvas, 0 the line canvas; a negative width or
   // height follows from the other by the bitmap's aspect.
   void DrawImage(const gdi::DibSection_t& image, float x, float y, float width, float height, int canvas);
+  // Between these two, areas drawn one after another with the same brush
+  // fill as one shape: where they abut (a sea cut into bins) the shared edge
+  // is not anti-aliased twice, which let the colour under show through as a
+  // seam. Any other drawing, and EndAreas, puts the areas on the canvas;
+  // outside the two each area is on the canvas when DrawArea returns.
+  void BeginAreas();
+  void EndAreas();
   // The clip polygon is handed unchanged to the labels.
   void DrawArea(const mpl::Area_t& area, const mpl::Map_t& map, bool basemap, const mat::Polygon_t* clip);
   // True when the line wants a second pass.

@@ -22,6 +22,8 @@ class UnifiedMapRenderer_t::Drawer_t : public impl::PassDrawerIntf_t {
     m_features.FillBackground(polygon);
   }
   void DrawShading(const gdi::DibSection_t& image) override { m_features.DrawImage(image, 0, 0, -1, -1, 1); }
+  void BeginAreas() override { m_features.BeginAreas(); }
+  void EndAreas() override { m_features.EndAreas(); }
   void DrawArea(const mpl::Area_t& area, const mpl::Map_t& map, bool basemap, const mat::Polygon_t* clip) override {
     m_features.DrawArea(area, map, basemap, clip);
   }

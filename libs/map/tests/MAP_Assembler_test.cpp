@@ -178,6 +178,34 @@ TEST_F(AssemblerFixture, DeliveredTilesArePaintedAndProgressCounts) {
   EXPECT_EQ(Paint(399, 299), kTileRed);
 }
 
+// Tiles of one colour meet without a seam wherever their edges fall
+// between pixels: a tile drawn to a fractional edge covers that pixel only
+// in part, and the fill under it showed through as a faint line along every
+// tile edge.
+TEST_F(AssemblerFixture, TilesOfOneColourMeetWithoutASeamAtAnyPlaceOfTheirEdges) {
+  // The view's scale off its step's: the tiles are drawn at the step's
+  // scale and stretched to the view's, so their edges fall anywhere.
+  for (const double stretch : {1.0, 1.13, 1.37, 1.71}) {
+    SCOPED_TRACE(stretch);
+    assembler.reset();
+    factory.Flush();
+    queue.added.clear();
+    selection.Clear();
+    scale.Projector().SetScale(16.0 / stretch);
+    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+    Start(kWideProduct);
+    Deliver(kTileRed);
+    Paint();
+    int other = 0;
+    std::uint32_t first = 0;
+    for (std::size_t i = 0; i < std::size_t(400 * 300); ++i) {
+      if (screen.GetPixels()[i] == kTileRed) continue;
+      if (other++ == 0) first = screen.GetPixels()[i];
+    }
+    EXPECT_EQ(other, 0) << "pixels not the tiles' colour, the first " << std::hex << first;
+  }
+}
+
 TEST_F(AssemblerFixture, ANewViewWithoutTilesShowsTheOldPictureOnlyAfterASmallZoom) {
   const struct {
     double factor;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "MAP_FeatureRenderTestSupport.h"
 #include "glo/GLO_Exception.h"
@@ -146,6 +149,67 @@ TEST(MdbAreas, BackgroundFillsWithoutBlending) {
   map::MdbRenderer_t renderer(rig.products.selection, rig.scale, failing, rig.line.canvas, rig.offers, rig.Sources());
   EXPECT_THROW(renderer.FillBackground(mat::Polygon_t(mat::RectF_t{8, 8, 48, 48})), gdi::RenderFailed_t);
   EXPECT_TRUE(failing.GetRenderer().GetBlending());
+}
+
+// Areas cut along a shared edge (a sea cut per bin) fill as one: along the
+// edge every pixel is the fill's own opaque colour, never a blend with what
+// lay under. Each area anti-aliased alone leaves the edge's pixels part
+// covered twice, the colour under showing through.
+TEST(MdbAreas, AbuttingAreasOfOneBrushLeaveNoSeam) {
+  struct Edge_t {
+    const char* name;
+    gdi::Point_t top, bottom;  // the shared edge, from y 8 to y 56
+    bool sameWinding;
+  };
+  const Edge_t edges[] = {
+      {"upright between pixels' centres", {31.6f, 8}, {31.6f, 56}, true},
+      {"slanted", {29.3f, 8}, {35.7f, 56}, true},
+      {"slanted, the rings wound opposite ways", {29.3f, 8}, {35.7f, 56}, false},
+  };
+  struct Look_t {
+    const char* name;
+    bool custom;
+    std::uint32_t colour;  // opaque, as the canvas holds it
+  };
+  // Category 1 is brush 6, a light grey; the custom one is the type's own.
+  const Look_t looks[] = {{"category brush", false, 0xFFEBEBEBu}, {"custom type", true, 0xFF123456u}};
+  const std::uint32_t unders[] = {0xFF000000u, 0x00000000u};
+  for (const Edge_t& edge : edges) {
+    for (const Look_t& look : looks) {
+      for (const std::uint32_t under : unders) {
+        SCOPED_TRACE(std::string(edge.name) + ", " + look.name + (under == 0 ? ", over nothing" : ", over black"));
+        RenderRig_t rig;
+        std::pair<std::uint16_t, std::uint8_t> type = TypeOfCategory(map::GetAreaCategoryTable(), 1);
+        if (look.custom) {
+          type = {0x28, 0};
+          map::CustomAreaStyle_t style;
+          style.colour = look.colour & 0xFFFFFFu;
+          rig.styles.areas[{type.first, type.second}] = style;
+        }
+        map::MdbRenderer_t renderer(rig.products.selection, rig.scale, rig.area.canvas, rig.line.canvas,
+                                    rig.offers, rig.Sources());
+        rig.area.Renderer().Clear(gdi::Color_t(under));
+        std::vector<gdi::Point_t> west{{8, 8}, edge.top, edge.bottom, {8, 56}};
+        std::vector<gdi::Point_t> east{edge.top, {56, 8}, {56, 56}, edge.bottom};
+        if (!edge.sameWinding) std::reverse(east.begin(), east.end());
+        renderer.BeginAreas();
+        renderer.DrawArea(rig.Feature<mpl::Area_t>(type.first, type.second, west), rig.map, true, nullptr);
+        renderer.DrawArea(rig.Feature<mpl::Area_t>(type.first, type.second, east), rig.map, true, nullptr);
+        renderer.EndAreas();
+        int seam = 0;
+        std::uint32_t first = 0;
+        for (int y = 10; y < 54; ++y) {
+          for (int x = 12; x < 52; ++x) {
+            const std::uint32_t p = rig.area.Pixel(x, y);
+            if (NearColour(p, look.colour, 1)) continue;
+            if (seam++ == 0) first = p;
+          }
+        }
+        EXPECT_EQ(seam, 0) << "pixels along the edge not the fill's colour, the first " << std::hex << first;
+        EXPECT_EQ(rig.offers.ops.size(), 2u) << "each area still offered to the labels";
+      }
+    }
+  }
 }
 
 // The row of a horizontal line at y 32.5 compared with the pen drawn alone.

@@ -234,7 +234,12 @@ bool Assembler_t::PaintTile(const Tile_t& tile) {
     const double longitudeScale = m_projector.GetLongitudeScale();
     if (longitudeScale > 0.0) west -= static_cast<float>(kAssemblerWorldSemicircles / longitudeScale);
   }
-  const gdi::Rect_t rect(west, ne.y, east - west, sw.y - ne.y);
+  // Each edge on a whole pixel, where its neighbour's edge falls too: a tile
+  // drawn to a fractional edge covers that pixel only in part, and neither
+  // tile covering it whole left a faint line of what lay under along every
+  // tile edge.
+  const float left = std::round(west), right = std::round(east), top = std::round(ne.y), bottom = std::round(sw.y);
+  const gdi::Rect_t rect(left, top, right - left, bottom - top);
   if (d.IsDetailed()) m_detailedPainted = true;
   m_highestResolution = std::max(m_highestResolution, tile.GetResolution());
   gdi::LayerIntf_t* target =

@@ -283,6 +283,9 @@ void MapRenderPasses_t::DrawAreas(mpl::Map_t& map, const mat::Polygon_t* clip) {
   if (basemap && m_detail && !Product().GetRecord().basemapAreas) return;
   RenderObserverIntf_t* observer = m_context.observer;
   if (observer) observer->OnSearch(RenderObserverIntf_t::kAreas, map, map.GetSearchArea());
+  // Ended before anything else changes the canvas: on a tile's one canvas
+  // the map's lines come next, over its areas.
+  m_drawer->BeginAreas();
   for (const mpl::FeatureTypeFilter_t& group : *m_context.areaGroups) {
     CheckCancel();
     for (const mpl::Area_t& area : map.FindAreas(CriteriaOf(map, group))) {
@@ -290,6 +293,7 @@ void MapRenderPasses_t::DrawAreas(mpl::Map_t& map, const mat::Polygon_t* clip) {
       if (observer) observer->OnArea(area, map, basemap);
     }
   }
+  m_drawer->EndAreas();
 }
 
 void MapRenderPasses_t::DrawLines(mpl::Map_t& map, const mat::Polygon_t* clip) {

@@ -58,6 +58,10 @@ class PassDrawerIntf_t {
   virtual void FillProductBackground(const geo::Box_t& box) = 0;
   virtual void FillMapBackground(const mat::Polygon_t& polygon, mpl::MapReference_t& reference) = 0;
   virtual void DrawShading(const gdi::DibSection_t& image) = 0;
+  // Around the areas of one map: areas in between may be held back and
+  // drawn together (abutting areas of one brush then leave no seam).
+  virtual void BeginAreas() {}
+  virtual void EndAreas() {}
   virtual void DrawArea(const mpl::Area_t& area, const mpl::Map_t& map, bool basemap, const mat::Polygon_t* clip) = 0;
   virtual bool DrawLine(const mpl::Line_t& line, const mpl::Map_t& map, const mat::Polygon_t* clip, int pass,
                         bool hasMinor, bool hasIntermediate, bool hasMajor) = 0;

@@ -40,6 +40,11 @@ std::unique_ptr<gdi::DibSection_t> PatternImage(const std::vector<std::uint32_t>
 }
 
 
+bool SameBrush(const gdi::BrushDescriptor_t& a, const gdi::BrushDescriptor_t& b) {
+  if (a.HasPattern() || b.HasPattern()) return a.HasPattern() && b.HasPattern() && &a.GetPattern() == &b.GetPattern();
+  return a.GetColour() == b.GetColour();
+}
+
 }  // namespace
 
 MdbDrawing_t::MdbDrawing_t(tdb::ProductSelection_t& selection, Scale_t& scale, CanvasIntf_t& areaCanvas,
@@ -66,8 +71,65 @@ MdbDrawing_t::MdbDrawing_t(tdb::ProductSelection_t& selection, Scale_t& scale, C
 
 MdbDrawing_t::~MdbDrawing_t() = default;
 
-gdi::RenderIntf_t& MdbDrawing_t::AreaRenderer() { return m_areaCanvas.GetRenderer(); }
-gdi::RenderIntf_t& MdbDrawing_t::LineRenderer() { return m_lineCanvas.GetRenderer(); }
+gdi::RenderIntf_t& MdbDrawing_t::AreaRenderer() {
+  FillHeldAreas();
+  return m_areaCanvas.GetRenderer();
+}
+
+gdi::RenderIntf_t& MdbDrawing_t::LineRenderer() {
+  FillHeldAreas();
+  return m_lineCanvas.GetRenderer();
+}
+
+void MdbDrawing_t::BeginAreas() {
+  FillHeldAreas();
+  m_holding = true;
+}
+
+void MdbDrawing_t::EndAreas() {
+  m_holding = false;
+  FillHeldAreas();
+}
+
+void MdbDrawing_t::FillHeldAreas() {
+  if (!m_heldBrush) return;
+  const std::unique_ptr<gdi::BrushDescriptor_t> brush = std::move(m_heldBrush);
+  gdi::PointBufferList_t held = std::move(m_held);
+  m_held.clear();
+  gdi::RenderIntf_t& r = m_areaCanvas.GetRenderer();
+  r.SetBrush(*brush);
+  r.FillPolygons(held);
+}
+
+void MdbDrawing_t::FillGeometry(const gdi::BrushDescriptor_t& brush) {
+  if (!m_holding) {
+    gdi::RenderIntf_t& r = AreaRenderer();
+    r.SetBrush(brush);
+    r.FillPolygons(m_geometry);
+    return;
+  }
+  if (m_heldBrush && !SameBrush(*m_heldBrush, brush)) FillHeldAreas();
+  if (!m_heldBrush) {
+    m_heldBrush = brush.HasPattern() ? std::make_unique<gdi::BrushDescriptor_t>(brush.GetSharedPattern())
+                                     : std::make_unique<gdi::BrushDescriptor_t>(brush.GetColour());
+  }
+  // The shapes fill together with the non-zero rule: each area is wound
+  // one way (its own holes against it), so that two areas that overlap stay
+  // filled where they overlap instead of cancelling.
+  double twiceArea = 0;
+  for (const gdi::PointBuffer_t& ring : m_geometry) {
+    for (std::size_t i = 0, n = ring.size(); i < n; ++i) {
+      const gdi::Point_t& a = ring[i];
+      const gdi::Point_t& b = ring[(i + 1) % n];
+      twiceArea += double(a.x) * b.y - double(b.x) * a.y;
+    }
+  }
+  for (gdi::PointBuffer_t& ring : m_geometry) {
+    if (twiceArea < 0) std::reverse(ring.begin(), ring.end());
+    m_held.push_back(std::move(ring));
+  }
+  m_geometry.clear();
+}
 
 const TopmarkCache_t& MdbDrawing_t::Topmarks() {
   if (!m_topmarks) m_topmarks = &ImageListCache_t::Instance().GetThreadTopmarkCache();
@@ -148,15 +210,16 @@ void MdbDrawing_t::Project(const std::vector<geo::Position_t>& points, const MDB
 void MdbDrawing_t::FillArea(const mpl::Area_t& area, const mpl::Map_t& map, const gdi::BrushDescriptor_t& brush,
                             const gdi::PenDescriptor_t* outline, const mat::Polygon_t* clip) {
   Project(area.polygon, area.bounds);
-  gdi::RenderIntf_t& r = AreaRenderer();
-  r.SetBrush(brush);
-  r.FillPolygons(m_geometry);
   if (outline) {
+    gdi::RenderIntf_t& r = AreaRenderer();
+    r.SetBrush(brush);
+    r.FillPolygons(m_geometry);
     r.SetPen(*outline);
     r.DrawPolygons(m_geometry);
   }
   MapLabelSource_t source(map);
   m_labels.OfferArea(source, MakeLabelArea(area), *m_projector, m_geometry, clip);
+  if (!outline) FillGeometry(brush);
 }
 
 bool MdbDrawing_t::DrawCustomArea(const mpl::Area_t& area, const mpl::Map_t& map, const mat::Polygon_t* clip) {
@@ -164,11 +227,9 @@ bool MdbDrawing_t::DrawCustomArea(const mpl::Area_t& area, const mpl::Map_t& map
   if (!style) return false;
   const gdi::BrushDescriptor_t& brush = CustomBrush(area.type, area.subtype, *style);
   Project(area.polygon, area.bounds);
-  gdi::RenderIntf_t& r = AreaRenderer();
-  r.SetBrush(brush);
-  r.FillPolygons(m_geometry);
   MapLabelSource_t source(map);
   m_labels.OfferCustomArea(source, MakeLabelArea(area), style->label, *m_projector, m_geometry, clip);
+  FillGeometry(brush);
   return true;
 }
 

@@ -48,8 +48,14 @@ class MdbDrawing_t {
   ~MdbDrawing_t();
 
   ProjectorIntf_t& Projector() const { return *m_projector; }
+  // The canvases' renderers, with the areas held back filled first so that
+  // what is drawn next lies over them.
   gdi::RenderIntf_t& AreaRenderer();
   gdi::RenderIntf_t& LineRenderer();
+  // Between the two, consecutive fills of one brush are held back and
+  // filled as one shape (see MdbRenderer_t::BeginAreas).
+  void BeginAreas();
+  void EndAreas();
   PenCache_t& Pens() { return *m_pens; }
   BrushCache_t& Brushes() { return *m_brushes; }
   const CustomStylesIntf_t& Styles() const { return *m_styles; }
@@ -97,6 +103,10 @@ class MdbDrawing_t {
   static OwnedPen_t StyledPen(std::uint8_t colourCode, std::uint8_t patternCode);
 
  private:
+  // Fills the geometry buffer with the brush, at once or held back.
+  void FillGeometry(const gdi::BrushDescriptor_t& brush);
+  void FillHeldAreas();
+
   const gdi::BrushDescriptor_t& CustomBrush(std::uint16_t type, std::uint8_t subtype, const CustomAreaStyle_t& style);
 
   tdb::ProductSelection_t& m_selection;
@@ -115,6 +125,9 @@ class MdbDrawing_t {
   const FeatureRecordsIntf_t* m_records;
   std::int32_t m_iconSize;
   std::vector<MapLinePoint_t> m_points;
+  bool m_holding = false;
+  std::unique_ptr<gdi::BrushDescriptor_t> m_heldBrush;  // a copy: a brush may be the caller's own
+  gdi::PointBufferList_t m_held;
 
  public:
   const TopmarkCache_t& Topmarks();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@
 #include "mapview/VD_MapWindow.h"
 #include "mapview/VD_MiniMapWindow.h"
 #include "support/RealInput.h"
+#include "AFX_WindowHarness.h"
+#include "dialogs/VD_GoToDialog.h"
+#include "geo/GEO_Settings.h"
+#include "model/VD_CommandIds.h"
 
 #ifdef VD_DEMO_DIR
 #include "DemoProduct.h"
@@ -91,6 +96,48 @@ class WheelZoom : public vdapptest::FrameTest_t {
     const std::vector<std::wstring> names = vd::MapWindow_t::GetScaleNames();
     return names[names.size() - 1 - std::size_t(window.GetZoomLevel())];
   }
+  // Opens Go To Position from the View menu and answers the field's text
+  // as the dialog opened; types the text over it (all of it chosen first)
+  // and strikes Enter, or with no text strikes Escape.
+  std::wstring GoToPosition(vd::MainFrame_t& frame, const std::string& text) {
+    std::wstring shown;
+    bool done = false;
+    vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+      auto& field = vdwx::FindControl<wxTextCtrl>(dialog, vd::GoToDialog_t::kIdPosition);
+      shown = field.GetValue().ToStdWstring();
+      if (text.empty()) {
+        m_input.Stroke(WXK_ESCAPE);
+      } else {
+        m_input.Click(field, wxPoint(field.GetClientSize().x / 2, field.GetClientSize().y / 2));
+        m_input.Stroke('a', wxMOD_CONTROL);
+        m_input.PostText(text);
+        vdtest::PumpUntil([&] { return field.GetValue().ToStdString() == text; }, 3000);
+        m_input.Stroke(WXK_RETURN);
+      }
+      vdtest::PumpUntil([&] { return !dialog.IsModal(); }, 3000);
+      if (dialog.IsModal()) {
+        ADD_FAILURE() << "the dialog stayed open";
+        dialog.EndModal(wxID_CANCEL);
+      }
+      done = true;
+    });
+    wxMenu* view = m_input.OpenMenu(frame, L"View");
+    EXPECT_NE(view, nullptr);
+    if (view == nullptr) return shown;
+    m_input.ChooseItem(*view, vd::ToWindowId(vd::cmd::kGoToPosition));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return done; }, 5000)) << "Go To Position did not open";
+    vdwx::ForgetModalDialogActions();
+    return shown;
+  }
+  // The field shows the position in degrees and minutes to a thousandth.
+  static void ExpectShows(const std::wstring& shown, const geo::Position_t& at) {
+    const geo::Position_t read = geo::ParsePosition(geo::PositionText_t(shown, geo::OptionalDouble_t(0.0)));
+    EXPECT_NEAR(read.GetLatitude(), at.GetLatitude(), kThousandthOfAMinute) << std::string(shown.begin(), shown.end());
+    EXPECT_NEAR(read.GetLongitude(), at.GetLongitude(), kThousandthOfAMinute)
+        << std::string(shown.begin(), shown.end());
+  }
+  // Semicircles: 2^31 to 180 degrees, a thousandth of a minute (rounded up).
+  static constexpr int kThousandthOfAMinute = 200;
   vdtest::RealInput_t m_input;
 };
 
@@ -107,11 +154,19 @@ TEST_F(WheelZoom, NotchByNotchOntoACoastNothingDarkAwayFromTheLinesAndTheMiniMap
   auto counting = std::make_unique<PaintCounter_t>(window);
   PaintCounter_t& counter = *counting;
   ASSERT_TRUE(vdapptest::WaitForCompleteView(window, counter, -1));
-  // The coast at Toulon.
+  // The coast at Toulon, reached as a user reaches it: View > Go To
+  // Position..., the position typed over the field's text, Enter.
   const geo::Position_t toulon(geo::LatitudeFromDegrees(43.0 + 7.0 / 60), geo::LongitudeFromDegrees(5.0 + 56.0 / 60));
+  const geo::Position_t start = window.GetCenter();
   int completions = counter.completions;
-  window.CenterOn(toulon);
+  const std::wstring opened = GoToPosition(frame, "N43 07.000 E5 56.000");
+  ExpectShows(opened, start);
   ASSERT_TRUE(vdapptest::WaitForCompleteView(window, counter, completions));
+  EXPECT_NEAR(window.GetCenter().GetLatitude(), toulon.GetLatitude(), kThousandthOfAMinute);
+  EXPECT_NEAR(window.GetCenter().GetLongitude(), toulon.GetLongitude(), kThousandthOfAMinute);
+  // The dialog opens on the view's centre: the start view's above, and
+  // opened again the position just gone to.
+  ExpectShows(GoToPosition(frame, ""), toulon);
 
   const wxSize size = window.GetClientSize();
   // The wheel turns over the middle of the map; the views are read with the
@@ -167,15 +222,31 @@ TEST_F(WheelZoom, NotchByNotchOntoACoastNothingDarkAwayFromTheLinesAndTheMiniMap
     EXPECT_EQ(dark, 0u) << "dark pixels away from every shoreline and border, the first at " << first.x << ","
                         << first.y;
 
-    // From 30 mi on the coast drawn is the detail maps' own: at points taken
-    // along their shorelines, land lies on one side and sea on the other.
-    // Land and sea are the colours of the view's top and bottom middle,
-    // inland Provence and the open sea at every one of these scales.
-    if (name != L"30 mi" && name != L"10 mi" && name != L"5 mi") continue;
     const auto colourAt = [&grab](int x, int y) {
       return (std::uint32_t(grab.GetRed(x, y)) << 16) | (std::uint32_t(grab.GetGreen(x, y)) << 8) | grab.GetBlue(x, y);
     };
-    const std::uint32_t land = colourAt(size.x / 2, 60), sea = colourAt(size.x / 2, size.y - 80);
+    // Land is the product's background: the demo product defines no type
+    // colours of its own, so it is the map's background brush, solid
+    // (255, 255, 230), and not the assembler's fill for what no tile covers
+    // yet. Inland Provence lies at the view's top middle from 100 mi on.
+    const std::uint32_t land = 0xFFFFE6u;
+    std::size_t landSeen = 0;
+    for (int y = 4; y < grab.GetHeight() - 45; ++y) {
+      for (int x = 4; x < grab.GetWidth() - 4; ++x) {
+        if (!skip.Contains(x, y) && !near.IsNear(x, y) && colourAt(x, y) == land) ++landSeen;
+      }
+    }
+    EXPECT_GT(landSeen, std::size_t(grab.GetWidth()) * 20) << "too little land in the product's land colour";
+    if (name != L"1000 mi" && name != L"300 mi") {
+      EXPECT_EQ(colourAt(size.x / 2, 60), land) << "inland Provence in the product's land colour";
+    }
+
+    // From 30 mi on the coast drawn is the detail maps' own: at points taken
+    // along their shorelines, land lies on one side and sea on the other.
+    // The sea is the colour of the view's bottom middle, the open sea at
+    // every one of these scales.
+    if (name != L"30 mi" && name != L"10 mi" && name != L"5 mi") continue;
+    const std::uint32_t sea = colourAt(size.x / 2, size.y - 80);
     ASSERT_NE(land, sea);
     NearLines_t crowded(grab.GetWidth(), grab.GetHeight());
     for (const demomap::DemoMap_t& detail : demo.details) crowded.Add(window, detail, 1.5);
