@@ -164,6 +164,12 @@ void MergeDatabase(const vdb::Database_t& source, const MergeQuestion_t& ask, co
   merge.RecalculateRoutesThroughWaypoints(merge.GetClashingWaypoints());
   merge.MergeTracks();
   document.MergeMaps(source);
+  // A map set the user named on the other side (a unit's map set as
+  // received, a pasted document's) keeps its name where the document's is
+  // still made from its maps' names: merging the entries alone lost it. A
+  // name the document's user gave stays.
+  const vdb::VolumeLabel_t& named = source.GetVolumeLabel();
+  if (!named.automatic && !named.text.empty() && document.GetVolumeLabel().automatic) document.SetVolumeLabel(named);
 }
 
 }  // namespace vd

@@ -6,6 +6,7 @@
 #include "VD_TestKeys.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,7 @@ TEST_F(MergeTest, AnswersHoldForOneRecordOrForTheRestOfTheMerge) {
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);
     m_document.reset();
+    m_document.reset();
     SetUp();
     m_questions = Questions_t{{}, c.answers};
     Merge(MakeClashes());
@@ -212,6 +214,42 @@ TEST_F(MergeTest, TracksAndMapsComeInAndOneUndoTakesTheWholeMergeBack) {
   EXPECT_FALSE(Db().HasTrack(Trk(L"New")));
   EXPECT_FALSE(Db().HasWaypoint(Wpt(L"P")));
   EXPECT_EQ(Db().GetMaps().size(), 1u);
+}
+
+// The map set's name: a name given on the other side comes in where the
+// document's is made from its maps, a name the document's user gave stays,
+// and an undo takes the name back with the merge.
+TEST_F(MergeTest, AMapSetNameGivenOnTheOtherSideComesInUnlessTheDocumentsUserNamedItsOwn) {
+  const struct {
+    const char* what;
+    std::optional<std::wstring> documentName;  // given by the document's user
+    std::optional<std::wstring> sourceName;    // given on the other side
+    std::wstring after;
+    bool automaticAfter;
+  } cases[] = {
+      {"named there, automatic here", std::nullopt, L"RIDE SET", L"RIDE SET", false},
+      {"named on both sides", L"MY MAPS", L"RIDE SET", L"MY MAPS", false},
+      {"automatic on both sides", std::nullopt, std::nullopt, L"North, South", true},
+      {"named here only", L"MY MAPS", std::nullopt, L"MY MAPS", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_document.reset();
+    SetUp();
+    Db().InsertMap(vdb::Map_t(1, L"North", 7, L"Topo", L"M"));
+    if (c.documentName) Db().SetVolumeLabel(vdb::VolumeLabel_t(*c.documentName, false));
+    Db().EndTransaction();
+    const vdb::VolumeLabel_t before = Db().GetVolumeLabel();
+    vdb::Database_t source(vdb::Name_t(L""), 32);
+    source.InsertMap(vdb::Map_t(2, L"South", 7, L"Topo", L"M"));
+    if (c.sourceName) source.SetVolumeLabel(vdb::VolumeLabel_t(*c.sourceName, false));
+    Merge(source);
+    EXPECT_EQ(Db().GetVolumeLabel().text, c.after);
+    EXPECT_EQ(Db().GetVolumeLabel().automatic, c.automaticAfter);
+    m_document->OnEditUndo();
+    EXPECT_EQ(Db().GetVolumeLabel().text, before.text);
+    EXPECT_EQ(Db().GetVolumeLabel().automatic, before.automatic);
+  }
 }
 
 TEST_F(MergeTest, TheStandInRouterGivesDirectLegsBetweenViaPoints) {

@@ -269,8 +269,7 @@ void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
   std::wstring receivedName;
   Transfer(unitName, frame, vd::cmd::kReceiveFromDevice, [&receivedName](kdx::GpsXferDialog_t& dialog) {
     vdapptest::PumpUntil([&] { return dialog.IsDone(); });
-    // The map-set name as received (the document's merge takes the map
-    // entries only).
+    // The map-set name as received.
     if (dialog.IsDone()) receivedName = dialog.GetDatabase()->GetVolumeLabel().text;
     Complete(dialog);
   });
@@ -296,6 +295,9 @@ void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
     EXPECT_EQ(map.GetName().GetText(), L"Tile " + std::to_wstring(map.regionId));
   }
   EXPECT_EQ(receivedName, L"RIDE SET");
+  // ... and the new document's map set carries it.
+  EXPECT_EQ(got.GetVolumeLabel().text, L"RIDE SET");
+  EXPECT_FALSE(got.GetVolumeLabel().automatic);
 
   // Unplugged mid-upload: 5793, and the unit still holds what it had.
   NewDocument(frame);
