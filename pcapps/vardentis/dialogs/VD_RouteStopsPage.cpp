@@ -65,6 +65,16 @@ bool MainMapHasProducts() {
   }
 }
 
+// The main map window shows a product whose maps route.
+bool MainMapRoutes() {
+  try {
+    const MapWindow_t& window = GetMainFrame().GetMapWindow();
+    return window.HasProduct() && window.GetProductSelection().SupportsRouting();
+  } catch (const glo::WindowDoesNotExist_t&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
@@ -157,8 +167,7 @@ bool RouteStopsPage_t::IsCommandEnabled(int command) const {
     case kMoveUp: return m_list->CanMoveUp();
     case kMoveDown: return m_list->CanMoveDown();
     case kInsertWaypoint: return selected.size() == 1 && !PageDatabase().HasNoUserWaypoints();
-    // The stand-in router calculates for no product.
-    case kRecalculate: return false;
+    case kRecalculate: return rows > 2 && MainMapRoutes();
     case kInvert: return rows > 2;
     case kProperties: return m_list->HasOneStopSelected();
     case kShowProfile: return rows > 2 && m_dialog.IsProfileAvailable();

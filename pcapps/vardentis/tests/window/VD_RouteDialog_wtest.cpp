@@ -688,6 +688,8 @@ TEST_F(RouteDialogTest, InsertWaypointNeedsAUserWaypointAndInvertTwoViaPoints) {
     }
     Insert(dialog, {L"B"});
     EXPECT_TRUE(page.IsCommandEnabled(Page_t::kInvert));
+    // The test product does not route.
+    EXPECT_FALSE(page.IsCommandEnabled(Page_t::kRecalculate));
     SelectRows(dialog, {2});
     EXPECT_FALSE(page.IsCommandEnabled(Page_t::kMoveUp));
     EXPECT_FALSE(page.IsCommandEnabled(Page_t::kCopy));

@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <wx/toplevel.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ART_RoutableProduct.h"
 #include "VD_Document.h"
+#include "VD_UserDataDialogs.h"
+#include "dialogs/VD_RouteDialog.h"
+#include "dialogs/VD_RouteStopsPage.h"
+#include "support/RealInput.h"
 #include "VD_DrivingDirections.h"
 #include "VD_FrameTest.h"
 #include "VD_MapToolTest.h"
@@ -121,6 +127,62 @@ TEST_F(RouteLegTimes, TwoClicksWithTheRouteToolGiveARouteFromClickToClickWhoseTi
     EXPECT_NE(legTime.find_first_of(L"123456789"), std::wstring::npos) << row.point << ": " << legTime;
   }
   vdapptest::LeaveTheFrame(frame, input);
+  Stop();
+}
+
+// The route dialog's Recalculate: offered over a product that routes, and a
+// real click on it calculates the road legs of a route whose leg ran direct.
+TEST_F(RouteLegTimes, TheRouteDialogsRecalculateCalculatesTheRoadOfADirectLeg) {
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
+  vdapptest::SettleFrame();
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const vdb::WaypointId_t a(vdb::Name_t(L"A")), b(vdb::Name_t(L"B"));
+  Db().InsertWaypoint(a, vdb::Waypoint_t(arttest::StreetGrid(3, 2.5)));
+  Db().InsertWaypoint(b, vdb::Waypoint_t(arttest::StreetGrid(5.5, 6)));
+  vdb::Route_t direct;
+  direct.points.emplace_back(a);
+  direct.AppendVia(vdb::RoutePoint_t(b), vdb::Path_t(a, b, Db()));
+  vdb::RouteId_t key(vdb::Name_t(L"A to B"), false);
+  Db().InsertRoute(key, direct);
+  Db().EndTransaction();
+  const auto roads = [&] {
+    const vdb::Route_t* stored = Db().FindRoute(key);
+    if (stored == nullptr) return false;
+    for (const vdb::RoutePoint_t& p : stored->points)
+      if (p.path.type == vdb::Path_t::kRoad) return true;
+    return false;
+  };
+  ASSERT_FALSE(roads());
+
+  bool offered = false, clicked = false;
+  wxTheApp->CallAfter([&] {
+    vd::RouteDialog_t* dialog = nullptr;
+    vdtest::PumpUntil([&] {
+      for (wxWindow* top : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<vd::RouteDialog_t*>(top); d != nullptr && d->IsModal() && d->IsShownOnScreen()) dialog = d;
+      return dialog != nullptr;
+    });
+    if (dialog == nullptr) return;
+    vdtest::PumpFor(300);
+    wxWindow* recalculate = dialog->FindWindow(vd::RouteStopsPage_t::kRecalculate);
+    offered = recalculate != nullptr && recalculate->IsEnabled() && recalculate->IsShownOnScreen();
+    if (offered) {
+      input.Click(*recalculate, wxPoint(recalculate->GetClientSize().GetWidth() / 2, recalculate->GetClientSize().GetHeight() / 2));
+      clicked = vdtest::PumpUntil(roads, 20000);
+    }
+    wxWindow* ok = dialog->FindWindow(vd::RouteDialog_t::kOk);
+    if (ok != nullptr) input.Click(*ok, wxPoint(ok->GetClientSize().GetWidth() / 2, ok->GetClientSize().GetHeight() / 2));
+    vdtest::PumpUntil([&] { return !dialog->IsModal(); }, 3000);
+    if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+  });
+  vd::GetUserDataDialogs().OpenRoute(key, false);
+  vdapptest::SettleFrame();
+  EXPECT_TRUE(offered) << "Recalculate is not offered over a product that routes";
+  EXPECT_TRUE(clicked) << "the click on Recalculate calculated no road leg";
+  EXPECT_TRUE(roads());
   Stop();
 }
 
