@@ -110,9 +110,10 @@ TEST_F(MassStorageTransfer, EndToEndADocumentGoesToAProxyUnitAndComesBackWhole) 
   Transfer(frame, vd::cmd::kReceiveFromDevice);
   const vdb::Database_t& back = Db();
   vdapptest::ExpectTransferDocumentBack(sent, back);
-  // The document's merge takes maps, not the received set's name: the
-  // merged set is named automatically.
-  EXPECT_EQ(back.GetVolumeLabel().text, L"Tile 3001, Tile 3002");
+  // The set comes back under the name it was sent with, not named after
+  // its tiles.
+  EXPECT_EQ(back.GetVolumeLabel().text, L"Tile set");
+  EXPECT_FALSE(back.GetVolumeLabel().automatic);
 }
 
 // The bytes of the file in the image that starts `before` bytes ahead of
