@@ -18,6 +18,7 @@
 
 #include "frame/VD_Application.h"
 #include "VD_Document.h"
+#include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
 #include "dialogs/VD_RouteDialog.h"
 #include "dialogs/VD_RouteStopsPage.h"
