@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,9 +122,16 @@ class DialogLayout : public vdapptest::FrameTest_t {
 
 using Open_t = std::function<void(DialogLayout&, vd::MainFrame_t&)>;
 
+// A case's own products are installed before the program starts: installing
+// reads the product directory anew, and a map window showing a product of
+// the old directory would be left holding freed products. What install
+// hands back lives until the program has ended.
+using Install_t = std::function<std::shared_ptr<void>()>;
+
 struct Case_t {
   const char* name;
   Open_t open;
+  Install_t install = nullptr;
 };
 
 void FindPlacesOn(DialogLayout&, vd::MainFrame_t& frame, int pageType) {
@@ -135,16 +143,22 @@ const std::vector<Case_t>& Cases() {
   static const std::vector<Case_t> cases = {
       {"FindPlacesFeatures",
        [](DialogLayout& test, vd::MainFrame_t& frame) {
-         InstallFeatureProduct();
          test.ShowProduct(frame, kFeatureProduct);
          FindPlacesOn(test, frame, fnd::kFirstFeatureType);
+       },
+       []() -> std::shared_ptr<void> {
+         InstallFeatureProduct();
+         return nullptr;
        }},
       {"FindPlacesStreets",
        [](DialogLayout& test, vd::MainFrame_t& frame) {
-         TownProduct_t town;
-         town.Make();
          test.ShowProduct(frame, TownProduct_t::kKey);
          FindPlacesOn(test, frame, 203);
+       },
+       []() -> std::shared_ptr<void> {
+         auto town = std::make_shared<TownProduct_t>();
+         town->Make();
+         return town;
        }},
       {"Waypoint",
        [](DialogLayout& test, vd::MainFrame_t&) {
@@ -178,10 +192,11 @@ const std::vector<Case_t>& Cases() {
 class EveryDialog : public DialogLayout, public ::testing::WithParamInterface<Case_t> {};
 
 TEST_P(EveryDialog, ShowsEveryControlWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
+  const Case_t& c = GetParam();
+  const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(900, 640);
   SettleFrame();
-  const Case_t& c = GetParam();
   const std::set<const wxWindow*> before = vdapptest::ShownTopLevels();
   bool shown = false;
   std::vector<std::string> faults;
