@@ -160,8 +160,8 @@ TEST_F(AutoRouteLegEndsTest, ALegRunsOnTheRoadsFromWhereItsStartLiesToWhereItsGo
 // The leg's first and last road links against the plain quickest way over
 // the kit's description between their two ends: from where the engine put
 // the start on its road to the first point the leg reaches, and from the
-// last such point to where it put the goal. A stub past an end shows as a
-// way longer than the quickest one.
+// last such point to where it put the goal. A link that runs on past an end
+// and back shows as a way longer than the quickest one.
 TEST_F(AutoRouteLegEndsTest, TheFirstAndLastRoadLinksOfALegAreThePlainQuickestWaysBetweenTheirEnds) {
   const art::RouteParameters_t record = art::MakeRouteParameters(m_prefs, mapkit::kDenseProductKey);
   std::array<std::uint16_t, 8> speeds{};
