@@ -4,15 +4,12 @@
 // with 200,000 of them (refused), and one report with the largest
 // attachment.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "ChildPeak.h"
 #include "errlog/ERR_ClientError.h"
 #include "errlog/ERR_Formats.h"
 #include "errlog/ERR_LogFile.h"
@@ -59,22 +56,9 @@ void Read(const std::string& text) {
   }
 }
 
-// Peak resident memory of a child that reads the text, in MB.
-double PeakOfChild(const std::function<void()>& fn) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    fn();
-    _exit(0);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
-  return usage.ru_maxrss / 1024.0;
-}
-
 void Measure(benchmark::State& state, const std::string& text) {
   double peak = 0;
-  for (auto _ : state) peak = std::max(peak, PeakOfChild([&] { Read(text); }));
+  for (auto _ : state) peak = std::max(peak, vdbench::PeakOfChild([&] { Read(text); }));
   state.counters["peak_mb"] = peak;
   state.counters["log_mb"] = static_cast<double>(text.size()) / (1 << 20);
 }

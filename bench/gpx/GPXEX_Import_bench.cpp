@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildPeak.h"
 #include "GpxBenchFile.h"
 #include "VD_Document.h"
 #include "VD_QuietHost.h"
@@ -71,20 +72,6 @@ std::size_t ImportOnce() {
   return database.GetWaypoints().size() + database.GetTracks().size();
 }
 
-// Peak resident size in MB of a child running fn once, or -1.
-template <class Fn_t>
-double PeakOfChild(Fn_t fn) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    fn();
-    _exit(0);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss / 1024.0;
-}
-
 // Runs a program to completion; its peak resident size in MB, or -1.
 double RunPeer(const std::vector<std::string>& args) {
   std::vector<std::string> copy = args;
@@ -109,7 +96,7 @@ double RunPeer(const std::vector<std::string>& args) {
 template <class Fn_t>
 void MeasureReading(benchmark::State& state, Fn_t readOnce) {
   // The child is forked before this process has grown, so its peak is its own.
-  const double peak = PeakOfChild(readOnce);
+  const double peak = vdbench::PeakOfChild(readOnce);
   for (auto _ : state) benchmark::DoNotOptimize(readOnce());
   state.SetBytesProcessed(state.iterations() * FileSize(BenchFile()));
   state.counters["peak_MB"] = peak;
@@ -165,7 +152,7 @@ void BM_ExportGpx11(benchmark::State& state) {
     vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
     ImportInto(database);
     // The child's peak includes the imported database it starts with.
-    peak = PeakOfChild([&] { gpxex::WriteGpxFile(glo::FromUtf8(out), database, false); });
+    peak = vdbench::PeakOfChild([&] { gpxex::WriteGpxFile(glo::FromUtf8(out), database, false); });
     for (auto _ : state) gpxex::WriteGpxFile(glo::FromUtf8(out), database, false);
   }
   state.SetBytesProcessed(state.iterations() * FileSize(out));
@@ -207,7 +194,7 @@ void BM_ImportLongestDescription(benchmark::State& state) {
   const std::size_t length = state.range(0) == 0 ? xml::kMaxValueChars - 1000 : std::size_t(100) << 20;
   const std::string path = WriteLongDescription(length);
   const bool expected = state.range(0) == 0;
-  const double peak = PeakOfChild([&] {
+  const double peak = vdbench::PeakOfChild([&] {
     if (ImportFile(path) != expected) std::abort();
   });
   for (auto _ : state) {
