@@ -1,26 +1,49 @@
 #!/usr/bin/env python3
-"""Prints the slowest test entries of the JUnit files ctest wrote.
+"""Prints the slowest test entries of the JUnit files ctest wrote, and what
+failed in the failed ones.
 
   tools/slowest-tests.py COUNT FILE ...
 
 Each file is one pass's (its folder names the pass); the list is over all.
+A CI log may keep only its end: there each failed entry names its failed
+tests and their failure lines, which its whole output (printed where it
+failed) may have lost in the middle.
 """
 import os
 import sys
 import xml.etree.ElementTree as ET
 
 
+def failure_lines(text, limit=40):
+    """The failed tests and their checks' messages in a test program's output."""
+    lines = text.splitlines()
+    kept = []
+    for i, line in enumerate(lines):
+        if ": Failure" in line or "ERROR: AddressSanitizer" in line or "runtime error:" in line:
+            kept.extend(lines[i:i + 6])
+        elif line.startswith("[  FAILED  ]") and "listed below" not in line:
+            kept.append(line)
+    seen = []
+    for line in kept:
+        if line not in seen:
+            seen.append(line)
+    return seen[:limit]
+
+
 def main():
     count = int(sys.argv[1])
     entries = []
+    failed = []
     for path in sys.argv[2:]:
         if not os.path.exists(path):
             continue
         folder = os.path.basename(os.path.dirname(os.path.abspath(path)))
         for case in ET.parse(path).getroot().iter("testcase"):
             status = case.get("status", "")
-            if case.find("failure") is not None:
+            if case.find("failure") is not None or status == "fail":
                 status = "failed"
+                out = case.find("system-out")
+                failed.append((folder, case.get("name", "?"), failure_lines(out.text or "" if out is not None else "")))
             entries.append((float(case.get("time", "0")), folder, case.get("name", "?"), status))
     if not entries:
         return 0
@@ -28,6 +51,10 @@ def main():
     print(f"== the {min(count, len(entries))} slowest test entries of {len(entries)}")
     for seconds, folder, name, status in entries[:count]:
         print(f"   {seconds:8.1f} s  {folder:<10} {name}" + (f" ({status})" if status not in ("run", "") else ""))
+    for folder, name, lines in failed:
+        print(f"== failed in {folder}: {name}")
+        for line in lines:
+            print(f"   {line}")
     return 0
 
 

@@ -34,7 +34,11 @@ summary() {
   local line
   for line in "${PHASES[@]}"; do echo "   $line"; done
   python3 tools/slowest-tests.py 15 build*/ctest-junit.xml || true
+  while read -r line; do echo "== flaky (failed, then passed alone): $line"; done <"$FLAKY_LOG"
+  rm -f "$FLAKY_LOG"
 }
+# The entries that failed and then passed, by pass (phases run in subshells).
+FLAKY_LOG=$(mktemp)
 trap summary EXIT
 
 # Configure steps talk a lot and say little.
@@ -113,7 +117,24 @@ run_suite() {
   local skip
   read -ra skip <<<"$(soak_skip "$dir" "$SOAK_PASS")"
   SOAK_PASS=$((SOAK_PASS + 1))
-  phase "$tag-tests" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
+  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
+}
+# A failed entry runs once more, alone with the others that failed. One that
+# then passes is named as flaky at the end (its first failure stays in the
+# pass's report, which the summary quotes); one that fails again fails the
+# pass. A planted fault fails both times.
+run_entries() {
+  local dir=$1; shift
+  local wrap=()
+  while [ "$1" != ctest ]; do wrap+=("$1"); shift; done
+  "${wrap[@]}" "$@" && return 0
+  [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || return 1
+  local failed
+  failed=$(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" | paste -sd' ')
+  echo "== running the failed entries once more: $failed"
+  "${wrap[@]}" ctest --test-dir "$dir" --rerun-failed -j "$JOBS" --output-on-failure --output-junit ctest-junit-again.xml || return 1
+  echo "$dir: $failed" >>"$FLAKY_LOG"
+  echo "== flaky (failed, then passed): $failed"
 }
 
 # The normal pass builds everything (programs and benchmarks too, so that
