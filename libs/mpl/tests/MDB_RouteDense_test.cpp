@@ -1225,7 +1225,10 @@ TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAO
   EXPECT_GT(t.off_nodes, 150);
 }
 
-TEST(RouteDenseOracle, OnThreeByThreeMapsEveryRouteOffTheFourMapCornersCostsTheOptimum) {
+// The two larger products' oracle runs are suites of their own: a test
+// entry's shards take whole suites, and these two are the longest tests of
+// the program (minutes under the sanitizers), best in different shards.
+TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteOffTheFourMapCornersCostsTheOptimum) {
   const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
   EXPECT_GT(t.exact, 80);
   EXPECT_GT(t.one_ways, 30);
@@ -1233,7 +1236,7 @@ TEST(RouteDenseOracle, OnThreeByThreeMapsEveryRouteOffTheFourMapCornersCostsTheO
 
 // Ends on roads of more than 64 nodes: a single map of 4 x 4 cells, 128
 // streets a side.
-TEST(RouteDenseOracle, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimum) {
+TEST(RouteDenseOracleLongRoads, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimum) {
   mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(1);
   o.cellsAcross = 4;
   o.streetsPerCell = 32;
