@@ -99,6 +99,24 @@ void PollNearestEvents(const win::Event_t& stop, const win::Event_t& restart) {
   if (Signalled(restart)) throw RestartSearch_t(__FILE__, __LINE__);
 }
 
+bool NearestCancelCallback(std::uint32_t, std::uint32_t, void* events) {
+  glo::Assert(events != nullptr, __FILE__, __LINE__);
+  const NearestEvents_t& e = *static_cast<const NearestEvents_t*>(events);
+  return !Signalled(e.stop) && !Signalled(e.restart);
+}
+
+SmartProgressCallback_t::SmartProgressCallback_t(mpl::Map_t& map, NearestEvents_t& events) : m_map(map) {
+  m_map.SetProgressCallback(&NearestCancelCallback, &events);
+}
+
+SmartProgressCallback_t::~SmartProgressCallback_t() {
+  try {
+    m_map.SetProgressCallback(nullptr, nullptr);
+  } catch (...) {
+    // The map goes on without it in any case.
+  }
+}
+
 std::shared_ptr<const NearestWaypoints_t> CopyNearestWaypoints(const vdb::Database_t& database) {
   auto copy = std::make_shared<NearestWaypoints_t>();
   copy->reserve(database.GetWaypoints().size());
@@ -287,6 +305,8 @@ void NearestSearch_t::FindNearestPoints(const win::Event_t& stop, const win::Eve
       PollNearestEvents(stop, restart);
       mpl::Map_t& map = m_cache.GetMap(id);
       if (!map.IsOpen()) continue;
+      NearestEvents_t events{stop, restart};
+      const SmartProgressCallback_t cancel(map, events);
       mpl::MapStateSaver_t saver(map);
       saver.SetResolution(kPointResolution);
       saver.SetSearchArea(pass.window);

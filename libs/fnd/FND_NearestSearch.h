@@ -141,6 +141,28 @@ class NearestSearch_t : public glo::NonCopyable_t {
 // restart event (RestartSearch_t); a failed wait throws win::Error_t.
 void PollNearestEvents(const win::Event_t& stop, const win::Event_t& restart);
 
+// The two events a search answers to, as the map engine's cancel callback
+// sees them.
+struct NearestEvents_t {
+  const win::Event_t& stop;
+  const win::Event_t& restart;
+};
+// The map engine's cancel callback: false (stop the engine's work) once
+// either event is signalled. Its context is a NearestEvents_t.
+bool NearestCancelCallback(std::uint32_t, std::uint32_t, void* events);
+
+// Has the map's engine ask NearestCancelCallback while it lives, so that a
+// long search of one map ends when the user stops or changes the search;
+// takes the callback away again when it goes.
+class SmartProgressCallback_t : public glo::NonCopyable_t {
+ public:
+  SmartProgressCallback_t(mpl::Map_t& map, NearestEvents_t& events);
+  ~SmartProgressCallback_t();
+
+ private:
+  mpl::Map_t& m_map;
+};
+
 // ---- the mailbox between the dialog and its worker
 
 struct NearestRequest_t {

@@ -428,6 +428,12 @@ class Map_t {
   // as an unsigned one; none for other kinds or an unknown unit code.
   glo::Optional_t<double> GetAreaDepth(const Area_t& area) const;
 
+  // The callback the engine's long searches ask before each object they
+  // look at (the nearest searches, the area and line walks); a false answer
+  // stops the search, which then answers as if it found nothing. Null takes
+  // it away. A closed map keeps none.
+  void SetProgressCallback(MDB_progress_fn callback, void* data);
+
   // The nearest searches over the current search area and filters. Each
   // fills the caller's hits nearest first and answers false for a closed
   // map or when the engine finds nothing; other engine failures raise

@@ -8,6 +8,7 @@
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -317,6 +318,27 @@ wxImage RealInput_t::GrabClient(wxWindow& window) {
   }
   XDestroyImage(image);
   return out;
+}
+
+wxRect ShownToolRect(wxToolBar& bar, int id) {
+  struct Allocation_t {
+    int x, y, width, height;
+  };
+  using NthItem_t = void* (*)(void*, int);
+  using Visible_t = int (*)(void*);
+  using Allocate_t = void (*)(void*, Allocation_t*);
+  using Child_t = void* (*)(void*);
+  auto nth = reinterpret_cast<NthItem_t>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+  auto visible = reinterpret_cast<Visible_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
+  auto allocation = reinterpret_cast<Allocate_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
+  auto child = reinterpret_cast<Child_t>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+  if (nth == nullptr || visible == nullptr || allocation == nullptr || child == nullptr) return wxRect();
+  // The bar's window is a box holding the toolkit's bar.
+  void* item = nth(child(bar.GetHandle()), bar.GetToolPos(id));
+  if (item == nullptr || visible(item) == 0) return wxRect();
+  Allocation_t a{};
+  allocation(item, &a);
+  return wxRect(a.x, a.y, a.width, a.height);
 }
 
 std::size_t CountDifferentPixels(const wxImage& a, const wxImage& b) {

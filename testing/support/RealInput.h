@@ -19,6 +19,7 @@
 
 class wxFrame;
 class wxMenu;
+class wxToolBar;
 class wxWindow;
 class wxUIActionSimulator;
 
@@ -111,6 +112,11 @@ class RealInput_t {
   std::unique_ptr<State_t> m_state;
   std::unique_ptr<wxUIActionSimulator> m_simulator;
 };
+
+// Where the bar shows the tool's button, in the bar's client area (the
+// toolkit's item of the tool, which it keeps out of sight while the tool is
+// in the overflow menu); empty when it shows none.
+wxRect ShownToolRect(wxToolBar& bar, int id);
 
 // The pixels at which two grabs of one size differ, and the rectangle
 // around them (empty when none do).

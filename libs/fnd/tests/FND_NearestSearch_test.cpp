@@ -16,6 +16,7 @@
 #include "geo/GEO_Vector.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
 #include "mpl/MPL_MapFactory.h"
+#include "mpl/MPL_MapStateSaver.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/database/VDB_Database.h"
 #include "win/WIN_Event.h"
@@ -265,6 +266,86 @@ TEST_F(NearestSearch, ASignalledEventEndsTheSearchWithoutFinishing) {
   EXPECT_THROW(search.FindNearestPoints(set, m_restart, mpl::FeatureTypeFilter_t(), L"", 2000), glo::Terminate_t);
   EXPECT_THROW(search.FindNearestPoints(m_stop, set, mpl::FeatureTypeFilter_t(), L"", 2000), fnd::RestartSearch_t);
   for (const std::string& c : listener.calls) EXPECT_NE(c, "finished");
+}
+
+// A long engine search of one map ends as soon as the user stops or changes
+// the search: the engine asks before each point it looks at, and the
+// search's callback answers no once either event is signalled. The
+// callback is the map's only while the search is in it.
+TEST_F(NearestSearch, TheEnginesSearchOfAMapAsksTheEventsBeforeEachPointAndStopsOnceOneIsSignalled) {
+  // What the map's engine would ask while the search walks its hits.
+  struct AskingListener_t : RecordingListener_t {
+    fnd::NearestSearch_t* search = nullptr;
+    std::vector<MDB_progress_fn> installed;
+    void OnPointFound(const fnd::NearestPointHit_t& hit) override {
+      RecordingListener_t::OnPointFound(hit);
+      installed.push_back(search->GetMapCache().GetMap(hit.mapId).GetMdbContext()->search.progress);
+    }
+  } listener;
+  fnd::NearestSearch_t search = Search(listener);
+  listener.search = &search;
+  search.FindNearestPoints(m_stop, m_restart, mpl::FeatureTypeFilter_t(), L"", 2000);
+  ASSERT_FALSE(listener.points.empty());
+  for (MDB_progress_fn installed : listener.installed) EXPECT_EQ(installed, &fnd::NearestCancelCallback);
+  mpl::Map_t& map = search.GetMapCache().GetMap(listener.points.begin()->first);
+  ASSERT_TRUE(map.IsOpen());
+  EXPECT_EQ(map.GetMdbContext()->search.progress, nullptr);
+
+  const auto findOnMap = [&] {
+    mpl::MapStateSaver_t saver(map);
+    saver.SetResolution(32);
+    saver.SetSearchArea(map.GetBounds());
+    std::vector<MDB_nearest_point_type> hits(10);
+    const bool found = map.FindNearestPoints(Centre(), hits, L"");
+    std::size_t n = 0;
+    while (n < hits.size() && hits[n].id != 0) ++n;
+    return found ? n : 0;
+  };
+  const std::size_t all = findOnMap();
+  ASSERT_GT(all, 0u);
+
+  // The engine's own hook: asked before each point, a no stops it.
+  struct Asked_t {
+    int calls = 0;
+    int answerYesFor = 0;
+  };
+  const auto ask = [](std::uint32_t, std::uint32_t, void* data) {
+    auto& asked = *static_cast<Asked_t*>(data);
+    return ++asked.calls <= asked.answerYesFor;
+  };
+  for (const int yes : {1 << 30, 0}) {
+    SCOPED_TRACE(yes);
+    Asked_t asked{0, yes};
+    map.SetProgressCallback(ask, &asked);
+    const std::size_t found = findOnMap();
+    map.SetProgressCallback(nullptr, nullptr);
+    if (yes != 0) {
+      EXPECT_EQ(found, all);
+      EXPECT_GE(asked.calls, static_cast<int>(all));
+    } else {
+      EXPECT_EQ(found, 0u);
+      EXPECT_EQ(asked.calls, 1);
+    }
+  }
+
+  // The search's callback over its two events.
+  struct Case_t {
+    const char* what;
+    bool stop, restart;
+    bool finds;
+  } cases[] = {{"neither", false, false, true}, {"stop", true, false, false}, {"restart", false, true, false}};
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    const win::Event_t stop(true, c.stop), restart(true, c.restart);
+    fnd::NearestEvents_t events{stop, restart};
+    EXPECT_EQ(fnd::NearestCancelCallback(0, 0, &events), c.finds);
+    {
+      const fnd::SmartProgressCallback_t cancel(map, events);
+      EXPECT_EQ(map.GetMdbContext()->search.progress, &fnd::NearestCancelCallback);
+      EXPECT_EQ(findOnMap(), c.finds ? all : 0u);
+    }
+    EXPECT_EQ(map.GetMdbContext()->search.progress, nullptr);
+  }
 }
 
 TEST_F(NearestSearch, TheCacheKeepsTheLastEightMapsAndOpensTheSecondAgain) {

@@ -135,6 +135,13 @@ glo::Optional_t<double> Map_t::GetAreaDepth(const Area_t& area) const {
   return {};
 }
 
+void Map_t::SetProgressCallback(MDB_progress_fn callback, void* data) {
+  if (!m_open) return;
+  MDB_search_state_type& search = Ctx().search;
+  search.progress = callback;
+  search.progress_data = callback != nullptr ? data : nullptr;
+}
+
 bool Map_t::FindNearestPoints(const geo::Position_t& centre, std::vector<MDB_nearest_point_type>& hits,
                               const std::wstring& name) {
   glo::Assert(!hits.empty(), __FILE__, __LINE__);

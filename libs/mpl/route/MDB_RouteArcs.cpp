@@ -286,7 +286,7 @@ int MDB_route_read_arcs(const MDB_route_map_desc* d, MDB_route_ctl* ctl, MDB_rou
   node->arc_count = 0;
   if (d->second_format) return MDB_FAIL;
   if (node->arc_pos == 0) return MDB_OK;
-  const std::uint64_t node_at = std::uint64_t{d->node_start} + (std::uint64_t{node->id} << d->node_shift);
+  const std::uint64_t node_at = mdb::route::NodePos(d, node->id);
   // The arcs, their targets and their links all lie in the node section.
   const mdb::route::Section section = mdb::route::NodeSection(d);
   mdb::route::Cursor c{d->node_file, d->node_start, NodeEnd(d), node_at + node->arc_pos};

@@ -106,10 +106,21 @@ inline std::uint64_t GroupPos(const MDB_route_map_desc* d, std::uint32_t index) 
   return std::uint64_t{d->node_start} + (std::uint64_t{index} << d->group_shift);
 }
 
+// Where node `id`'s record starts in the file.
+inline std::uint64_t NodePos(const MDB_route_map_desc* d, std::uint32_t id) {
+  return std::uint64_t{d->node_start} + (std::uint64_t{id} << d->node_shift);
+}
+
+// Where road link `index` of a group starts: behind the group's 9-byte
+// header, link_size bytes a link.
+inline std::uint64_t LinkPos(const MDB_route_map_desc* d, const MDB_route_group* g, std::uint32_t index) {
+  return GroupPos(d, g->index) + 9 + std::uint64_t{index} * d->link_size;
+}
+
 // Where a group's table of targets in other groups starts: behind its
 // header and its links, 3 bytes an entry.
 inline std::uint64_t TargetsPos(const MDB_route_map_desc* d, const MDB_route_group* g) {
-  return GroupPos(d, g->index) + 9 + std::uint64_t{g->link_count} * d->link_size;
+  return LinkPos(d, g, g->link_count);
 }
 
 // Target entry `index` of a group.
@@ -189,7 +200,7 @@ inline void InsertFront(T* entries, std::uint16_t* count, std::uint16_t capacity
 // Road link `l->index` of group `g` read from the section.
 [[gnu::always_inline]] inline int ReadLinkFile(const MDB_route_map_desc* d, MDB_route_link* l,
                                                const MDB_route_group* g, const Section& s) {
-  const std::uint64_t at = GroupPos(d, g->index) + 9 + std::uint64_t{l->index} * d->link_size;
+  const std::uint64_t at = LinkPos(d, g, l->index);
   std::uint8_t buf[7];
   const std::uint32_t n = d->link_size > 6 ? 7 : d->link_size > 5 ? 6 : 5;
   const std::uint8_t* b = s.At(at, buf, n);

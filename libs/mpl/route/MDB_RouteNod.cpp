@@ -85,8 +85,7 @@ int ReadGroupFile(const MDB_route_map_desc* d, MDB_route_group* g, const Section
   g->lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(SignExtend(Le(h + 4, 3), 24)) << 8);
   g->link_count = h[7];
   g->target_count = h[8];
-  std::uint64_t pos = at + 9 + std::uint64_t{g->link_count} * d->link_size +
-                      std::uint64_t{g->target_count} * 3;
+  std::uint64_t pos = mdb::route::TargetsPos(d, g) + std::uint64_t{g->target_count} * 3;
   // The links and the target table lie inside the section too.
   if (pos > NodeEnd(d)) return MDB_FAIL;
   // The optional fields behind the table follow each other: one read for
@@ -247,7 +246,7 @@ struct NodeRecord {
   if (d->second_format || id == MDB_ROUTE_NO_NODE) return MDB_FAIL;
   const std::uint64_t rel = std::uint64_t{id} << d->node_shift;
   if (rel >= d->node_length) return MDB_FAIL;
-  const std::uint64_t at = d->node_start + rel;
+  const std::uint64_t at = mdb::route::NodePos(d, id);
   // One read for the record of either width where the section and the
   // file hold six bytes; the narrow record's five alone where they end.
   std::uint8_t buf[6];

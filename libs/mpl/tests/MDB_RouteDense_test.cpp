@@ -23,7 +23,10 @@
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
+#include "mpl/MPL_AutoRoute.h"
+#include "mpl/MPL_CalcRoute.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/RouteFakes.h"
 #include "RouteFixture.h"
 
 namespace {
@@ -1244,6 +1247,95 @@ TEST(RouteDenseOracleLongRoads, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimu
   EXPECT_EQ(t.long_roads, 24);
   EXPECT_GE(t.exact, 20);
   EXPECT_GE(t.off_nodes, 12);
+}
+
+// A leg that runs out of work memory: every attempt of the map search layer
+// starts from the caller's settings, though the engine relaxed its own copy
+// on the way, and the caller's block is as it was given. The kit's largest
+// product routes corner to corner in 128 KiB, less than the layer's first
+// work area: the engine here is given a sixteenth of each area, so the
+// first two run out.
+TEST(RouteDense, ALegOutOfWorkMemoryIsTriedAgainWithTheCallersSettingsWhichStayAsGiven) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 4;
+  o.cellsAcross = 4;
+  o.streetsPerCell = 32;
+  DenseWorld w(o);
+  struct Attempt {
+    std::uint32_t size;
+    std::uint8_t avoid_ferries, uturns_allowed, toll_weight;
+    std::int32_t prohibition;
+    int status;
+    std::uint16_t relaxed;
+  };
+  struct Engine {
+    DenseWorld* world;
+    std::vector<Attempt> attempts;
+    static int Call(MDB_route_request* r, void* data) {
+      auto& self = *static_cast<Engine*>(data);
+      const MDB_route_params* p = r->params;
+      Attempt a{r->work_size, p->avoid_ferries, p->uturns_allowed, p->toll_weight, p->prohibition_value, 0, 0};
+      r->work_size /= 16;
+      r->enum_maps = DenseWorld::Enum;
+      r->enum_ctx = self.world;
+      r->map_lookup_cb = DenseWorld::Lookup;
+      r->map_lookup_ctx = self.world;
+      a.status = MDB_calc_route(r);
+      a.relaxed = r->relax_flags;
+      self.attempts.push_back(a);
+      return a.status;
+    }
+  } engine{&w, {}};
+  routefakes::RouteFakeRoads_t roads;
+  routefakes::RouteFakeMaps_t maps;
+  for (const mapkit::DenseMap& d : w.product.details) maps.Add(d.id, roads);
+  maps.Add(w.product.basemap.id, roads);
+
+  MDB_route_params params;
+  MDB_route_params_init(&params);
+  params.avoid_ferries = 1;
+  params.uturns_allowed = 0;
+  params.toll_weight = 2;
+  MDB_route_params given;
+  std::memcpy(&given, &params, sizeof params);
+  const mapkit::DenseBox& first = w.product.details.front().box;
+  const mapkit::DenseBox& last = w.product.details.back().box;
+  const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
+  mpl::RouteCall_t call;
+  call.startLat = first.north - 2 * step;
+  call.startLon = first.west + 2 * step + step / 2;
+  call.goalLat = last.south + 2 * step;
+  call.goalLon = last.east - 2 * step - step / 2;
+  call.snapRadius = 100;
+  call.parameters = &params;
+  call.maps = &maps;
+  mpl::AutoRoute_t route;
+  mpl::CalcRoute(route, call, &Engine::Call, &engine);
+
+  // 1 and 2 MiB run out (64 and 128 KiB to the engine), 4 MiB is enough.
+  ASSERT_EQ(engine.attempts.size(), 3u);
+  for (std::size_t i = 0; i < engine.attempts.size(); ++i) {
+    const Attempt& a = engine.attempts[i];
+    SCOPED_TRACE(a.size);
+    EXPECT_EQ(a.size, (1u << 20) << i);
+    // Each starts with the caller's rules...
+    EXPECT_EQ(a.avoid_ferries, 1);
+    EXPECT_EQ(a.uturns_allowed, 0);
+    EXPECT_EQ(a.toll_weight, 2);
+    EXPECT_EQ(a.prohibition, given.prohibition_value);
+    if (i + 1 < engine.attempts.size()) {
+      // ...though the one before gave them up on its way to running out.
+      EXPECT_EQ(a.status, MDB_SEARCH_NO_ROOM);
+      EXPECT_NE(a.relaxed & 0x8, 0) << "ferries";
+      EXPECT_NE(a.relaxed & 0x20, 0) << "U-turns";
+    } else {
+      EXPECT_EQ(a.status, MDB_OK);
+      EXPECT_EQ(a.relaxed, 0);
+    }
+  }
+  EXPECT_FALSE(route.IsEmpty());
+  EXPECT_EQ(std::memcmp(&params, &given, sizeof params), 0) << "the caller's block is unchanged";
 }
 
 }  // namespace

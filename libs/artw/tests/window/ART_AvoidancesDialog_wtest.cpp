@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/utils.h>
 #include <wx/dialog.h>
+#include <wx/toolbar.h>
 
 #include <memory>
 #include <string>
@@ -15,12 +16,17 @@
 
 #include "AFX_WindowHarness.h"
 #include "ART_RoutableProduct.h"
+#include "ART_RouterTestSupport.h"
 #include "art/ART_AvoidancesRenderCache.h"
 #include "artw/ART_AvoidancesDialog.h"
 #include "artw/ART_AvoidancesListCtrl.h"
 #include "artw/ART_AvoidancesMapWindow.h"
+#include "artw/ART_Avoider.h"
 #include "glo/GLO_Exception.h"
 #include "mapw/MAP_ToolIntf.h"
+#include "support/RealInput.h"
+#include "vdb/records/VDB_Route.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "vdb/records/VDB_RoutePreferences.h"
 #include "win/WIN_MessageBox.h"
 
@@ -28,6 +34,7 @@ namespace {
 
 using Dialog_t = art::AvoidancesDialog_t;
 using arttest::InsideFirstMap;
+using arttest::StreetGrid;
 
 struct CacheListener_t : art::AvoidancesRenderCacheListener_t {
   int changes = 0;
@@ -218,6 +225,120 @@ TEST_F(AvoidancesDialog, ADrawnAreaStaysInTheCopyAcrossRunsAndReachesTheStoreOnl
   EXPECT_EQ(preferences.GetAvoidances().GetCount(), 1u);
   EXPECT_EQ(cache.changes, 1);
   EXPECT_FALSE(dialog->IsModified());
+}
+
+// The user draws a road avoidance and moves its start, each step a click of
+// the pointer through the X server: the Add Road button and two places on
+// a street, then the Change Start button and a place on another street. The
+// avoidance then runs on the roads from the new start to the stop it had,
+// which stays where it was.
+TEST_F(AvoidancesDialog, ChangeStartMovesTheStartOfTheSelectedRoadAvoidanceAndKeepsItsStop) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  arttest::TestThreading_t threading;
+  struct End_t {
+    vdb::WaypointId_t key;
+    geo::Position_t position;
+  };
+  std::vector<End_t> drawnEnds, movedEnds;
+  std::vector<geo::Position_t> movedWay;
+  std::size_t drawnVias = 0, movedVias = 0;
+  vdb::RouteId_t drawnKey, movedKey;
+  bool startCheckedWhileMoving = false, avoiderAfterwards = false, changingAfterwards = true,
+       startCheckedAfterwards = true;
+  Run([&](Dialog_t& d) {
+    art::AvoidancesMapWindow_t& map = d.GetMapWindow();
+    map.SetTaskThreading(&threading);
+    vdtest::PumpUntil([&] { return map.IsShownOnScreen(); }, 2000);
+    // Both detail maps of the first row, 15 pixels between two streets.
+    map::ProjectorView_t view;
+    view.centre = StreetGrid(4, 7);
+    view.scale = double(arttest::kStreetStep) / 15.0;
+    map.GetScale().SetView(view);
+    map.Refresh(false);
+    map.Update();
+    vdtest::PumpFor(100);
+    wxToolBar* bar = nullptr;
+    for (wxWindow* child : d.GetChildren())
+      if (auto* found = dynamic_cast<wxToolBar*>(child)) bar = found;
+    ASSERT_NE(bar, nullptr);
+    const auto clickTool = [&](int id) {
+      bar->UpdateWindowUI();
+      const wxRect shown = vdtest::ShownToolRect(*bar, id);
+      ASSERT_FALSE(shown.IsEmpty()) << id << " is not shown on the bar";
+      input.Click(*bar, wxPoint(shown.x + shown.width / 2, shown.y + shown.height / 2));
+      vdtest::PumpFor(50);
+    };
+    const auto clickMap = [&](const geo::Position_t& at) {
+      const gdi::Point_t p = map.GetProjector().MapToScreen(at);
+      input.Click(map, wxPoint(int(p.x), int(p.y)));
+      vdtest::PumpFor(50);
+    };
+    const auto ends = [&](const vdb::Route_t& route, std::size_t& vias) {
+      vias = 0;
+      for (const vdb::RoutePoint_t& p : route.points) vias += p.key.IsAutoRoutePoint() ? 0 : 1;
+      std::vector<End_t> found;
+      for (const vdb::RoutePoint_t* p : {&route.points.front(), &route.points.back()})
+        found.push_back({p->key, d.GetDatabase().FindWaypoint(p->key)->position});
+      return found;
+    };
+
+    clickTool(Dialog_t::kAddRoadCommand);
+    ASSERT_TRUE(map.IsAddingRoad());
+    clickMap(StreetGrid(3, 2.5));
+    clickMap(StreetGrid(3, 12.5));
+    drawnKey = map.GetAvoider().GetRouteKey();
+    const vdb::Route_t* drawn = d.GetDatabase().FindRoute(drawnKey);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_GE(drawn->points.size(), 4u);
+    drawnEnds = ends(*drawn, drawnVias);
+
+    clickTool(Dialog_t::kChangeStartCommand);
+    ASSERT_TRUE(map.IsChangingStart());
+    startCheckedWhileMoving = d.IsCommandChecked(Dialog_t::kChangeStartCommand);
+    clickMap(StreetGrid(5, 4.5));
+    // The click that moved the end is the avoider's: it stays current, with
+    // no end being moved.
+    avoiderAfterwards = map.IsAvoiderCurrent();
+    changingAfterwards = map.IsChangingStart();
+    bar->UpdateWindowUI();
+    startCheckedAfterwards = bar->GetToolState(Dialog_t::kChangeStartCommand);
+    movedKey = map.GetAvoider().GetRouteKey();
+    const vdb::Route_t* moved = d.GetDatabase().FindRoute(movedKey);
+    ASSERT_NE(moved, nullptr);
+    movedEnds = ends(*moved, movedVias);
+    for (const vdb::RoutePoint_t& p : moved->points)
+      for (const geo::Position_t& at : p.path.polyline.GetPoints())
+        if (movedWay.empty() || !(movedWay.back() == at)) movedWay.push_back(at);
+  });
+  ASSERT_EQ(drawnEnds.size(), 2u);
+  ASSERT_EQ(movedEnds.size(), 2u);
+  EXPECT_EQ(threading.runs, 2);
+  EXPECT_TRUE(startCheckedWhileMoving);
+  EXPECT_TRUE(avoiderAfterwards);
+  EXPECT_FALSE(changingAfterwards);
+  EXPECT_FALSE(startCheckedAfterwards);
+  // One avoidance, under its name, with its two ends and nothing between
+  // them but calculated points.
+  EXPECT_EQ(movedKey.GetName().GetText(), drawnKey.GetName().GetText());
+  EXPECT_EQ(drawnVias, 2u);
+  EXPECT_EQ(movedVias, 2u);
+  EXPECT_EQ(dialog->GetDatabase().GetRoutes().size(), 2u);  // with the stored Main Street
+  // The stop is the drawn one, where it was (the calculation puts the end of
+  // the road again, within a unit of where it put it before).
+  EXPECT_TRUE(movedEnds[1].key.IsSameKey(drawnEnds[1].key)) << movedEnds[1].key.GetName().GetText();
+  EXPECT_EQ(movedEnds[1].position.GetLatitude(), drawnEnds[1].position.GetLatitude());
+  EXPECT_NEAR(movedEnds[1].position.GetLongitude(), drawnEnds[1].position.GetLongitude(), 1);
+  // The start left row 3 for the road of row 5 near the click.
+  EXPECT_FALSE(movedEnds[0].key.IsSameKey(drawnEnds[0].key));
+  EXPECT_EQ(movedEnds[0].position.GetLatitude(), StreetGrid(5, 0).GetLatitude());
+  EXPECT_NEAR(movedEnds[0].position.GetLongitude(), StreetGrid(5, 4.5).GetLongitude(), arttest::kStreetStep / 2);
+  // The way runs from the new start to the stop on the roads without turning
+  // back.
+  ASSERT_GE(movedWay.size(), 3u);
+  EXPECT_EQ(movedWay.front(), movedEnds[0].position);
+  EXPECT_EQ(movedWay.back(), movedEnds[1].position);
+  EXPECT_EQ(arttest::TurnBack(movedWay), 0u);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // track points, the way from the properties dialogs and the remembered
 // window rectangle.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/toolbar.h>
@@ -213,31 +212,6 @@ TEST_F(ProfileDialogTest, ZoomInStopsBelowFiveTicksAndZoomOutAtTheWholeRoute) {
   Finish();
 }
 
-// Where the bar shows the tool's button (the toolkit's item of the tool,
-// which it keeps out of sight while the tool is in the overflow menu); empty
-// when it shows none. The toolkit's calls are looked up as the test runs:
-// the window tests are built without its headers.
-wxRect ShownToolRect(wxToolBar& bar, int id) {
-  struct Allocation_t {
-    int x, y, width, height;
-  };
-  using NthItem_t = void* (*)(void*, int);
-  using Visible_t = int (*)(void*);
-  using Allocate_t = void (*)(void*, Allocation_t*);
-  using Child_t = void* (*)(void*);
-  auto nth = reinterpret_cast<NthItem_t>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
-  auto visible = reinterpret_cast<Visible_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
-  auto allocation = reinterpret_cast<Allocate_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-  auto child = reinterpret_cast<Child_t>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
-  if (nth == nullptr || visible == nullptr || allocation == nullptr || child == nullptr) return wxRect();
-  // The bar's window is a box holding the toolkit's bar.
-  void* item = nth(child(bar.GetHandle()), bar.GetToolPos(id));
-  if (item == nullptr || visible(item) == 0) return wxRect();
-  Allocation_t a{};
-  allocation(item, &a);
-  return wxRect(a.x, a.y, a.width, a.height);
-}
-
 // Zoom In and Zoom Out are buttons of the bar with their pictures and tips
 // (not entries of its overflow menu), and a click on each zooms.
 TEST_F(ProfileDialogTest, ZoomInAndZoomOutAreButtonsOfTheBarThatAClickPresses) {
@@ -258,7 +232,7 @@ TEST_F(ProfileDialogTest, ZoomInAndZoomOutAreButtonsOfTheBarThatAClickPresses) {
     ASSERT_NE(tool, nullptr) << id;
     EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << id;
     EXPECT_FALSE(tool->GetShortHelp().empty()) << id;
-    const wxRect shown = ShownToolRect(*bar, id);
+    const wxRect shown = vdtest::ShownToolRect(*bar, id);
     ASSERT_FALSE(shown.IsEmpty()) << id << " is in the bar's overflow menu";
     const wxPoint middle(shown.x + shown.width / 2, shown.y + shown.height / 2);
     input.Click(*bar, middle);
