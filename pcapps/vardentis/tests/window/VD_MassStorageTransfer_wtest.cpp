@@ -109,7 +109,10 @@ TEST_F(MassStorageTransfer, EndToEndADocumentGoesToAProxyUnitAndComesBackWhole) 
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   Transfer(frame, vd::cmd::kReceiveFromDevice);
   const vdb::Database_t& back = Db();
-  vdapptest::ExpectTransferDocumentBack(sent, back);
+  // The user data went as GPX, whose route points carry no proximity.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, back, carries);
   // The set comes back under the name it was sent with, not named after
   // its tiles.
   EXPECT_EQ(back.GetVolumeLabel().text, L"Tile set");
