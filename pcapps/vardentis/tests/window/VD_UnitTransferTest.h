@@ -229,21 +229,15 @@ class UnitTransferTest_t : public AppTest_t {
 // one the unit's own records have no room for.
 struct UnitCarries_t {
   bool routes = true;
-  bool proximity = true;
-  bool symbols = true;
   bool waypointAltitudes = true;
-  bool trackTimes = true;
-  bool trackAltitudes = true;
-  bool mapSetName = true;
-  // False for the units that keep user data as GPX: a route point is
-  // written with its waypoint's data but none of its extension elements, and
-  // the reader stores a route point unequal to the waypoint of its name as a
-  // map point of its own under a new name. A via whose waypoint has a
-  // proximity distance so comes back as a second waypoint at its place.
+  // False for the units whose route points hold no proximity distance: a
+  // GPX route point carries its waypoint's data but none of its extension
+  // elements, and the route-point records of a user-data image have no
+  // proximity field. The readers store a route point unequal to the
+  // waypoint of its name under a new name of its own, so a via whose
+  // waypoint has a proximity distance comes back as a second waypoint at
+  // its place.
   bool viaProximity = true;
-  // Latitude and longitude come back within this many semicircles (the
-  // unit's resolution; GPX's seven decimals of a degree are under 1).
-  std::int32_t resolution = 1;
 };
 
 // The received document holds what was sent, field by field, as far as the
@@ -253,9 +247,11 @@ struct UnitCarries_t {
 // entry.
 inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::Database_t& back,
                                        const UnitCarries_t& carries = {}) {
-  const auto samePlace = [&](const geo::Position_t& a, const geo::Position_t& b, const std::string& what) {
-    EXPECT_NEAR(a.GetLatitude(), b.GetLatitude(), carries.resolution) << what;
-    EXPECT_NEAR(a.GetLongitude(), b.GetLongitude(), carries.resolution) << what;
+  // Semicircles on the link and in the unit's files; GPX's seven decimals
+  // of a degree come back within one.
+  const auto samePlace = [](const geo::Position_t& a, const geo::Position_t& b, const std::string& what) {
+    EXPECT_NEAR(a.GetLatitude(), b.GetLatitude(), 1) << what;
+    EXPECT_NEAR(a.GetLongitude(), b.GetLongitude(), 1) << what;
   };
   const auto sameAltitude = [](const geo::Position_t& a, const geo::Position_t& b, bool carried,
                                const std::string& what) {
@@ -264,7 +260,9 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
       return;
     }
     ASSERT_EQ(a.GetAltitude().IsSet(), b.GetAltitude().IsSet()) << what;
-    if (a.GetAltitude().IsSet()) EXPECT_NEAR(a.GetAltitude().Get(), b.GetAltitude().Get(), 0.01) << what;
+    if (a.GetAltitude().IsSet()) {
+      EXPECT_NEAR(a.GetAltitude().Get(), b.GetAltitude().Get(), 0.01) << what;
+    }
   };
 
   const auto separated = [&](const vdb::WaypointId_t& via) {
@@ -283,12 +281,10 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
     samePlace(waypoint.position, received->position, name);
     sameAltitude(waypoint.position, received->position, carries.waypointAltitudes, name);
     EXPECT_EQ(received->comment, waypoint.comment) << name;
-    if (carries.symbols) EXPECT_EQ(received->symbol, waypoint.symbol) << name;
-    if (carries.proximity) {
-      ASSERT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet()) << name;
-      if (waypoint.proximity.IsSet()) EXPECT_NEAR(received->proximity.Get(), waypoint.proximity.Get(), 0.01) << name;
-    } else {
-      EXPECT_FALSE(received->proximity.IsSet()) << name;
+    EXPECT_EQ(received->symbol, waypoint.symbol) << name;
+    ASSERT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet()) << name;
+    if (waypoint.proximity.IsSet()) {
+      EXPECT_NEAR(received->proximity.Get(), waypoint.proximity.Get(), 0.01) << name;
     }
   }
 
@@ -307,7 +303,6 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
           continue;
         }
         EXPECT_NE(got.GetName().GetText(), via.GetName().GetText()) << what;
-        EXPECT_EQ(got.type, vdb::WaypointType_t::kMapPoint) << what;
         const vdb::Waypoint_t* point = back.FindWaypoint(got);
         ASSERT_NE(point, nullptr) << what;
         samePlace(sent.FindWaypoint(via)->position, point->position, what);
@@ -332,20 +327,16 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
     for (auto point = track.BeginPoints(); point != track.EndPoints(); ++point, ++got, ++index) {
       const std::string what = name + " point " + std::to_string(index);
       samePlace(point->position, got->position, what);
-      sameAltitude(point->position, got->position, carries.trackAltitudes, what);
-      if (carries.trackTimes) {
-        ASSERT_EQ(got->time.IsSet(), point->time.IsSet()) << what;
-        if (point->time.IsSet()) EXPECT_EQ(got->time.Get().GetSeconds(), point->time.Get().GetSeconds()) << what;
-      } else {
-        EXPECT_FALSE(got->time.IsSet()) << what;
+      sameAltitude(point->position, got->position, true, what);
+      ASSERT_EQ(got->time.IsSet(), point->time.IsSet()) << what;
+      if (point->time.IsSet()) {
+        EXPECT_EQ(got->time.Get().GetSeconds(), point->time.Get().GetSeconds()) << what;
       }
     }
   }
 
-  if (carries.mapSetName) {
-    EXPECT_EQ(back.GetVolumeLabel().text, sent.GetVolumeLabel().text);
-    EXPECT_FALSE(back.GetVolumeLabel().automatic);
-  }
+  EXPECT_EQ(back.GetVolumeLabel().text, sent.GetVolumeLabel().text);
+  EXPECT_FALSE(back.GetVolumeLabel().automatic);
   ASSERT_EQ(back.GetMaps().size(), sent.GetMaps().size());
   auto map = back.GetMaps().begin();
   for (const vdb::Map_t& expected : sent.GetMaps()) {
