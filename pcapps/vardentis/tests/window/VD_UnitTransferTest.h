@@ -240,6 +240,51 @@ struct UnitCarries_t {
   bool viaProximity = true;
 };
 
+// Semicircles on the link and in the unit's files; GPX's seven decimals of
+// a degree come back within one.
+inline void ExpectSamePlace(const geo::Position_t& a, const geo::Position_t& b, const std::string& what) {
+  EXPECT_NEAR(a.GetLatitude(), b.GetLatitude(), 1) << what;
+  EXPECT_NEAR(a.GetLongitude(), b.GetLongitude(), 1) << what;
+}
+
+// The altitude back as sent, or none where the unit stores none.
+inline void ExpectSameAltitude(const geo::Position_t& a, const geo::Position_t& b, bool carried,
+                               const std::string& what) {
+  if (!carried) {
+    EXPECT_FALSE(b.GetAltitude().IsSet()) << what;
+    return;
+  }
+  ASSERT_EQ(a.GetAltitude().IsSet(), b.GetAltitude().IsSet()) << what;
+  if (a.GetAltitude().IsSet()) {
+    EXPECT_NEAR(a.GetAltitude().Get(), b.GetAltitude().Get(), 0.01) << what;
+  }
+}
+
+// Each track back under its name, every point with its position, altitude
+// and time.
+inline void ExpectTracksBack(const vdb::Database_t& sent, const vdb::Database_t& back) {
+  ASSERT_EQ(back.GetTracks().size(), sent.GetTracks().size());
+  for (const auto& [key, track] : sent.GetTracks()) {
+    const std::string name = glo::ToUtf8(key.GetName().GetText());
+    const vdb::Track_t* received = nullptr;
+    for (const auto& [backKey, backTrack] : back.GetTracks())
+      if (backKey.GetName().GetText() == key.GetName().GetText()) received = &backTrack;
+    ASSERT_NE(received, nullptr) << name;
+    ASSERT_EQ(received->GetPointCount(), track.GetPointCount()) << name;
+    auto got = received->BeginPoints();
+    int index = 0;
+    for (auto point = track.BeginPoints(); point != track.EndPoints(); ++point, ++got, ++index) {
+      const std::string what = name + " point " + std::to_string(index);
+      ExpectSamePlace(point->position, got->position, what);
+      ExpectSameAltitude(point->position, got->position, true, what);
+      ASSERT_EQ(got->time.IsSet(), point->time.IsSet()) << what;
+      if (point->time.IsSet()) {
+        EXPECT_EQ(got->time.Get().GetSeconds(), point->time.Get().GetSeconds()) << what;
+      }
+    }
+  }
+}
+
 // The received document holds what was sent, field by field, as far as the
 // unit carries it: every waypoint's position, altitude, comment, symbol and
 // proximity; the route's name and vias in order; each track's name and
@@ -247,24 +292,6 @@ struct UnitCarries_t {
 // entry.
 inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::Database_t& back,
                                        const UnitCarries_t& carries = {}) {
-  // Semicircles on the link and in the unit's files; GPX's seven decimals
-  // of a degree come back within one.
-  const auto samePlace = [](const geo::Position_t& a, const geo::Position_t& b, const std::string& what) {
-    EXPECT_NEAR(a.GetLatitude(), b.GetLatitude(), 1) << what;
-    EXPECT_NEAR(a.GetLongitude(), b.GetLongitude(), 1) << what;
-  };
-  const auto sameAltitude = [](const geo::Position_t& a, const geo::Position_t& b, bool carried,
-                               const std::string& what) {
-    if (!carried) {
-      EXPECT_FALSE(b.GetAltitude().IsSet()) << what;
-      return;
-    }
-    ASSERT_EQ(a.GetAltitude().IsSet(), b.GetAltitude().IsSet()) << what;
-    if (a.GetAltitude().IsSet()) {
-      EXPECT_NEAR(a.GetAltitude().Get(), b.GetAltitude().Get(), 0.01) << what;
-    }
-  };
-
   const auto separated = [&](const vdb::WaypointId_t& via) {
     const vdb::Waypoint_t* waypoint = sent.FindWaypoint(via);
     return !carries.viaProximity && waypoint != nullptr && waypoint->proximity.IsSet();
@@ -278,8 +305,8 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
     const std::string name = glo::ToUtf8(key.GetName().GetText());
     const vdb::Waypoint_t* received = back.FindWaypoint(key);
     ASSERT_NE(received, nullptr) << name;
-    samePlace(waypoint.position, received->position, name);
-    sameAltitude(waypoint.position, received->position, carries.waypointAltitudes, name);
+    ExpectSamePlace(waypoint.position, received->position, name);
+    ExpectSameAltitude(waypoint.position, received->position, carries.waypointAltitudes, name);
     EXPECT_EQ(received->comment, waypoint.comment) << name;
     EXPECT_EQ(received->symbol, waypoint.symbol) << name;
     ASSERT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet()) << name;
@@ -305,7 +332,7 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
         EXPECT_NE(got.GetName().GetText(), via.GetName().GetText()) << what;
         const vdb::Waypoint_t* point = back.FindWaypoint(got);
         ASSERT_NE(point, nullptr) << what;
-        samePlace(sent.FindWaypoint(via)->position, point->position, what);
+        ExpectSamePlace(sent.FindWaypoint(via)->position, point->position, what);
         EXPECT_FALSE(point->proximity.IsSet()) << what;
       }
       ++received;
@@ -314,26 +341,7 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
     EXPECT_TRUE(back.GetRoutes().empty());
   }
 
-  ASSERT_EQ(back.GetTracks().size(), sent.GetTracks().size());
-  for (const auto& [key, track] : sent.GetTracks()) {
-    const std::string name = glo::ToUtf8(key.GetName().GetText());
-    const vdb::Track_t* received = nullptr;
-    for (const auto& [backKey, backTrack] : back.GetTracks())
-      if (backKey.GetName().GetText() == key.GetName().GetText()) received = &backTrack;
-    ASSERT_NE(received, nullptr) << name;
-    ASSERT_EQ(received->GetPointCount(), track.GetPointCount()) << name;
-    auto got = received->BeginPoints();
-    int index = 0;
-    for (auto point = track.BeginPoints(); point != track.EndPoints(); ++point, ++got, ++index) {
-      const std::string what = name + " point " + std::to_string(index);
-      samePlace(point->position, got->position, what);
-      sameAltitude(point->position, got->position, true, what);
-      ASSERT_EQ(got->time.IsSet(), point->time.IsSet()) << what;
-      if (point->time.IsSet()) {
-        EXPECT_EQ(got->time.Get().GetSeconds(), point->time.Get().GetSeconds()) << what;
-      }
-    }
-  }
+  ExpectTracksBack(sent, back);
 
   EXPECT_EQ(back.GetVolumeLabel().text, sent.GetVolumeLabel().text);
   EXPECT_FALSE(back.GetVolumeLabel().automatic);
