@@ -71,6 +71,21 @@ devsim::HandheldLocation CardLocation() {
   return location;
 }
 
+// A send of maps and waypoints without a chosen location: message 8409
+// alone, and no transfer dialog.
+void ExpectMapSendWantsALocation(kdx::PocketPD_t& device) {
+  bool ran = false;
+  kdx::SetPpdTransferDialogRunner([&ran](const kdx::PpdXferRequest_t&) {
+    ran = true;
+    return 1;
+  });
+  vdb::Database_t document(vdb::Name_t(L""), 32);
+  EXPECT_THROW(device.Send(document, {0, 1}), kdx::IncompleteTransfer_t);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(PpdBoxes().size(), 1u);
+  EXPECT_EQ(PpdBoxes()[0].first, L"Your Korvex Zel Pro has no map storage locations.");
+}
+
 class PpdXferDialog : public testing::Test {
  protected:
   void SetUp() override {
@@ -186,16 +201,7 @@ TEST_F(PpdXferDialog, MapsWithoutALocationShow8409BeforeAnyDialog) {
   kdx::PocketPD_t device;
   wxDialog parent(nullptr, wxID_ANY, "parent");
   device.CreateOptionsDialog({0}, &parent);
-  bool ran = false;
-  kdx::SetPpdTransferDialogRunner([&ran](const kdx::PpdXferRequest_t&) {
-    ran = true;
-    return 1;
-  });
-  vdb::Database_t document(vdb::Name_t(L""), 32);
-  EXPECT_THROW(device.Send(document, {0, 1}), kdx::IncompleteTransfer_t);
-  EXPECT_FALSE(ran);
-  ASSERT_EQ(PpdBoxes().size(), 1u);
-  EXPECT_EQ(PpdBoxes()[0].first, L"Your Korvex Zel Pro has no map storage locations.");
+  ExpectMapSendWantsALocation(device);
 }
 
 // The language pack's template gives the window's label and list; the rows
@@ -272,16 +278,7 @@ TEST_F(PpdXferDialog, TheLocationClickedIsTheChoiceAndNoRowSelectedIsNone) {
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
   EXPECT_FALSE(device.GetSelectedLocation().has_value());
 
-  bool ran = false;
-  kdx::SetPpdTransferDialogRunner([&ran](const kdx::PpdXferRequest_t&) {
-    ran = true;
-    return 1;
-  });
-  vdb::Database_t document(vdb::Name_t(L""), 32);
-  EXPECT_THROW(device.Send(document, {0, 1}), kdx::IncompleteTransfer_t);
-  EXPECT_FALSE(ran);
-  ASSERT_EQ(PpdBoxes().size(), 1u);
-  EXPECT_EQ(PpdBoxes()[0].first, L"Your Korvex Zel Pro has no map storage locations.");
+  ExpectMapSendWantsALocation(device);
   // The remembered location stays the one chosen last.
   EXPECT_EQ(kdx::GetDeviceSettings().ppdLocation.Get(), L"Storage Card");
 }
