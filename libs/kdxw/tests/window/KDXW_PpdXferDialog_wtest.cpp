@@ -2,10 +2,12 @@
 // folder that stands for the handheld, started by the device's dialog-side
 // Send and Receive through the program's runner: the opening title, the
 // completion page and OK, Abort during a map upload, a failure's message;
-// and the storage-location window from the language pack's template 8261.
+// the storage-location window from the language pack's template 8261, and
+// the location the user's clicks in it choose.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
 
@@ -32,6 +34,7 @@
 #include "kdxw/KDXW_PpdXferDialog.h"
 #include "ppd/tests/PPD_HandheldFolder.h"
 #include "ppdw/PPDW_SettingsDialog.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "win/WIN_MessageBox.h"
@@ -66,6 +69,21 @@ devsim::HandheldLocation CardLocation() {
   location.freeBytes = 10u << 20;
   location.mapImage.assign(1000, 0x11);
   return location;
+}
+
+// A send of maps and waypoints without a chosen location: message 8409
+// alone, and no transfer dialog.
+void ExpectMapSendWantsALocation(kdx::PocketPD_t& device) {
+  bool ran = false;
+  kdx::SetPpdTransferDialogRunner([&ran](const kdx::PpdXferRequest_t&) {
+    ran = true;
+    return 1;
+  });
+  vdb::Database_t document(vdb::Name_t(L""), 32);
+  EXPECT_THROW(device.Send(document, {0, 1}), kdx::IncompleteTransfer_t);
+  EXPECT_FALSE(ran);
+  ASSERT_EQ(PpdBoxes().size(), 1u);
+  EXPECT_EQ(PpdBoxes()[0].first, L"Your Korvex Zel Pro has no map storage locations.");
 }
 
 class PpdXferDialog : public testing::Test {
@@ -183,16 +201,7 @@ TEST_F(PpdXferDialog, MapsWithoutALocationShow8409BeforeAnyDialog) {
   kdx::PocketPD_t device;
   wxDialog parent(nullptr, wxID_ANY, "parent");
   device.CreateOptionsDialog({0}, &parent);
-  bool ran = false;
-  kdx::SetPpdTransferDialogRunner([&ran](const kdx::PpdXferRequest_t&) {
-    ran = true;
-    return 1;
-  });
-  vdb::Database_t document(vdb::Name_t(L""), 32);
-  EXPECT_THROW(device.Send(document, {0, 1}), kdx::IncompleteTransfer_t);
-  EXPECT_FALSE(ran);
-  ASSERT_EQ(PpdBoxes().size(), 1u);
-  EXPECT_EQ(PpdBoxes()[0].first, L"Your Korvex Zel Pro has no map storage locations.");
+  ExpectMapSendWantsALocation(device);
 }
 
 // The language pack's template gives the window's label and list; the rows
@@ -228,4 +237,48 @@ TEST_F(PpdXferDialog, TheStorageLocationWindowComesFromTemplate8261) {
   // The pack's panel sits inside the window the device placed.
   EXPECT_NE(list->GetParent(), window);
   win::SetResourceModule(nullptr);
+}
+
+// The user's own clicks in the storage-location window: a row clicked is the
+// location chosen; a click on the blank under the rows leaves none chosen,
+// and a send of maps then asks for a location (8409) and runs no transfer
+// rather than taking the first row.
+TEST_F(PpdXferDialog, TheLocationClickedIsTheChoiceAndNoRowSelectedIsNone) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  folder.handheld.locations = {CardLocation(), CardLocation()};
+  folder.handheld.locations[0].name = "Main Memory";
+  kdx::GetDeviceSettings().ppdLocation.Set(L"Storage Card");
+  kdx::PocketPD_t device;
+  wxFrame frame(nullptr, wxID_ANY, "transfer", wxPoint(100, 100), wxSize(420, 260));
+  wxWindow* window = device.CreateOptionsDialog({0}, &frame);
+  ASSERT_NE(window, nullptr);
+  auto* list = dynamic_cast<wxListCtrl*>(window->FindWindow(ppd::SettingsDialog_t::kIdcList));
+  ASSERT_NE(list, nullptr);
+  frame.Show();
+  frame.Raise();
+  vdtest::PumpUntil([&] { return list->IsShownOnScreen() && frame.IsActive(); });
+  vdtest::PumpFor(200);
+  ASSERT_TRUE(device.GetSelectedLocation().has_value());
+  EXPECT_EQ(device.GetSelectedLocation()->GetName(), L"Storage Card");
+
+  // Item rectangles are in the list's own coordinates, header included.
+  wxRect row, last;
+  ASSERT_TRUE(list->GetItemRect(0, row));
+  ASSERT_TRUE(list->GetItemRect(1, last));
+  input.Click(*list, wxPoint(row.GetLeft() + 20, row.GetTop() + row.GetHeight() / 2));
+  vdtest::PumpUntil([&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 0; });
+  ASSERT_TRUE(device.GetSelectedLocation().has_value());
+  EXPECT_EQ(device.GetSelectedLocation()->GetName(), L"Main Memory");
+
+  const wxPoint blank(20, list->GetClientSize().GetHeight() - 4);
+  ASSERT_GT(blank.y, last.GetBottom() + 2);
+  input.Click(*list, blank);
+  vdtest::PumpUntil([&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) < 0; });
+  EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
+  EXPECT_FALSE(device.GetSelectedLocation().has_value());
+
+  ExpectMapSendWantsALocation(device);
+  // The remembered location stays the one chosen last.
+  EXPECT_EQ(kdx::GetDeviceSettings().ppdLocation.Get(), L"Storage Card");
 }

@@ -80,7 +80,10 @@ TEST_F(HandheldTransfer, EndToEndADocumentGoesToAHandheldAndComesBackIntoANewDoc
   ASSERT_TRUE(Db().IsEmpty());
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   vdapptest::RunUnitTransfer(frame, vd::cmd::kReceiveFromDevice, kHandheldShownName);
-  vdapptest::ExpectTransferDocumentBack(sent, Db());
+  // The user data went as GPX, whose route points carry no proximity.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
 }
 
 class PocketPcTransfer : public vdapptest::UnitTransferTest_t {
@@ -121,7 +124,7 @@ TEST_F(PocketPcTransfer, EndToEndWaypointsTracksAndTheMapSetGoToAPocketPcAndCome
   {
     std::lock_guard<std::mutex> lock(m_library.Lock());
     EXPECT_EQ(m_library.waypoints.size(), sent.GetWaypoints().size());
-    ASSERT_EQ(m_library.tracks.size(), 1u);
+    ASSERT_EQ(m_library.tracks.size(), sent.GetTracks().size());
     EXPECT_FALSE(m_library.locations[0].mapImage.empty());
     EXPECT_FALSE(m_library.locations[0].vdt.empty());
   }
@@ -130,8 +133,10 @@ TEST_F(PocketPcTransfer, EndToEndWaypointsTracksAndTheMapSetGoToAPocketPcAndCome
   ASSERT_TRUE(Db().IsEmpty());
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   vdapptest::RunUnitTransfer(frame, vd::cmd::kReceiveFromDevice, L"Korvex Zel Pro");
-  // A Pocket PC takes no routes.
-  vdapptest::ExpectTransferDocumentBack(sent, Db(), false);
+  // The Pocket PC's worker moves maps, waypoints and tracks only.
+  vdapptest::UnitCarries_t carries;
+  carries.routes = false;
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
 }
 
 }  // namespace

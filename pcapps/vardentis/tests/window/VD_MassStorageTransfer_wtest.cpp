@@ -2,14 +2,18 @@
 // wrote under the per-user "Devices" folder is listed by the transfer
 // dialog, takes the document's map set and user data with Send To Device
 // through its own transfer dialog, and gives them back with Receive From
-// Device. A map set carries its family's search index trimmed to the
-// chosen tiles, with the sort table, second index and traffic file; tiles
-// of the dense product are chosen with the Map tool.
+// Device. Tiles of a product no longer installed are left out of a send
+// given by pointer, with one message naming the product. A map set carries
+// its family's search index trimmed to the chosen tiles, with the sort
+// table, second index and traffic file; tiles of the dense product are
+// chosen with the Map tool.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -58,6 +62,9 @@
 #include "support/TestProcess.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "win/WIN_Path.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "win/WIN_ResourceString.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -109,11 +116,114 @@ TEST_F(MassStorageTransfer, EndToEndADocumentGoesToAProxyUnitAndComesBackWhole) 
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   Transfer(frame, vd::cmd::kReceiveFromDevice);
   const vdb::Database_t& back = Db();
-  vdapptest::ExpectTransferDocumentBack(sent, back);
+  // The user data went as GPX, whose route points carry no proximity.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, back, carries);
   // The set comes back under the name it was sent with, not named after
   // its tiles.
   EXPECT_EQ(back.GetVolumeLabel().text, L"Tile set");
   EXPECT_FALSE(back.GetVolumeLabel().automatic);
+}
+
+// A map set that still holds tiles of a product no longer installed, sent
+// as a user sends it, by pointer: Transfer > Send To Device, OK with the
+// dialog's defaults, and the unit dialog's button once it is done. The
+// product is named once in 5797 and its tiles stay off the unit; the
+// installed tiles and the user data go, and a receive gives them back.
+TEST_F(MassStorageTransfer, EndToEndTilesOfAnUninstalledProductAreLeftOutWith5797AndTheRestIsSent) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  constexpr std::uint32_t kGoneProduct = (std::uint32_t(77) << 16) | 1;
+  kdx::GetDeviceSettings().lastDevice.Set(kProxyName);
+  vd::MainFrame_t& frame = StartProgram();
+  vdapptest::FillTransferDocument(
+      Db(), {vdb::Map_t(3001, L"Tile 3001", vdapptest::kSetProduct, L"Set Topo", L"Area"),
+             vdb::Map_t(3002, L"Tile 3002", vdapptest::kSetProduct, L"Set Topo", L"Area"),
+             vdb::Map_t(5001, L"Gone 5001", kGoneProduct, L"Gone Topo", L"Area"),
+             vdb::Map_t(5002, L"Gone 5002", kGoneProduct, L"Gone Topo", L"Area")});
+  // What the unit is to hold: the same document with the installed tiles.
+  vdb::Database_t installed(vdb::Name_t(L""), 32);
+  const vdb::Database_t expected = vdapptest::FillTransferDocument(installed);
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+
+  const auto centre = [](wxWindow& window) {
+    const wxRect rect = window.GetScreenRect();
+    return rect.GetPosition() + wxPoint(rect.GetWidth() / 2, rect.GetHeight() / 2);
+  };
+  bool transferShown = false;
+  std::wstring chosen;
+  bool mapsTicked = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    auto* transfer = dynamic_cast<vd::TransferDialog_t*>(&dialog);
+    if (transfer == nullptr) {
+      ADD_FAILURE() << "first dialog: " << dialog.GetTitle();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    transferShown = true;
+    vdapptest::PumpUntil([&] { return transfer->GetDeviceDialog().GetChooser().HasSearched(); });
+    if (kdx::Device_t* device = transfer->GetDeviceDialog().GetSelectedDevice()) chosen = device->GetName();
+    mapsTicked = vdwx::FindControl<wxCheckBox>(dialog, vd::TransferDialog_t::kIdMaps).GetValue();
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    vdtest::PumpUntil([&] { return ok->IsShownOnScreen() && ok->IsEnabled(); });
+    // Posted: the dialog's own loop takes the click and runs the unit's
+    // dialog inside it.
+    input.PostClick(centre(*ok));
+  });
+  bool unitDone = false;
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
+      if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
+      wxWindow* done = progress->FindWindow(tui::kIdcAbort);
+      if (done == nullptr || !done->IsShownOnScreen()) continue;
+      watch.Stop();
+      unitDone = true;
+      input.PostClick(centre(*done));
+      return;
+    }
+  });
+  watch.Start(20);
+  wxMenu* menu = input.OpenMenu(frame, L"Transfer");
+  ASSERT_NE(menu, nullptr);
+  input.ChooseItem(*menu, vd::ToWindowId(vd::cmd::kSendToDevice));
+  vdtest::PumpUntil(
+      [&] {
+        if (!unitDone) return false;
+        for (wxWindow* window : wxTopLevelWindows)
+          if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) return false;
+        return true;
+      },
+      60000);
+  watch.Stop();
+  vdwx::ForgetModalDialogActions();
+
+  EXPECT_TRUE(transferShown);
+  EXPECT_EQ(chosen, kProxyName);
+  EXPECT_TRUE(mapsTicked);
+  EXPECT_TRUE(unitDone);
+  std::vector<std::wstring> shown;
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown, std::vector<std::wstring>{
+                       win::ResourceString_t(5797, __FILE__, __LINE__).Format(L"Gone Topo", __FILE__, __LINE__)});
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
+  ASSERT_TRUE(fs::exists(m_unit / "Korvex/GPX/Current.gpx"));
+  ASSERT_TRUE(fs::exists(m_unit / "Korvex/kmapsupp.img"));
+  // The document keeps its whole map set.
+  EXPECT_EQ(Db().GetMaps().size(), 4u);
+
+  vdapptest::NewUnsavedDocument(frame);
+  vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+  Transfer(frame, vd::cmd::kReceiveFromDevice);
+  // The user data went as GPX, whose route points carry no proximity.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(expected, Db(), carries);
 }
 
 // The bytes of the file in the image that starts `before` bytes ahead of

@@ -1,9 +1,11 @@
 // A Palm handheld in the running program: a desktop folder named by the
 // "PalmDesktopFolder" setting with one HotSync user lists the user's iZel in
 // Send To Device, and sending the map set queues "KMAPSUPP.PDB" for that
-// user and ends asking for a HotSync.
+// user and ends asking for a HotSync; Receive From Device brings the tracks
+// the user's track conduit left.
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/toplevel.h>
 
@@ -19,8 +21,11 @@
 #include "VD_DeviceChoice.h"
 #include "VD_FrameTest.h"
 #include "VD_Pump.h"
+#include "VD_UnitTransferTest.h"
 #include "dialogs/VD_TransferDialog.h"
 #include "afx/AFX_Dialog.h"
+#include "bin/BIN_ofstream.h"
+#include "doc/DOC_Info.h"
 #include "kdx/core/KDX_DeviceSettings.h"
 #include "kdx/devices/KDX_Drives.h"
 #include "kdxw/KDXW_DeviceDialog.h"
@@ -33,6 +38,8 @@
 #include "plm/tests/PLM_DesktopFolder.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "tui/TUI_ProgressDlgIntf.h"
+#include "vdb/records/VDB_DocContext.h"
+#include "vdb/records/VDB_DocInfo.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
 
@@ -132,6 +139,59 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
   ASSERT_TRUE(std::filesystem::exists(queued));
   EXPECT_GT(std::filesystem::file_size(queued), 92u);
   EXPECT_FALSE(std::filesystem::exists(glo::ToUtf8(plm::GetMapPdbName(win::GetAppTempFolder()))));
+}
+
+// A Palm gives back only what its track conduit left at the last HotSync;
+// Receive From Device brings those tracks into a new document with every
+// point's position, altitude and time.
+TEST_F(PalmTransfer, ReceiveBringsTheTrackConduitsTracksIntoANewDocumentWhole) {
+  vdb::Database_t sent(vdb::Name_t(L""), 32);
+  vdapptest::FillTransferDocument(sent, {});
+  // The conduit's file: a document of the tracks.
+  vdb::Database_t conduit(vdb::Name_t(L""), 32);
+  for (const auto& [key, track] : sent.GetTracks()) {
+    vdb::TrackId_t trackKey = key;
+    vdb::Track_t copy = track;
+    conduit.InsertTrack(trackKey, copy);
+  }
+  conduit.EndTransaction();
+  const std::filesystem::path trackFile = m_desktop->root / "tracks.vdb";
+  // The track conduit installed: the Palm offers tracks to receive.
+  m_desktop->AddConduit("ZTRK", "Tracks", "tracks.vdb");
+  m_desktop->AddSetting("AnnF", "TrackConduit", "FileName", trackFile.string());
+  {
+    bin::ofstream out(trackFile.wstring());
+    doc::Info_t::Write(out, vdb::GetCurrentDocInfo());
+    vdb::DocContext_t context(out, vdb::GetCurrentDocInfo());
+    conduit.Write(context);
+  }
+
+  vd::MainFrame_t& frame = StartProgram();
+  bool tracksOffered = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    auto& transfer = dynamic_cast<vd::TransferDialog_t&>(dialog);
+    for (int i = 0; i < 6 && !transfer.GetDeviceDialog().GetChooser().HasSearched(); ++i)
+      vdapptest::PumpUntil([&] { return transfer.GetDeviceDialog().GetChooser().HasSearched(); });
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, L"iZel (Ann)"));
+    auto& tracks = vdwx::FindControl<wxCheckBox>(dialog, vd::TransferDialog_t::kIdTracks);
+    tracksOffered = tracks.IsEnabled();
+    if (!tracks.GetValue()) {
+      tracks.SetValue(true);
+      wxCommandEvent ticked(wxEVT_CHECKBOX, vd::TransferDialog_t::kIdTracks);
+      ticked.SetEventObject(&tracks);
+      ticked.SetInt(1);
+      tracks.GetEventHandler()->ProcessEvent(ticked);
+    }
+    vdwx::ClickButton(dialog, wxID_OK);
+    if (dialog.IsModal()) vdwx::ClickButton(dialog, wxID_CANCEL);
+  });
+  vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::cmd::kReceiveFromDevice));
+
+  EXPECT_TRUE(tracksOffered);
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  const vdb::Database_t& back = vd::Document_t::GetDocument().GetDatabase();
+  vdapptest::ExpectTracksBack(sent, back);
+  EXPECT_TRUE(back.GetWaypoints().empty());
 }
 
 }  // namespace

@@ -75,7 +75,10 @@ TEST_F(PhoneTransfer, EndToEndADocumentGoesToAPhoneAndComesBackIntoANewDocument)
   ASSERT_TRUE(Db().IsEmpty());
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   vdapptest::RunUnitTransfer(frame, vd::cmd::kReceiveFromDevice, kPhoneShownName);
-  vdapptest::ExpectTransferDocumentBack(sent, Db());
+  // The user data went as GPX, whose route points carry no proximity.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
 }
 
 }  // namespace

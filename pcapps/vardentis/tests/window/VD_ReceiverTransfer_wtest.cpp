@@ -1,7 +1,8 @@
-// End to end through the real main window: a document of waypoints, a
-// route, a track and a map set goes to devsim's USB receiver and to its
-// serial one with Send To Device, and Receive From Device into a new
-// document brings it back; a unit unplugged mid-upload keeps what it had.
+// End to end through the real main window: the shared document of
+// waypoints, a route, two tracks and a map set goes to devsim's USB
+// receiver and to its serial one with Send To Device, and Receive From
+// Device into a new document brings every field of it back; a unit
+// unplugged mid-upload keeps what it had.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -21,6 +22,7 @@
 #include "VD_AppTest.h"
 #include "VD_FrameTest.h"
 #include "VD_Pump.h"
+#include "VD_UnitTransferTest.h"
 #include "mpl/tests/ProductsFixture.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitImage.h"
@@ -43,11 +45,6 @@
 #include "win/WIN_ResourceString.h"
 
 namespace {
-
-vdb::WaypointId_t RxKey(const wchar_t* name) {
-  return vdb::WaypointId_t(vdb::Name_t(name), vdb::WaypointType_t::kUserWaypoint, std::wstring(), 0, 0xFFFFFFFF,
-                           std::vector<std::uint8_t>(8, 0xFF), 0, 0xFFFFFFFF);
-}
 
 constexpr std::uint32_t kRxProduct = 0x000B0001;
 
@@ -179,22 +176,12 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
     vdapptest::Boxes().clear();
   }
 
-  static void FillDocument() {
-    vdb::Waypoint_t home(geo::Position_t(0x11000000, 0x0A400000));
-    home.proximity = 120.0;
-    RxDb().InsertWaypoint(RxKey(L"HOME"), home);
-    RxDb().InsertWaypoint(RxKey(L"WORK"), vdb::Waypoint_t(geo::Position_t(0x11010000, 0x0A410000)));
-    vdb::Route_t route;
-    route.points.emplace_back(RxKey(L"HOME"));
-    route.points.emplace_back(RxKey(L"WORK"));
-    RxDb().InsertRouteAsIs(vdb::RouteId_t{vdb::Name_t(L"COMMUTE")}, route);
-    vdb::Track_t track;
-    for (int i = 0; i < 20; ++i)
-      track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x11000000 + i * 100, 0x0A400000 + i * 50)));
-    RxDb().InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
+  // The shared document, with both tiles of the product as its map set.
+  static vdb::Database_t FillDocument() {
+    std::vector<vdb::Map_t> maps;
     for (std::uint32_t tile : {1001u, 1002u})
-      RxDb().InsertMap(vdb::Map_t(tile, L"Tile " + std::to_wstring(tile), kRxProduct, L"Ride Topo", L"Ride Country"));
-    RxDb().SetVolumeLabel(vdb::VolumeLabel_t(L"RIDE SET", false));
+      maps.emplace_back(tile, L"Tile " + std::to_wstring(tile), kRxProduct, L"Ride Topo", L"Ride Country");
+    return vdapptest::FillTransferDocument(RxDb(), maps);
   }
 
   // Runs the command with the receiver chosen and every kind ticked; the
@@ -257,12 +244,14 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
 template <class Unit_t>
 void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
   vd::MainFrame_t& frame = StartProgram();
-  FillDocument();
+  const vdb::Database_t sent = FillDocument();
   Transfer(unitName, frame, vd::cmd::kSendToDevice, &Complete);
   ASSERT_TRUE(vdapptest::Boxes().empty()) << vdapptest::Boxes()[0].text;
   const std::optional<devsim::Bytes> region = unit.receiver.File("region/3");
   ASSERT_TRUE(region.has_value());
-  EXPECT_EQ(unit.receiver.Records("waypoints").size(), 2u);
+  const std::size_t waypointRecords = unit.receiver.Records("waypoints").size();
+  const std::size_t trackRecords = unit.receiver.Records("tracks").size();
+  EXPECT_EQ(waypointRecords, sent.GetWaypoints().size());
 
   NewDocument(frame);
   ASSERT_TRUE(RxDb().IsEmpty());
@@ -274,30 +263,8 @@ void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
     Complete(dialog);
   });
   ASSERT_TRUE(vdapptest::Boxes().empty()) << vdapptest::Boxes()[0].text;
-  const vdb::Database_t& got = RxDb();
-  ASSERT_EQ(got.GetWaypoints().size(), 2u);
-  const vdb::Waypoint_t* home = got.FindWaypoint(RxKey(L"HOME"));
-  ASSERT_NE(home, nullptr);
-  EXPECT_EQ(home->position.GetLatitude(), 0x11000000);
-  EXPECT_EQ(home->position.GetLongitude(), 0x0A400000);
-  ASSERT_TRUE(home->proximity.IsSet());
-  EXPECT_NEAR(home->proximity.Get(), 120.0, 0.01);
-  EXPECT_NE(got.FindWaypoint(RxKey(L"WORK")), nullptr);
-  ASSERT_EQ(got.GetRoutes().size(), 1u);
-  EXPECT_EQ(got.GetRoutes().begin()->first.GetName().GetText(), L"COMMUTE");
-  EXPECT_EQ(got.GetRoutes().begin()->second.points.size(), 2u);
-  ASSERT_EQ(got.GetTracks().size(), 1u);
-  EXPECT_EQ(got.GetTracks().begin()->second.GetPointCount(), 20u);
-  ASSERT_EQ(got.GetMaps().size(), 2u);
-  for (const vdb::Map_t& map : got.GetMaps()) {
-    EXPECT_EQ(map.productId, kRxProduct);
-    EXPECT_TRUE(map.regionId == 1001 || map.regionId == 1002);
-    EXPECT_EQ(map.GetName().GetText(), L"Tile " + std::to_wstring(map.regionId));
-  }
-  EXPECT_EQ(receivedName, L"RIDE SET");
-  // ... and the new document's map set carries it.
-  EXPECT_EQ(got.GetVolumeLabel().text, L"RIDE SET");
-  EXPECT_FALSE(got.GetVolumeLabel().automatic);
+  vdapptest::ExpectTransferDocumentBack(sent, RxDb());
+  EXPECT_EQ(receivedName, sent.GetVolumeLabel().text);
 
   // Unplugged mid-upload: 5793, and the unit still holds what it had.
   NewDocument(frame);
@@ -315,8 +282,8 @@ void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
   ASSERT_EQ(vdapptest::Boxes().size(), 1u);
   EXPECT_EQ(vdapptest::Boxes()[0].text, win::ResourceString_t(5793, __FILE__, __LINE__).Get());
   EXPECT_EQ(unit.receiver.File("region/3"), region);
-  EXPECT_EQ(unit.receiver.Records("waypoints").size(), 2u);
-  EXPECT_EQ(unit.receiver.Records("tracks").size(), 21u);
+  EXPECT_EQ(unit.receiver.Records("waypoints").size(), waypointRecords);
+  EXPECT_EQ(unit.receiver.Records("tracks").size(), trackRecords);
 }
 
 TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDocument) { RoundTrip(L"Roadster", rig); }

@@ -33,6 +33,7 @@
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "VD_TestKeys.h"
+#include "VD_UnitTransferTest.h"
 #include "dialogs/VD_TransferDialog.h"
 #include "dialogs/VD_TransferMethodPrompt.h"
 #include "WIN_TestSupport.h"
@@ -611,33 +612,6 @@ TEST_F(TransferDialogs, ALanguagePacksTemplatesGiveTheBuiltLayoutsAndTheDialogSt
 
 // ---- End to end: plain removable media ----
 
-// What a round trip through a medium must keep of the user data and the map
-// set (the GPX file carries names, positions and route points).
-struct Carried_t {
-  std::vector<std::pair<std::wstring, geo::Position_t>> waypoints;
-  std::vector<std::pair<std::wstring, std::vector<std::wstring>>> routes;
-  std::vector<std::pair<std::wstring, std::vector<geo::Position_t>>> tracks;
-  std::vector<std::tuple<std::uint32_t, std::uint32_t, std::wstring>> maps;
-  friend bool operator==(const Carried_t&, const Carried_t&) = default;
-};
-
-Carried_t CarriedOf(const vdb::Database_t& db) {
-  Carried_t c;
-  for (const auto& [key, waypoint] : db.GetWaypoints()) c.waypoints.emplace_back(key.GetName().GetText(), waypoint.position);
-  for (const auto& [key, route] : db.GetRoutes()) {
-    std::vector<std::wstring> via;
-    for (const vdb::RoutePoint_t& point : route.points) via.push_back(point.key.GetName().GetText());
-    c.routes.emplace_back(key.GetName().GetText(), via);
-  }
-  for (const auto& [key, track] : db.GetTracks()) {
-    std::vector<geo::Position_t> points;
-    for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) points.push_back((*it).position);
-    c.tracks.emplace_back(key.GetName().GetText(), points);
-  }
-  for (const vdb::Map_t& map : db.GetMaps()) c.maps.emplace_back(map.productId, map.regionId, map.GetName().GetText());
-  return c;
-}
-
 // Presses OK on the removable-media transfer dialog once it shows its
 // completion page, as the user does; one that closes by itself is left be.
 class MediaCompletion_t : public wxModalDialogHook {
@@ -686,16 +660,8 @@ TEST_F(TransferDialogs, EndToEndAFolderReportedAsARemovableDriveTakesTheDocument
   const std::wstring name = L"Removable Media (" + glo::FromUtf8(mount.string()) + L")";
 
   vd::MainFrame_t& frame = StartProgram();
-  AddWaypoint(L"HOME");
-  vdb::WaypointId_t work = Wpt(L"WORK");
-  Db().InsertWaypoint(work, vdb::Waypoint_t(geo::Position_t(0x10100000, 0x0A100000)));
-  AddRoute(L"COMMUTE", L"HOME");
-  vdb::Track_t track;
-  for (int i = 0; i < 3; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 64, 0x0A000000)));
-  Db().InsertTrack(vdb::TrackId_t(vdb::Name_t(L"WALK")), track);
-  Db().InsertMap(vdb::Map_t(kdxtest::kCardTopoTile, L"Harbour", kdxtest::kCardTopoProduct, L"Card Topo", L"Coast"));
-  Db().EndTransaction();
-  const Carried_t sent = CarriedOf(Db());
+  const vdb::Database_t sent = vdapptest::FillTransferDocument(
+      Db(), {vdb::Map_t(kdxtest::kCardTopoTile, L"Harbour", kdxtest::kCardTopoProduct, L"Card Topo", L"Coast")});
 
   // Send To Device: the transfer dialog lists the drive; OK runs its
   // transfer dialog, whose completion page the user closes.
@@ -726,11 +692,11 @@ TEST_F(TransferDialogs, EndToEndAFolderReportedAsARemovableDriveTakesTheDocument
   });
   EXPECT_EQ(completion.completed, 2);
   EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{});
-  const Carried_t received = CarriedOf(Db());
-  EXPECT_TRUE(received.waypoints == sent.waypoints);
-  EXPECT_EQ(received.routes, sent.routes);
-  EXPECT_TRUE(received.tracks == sent.tracks);
-  EXPECT_EQ(received.maps, sent.maps);
+  // The user data came back from the GPX file, whose route points carry no
+  // proximity.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
   EXPECT_TRUE(vdapptest::ErrorReports().empty());
 }
 
@@ -860,23 +826,8 @@ TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndA
   rig.Attach(usbtest::kPath, card);
   InstallOneTileProduct();
   vd::MainFrame_t& frame = StartProgram();
-  AddWaypoint(L"HOME");
-  AddWaypoint(L"WORK");
-  AddRoute(L"COMMUTE", L"HOME");
-  vdb::Track_t track;
-  for (int i = 0; i < 5; ++i) track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10000000 + i * 100, i * 50)));
-  vdb::TrackId_t walk(vdb::Name_t(L"WALK"));
-  Db().InsertTrack(walk, track);
-  Db().InsertMap(vdb::Map_t(kTileRegion, L"Tile 1", kTileProduct, L"Tile Topo", L"Tile Country"));
-  const auto keys = [](const vdb::Database_t& db) {
-    std::vector<std::wstring> all;
-    for (const auto& entry : db.GetWaypoints()) all.push_back(L"W " + entry.first.GetName().GetText());
-    for (const auto& entry : db.GetRoutes()) all.push_back(L"R " + entry.first.GetName().GetText());
-    for (const auto& entry : db.GetTracks()) all.push_back(L"T " + entry.first.GetName().GetText());
-    for (const vdb::Map_t& map : db.GetMaps()) all.push_back(L"M " + map.GetName().GetText());
-    return all;
-  };
-  const std::vector<std::wstring> sent = keys(Db());
+  const vdb::Database_t sent = vdapptest::FillTransferDocument(
+      Db(), {vdb::Map_t(kTileRegion, L"Tile 1", kTileProduct, L"Tile Topo", L"Tile Country")});
   // The programmer's own dialog runs inside the transfer dialog; OK ends it
   // once the card is written.
   const auto runProgrammer = [](std::wstring& title) {
@@ -921,7 +872,12 @@ TEST_F(TransferDialogs, EndToEndADataCardProgrammerTakesTheMapSetAndUserDataAndA
     EXPECT_FALSE(dialog.IsModal());
   });
   EXPECT_EQ(receiveTitle, L"Transfer Complete");
-  EXPECT_EQ(keys(Db()), sent);
+  // The card keeps the user data as a user-data image: its waypoint records
+  // store no altitude, its route points no proximity distance.
+  vdapptest::UnitCarries_t carries;
+  carries.waypointAltitudes = false;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
   EXPECT_TRUE(BoxTexts().empty()) << (BoxTexts().empty() ? "" : glo::ToUtf8(BoxTexts()[0]));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What the end-to-end tests of the file-based devices share: a product of
-// two mapkit tiles, a document of waypoints, a route, a track and both tiles
-// as its map set, the drive of the Send To Device and Receive From Device
+// two mapkit tiles, a document of waypoints, a route, two tracks and both
+// tiles as its map set, the drive of the Send To Device and Receive From Device
 // commands with a device chosen by its name through to its own transfer
-// dialog's completion page, and the comparison of what came back.
+// dialog's completion page, and the comparison of what came back field by
+// field.
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
@@ -100,33 +102,55 @@ inline void InstallTwoTileProduct(bool familyFiles = false) {
   EXPECT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
 }
 
-// Three waypoints (one with a proximity distance), a route, a track and the
-// two tiles as the map set, in the database; returns it as it was sent.
-inline vdb::Database_t FillTransferDocument(vdb::Database_t& db) {
+// The document every unit kind takes: three waypoints, each with a comment,
+// a symbol and an altitude (the last also a proximity distance), a route
+// through the three, two tracks whose points have times and altitudes, and
+// the given maps as the map set under its own name; returns it as it was
+// sent.
+inline vdb::Database_t FillTransferDocument(vdb::Database_t& db, const std::vector<vdb::Map_t>& maps) {
+  // Symbols from the unit's own table: a red flag, a boat ramp, a campground.
+  const std::int32_t symbols[] = {142, 150, 151};
   for (int i = 0; i < 3; ++i) {
-    vdb::Waypoint_t waypoint(geo::Position_t(0x10100000 + i * 0x1000, 0x0A100000 + i * 0x2000));
+    vdb::Waypoint_t waypoint(
+        geo::Position_t(0x10100000 + i * 0x1000, 0x0A100000 + i * 0x2000, glo::Optional_t<double>(120.5 + 40 * i)));
     waypoint.comment = L"point " + std::to_wstring(i);
+    waypoint.symbol = symbols[i];
     if (i == 2) waypoint.proximity = 80.0;
     db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"WPT" + std::to_wstring(i))), waypoint);
   }
   vdb::Route_t route;
-  const vdb::WaypointId_t a = db.GetWaypoints().begin()->first;
-  const vdb::WaypointId_t b = std::next(db.GetWaypoints().begin())->first;
-  route.AppendVia(vdb::RoutePoint_t(a), vdb::Path_t());
-  route.AppendVia(vdb::RoutePoint_t(b), vdb::Path_t(a, b, db));
+  std::vector<vdb::WaypointId_t> vias;
+  for (const auto& entry : db.GetWaypoints()) vias.push_back(entry.first);
+  route.AppendVia(vdb::RoutePoint_t(vias[0]), vdb::Path_t());
+  for (std::size_t i = 1; i < vias.size(); ++i)
+    route.AppendVia(vdb::RoutePoint_t(vias[i]), vdb::Path_t(vias[i - 1], vias[i], db));
   vdb::RouteId_t routeKey(vdb::Name_t(L"OUT AND BACK"));
   db.InsertRoute(routeKey, route);
-  vdb::Track_t track;
-  for (int i = 0; i < 5; ++i)
-    track.AppendTrackpoint(vdb::Trackpoint_t(geo::Position_t(0x10200000 + i * 256, 0x0A200000 + i * 128)));
-  vdb::TrackId_t trackKey(vdb::Name_t(L"MORNING"));
-  db.InsertTrack(trackKey, track);
-  db.InsertMap(vdb::Map_t(3001, L"Tile 3001", kSetProduct, L"Set Topo", L"Area"));
-  db.InsertMap(vdb::Map_t(3002, L"Tile 3002", kSetProduct, L"Set Topo", L"Area"));
+  const glo::Time_t start(2024, 5, 17, 7, 30, 0);
+  for (int t = 0; t < 2; ++t) {
+    vdb::Track_t track;
+    for (int i = 0; i < 5; ++i) {
+      glo::Time_t when = start;
+      when += glo::TimeSpan_t(3600 * t + 30 * i);
+      track.AppendTrackpoint(vdb::Trackpoint_t(
+          geo::Position_t(0x10200000 + t * 0x10000 + i * 256, 0x0A200000 + i * 128,
+                          glo::Optional_t<double>(200.0 + 10 * t + i)),
+          glo::Optional_t<glo::Time_t>(when)));
+    }
+    vdb::TrackId_t trackKey(vdb::Name_t(t == 0 ? L"MORNING" : L"EVENING"));
+    db.InsertTrack(trackKey, track);
+  }
+  for (const vdb::Map_t& map : maps) db.InsertMap(map);
   db.SetVolumeLabel(vdb::VolumeLabel_t(L"Tile set", false));
   db.EndTransaction();
 
   return db;
+}
+
+// The same with both tiles of the two-tile product as the map set.
+inline vdb::Database_t FillTransferDocument(vdb::Database_t& db) {
+  return FillTransferDocument(db, {vdb::Map_t(3001, L"Tile 3001", kSetProduct, L"Set Topo", L"Area"),
+                                   vdb::Map_t(3002, L"Tile 3002", kSetProduct, L"Set Topo", L"Area")});
 }
 
 // The command's transfer dialog with the device of that name chosen and
@@ -201,31 +225,134 @@ class UnitTransferTest_t : public AppTest_t {
   bool m_doSerial = false;
 };
 
-// The received document holds what was sent: waypoints, the route (unless
-// the unit takes none), the track and the map entries.
-inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::Database_t& back,
-                                       bool withRoute = true) {
-  for (const auto& [key, waypoint] : sent.GetWaypoints()) {
-    const vdb::Waypoint_t* received = back.FindWaypoint(key);
-    ASSERT_NE(received, nullptr) << glo::ToUtf8(key.GetName().GetText());
-    EXPECT_TRUE(received->Matches(waypoint)) << glo::ToUtf8(key.GetName().GetText());
-    EXPECT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet());
+// What of the document a kind of unit gives back; each field left out is
+// one the unit's own records have no room for.
+struct UnitCarries_t {
+  bool routes = true;
+  bool waypointAltitudes = true;
+  // False for the units whose route points hold no proximity distance: a
+  // GPX route point carries its waypoint's data but none of its extension
+  // elements, and the route-point records of a user-data image have no
+  // proximity field. The readers store a route point unequal to the
+  // waypoint of its name under a new name of its own, so a via whose
+  // waypoint has a proximity distance comes back as a second waypoint at
+  // its place.
+  bool viaProximity = true;
+};
+
+// Semicircles on the link and in the unit's files; GPX's seven decimals of
+// a degree come back within one.
+inline void ExpectSamePlace(const geo::Position_t& a, const geo::Position_t& b, const std::string& what) {
+  EXPECT_NEAR(a.GetLatitude(), b.GetLatitude(), 1) << what;
+  EXPECT_NEAR(a.GetLongitude(), b.GetLongitude(), 1) << what;
+}
+
+// The altitude back as sent, or none where the unit stores none.
+inline void ExpectSameAltitude(const geo::Position_t& a, const geo::Position_t& b, bool carried,
+                               const std::string& what) {
+  if (!carried) {
+    EXPECT_FALSE(b.GetAltitude().IsSet()) << what;
+    return;
   }
-  if (withRoute) {
-    ASSERT_EQ(back.GetRoutes().size(), 1u);
-    EXPECT_EQ(back.GetRoutes().begin()->first.GetName().GetText(), L"OUT AND BACK");
-    EXPECT_EQ(back.GetRoutes().begin()->second.points.size(), 2u);
+  ASSERT_EQ(a.GetAltitude().IsSet(), b.GetAltitude().IsSet()) << what;
+  if (a.GetAltitude().IsSet()) {
+    EXPECT_NEAR(a.GetAltitude().Get(), b.GetAltitude().Get(), 0.01) << what;
+  }
+}
+
+// Each track back under its name, every point with its position, altitude
+// and time.
+inline void ExpectTracksBack(const vdb::Database_t& sent, const vdb::Database_t& back) {
+  ASSERT_EQ(back.GetTracks().size(), sent.GetTracks().size());
+  for (const auto& [key, track] : sent.GetTracks()) {
+    const std::string name = glo::ToUtf8(key.GetName().GetText());
+    const vdb::Track_t* received = nullptr;
+    for (const auto& [backKey, backTrack] : back.GetTracks())
+      if (backKey.GetName().GetText() == key.GetName().GetText()) received = &backTrack;
+    ASSERT_NE(received, nullptr) << name;
+    ASSERT_EQ(received->GetPointCount(), track.GetPointCount()) << name;
+    auto got = received->BeginPoints();
+    int index = 0;
+    for (auto point = track.BeginPoints(); point != track.EndPoints(); ++point, ++got, ++index) {
+      const std::string what = name + " point " + std::to_string(index);
+      ExpectSamePlace(point->position, got->position, what);
+      ExpectSameAltitude(point->position, got->position, true, what);
+      ASSERT_EQ(got->time.IsSet(), point->time.IsSet()) << what;
+      if (point->time.IsSet()) {
+        EXPECT_EQ(got->time.Get().GetSeconds(), point->time.Get().GetSeconds()) << what;
+      }
+    }
+  }
+}
+
+// The received document holds what was sent, field by field, as far as the
+// unit carries it: every waypoint's position, altitude, comment, symbol and
+// proximity; the route's name and vias in order; each track's name and
+// every point's position, time and altitude; the map set's name and every
+// entry.
+inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::Database_t& back,
+                                       const UnitCarries_t& carries = {}) {
+  const auto separated = [&](const vdb::WaypointId_t& via) {
+    const vdb::Waypoint_t* waypoint = sent.FindWaypoint(via);
+    return !carries.viaProximity && waypoint != nullptr && waypoint->proximity.IsSet();
+  };
+  std::size_t separatedVias = 0;
+  if (carries.routes)
+    for (const auto& entry : sent.GetRoutes())
+      for (const vdb::RoutePoint_t& point : entry.second.points) separatedVias += separated(point.key) ? 1 : 0;
+  EXPECT_EQ(back.GetWaypoints().size(), sent.GetWaypoints().size() + separatedVias);
+  for (const auto& [key, waypoint] : sent.GetWaypoints()) {
+    const std::string name = glo::ToUtf8(key.GetName().GetText());
+    const vdb::Waypoint_t* received = back.FindWaypoint(key);
+    ASSERT_NE(received, nullptr) << name;
+    ExpectSamePlace(waypoint.position, received->position, name);
+    ExpectSameAltitude(waypoint.position, received->position, carries.waypointAltitudes, name);
+    EXPECT_EQ(received->comment, waypoint.comment) << name;
+    EXPECT_EQ(received->symbol, waypoint.symbol) << name;
+    ASSERT_EQ(received->proximity.IsSet(), waypoint.proximity.IsSet()) << name;
+    if (waypoint.proximity.IsSet()) {
+      EXPECT_NEAR(received->proximity.Get(), waypoint.proximity.Get(), 0.01) << name;
+    }
+  }
+
+  if (carries.routes) {
+    ASSERT_EQ(back.GetRoutes().size(), sent.GetRoutes().size());
+    auto received = back.GetRoutes().begin();
+    for (const auto& [key, route] : sent.GetRoutes()) {
+      EXPECT_EQ(received->first.GetName().GetText(), key.GetName().GetText());
+      ASSERT_EQ(received->second.points.size(), route.points.size()) << glo::ToUtf8(key.GetName().GetText());
+      for (std::size_t i = 0; i < route.points.size(); ++i) {
+        const vdb::WaypointId_t& via = route.points[i].key;
+        const vdb::WaypointId_t& got = received->second.points[i].key;
+        const std::string what = "via " + std::to_string(i);
+        if (!separated(via)) {
+          EXPECT_EQ(got.GetName().GetText(), via.GetName().GetText()) << what;
+          continue;
+        }
+        EXPECT_NE(got.GetName().GetText(), via.GetName().GetText()) << what;
+        const vdb::Waypoint_t* point = back.FindWaypoint(got);
+        ASSERT_NE(point, nullptr) << what;
+        ExpectSamePlace(sent.FindWaypoint(via)->position, point->position, what);
+        EXPECT_FALSE(point->proximity.IsSet()) << what;
+      }
+      ++received;
+    }
   } else {
     EXPECT_TRUE(back.GetRoutes().empty());
   }
-  ASSERT_EQ(back.GetTracks().size(), 1u);
-  EXPECT_EQ(back.GetTracks().begin()->first.GetName().GetText(), L"MORNING");
-  EXPECT_EQ(back.GetTracks().begin()->second.GetPointCount(), 5u);
-  ASSERT_EQ(back.GetMaps().size(), 2u);
+
+  ExpectTracksBack(sent, back);
+
+  EXPECT_EQ(back.GetVolumeLabel().text, sent.GetVolumeLabel().text);
+  EXPECT_FALSE(back.GetVolumeLabel().automatic);
+  ASSERT_EQ(back.GetMaps().size(), sent.GetMaps().size());
   auto map = back.GetMaps().begin();
   for (const vdb::Map_t& expected : sent.GetMaps()) {
-    EXPECT_EQ(map->regionId, expected.regionId);
-    EXPECT_EQ(map->productId, expected.productId);
+    const std::string name = glo::ToUtf8(expected.GetName().GetText());
+    EXPECT_EQ(map->regionId, expected.regionId) << name;
+    EXPECT_EQ(map->productId, expected.productId) << name;
+    EXPECT_EQ(map->GetName().GetText(), expected.GetName().GetText());
+    EXPECT_EQ(map->productText, expected.productText) << name;
     ++map;
   }
 }
