@@ -80,8 +80,11 @@ void SettingsDialog_t::Clear() {
 bool SettingsDialog_t::IsListEnabled() const { return m_list->IsEnabled(); }
 
 std::optional<std::size_t> SettingsDialog_t::GetSelection() const {
-  const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  if (selected < 0) return std::nullopt;
+  if (m_list->GetItemCount() == 0) return std::nullopt;
+  // A row the user deselected still leaves a place to send to: the first,
+  // which the window selects when it fills.
+  long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  if (selected < 0) selected = 0;
   const auto index = static_cast<std::size_t>(m_list->GetItemData(selected));
   if (index >= m_locations.size()) return std::nullopt;
   return index;

@@ -240,10 +240,9 @@ TEST_F(PpdXferDialog, TheStorageLocationWindowComesFromTemplate8261) {
 }
 
 // The user's own clicks in the storage-location window: a row clicked is the
-// location chosen; a click on the blank under the rows leaves none chosen,
-// and a send of maps then asks for a location (8409) and runs no transfer
-// rather than taking the first row.
-TEST_F(PpdXferDialog, TheLocationClickedIsTheChoiceAndNoRowSelectedIsNone) {
+// location chosen; a click on the blank under the rows selects no row, and
+// the window then answers the first row, as it does when it fills.
+TEST_F(PpdXferDialog, TheLocationClickedIsTheChoiceAndNoRowSelectedIsTheFirst) {
   vdtest::RealInput_t input;
   if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
   folder.handheld.locations = {CardLocation(), CardLocation()};
@@ -271,14 +270,19 @@ TEST_F(PpdXferDialog, TheLocationClickedIsTheChoiceAndNoRowSelectedIsNone) {
   ASSERT_TRUE(device.GetSelectedLocation().has_value());
   EXPECT_EQ(device.GetSelectedLocation()->GetName(), L"Main Memory");
 
+  input.Click(*list, wxPoint(last.GetLeft() + 20, last.GetTop() + last.GetHeight() / 2));
+  vdtest::PumpUntil([&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == 1; });
+  ASSERT_TRUE(device.GetSelectedLocation().has_value());
+  EXPECT_EQ(device.GetSelectedLocation()->GetName(), L"Storage Card");
+
   const wxPoint blank(20, list->GetClientSize().GetHeight() - 4);
   ASSERT_GT(blank.y, last.GetBottom() + 2);
   input.Click(*list, blank);
   vdtest::PumpUntil([&] { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) < 0; });
   EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), -1);
-  EXPECT_FALSE(device.GetSelectedLocation().has_value());
+  ASSERT_TRUE(device.GetSelectedLocation().has_value());
+  EXPECT_EQ(device.GetSelectedLocation()->GetName(), L"Main Memory");
 
-  ExpectMapSendWantsALocation(device);
   // The remembered location stays the one chosen last.
   EXPECT_EQ(kdx::GetDeviceSettings().ppdLocation.Get(), L"Storage Card");
 }
