@@ -66,33 +66,17 @@ wxRect PlaceDropDown(const wxRect& owner, const wxSize& size, const wxRect& scre
 
 // GTK is reached through the process's own symbols: the build has the
 // toolkit's libraries but not GTK's headers. Without them the pop-up keeps
-// the toolkit's own handling.
+// the toolkit's own stacking.
 struct Gtk_t {
-  using NewGroup_t = void* (*)();
-  using AddWindow_t = void (*)(void*, void*);
-  using Object_t = void (*)(void*);
   using GetWindow_t = void* (*)(void*);
-  NewGroup_t newGroup = reinterpret_cast<NewGroup_t>(dlsym(RTLD_DEFAULT, "gtk_window_group_new"));
-  AddWindow_t addWindow = reinterpret_cast<AddWindow_t>(dlsym(RTLD_DEFAULT, "gtk_window_group_add_window"));
-  Object_t unref = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+  using Raise_t = void (*)(void*);
   GetWindow_t getWindow = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  Object_t raise = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+  Raise_t raise = reinterpret_cast<Raise_t>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
 };
 
 const Gtk_t& Gtk() {
   static const Gtk_t gtk;
   return gtk;
-}
-
-// A modal dialog's toolkit grab holds back the mouse from every window of
-// its window group that is not its own: the pop-up gets a group of its own.
-void PutInOwnWindowGroup(wxPopupWindow& popup) {
-  const Gtk_t& gtk = Gtk();
-  if (gtk.newGroup == nullptr || gtk.addWindow == nullptr || gtk.unref == nullptr || popup.GetHandle() == nullptr)
-    return;
-  void* group = gtk.newGroup();
-  gtk.addWindow(group, popup.GetHandle());
-  gtk.unref(group);  // the window holds it
 }
 
 // On top of every window: the pop-up's window is older than a dialog made
@@ -193,7 +177,6 @@ class ImageSelectorDropDown_t::OutsideClicks_t : public wxEventFilter {
 
 ImageSelectorDropDown_t* ImageSelectorDropDown_t::Create(ImageSelector_t* owner, ImageGrid_t& grid) {
   auto* popup = new wxPopupWindow(wxGetTopLevelParent(owner), wxBORDER_SIMPLE);
-  PutInOwnWindowGroup(*popup);
   return new ImageSelectorDropDown_t(popup, owner, grid);
 }
 

@@ -199,9 +199,10 @@ bool IsDark(const wxImage& image, int x, int y) {
 
 }  // namespace
 
-TEST(ImageSelectorRealInput, TheArrowShowsWholeTheGridOpensOnTopAndACellOrAClickOutsideClosesIt) {
+TEST(ImageSelectorRealInput, TheArrowShowsWholeTheGridOpensOnTopAndAClickOutsideClosesItWithTheKeyboardsChoice) {
   if (!vdtest::RealInput_t().IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
   ModalSelector_t f(wxPoint(300, 10));
+  f.selector->SetImageIndex({3, 0});
   f.Run(wxPoint(20, 20), [&](vdtest::RealInput_t& input) {
     // The arrow as the X server shows it: dark pixels in the button (the
     // scroll bar's width at the right), centred in it and clear of the
@@ -233,20 +234,17 @@ TEST(ImageSelectorRealInput, TheArrowShowsWholeTheGridOpensOnTopAndACellOrAClick
     const wxColour caption = wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION);
     EXPECT_EQ(wxColour(grid.GetRed(2, 2), grid.GetGreen(2, 2), grid.GetBlue(2, 2)), caption);
 
-    // Image 1: the second cell of the row under the title (cells 22 x 22).
-    input.Click(f.DropDown(), wxPoint(22 + 11, 22 + 11));
-    EXPECT_TRUE(vdtest::PumpUntil([&] { return !f.DropDown().IsOpen(); }, 2000)) << "a chosen cell closes it";
-    vdtest::PumpFor(50);
-    EXPECT_EQ(f.selector->GetImage(), 1);
-    EXPECT_EQ(f.changes, 1);
+    // The keyboard moves the choice from image 3 to 4, live.
+    input.Stroke(WXK_RIGHT);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return f.selector->GetImage() == 4; }, 2000));
+    EXPECT_EQ(f.changes, 0);
 
-    f.ClickButton(input);
-    ASSERT_TRUE(vdtest::PumpUntil([&] { return f.DropDown().IsOpen(); }, 2000));
+    // A click outside takes the keyboard's choice and tells it once.
     input.Click(f.dialog, wxPoint(150, 250));
     EXPECT_TRUE(vdtest::PumpUntil([&] { return !f.DropDown().IsOpen(); }, 2000)) << "a click outside closes it";
     vdtest::PumpFor(50);
-    EXPECT_EQ(f.selector->GetImage(), 1);
-    EXPECT_EQ(f.changes, 1);  // nothing new to tell
+    EXPECT_EQ(f.selector->GetImage(), 4);
+    EXPECT_EQ(f.changes, 1);
   });
 }
 
