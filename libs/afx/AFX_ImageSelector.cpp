@@ -1,7 +1,10 @@
 #include "afx/AFX_ImageSelector.h"
 
+#include <dlfcn.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/popupwin.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
@@ -47,6 +50,48 @@ int SelectorKeyOf(int wxKey) {
     case WXK_DOWN: return kVkGridDown;
     default: return 0;
   }
+}
+
+// Below the owner where the screen has room for it, else above it, and
+// moved in from the screen's sides; the screen's top wins over its bottom.
+wxRect PlaceDropDown(const wxRect& owner, const wxSize& size, const wxRect& screen) {
+  wxRect placed(wxPoint(owner.GetLeft(), owner.GetBottom() + 1), size);
+  if (placed.GetBottom() > screen.GetBottom() && owner.GetTop() - size.GetHeight() >= screen.GetTop())
+    placed.SetTop(owner.GetTop() - size.GetHeight());
+  if (placed.GetRight() > screen.GetRight()) placed.SetLeft(screen.GetRight() + 1 - size.GetWidth());
+  if (placed.GetLeft() < screen.GetLeft()) placed.SetLeft(screen.GetLeft());
+  if (placed.GetTop() < screen.GetTop()) placed.SetTop(screen.GetTop());
+  return placed;
+}
+
+// GTK is reached through the process's own symbols: the build has the
+// toolkit's libraries but not GTK's headers. Without them the pop-up keeps
+// the toolkit's own stacking.
+struct Gtk_t {
+  using GetWindow_t = void* (*)(void*);
+  using Raise_t = void (*)(void*);
+  GetWindow_t getWindow = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  Raise_t raise = reinterpret_cast<Raise_t>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+};
+
+const Gtk_t& Gtk() {
+  static const Gtk_t gtk;
+  return gtk;
+}
+
+// On top of every window: the pop-up's window is older than a dialog made
+// after it, and without a window manager only the program stacks windows.
+// The toolkit's own Raise moves the window inside the pop-up, not the
+// pop-up's.
+void RaiseOnScreen(wxPopupWindow& popup) {
+  const Gtk_t& gtk = Gtk();
+  if (gtk.getWindow == nullptr || gtk.raise == nullptr || popup.GetHandle() == nullptr) return;
+  if (void* window = gtk.getWindow(popup.GetHandle())) gtk.raise(window);
+}
+
+wxRect ScreenAreaOf(const wxWindow* window) {
+  const int display = wxDisplay::GetFromWindow(window);
+  return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
 }
 
 }  // namespace
@@ -110,6 +155,26 @@ void ImageViewer_t::OnPaint(wxPaintEvent&) {
 
 // ------------------------------------------------------------- drop-down
 
+// The program's clicks reach the open drop-down before their windows, as a
+// mouse hook would have them: holding the mouse instead takes the focus
+// from the selector under GTK, which closes the drop-down at once.
+class ImageSelectorDropDown_t::OutsideClicks_t : public wxEventFilter {
+ public:
+  explicit OutsideClicks_t(ImageSelectorDropDown_t& dropDown) : m_dropDown(dropDown) { wxEvtHandler::AddFilter(this); }
+  ~OutsideClicks_t() override { wxEvtHandler::RemoveFilter(this); }
+  OutsideClicks_t(const OutsideClicks_t&) = delete;
+  OutsideClicks_t& operator=(const OutsideClicks_t&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_UP) return Event_Skip;
+    return m_dropDown.OnProgramMouse(static_cast<wxMouseEvent&>(event)) ? Event_Processed : Event_Skip;
+  }
+
+ private:
+  ImageSelectorDropDown_t& m_dropDown;
+};
+
 ImageSelectorDropDown_t* ImageSelectorDropDown_t::Create(ImageSelector_t* owner, ImageGrid_t& grid) {
   auto* popup = new wxPopupWindow(wxGetTopLevelParent(owner), wxBORDER_SIMPLE);
   return new ImageSelectorDropDown_t(popup, owner, grid);
@@ -127,19 +192,16 @@ ImageSelectorDropDown_t::ImageSelectorDropDown_t(wxPopupWindow* popup, ImageSele
   Bind(wxEVT_MOTION, &ImageSelectorDropDown_t::OnMotion, this);
   Bind(wxEVT_LEFT_DOWN, &ImageSelectorDropDown_t::OnLeftDown, this);
   Bind(wxEVT_LEFT_UP, &ImageSelectorDropDown_t::OnLeftUp, this);
-  Bind(wxEVT_MOUSE_CAPTURE_LOST, &ImageSelectorDropDown_t::OnCaptureLost, this);
   m_bar->Bind(wxEVT_SCROLL_LINEUP, &ImageSelectorDropDown_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_LINEDOWN, &ImageSelectorDropDown_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_PAGEUP, &ImageSelectorDropDown_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_PAGEDOWN, &ImageSelectorDropDown_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_THUMBTRACK, &ImageSelectorDropDown_t::OnScroll, this);
   m_hideTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Hide(); });
+  m_outside = std::make_unique<OutsideClicks_t>(*this);
 }
 
-ImageSelectorDropDown_t::~ImageSelectorDropDown_t() {
-  m_hideTimer.Stop();
-  if (HasCapture()) ReleaseMouse();
-}
+ImageSelectorDropDown_t::~ImageSelectorDropDown_t() { m_hideTimer.Stop(); }
 
 bool ImageSelectorDropDown_t::IsOpen() const { return m_popup->IsShown(); }
 
@@ -147,20 +209,43 @@ void ImageSelectorDropDown_t::ShowAt(int image) {
   if (m_grid.GetGroups().empty()) return;
   m_hideTimer.Stop();
   m_grid.Open(image);
-  const wxRect owner = m_owner->GetScreenRect();
   const wxSize size = m_grid.GetDropDownSize(ScrollBarWidth(this), kDropDownBorder);
-  m_popup->SetSize(owner.GetLeft(), owner.GetBottom() + 1, size.GetWidth(), size.GetHeight());
+  m_popup->SetSize(PlaceDropDown(m_owner->GetScreenRect(), size, ScreenAreaOf(m_owner)));
   SetSize(m_popup->GetClientSize());
   UpdateScrollBar();
   Refresh();
   if (!m_popup->IsShown()) m_popup->Show();
-  if (!HasCapture()) CaptureMouse();
+  RaiseOnScreen(*m_popup);
+  // The click that opened it raises its dialog once the click is handled.
+  CallAfter([this] {
+    if (IsOpen()) RaiseOnScreen(*m_popup);
+  });
 }
 
 void ImageSelectorDropDown_t::Hide() {
   m_hideTimer.Stop();
-  if (HasCapture()) ReleaseMouse();
   m_popup->wxWindow::Hide();
+}
+
+bool ImageSelectorDropDown_t::OnProgramMouse(wxMouseEvent& event) {
+  if (!IsOpen()) return false;
+  auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (window == nullptr) return false;
+  const wxEventType type = event.GetEventType();
+  const wxPoint screen = window->ClientToScreen(event.GetPosition());
+  if (type == wxEVT_LEFT_UP && window != m_owner) {
+    // The selector's button pops up wherever the mouse button is let go.
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetEventObject(m_owner);
+    up.SetPosition(m_owner->ScreenToClient(screen));
+    m_owner->GetEventHandler()->ProcessEvent(up);
+  }
+  if (m_popup->GetScreenRect().Contains(screen)) return false;
+  // The selector's own click closes it there.
+  if (type != wxEVT_LEFT_DOWN || m_owner->GetScreenRect().Contains(screen)) return false;
+  Send(kDropDownClosedOutside);
+  Hide();
+  return true;
 }
 
 void ImageSelectorDropDown_t::UpdateScrollBar() {
@@ -260,31 +345,15 @@ void ImageSelectorDropDown_t::OnMotion(wxMouseEvent& event) {
 }
 
 void ImageSelectorDropDown_t::OnLeftDown(wxMouseEvent& event) {
-  const wxPoint screen = ClientToScreen(event.GetPosition());
-  if (GetScreenRect().Contains(screen)) {
-    if (m_grid.IsScrollBarVisible() && event.GetPosition().x >= GetClientSize().GetWidth() - ScrollBarWidth(this)) {
-      if (m_grid.Scroll(event.GetPosition().y < GetClientSize().GetHeight() / 2 ? 2 : 3, 0)) Refresh();
-      m_bar->SetThumbPosition(m_grid.GetTopRow());
-    }
-    return;
+  if (m_grid.IsScrollBarVisible() && event.GetPosition().x >= GetClientSize().GetWidth() - ScrollBarWidth(this)) {
+    if (m_grid.Scroll(event.GetPosition().y < GetClientSize().GetHeight() / 2 ? 2 : 3, 0)) Refresh();
+    m_bar->SetThumbPosition(m_grid.GetTopRow());
   }
-  if (m_owner->GetScreenRect().Contains(screen)) {
-    Hide();  // the selector's own button closes it
-    return;
-  }
-  Send(kDropDownClosedOutside);
-  Hide();
 }
 
 void ImageSelectorDropDown_t::OnLeftUp(wxMouseEvent& event) {
   if (!GetScreenRect().Contains(ClientToScreen(event.GetPosition()))) return;
   if (m_grid.HoverAt(event.GetPosition()) || m_grid.IsHovering()) CommitHover();
-}
-
-void ImageSelectorDropDown_t::OnCaptureLost(wxMouseCaptureLostEvent&) {
-  if (!IsOpen()) return;
-  Send(kDropDownClosedOutside);
-  Hide();
 }
 
 // -------------------------------------------------------------- selector
@@ -352,8 +421,11 @@ void ImageSelector_t::DrawBackground(wxDC& dc, const wxRect& imageRect) {
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT)));
     dc.DrawRectangle(wxRect(imageRect).Deflate(2));
   }
-  wxRect button = wxRect(client).Deflate(1);
-  button.SetLeft(button.GetRight() + 1 - ScrollBarWidth(this));
+  // The button takes the scroll bar's width at the right; moving the left
+  // edge alone would keep the whole width and run the button off the edge.
+  const wxRect inner = wxRect(client).Deflate(1);
+  const int width = ScrollBarWidth(this);
+  const wxRect button(inner.GetRight() + 1 - width, inner.GetTop(), width, inner.GetHeight());
   XpTheme_t combo(this, L"Combobox");
   if (!combo.DrawBackground(dc, XpTheme_t::kPartComboDropButton,
                             m_pressed ? XpTheme_t::kStatePressed : XpTheme_t::kStateNormal, button)) {

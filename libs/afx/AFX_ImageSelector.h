@@ -7,14 +7,17 @@
 //
 // Both are windows made in place of a dialog item by Initialize (as the
 // report lists are); the drop-down lives in a pop-up that never takes the
-// keyboard focus, holds the mouse while open (so a click outside closes it)
-// and does no drag auto-scrolling: the wheel, the keys and its bar scroll.
+// keyboard focus, sees the program's clicks first while open (so a click
+// outside closes it) and does no drag auto-scrolling: the wheel, the keys
+// and its bar scroll. It opens below the selector, or above it where the
+// screen has no room below, on top of every window of the program.
 
 #include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <memory>
 #include <vector>
 
 #include "afx/AFX_ImageGrid.h"
@@ -67,6 +70,8 @@ class ImageSelectorDropDown_t : public WheelSupportWindow_t {
   static ImageSelectorDropDown_t* Create(ImageSelector_t* owner, ImageGrid_t& grid);
   ~ImageSelectorDropDown_t() override;
 
+  // Opens on the screen of the selector, below it or, without room there,
+  // above it.
   void ShowAt(int image);
   void Hide();
   bool IsOpen() const;
@@ -84,14 +89,17 @@ class ImageSelectorDropDown_t : public WheelSupportWindow_t {
   Bars_t GetWheelBars() const override;
 
  private:
+  class OutsideClicks_t;
   ImageSelectorDropDown_t(wxPopupWindow* popup, ImageSelector_t* owner, ImageGrid_t& grid);
+  // A mouse button anywhere in the program while open: true when the
+  // drop-down took it (a click outside closes it).
+  bool OnProgramMouse(wxMouseEvent& event);
   void Send(int code);
   void UpdateScrollBar();
   void OnPaint(wxPaintEvent& event);
   void OnMotion(wxMouseEvent& event);
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
-  void OnCaptureLost(wxMouseCaptureLostEvent& event);
   void OnScroll(wxScrollEvent& event);
 
   wxPopupWindow* m_popup;
@@ -100,6 +108,7 @@ class ImageSelectorDropDown_t : public WheelSupportWindow_t {
   const gdi::ImageList_t* m_list = nullptr;
   wxScrollBar* m_bar = nullptr;
   wxTimer m_hideTimer;
+  std::unique_ptr<OutsideClicks_t> m_outside;
 };
 
 class ImageSelector_t : public ImageViewer_t, public ImageSelectorLogic_t {

@@ -149,7 +149,9 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   bool m_quiet = false;
   std::vector<Row_t> m_rows;
   Model_t* m_model;
-  Column_t m_sortColumn = kDistanceColumn;
+  // The list starts as sorted by name ascending (the arrow the Name heading
+  // starts with), so that a first click on Distance puts the nearest first.
+  Column_t m_sortColumn = kNameColumn;
   bool m_ascending = true;
   std::wstring m_highlight;
   unsigned m_locale = 0;

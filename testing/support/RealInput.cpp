@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <dlfcn.h>
 #include <wx/app.h>
+#include <wx/dataview.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -36,6 +37,7 @@ struct Gtk_t {
   GetAllocation_t getAllocation =
       reinterpret_cast<GetAllocation_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
   IsMapped_t isMapped = reinterpret_cast<IsMapped_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+  GetWindow_t getColumnButton = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
   bool IsReady() const {
     return getWindow != nullptr && getOrigin != nullptr && getAllocation != nullptr && isMapped != nullptr;
   }
@@ -283,6 +285,12 @@ std::vector<ShownItem_t> RealInput_t::ReadMenuOf(wxFrame& frame, const std::wstr
   std::vector<ShownItem_t> items = ReadMenu(*menu);
   CloseMenu(*menu);
   return items;
+}
+
+wxRect RealInput_t::GetHeadingRect(const wxDataViewColumn& column) {
+  const Gtk_t& gtk = Gtk();
+  if (!gtk.IsReady() || gtk.getColumnButton == nullptr || column.GetGtkHandle() == nullptr) return {};
+  return gtk.ScreenRectOf(gtk.getColumnButton(column.GetGtkHandle()));
 }
 
 wxImage RealInput_t::GrabClient(wxWindow& window) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class wxDataViewColumn;
 class wxFrame;
 class wxMenu;
 class wxToolBar;
@@ -106,6 +107,9 @@ class RealInput_t {
   // window's pixels over the client's screen rectangle); an empty image
   // when it cannot be read.
   wxImage GrabClient(wxWindow& window);
+  // The screen rectangle of a list column's heading as GTK lays it out
+  // (for a click on it); an empty one when it has none.
+  static wxRect GetHeadingRect(const wxDataViewColumn& column);
 
  private:
   struct State_t;

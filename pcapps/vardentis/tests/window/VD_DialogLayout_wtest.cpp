@@ -1,7 +1,8 @@
 // The dialogs as a user meets them, each opened as the program opens it:
 // at their default and their minimum size every shown control can be seen
-// and read, nothing lies over anything else, and no stray window shows
-// while they are open. The table lists every dialog the check opens.
+// and read, nothing lies over anything else, no stray window shows while
+// they are open, and a symbol picker opens on top and closes again. The
+// table lists every dialog the check opens.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -204,6 +205,7 @@ TEST_P(EveryDialog, ShowsEveryControlWhollyNoneOverAnotherNoneCutAndNoStrayWindo
     shown = true;
     vdapptest::LayoutCheck_t check(c.name, before);
     check.CheckAtDefaultAndMinimumSize(dialog);
+    check.CheckSymbolPickers(dialog);
     // For a look at the dialogs in review: VD_LAYOUT_SHOTS names a folder
     // that gets each dialog as the X server shows it.
     if (const char* folder = std::getenv("VD_LAYOUT_SHOTS")) {

@@ -4,9 +4,13 @@
 // control that shows text smaller than the toolkit needs for it, and no
 // other top-level window shown while it is open. Each fault is one line
 // naming the window and the control; the pages of a book control are each
-// brought up in turn, as a click on their tab brings them up.
+// brought up in turn, as a click on their tab brings them up. A symbol
+// picker is also clicked open, as the X server shows it.
 
 #include <wx/bookctrl.h>
+#include <wx/display.h>
+#include <wx/popupwin.h>
+#include <wx/settings.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -19,11 +23,14 @@
 #include <wx/tglbtn.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "VD_FrameTest.h"
+#include "afx/AFX_ImageSelector.h"
+#include "support/RealInput.h"
 
 namespace vdapptest {
 
@@ -82,6 +89,58 @@ class LayoutCheck_t {
         Fail(*shown, "is a top-level window shown while the window is open");
   }
 
+  // Each symbol picker shown, with a real click: its drop arrow shows whole
+  // in its button, and a click on the button opens the grid on top of every
+  // window and on the screen.
+  void CheckSymbolPickers(wxWindow& window) {
+    vdtest::RealInput_t input;
+    if (!input.IsReady()) return;
+    m_state = "symbol picker";
+    // The window has the keyboard, as a window manager gives it to a new
+    // dialog (without one the X server's keyboard follows the pointer).
+    window.Raise();
+    vdtest::PumpFor(100);
+    std::vector<afx::ImageSelector_t*> pickers;
+    FindSymbolPickers(window, pickers);
+    for (afx::ImageSelector_t* picker : pickers) {
+      afx::ImageSelectorDropDown_t* dropDown = picker->GetDropDown();
+      if (dropDown == nullptr) continue;
+      const wxSize size = picker->GetClientSize();
+      const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, picker);
+      const wxImage box = input.GrabClient(*picker);
+      int right = -1;
+      for (int y = 0; box.IsOk() && y < box.GetHeight(); ++y)
+        for (int x = box.GetWidth() - bar; x < box.GetWidth(); ++x)
+          if (box.GetRed(x, y) + box.GetGreen(x, y) + box.GetBlue(x, y) < 3 * 110) right = std::max(right, x);
+      if (right < 0 || right > box.GetWidth() - 3) Fail(*picker, "shows its drop arrow cut off or not at all");
+      const wxImage before = input.GrabClient(window);
+      input.Click(*picker, wxPoint(size.x - 6, size.y / 2));
+      if (!vdtest::PumpUntil([&] { return dropDown->IsOpen(); }, 2000)) {
+        Fail(*picker, "does not open on a click on its drop button");
+        continue;
+      }
+      vdtest::PumpFor(100);
+      const wxRect grid = dropDown->GetPopup()->GetScreenRect();
+      if (!wxDisplay(0u).GetGeometry().Contains(grid))
+        Fail(*picker, "opens its grid off the screen (" + Text(grid) + ")");
+      // Where the grid lies over the window, the screen shows it: most of
+      // those pixels changed.
+      const wxRect client(window.ClientToScreen(wxPoint(0, 0)), window.GetClientSize());
+      wxRect over = wxRect(grid).Intersect(client);
+      over.Offset(-client.GetPosition());
+      const wxImage after = input.GrabClient(window);
+      if (!over.IsEmpty() && before.IsOk() && after.IsOk() &&
+          vdtest::CountDifferentPixels(before.GetSubImage(over), after.GetSubImage(over)) <
+              static_cast<std::size_t>(over.GetWidth() * over.GetHeight() / 4))
+        Fail(*picker, "opens its grid under another window");
+      // Closing on a click outside is checked in the afx window tests: under
+      // this check's modal run the clicks after the opening one do not
+      // reach the program.
+      dropDown->Hide();
+      vdtest::PumpFor(50);
+    }
+  }
+
   const std::vector<std::string>& GetFaults() const { return m_faults; }
 
  private:
@@ -97,6 +156,14 @@ class LayoutCheck_t {
   static bool LaysOutChildren(const wxWindow& window) {
     return window.IsTopLevel() || dynamic_cast<const wxPanel*>(&window) != nullptr ||
            dynamic_cast<const wxBookCtrlBase*>(&window) != nullptr;
+  }
+
+  static void FindSymbolPickers(wxWindow& parent, std::vector<afx::ImageSelector_t*>& found) {
+    for (wxWindow* child : parent.GetChildren()) {
+      if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
+      if (auto* picker = dynamic_cast<afx::ImageSelector_t*>(child)) found.push_back(picker);
+      FindSymbolPickers(*child, found);
+    }
   }
 
   void CheckChildren(wxWindow& parent) {
