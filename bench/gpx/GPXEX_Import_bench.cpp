@@ -35,6 +35,7 @@
 #include "vdb/records/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
 #include "xml/XML_Parser.h"
+#include "xml/XML_Streams.h"
 
 extern char** environ;
 
@@ -103,6 +104,16 @@ void MeasureReading(benchmark::State& state, Fn_t readOnce) {
 }
 
 void BM_ImportGpx11(benchmark::State& state) { MeasureReading(state, ImportOnce); }
+
+// The schema-validating parse of the same file with every bound and into no
+// tree: what the XML library's scanner costs, the floor of File Open.
+std::size_t ValidateOnce() {
+  xml::IFileStream_t stream(glo::FromUtf8(BenchFile()));
+  xml::CheckDocument(stream, gpxex::MakeSchemaSet());
+  return 1;
+}
+
+void BM_ValidateGpx11(benchmark::State& state) { MeasureReading(state, ValidateOnce); }
 
 // File Open of the program's document with a host that shows nothing.
 std::size_t OpenOnce() {
@@ -209,6 +220,9 @@ void BM_ImportLongestDescription(benchmark::State& state) {
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PeerGpsbabel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// Before File Open, which leaves this process large: the child of the
+// validating parse then counts only its own pages.
+BENCHMARK(BM_ValidateGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ExportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -35,7 +35,28 @@ ostream& operator<<(ostream& s, const char* value) {
 
 ostream& WriteWideString(ostream& s, const std::wstring& value) {
   if (!s.GetCodePage().IsSet()) throw glo::Assert_t("BIN_ostream", 229);
-  return s << glo::ToNarrowString(value, static_cast<unsigned>(s.GetCodePage().Get()));
+  const auto codePage = static_cast<unsigned>(s.GetCodePage().Get());
+  // Most texts of a document are short and plain ASCII, which these code
+  // pages encode as themselves: written from a local copy, without building
+  // a string character by character. The text ends at its first NUL, as the
+  // conversion ends it.
+  if (codePage == glo::kCodePageUtf8 || codePage == glo::kCodePageWindows1252 || codePage == glo::kCodePageUsAscii) {
+    constexpr std::size_t kShort = 256;
+    char plain[kShort];
+    std::size_t n = 0;
+    for (; n < value.size() && n < kShort - 1; ++n) {
+      const wchar_t c = value[n];
+      if (c == 0) break;
+      if (c < 0 || c >= 0x80) break;
+      plain[n] = static_cast<char>(c);
+    }
+    if (n == value.size() || value[n] == 0) {
+      plain[n] = 0;
+      s.Write(plain, static_cast<std::uint32_t>(n + 1));
+      return s;
+    }
+  }
+  return s << glo::ToNarrowString(value, codePage);
 }
 
 }  // namespace bin

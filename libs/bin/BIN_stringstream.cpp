@@ -51,57 +51,45 @@ bool ReadPayload(istream& s, std::uint32_t n, std::vector<std::uint8_t>& data) {
 
 }  // namespace
 
-stringstream::stringstream(std::vector<std::uint8_t> data)
-    : m_data(std::move(data)), m_size(static_cast<std::uint32_t>(m_data.size())) {}
+stringstream::stringstream(std::vector<std::uint8_t> data) : m_data(std::move(data)) {}
 
 std::vector<std::uint8_t> stringstream::TakeData() {
-  Trim();
   std::vector<std::uint8_t> data = std::move(m_data);
   m_data.clear();
-  m_size = 0;
   m_readPosition = 0;
   m_writePosition = 0;
   return data;
 }
 
 void stringstream::Empty() {
-  m_size = 0;
+  m_data.clear();
   m_readPosition = 0;
   m_writePosition = 0;
   clear();
 }
 
-void stringstream::Reserve(std::uint32_t end) {
-  if (end <= m_data.size()) return;
-  if (end <= m_data.capacity()) {
-    m_data.resize(m_data.capacity());
-    return;
-  }
-  constexpr std::uint64_t kFirst = 256;
-  const std::uint64_t doubled = std::max<std::uint64_t>(2 * static_cast<std::uint64_t>(m_data.size()), kFirst);
-  m_data.resize(static_cast<std::size_t>(std::max<std::uint64_t>(end, std::min(doubled, kMaxData))));
-}
-
 void stringstream::Ignore(std::uint32_t count) {
   if (fail() || count == 0) return;
+  const std::uint32_t size = GetSize();
   std::uint64_t target = static_cast<std::uint64_t>(m_readPosition) + count;
-  m_readPosition = static_cast<std::uint32_t>(target < m_size ? target : m_size);
-  if (m_readPosition == m_size) setstate(eofbit);
+  m_readPosition = static_cast<std::uint32_t>(target < size ? target : size);
+  if (m_readPosition == size) setstate(eofbit);
 }
 
 int stringstream::Peek() {
-  if (rdstate() != 0 || m_readPosition >= m_size) return -1;
+  if (rdstate() != 0 || m_readPosition >= m_data.size()) return -1;
   return m_data[m_readPosition];
 }
 
 void stringstream::SeekRead(std::uint32_t position) {
   if (fail()) return;
-  if (position > m_size) {
+  const std::uint32_t size = GetSize();
+  if (position > size) {
     setstate(failbit);
     return;
   }
   m_readPosition = position;
-  clear(position == m_size ? (rdstate() | eofbit) : (rdstate() & ~eofbit));
+  clear(position == size ? (rdstate() | eofbit) : (rdstate() & ~eofbit));
 }
 
 std::int64_t stringstream::TellRead() { return bad() ? -1 : m_readPosition; }
@@ -109,25 +97,22 @@ std::int64_t stringstream::TellRead() { return bad() ? -1 : m_readPosition; }
 void stringstream::Read(void* buffer, std::uint32_t count) {
   if (fail()) return;
   if (count == 0) return;
-  if (m_readPosition > m_size || count > m_size - m_readPosition) {
+  const std::uint32_t size = GetSize();
+  if (m_readPosition > size || count > size - m_readPosition) {
     setstate(failbit);
     return;
   }
   std::memcpy(buffer, m_data.data() + m_readPosition, count);
   m_readPosition += count;
-  if (m_readPosition == m_size) setstate(eofbit);
+  if (m_readPosition == size) setstate(eofbit);
 }
 
 std::int64_t stringstream::Remaining() {
-  return static_cast<std::int64_t>(m_size) - static_cast<std::int64_t>(m_readPosition);
+  return static_cast<std::int64_t>(m_data.size()) - static_cast<std::int64_t>(m_readPosition);
 }
 
 void stringstream::SeekWrite(std::uint32_t position) {
-  if (position > m_size) {
-    Reserve(position);
-    std::memset(m_data.data() + m_size, 0, position - m_size);
-    m_size = position;
-  }
+  if (position > m_data.size()) m_data.resize(position);
   m_writePosition = position;
 }
 
@@ -138,26 +123,16 @@ void stringstream::Write(const void* buffer, std::uint32_t count) {
     setstate(badbit);
     return;
   }
-  if (end > m_size) {
-    Reserve(static_cast<std::uint32_t>(end));
-    m_size = static_cast<std::uint32_t>(end);
-  }
-  std::uint8_t* to = m_data.data() + m_writePosition;
-  // Most writes are one field of a record, a few bytes: copied here, not
-  // through a library call each.
-  if (count <= 8) {
-    const auto* from = static_cast<const std::uint8_t*>(buffer);
-    for (std::uint32_t i = 0; i < count; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, buffer, count);
-  }
+  const auto* from = static_cast<const std::uint8_t*>(buffer);
+  // Over the data first (a field patched after a seek back), then past it.
+  const std::size_t over = std::min<std::size_t>(count, m_data.size() - m_writePosition);
+  if (over > 0) std::memcpy(m_data.data() + m_writePosition, from, over);
+  if (over < count) m_data.insert(m_data.end(), from + over, from + count);
   m_writePosition = static_cast<std::uint32_t>(end);
 }
 
-
 bool stringstream::LoadPayload(istream& s, std::uint32_t n, std::uint32_t readPosition) {
   if (!ReadPayload(s, n, m_data)) return false;
-  m_size = n;
   clear();
   m_readPosition = readPosition;
   m_writePosition = n;

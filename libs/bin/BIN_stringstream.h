@@ -1,9 +1,9 @@
 #pragma once
 // A binary stream over a byte vector it owns: written by growing the vector,
-// read within its bytes.
-//
-// Many writes are a few bytes each, so the vector grows geometrically ahead
-// of the data and is cut back to the data's size only when it is asked for.
+// read within its bytes. The vector holds the data and nothing more; writes
+// past its end append, so its storage grows geometrically and new bytes are
+// copied in once, never zeroed first (a large document grown by resizing
+// ahead of its data zeroed and faulted in twice the memory it used).
 
 #include <cstdint>
 #include <vector>
@@ -17,13 +17,10 @@ class stringstream : public iostream, public glo::NonCopyable_t {
  public:
   explicit stringstream(std::vector<std::uint8_t> data = {});
 
-  const std::vector<std::uint8_t>& GetData() const {
-    Trim();
-    return m_data;
-  }
+  const std::vector<std::uint8_t>& GetData() const { return m_data; }
   // The data moved out; the stream is left empty, its state and code page kept.
   std::vector<std::uint8_t> TakeData();
-  std::uint32_t GetSize() const { return m_size; }
+  std::uint32_t GetSize() const { return static_cast<std::uint32_t>(m_data.size()); }
   // No data, both positions 0 and the state cleared; the memory is kept for
   // the next data written, so one stream can build many records.
   void Empty();
@@ -55,16 +52,7 @@ class stringstream : public iostream, public glo::NonCopyable_t {
   std::uint32_t GetReadPosition() const { return m_readPosition; }
 
  private:
-  // The vector cut back to the data (its capacity stays for later writes).
-  void Trim() const {
-    if (m_data.size() != m_size) m_data.resize(m_size);
-  }
-  // Makes the vector at least end bytes long (the bytes past m_size are
-  // left as they are).
-  void Reserve(std::uint32_t end);
-
-  mutable std::vector<std::uint8_t> m_data;
-  std::uint32_t m_size = 0;
+  std::vector<std::uint8_t> m_data;
   std::uint32_t m_readPosition = 0;
   std::uint32_t m_writePosition = 0;
 };

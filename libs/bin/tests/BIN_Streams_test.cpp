@@ -181,6 +181,49 @@ TEST(Streams, StringStreamDataAfterWritesSeeksAndReuse) {
   EXPECT_EQ(s.GetData(), (Bytes{1}));
 }
 
+// A wide string field is the text in the stream's code page up to its first
+// NUL, and a NUL: plain ASCII, short or long, text cut at an embedded NUL,
+// and text with characters past ASCII, at its start or after a long ASCII
+// run. The bytes are those of UTF-8, Windows-1252 and US-ASCII.
+TEST(Streams, WideStringFieldBytesInEachCodePage) {
+  const std::wstring longAscii(300, L'a'), run255(255, L'a');
+  auto bytes = [](const std::string& text) {
+    Bytes b(text.begin(), text.end());
+    b.push_back(0);
+    return b;
+  };
+  struct Case_t {
+    std::wstring text;
+    unsigned codePage;
+    Bytes expected;
+  } cases[] = {
+      {L"", 65001, {0}},
+      {L"Route 66", 65001, bytes("Route 66")},
+      {L"Route 66", 1252, bytes("Route 66")},
+      {L"Route 66", 20127, bytes("Route 66")},
+      {std::wstring(L"ab\0cd", 5), 65001, bytes("ab")},
+      {std::wstring(L"ab\0cd", 5), 1252, bytes("ab")},
+      {run255, 65001, bytes(std::string(255, 'a'))},
+      {longAscii, 1252, bytes(std::string(300, 'a'))},
+      {L"Z\u00FCrich", 65001, {0x5A, 0xC3, 0xBC, 0x72, 0x69, 0x63, 0x68, 0}},
+      {L"Z\u00FCrich", 1252, {0x5A, 0xFC, 0x72, 0x69, 0x63, 0x68, 0}},
+      {L"Z\u00FCrich", 20127, {0x5A, 0x3F, 0x72, 0x69, 0x63, 0x68, 0}},
+      {L"\u20AC", 65001, {0xE2, 0x82, 0xAC, 0}},
+      {L"\u20AC", 1252, {0x80, 0}},
+      {run255 + L"\u00FC", 65001, [&] {
+         Bytes b(255, 'a');
+         b.insert(b.end(), {0xC3, 0xBC, 0});
+         return b;
+       }()},
+  };
+  for (const Case_t& c : cases) {
+    bin::stringstream s;
+    s.SetCodePage(static_cast<int>(c.codePage));
+    bin::WriteWideString(s, c.text);
+    EXPECT_EQ(s.GetData(), c.expected) << "code page " << c.codePage << ", " << c.text.size() << " characters";
+  }
+}
+
 TEST(Streams, WideStringsNeedACodePage) {
   bin::stringstream s;
   try {

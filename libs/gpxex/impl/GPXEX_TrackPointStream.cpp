@@ -37,7 +37,7 @@ std::string Transcode(const std::u16string& text) {
 
 // An optional minus, digits, and a point with digits: read directly, since
 // both ways give the double nearest to the decimal.
-bool IsPlainDecimal(const std::u16string& text) {
+bool IsPlainDecimal(std::u16string_view text) {
   constexpr std::size_t kMaxPlainLength = 40;
   if (text.empty() || text.size() > kMaxPlainLength) return false;
   std::size_t i = text[0] == u'-' ? 1 : 0;
@@ -53,7 +53,7 @@ bool IsPlainDecimal(const std::u16string& text) {
 
 // A decimal as the binding reads it: trimmed, then extracted as a double in
 // the classic locale.
-double ReadDecimal(const std::u16string& text) {
+double ReadDecimal(std::u16string_view text) {
   if (IsPlainDecimal(text)) {
     char plain[48];
     for (std::size_t i = 0; i < text.size(); ++i) plain[i] = static_cast<char>(text[i]);
@@ -61,14 +61,14 @@ double ReadDecimal(const std::u16string& text) {
     const auto result = std::from_chars(plain, plain + text.size(), value);
     if (result.ec == std::errc() && result.ptr == plain + text.size()) return value;
   }
-  return xsd::cxx::tree::traits<double, char, xsd::cxx::tree::schema_type::decimal>::create(Transcode(text), nullptr,
-                                                                                           0, nullptr);
+  return xsd::cxx::tree::traits<double, char, xsd::cxx::tree::schema_type::decimal>::create(
+      Transcode(std::u16string(text)), nullptr, 0, nullptr);
 }
 
 // The fields of a dateTime as the binding reads them, for the usual form
 // "CCYY-MM-DDThh:mm:ss", with decimals of the seconds and a zone "Z" or
 // "+hh:mm" / "-hh:mm" (both signed) or none; false for any other text.
-bool ReadPlainDateTime(const std::u16string& text, DateTimeFields_t& fields) {
+bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
   const std::size_t n = text.size();
   auto digit = [&text](std::size_t i) { return text[i] >= u'0' && text[i] <= u'9'; };
   auto number = [&text](std::size_t i) { return 10 * (text[i] - u'0') + (text[i + 1] - u'0'); };
@@ -247,10 +247,16 @@ bool TrackPointStream_t::ReadPlainPoint(vdb::Trackpoint_t& point) const {
     else
       return false;
   }
-  auto textOf = [this](std::size_t element) {
-    std::u16string text;
-    for (std::size_t i = element + 1; i < m_used && m_nodes[i].parent == element; ++i) text += m_nodes[i].text;
-    return text;
+  // An element's text is its one text node, as a rule: read in place, and
+  // joined only when there are more (text around a comment, say).
+  std::u16string joined;
+  auto textOf = [this, &joined](std::size_t element) -> std::u16string_view {
+    const std::size_t first = element + 1;
+    if (first >= m_used || m_nodes[first].parent != element) return {};
+    if (first + 1 >= m_used || m_nodes[first + 1].parent != element) return m_nodes[first].text;
+    joined.clear();
+    for (std::size_t i = first; i < m_used && m_nodes[i].parent == element; ++i) joined += m_nodes[i].text;
+    return joined;
   };
   struct Elevation_t {
     bool set = false;
