@@ -96,14 +96,8 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
     Click(d, button);
     return listed;
   }
-  // Brought to the front as a window manager would bring a new dialog.
-  static void Raise(wxDialog& d) {
-    d.Raise();
-    vdtest::PumpUntil([&] { return d.IsActive(); });
-  }
-  void RealClick(wxWindow& control) {
-    m_input.Click(control, wxPoint(control.GetClientSize().GetWidth() / 2, control.GetClientSize().GetHeight() / 2));
-  }
+  static void Raise(wxDialog& d) { vdapptest::RaiseDialog(d); }
+  void RealClick(wxWindow& control) { vdapptest::ClickMiddle(m_input, control); }
   // A click in the field, what it holds selected and the text typed over it.
   void TypeInto(wxTextCtrl& field, const std::string& text) {
     m_input.Click(field, wxPoint(10, field.GetClientSize().GetHeight() / 2));
@@ -115,16 +109,10 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
   // which lists the names it begins, and its OK clicked: the first is taken.
   std::vector<std::wstring> TypeStreet(wxDialog& d, int button, const std::string& text) {
     std::vector<std::wstring> listed;
-    int shown = 0;
-    // The Find Places dialog is the active modal one until the click opens
-    // the street dialog.
-    std::function<void(wxDialog&)> answer = [&](wxDialog& s) {
-      if (&s == &d) {
-        vdwx::WhenModalDialogShows(answer);
-        return;
-      }
-      ++shown;
-      Raise(s);
+    wxWindow* select = Page(d).FindWindow(button);
+    EXPECT_NE(select, nullptr) << button;
+    if (select == nullptr) return listed;
+    const int shown = vdapptest::WhenOpenedOver(d, [&] { RealClick(*select); }, [&](wxDialog& s) {
       TypeInto(vdwx::FindControl<wxTextCtrl>(s, fnd::SpellNFindBase_t::kIdText), text);
       // The list follows the text after a pause in the typing.
       auto& list = vdwx::FindControl<wxListBox>(s, fnd::SpellNFindBase_t::kIdList);
@@ -137,13 +125,7 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
         ADD_FAILURE() << "a click on the street dialog's OK left it open";
         s.EndModal(wxID_CANCEL);
       }
-    };
-    vdwx::WhenModalDialogShows(answer);
-    wxWindow* select = Page(d).FindWindow(button);
-    EXPECT_NE(select, nullptr) << button;
-    if (select != nullptr) RealClick(*select);
-    vdtest::PumpUntil([&] { return shown == 1; });
-    vdwx::ForgetModalDialogActions();
+    });
     EXPECT_EQ(shown, 1) << "no street dialog";
     return listed;
   }

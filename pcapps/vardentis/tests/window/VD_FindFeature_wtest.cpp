@@ -297,9 +297,7 @@ TEST_F(FindFeatureWindow, ReachedByTheKeyboardFindListsTheTypedFeatureAsAClickDo
     SCOPED_TRACE(byTab ? "Tab to Find, space" : "Return in the name field");
     ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
                 auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
-                // Brought to the front as a window manager would bring a new dialog.
-                d.Raise();
-                vdtest::PumpUntil([&] { return d.IsActive(); });
+                vdapptest::RaiseDialog(d);
                 dialog.SelectPage(fnd::kFirstFeatureType);
                 vdtest::PumpFor(200);
                 fnd::NamePageIntf_t& page = dialog.GetActivePage();

@@ -581,18 +581,11 @@ TEST_F(FindPlacesWindow, EndToEndMakeWaypointOfAFoundWaypointByRealClicksMakesAN
   Db().InsertWaypoint(Wpt(L"ALPHA"), original);
   Db().EndTransaction();
   ASSERT_FALSE(Db().FindWaypoint(Wpt(L"ALPHA"))->modifiedTime.IsSet());
-  const auto raise = [](wxDialog& d) {
-    // Brought to the front as a window manager would bring a new dialog.
-    d.Raise();
-    vdtest::PumpUntil([&] { return d.IsActive(); });
-  };
-  const auto click = [&](wxWindow& control) {
-    input.Click(control, wxPoint(control.GetClientSize().GetWidth() / 2, control.GetClientSize().GetHeight() / 2));
-  };
+  const auto click = [&](wxWindow& control) { vdapptest::ClickMiddle(input, control); };
   std::wstring shownName, shownTitle;
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
-              raise(d);
+              vdapptest::RaiseDialog(d);
               auto& name = vdwx::FindControl<wxTextCtrl>(d, fnd::NameWaypointPage_t::kIdName);
               input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
               input.Stroke('a', wxMOD_CONTROL);
@@ -602,16 +595,7 @@ TEST_F(FindPlacesWindow, EndToEndMakeWaypointOfAFoundWaypointByRealClicksMakesAN
               EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
               auto& make = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdMakeWaypoint);
               EXPECT_TRUE(vdtest::PumpUntil([&] { return make.IsEnabled(); })) << "no result selected";
-              int shown = 0;
-              // The Find Places dialog is the active modal one until the click
-              // opens the waypoint dialog.
-              std::function<void(wxDialog&)> answer = [&](wxDialog& w) {
-                if (&w == &d) {
-                  vdwx::WhenModalDialogShows(answer);
-                  return;
-                }
-                ++shown;
-                raise(w);
+              const int shown = vdapptest::WhenOpenedOver(d, [&] { click(make); }, [&](wxDialog& w) {
                 shownTitle = w.GetTitle().ToStdWstring();
                 shownName = vdwx::FindControl<wxTextCtrl>(w, vd::WaypointDialog_t::kName).GetValue().ToStdWstring();
                 click(vdwx::FindControl<wxButton>(w, vd::WaypointDialog_t::kOk));
@@ -619,11 +603,7 @@ TEST_F(FindPlacesWindow, EndToEndMakeWaypointOfAFoundWaypointByRealClicksMakesAN
                   ADD_FAILURE() << "a click on the waypoint dialog's OK left it open";
                   w.EndModal(wxID_CANCEL);
                 }
-              };
-              vdwx::WhenModalDialogShows(answer);
-              click(make);
-              vdtest::PumpUntil([&] { return shown == 1; });
-              vdwx::ForgetModalDialogActions();
+              });
               EXPECT_EQ(shown, 1) << "Make Waypoint... opened no waypoint dialog";
               click(vdwx::FindControl<wxButton>(d, wxID_CANCEL));
               if (d.IsModal()) {
