@@ -392,6 +392,13 @@ void ListCtrlBase_t::SetRedraw(bool on) {
   }
 }
 
+void ListCtrlBase_t::Refresh(bool eraseBackground, const wxRect* rect) {
+  wxDataViewCtrl::Refresh(eraseBackground, rect);
+  using QueueDraw_t = void (*)(void* widget);
+  static const auto queueDraw = reinterpret_cast<QueueDraw_t>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_draw"));
+  if (queueDraw != nullptr && GtkGetTreeView() != nullptr) queueDraw(GtkGetTreeView());
+}
+
 void ListCtrlBase_t::OnItemsInserted(int first, int count) {
   if (m_model == nullptr) return;
   if (m_frozen) {

@@ -94,6 +94,10 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   std::vector<int> GetSelectedItems() const override;
   void SetItemSelected(int item, bool selected) override;
   void SetRedraw(bool on) override;
+  // GTK draws the rows in a view of its own inside the control's window,
+  // which the window's repaint does not reach: rows whose texts changed in
+  // place would go on showing the old ones.
+  void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
  protected:
   // Hooks of derived lists: before the window goes, after the focus left,

@@ -10,10 +10,13 @@ namespace vd {
 vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::WaypointId_t& key) {
   const vdb::Waypoint_t* waypoint = database.FindWaypoint(key);
   glo::Assert(waypoint != nullptr, __FILE__, __LINE__);
+  // A key of the name alone is a user waypoint's, whatever class the found one had.
   vdb::WaypointId_t copy(key.GetName());
   database.MakeDistinctWaypointId(copy);
-  const vdb::Waypoint_t record = *waypoint;
-  database.InsertWaypoint(copy, record);
+  vdb::Waypoint_t record = *waypoint;
+  // A new waypoint: made now, not when the found one was last changed.
+  const bool inserted = database.InsertNewWaypoint(copy, record) != database.GetWaypoints().end();
+  glo::Assert(inserted, __FILE__, __LINE__);
   return copy;
 }
 

@@ -25,7 +25,7 @@ namespace vd {
 class MapWindow_t;
 
 // A new user waypoint with the waypoint's record under a free name like
-// its own, inserted with the transaction left open.
+// its own, stamped as made now, inserted with the transaction left open.
 vdb::WaypointId_t CopyAsNewUserWaypoint(vdb::Database_t& database, const vdb::WaypointId_t& key);
 
 // The waypoint dialog for a waypoint made from the place (a new user

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -35,6 +36,7 @@
 #include "mpl/MPL_MapDirectory.h"
 #include "VD_PackFiles.h"
 #include "WIN_TestSupport.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_ResourceModule.h"
@@ -94,6 +96,39 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
     Click(d, button);
     return listed;
   }
+  static void Raise(wxDialog& d) { vdapptest::RaiseDialog(d); }
+  void RealClick(wxWindow& control) { vdapptest::ClickMiddle(m_input, control); }
+  // A click in the field, what it holds selected and the text typed over it.
+  void TypeInto(wxTextCtrl& field, const std::string& text) {
+    m_input.Click(field, wxPoint(10, field.GetClientSize().GetHeight() / 2));
+    m_input.Stroke('a', wxMOD_CONTROL);
+    m_input.PostText(text);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return field.GetValue() == text; })) << field.GetValue();
+  }
+  // "Select..." of the page clicked, the text typed into the street dialog,
+  // which lists the names it begins, and its OK clicked: the first is taken.
+  std::vector<std::wstring> TypeStreet(wxDialog& d, int button, const std::string& text) {
+    std::vector<std::wstring> listed;
+    wxWindow* select = Page(d).FindWindow(button);
+    EXPECT_NE(select, nullptr) << button;
+    if (select == nullptr) return listed;
+    const int shown = vdapptest::WhenOpenedOver(d, [&] { RealClick(*select); }, [&](wxDialog& s) {
+      TypeInto(vdwx::FindControl<wxTextCtrl>(s, fnd::SpellNFindBase_t::kIdText), text);
+      // The list follows the text after a pause in the typing.
+      auto& list = vdwx::FindControl<wxListBox>(s, fnd::SpellNFindBase_t::kIdList);
+      EXPECT_TRUE(vdtest::PumpUntil([&] {
+        return list.GetCount() > 0 && list.GetString(0).Lower().StartsWith(wxString(text).Lower());
+      }));
+      for (unsigned i = 0; i < list.GetCount(); ++i) listed.push_back(list.GetString(i).ToStdWstring());
+      RealClick(vdwx::FindControl<wxButton>(s, wxID_OK));
+      if (s.IsModal()) {
+        ADD_FAILURE() << "a click on the street dialog's OK left it open";
+        s.EndModal(wxID_CANCEL);
+      }
+    });
+    EXPECT_EQ(shown, 1) << "no street dialog";
+    return listed;
+  }
   // The pages have controls of the same ids: each is looked for on the
   // active page.
   static wxWindow& Page(wxDialog& d) { return dynamic_cast<fnd::NameDialog_t&>(d).GetActivePage(); }
@@ -116,12 +151,14 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
     return false;
   }
 
+  vdtest::RealInput_t m_input;
   TownProduct_t m_town;
   vd::MainFrame_t* m_frame = nullptr;
   std::unique_ptr<vd::UserDataDialogsIntf_t> m_recorded;
 };
 
 TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddressAndOkCentresTheMapOnIt) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
   vd::MapWindow_t& window = Open();
   // Where the town's description puts 123 MAIN ST: on the odd side of the
   // west part (101 to 199 from lon 0x1F0000 to 0x200000 at lat 0x100000),
@@ -129,26 +166,33 @@ TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddre
   const geo::Position_t house(0x100000 - 512, 0x1F0000 + 0x10000 * 22 / 98);
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              Raise(d);
               ASSERT_EQ(dialog.GetActivePage().GetPageType(), fnd::NameAddressPage_t::kPageType);
               EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"< Please select a street >");
-              Click(d, fnd::NamePageIntf_t::kIdFind);
+              RealClick(*Page(d).FindWindow(fnd::NamePageIntf_t::kIdFind));
               EXPECT_TRUE(Told(L"Please select a street name."));
               EXPECT_EQ(dialog.GetResults().Size(), 0u);
               // The same name in several maps is listed once.
-              const std::vector<std::wstring> listed = SelectStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "main");
+              const std::vector<std::wstring> listed = TypeStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "main");
               ASSERT_FALSE(listed.empty());
               EXPECT_EQ(listed.front(), L"Main St");
               EXPECT_EQ(std::count(listed.begin(), listed.end(), L"Main St"), 1);
               EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"Main St");
-              vdwx::FindControl<wxTextCtrl>(Page(d), fnd::NameAddressPage_t::kIdNumber).SetValue("123");
-              Click(d, fnd::NamePageIntf_t::kIdFind);
+              TypeInto(vdwx::FindControl<wxTextCtrl>(Page(d), fnd::NameAddressPage_t::kIdNumber), "123");
+              RealClick(*Page(d).FindWindow(fnd::NamePageIntf_t::kIdFind));
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
               ASSERT_GE(dialog.GetResults().Size(), 1u);
               const fnd::ResultIntf_t& found = *dialog.GetResults().At(0);
               EXPECT_NE(found.GetName().find(L"123"), std::wstring::npos) << glo::ToUtf8(found.GetName());
               EXPECT_TRUE(Near(found.GetPosition(), house, 1))
                   << found.GetPosition().GetLatitude() << " " << found.GetPosition().GetLongitude();
-              EXPECT_TRUE(vdwx::FindControl<wxButton>(d, wxID_OK).IsEnabled());
-              vdwx::ClickButton(d, wxID_OK);
+              auto& ok = vdwx::FindControl<wxButton>(d, wxID_OK);
+              EXPECT_TRUE(ok.IsEnabled());
+              RealClick(ok);
+              if (d.IsModal()) {
+                ADD_FAILURE() << "a click on OK left the dialog open";
+                dialog.EndModal(wxID_CANCEL);
+              }
             }),
             1);
   EXPECT_TRUE(Near(window.GetCenter(), house, 16)) << window.GetCenter().GetLatitude() << " " << window.GetCenter().GetLongitude();
@@ -157,6 +201,42 @@ TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddre
   EXPECT_EQ(settings.nameType.Get(), fnd::NameAddressPage_t::kPageType);
   EXPECT_EQ(settings.firstStreetFullName.Get(), L"MAIN ST");
   EXPECT_EQ(settings.streetNumber.Get(), L"123");
+}
+
+TEST_F(FindAddressWindow, EndToEndTwoStreetsSelectedAndFindListTheirIntersectionAndOkCentresTheMapOnIt) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  vd::MapWindow_t& window = Open();
+  // MAIN ST's two parts and ELM ST meet there (the ramp named ELM ST does not count).
+  const geo::Position_t crossing(0x100000, 0x200000);
+  fnd::Registry_t::Instance().nameType.Set(fnd::NameIntersectionPage_t::kPageType);
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              Raise(d);
+              ASSERT_EQ(dialog.GetActivePage().GetPageType(), fnd::NameIntersectionPage_t::kPageType);
+              TypeStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "main");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"Main St");
+              // Find without the second street asks for it.
+              vdapptest::Boxes().clear();
+              RealClick(*Page(d).FindWindow(fnd::NamePageIntf_t::kIdFind));
+              EXPECT_TRUE(Told(L"Please select a street name."));
+              TypeStreet(d, fnd::NameStreetPage_t::kIdSecondSelect, "elm");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdSecondStreet), L"Elm St");
+              RealClick(*Page(d).FindWindow(fnd::NamePageIntf_t::kIdFind));
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
+              ASSERT_GE(dialog.GetResults().Size(), 1u);
+              EXPECT_TRUE(Near(dialog.GetResults().At(0)->GetPosition(), crossing, 1));
+              RealClick(vdwx::FindControl<wxButton>(d, wxID_OK));
+              if (d.IsModal()) {
+                ADD_FAILURE() << "a click on OK left the dialog open";
+                dialog.EndModal(wxID_CANCEL);
+              }
+            }),
+            1);
+  EXPECT_TRUE(Near(window.GetCenter(), crossing, 16));
+  const fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  EXPECT_EQ(settings.nameType.Get(), fnd::NameIntersectionPage_t::kPageType);
+  EXPECT_EQ(settings.firstStreetFullName.Get(), L"MAIN ST");
+  EXPECT_EQ(settings.secondStreetFullName.Get(), L"ELM ST");
 }
 
 TEST_F(FindAddressWindow, TheTwoPagesShareTheFirstStreetAndThePlaceAndTheIntersectionIsWhereTheRoadsMeet) {

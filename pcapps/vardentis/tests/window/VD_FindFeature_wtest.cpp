@@ -20,6 +20,7 @@
 #include "VD_MapToolTest.h"
 #include "mapview/VD_MapWindow.h"
 #include "VD_Pump.h"
+#include "VD_TestBoxes.h"
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_ComboItems.h"
 #include "fndw/FND_NameFeaturePages.h"
@@ -278,6 +279,56 @@ TEST_F(FindFeatureWindow, BothCityPagesKeepTheirCityInFeatureCityNameTheFeatureP
   // Nothing was found: the registry keeps what the dialog started with.
   EXPECT_EQ(settings.featureCityName.Get(), L"spr");
   settings.featureCityName.Set(std::wstring());
+}
+
+}  // namespace
+
+namespace {
+
+// The keyboard's way through the Feature page: Tab from where the dialog
+// puts the focus to the name field, the name typed, then Find reached by
+// Tab and pressed with the space bar, or Return struck in the name field.
+TEST_F(FindFeatureWindow, ReachedByTheKeyboardFindListsTheTypedFeatureAsAClickDoes) {
+  InstallPointProduct();
+  Open(kPointProduct);
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  for (const bool byTab : {true, false}) {
+    SCOPED_TRACE(byTab ? "Tab to Find, space" : "Return in the name field");
+    ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+                auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+                vdapptest::RaiseDialog(d);
+                dialog.SelectPage(fnd::kFirstFeatureType);
+                vdtest::PumpFor(200);
+                fnd::NamePageIntf_t& page = dialog.GetActivePage();
+                auto& name = vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName);
+                wxWindow* find = page.FindWindow(fnd::NamePageIntf_t::kIdFind);
+                const auto tabTo = [&](wxWindow* target) {
+                  for (int i = 0; i < 12 && wxWindow::FindFocus() != target; ++i) {
+                    input.Stroke(WXK_TAB);
+                    vdtest::PumpFor(100);
+                  }
+                  return wxWindow::FindFocus() == target;
+                };
+                ASSERT_TRUE(tabTo(&name)) << "Tab never reached the name field";
+                input.PostText("caf");
+                EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue() == "caf"; })) << name.GetValue();
+                if (byTab) {
+                  ASSERT_TRUE(tabTo(find)) << "Tab never reached Find";
+                  EXPECT_EQ(name.GetValue(), "caf") << "leaving the field by Tab changed the name";
+                  input.Stroke(' ');
+                } else {
+                  input.Stroke(WXK_RETURN);
+                }
+                EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
+                ASSERT_EQ(dialog.GetResults().Size(), 1u);
+                EXPECT_EQ(dialog.GetResults().At(0)->GetName(), L"Cafe");
+                EXPECT_EQ(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"Cafe");
+                EXPECT_TRUE(d.IsShown()) << "the keys ran Find, not the dialog's OK";
+                vdwx::ClickButton(d, wxID_CANCEL);
+              }),
+              1);
+  }
 }
 
 }  // namespace

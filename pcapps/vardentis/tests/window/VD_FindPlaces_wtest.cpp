@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
 #include "WIN_TestSupport.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -559,6 +561,71 @@ TEST_F(FindPlacesWindow, AProductWithoutASearchIndexWhoseBasemapHasCitiesOffersT
   EXPECT_EQ(settings.nameType.Get(), fnd::NameMdbCityPage_t::kPageType);
   EXPECT_EQ(settings.featureCityName.Get(), L"a");
   settings.featureCityName.Set(std::wstring());
+}
+
+}  // namespace
+
+namespace {
+
+// The found-place form as a user reaches it: the name typed, Find, Make
+// Waypoint... and the waypoint dialog's OK, each a real click. A found
+// document waypoint gives a new user waypoint made now; the found one
+// stays as it was.
+TEST_F(FindPlacesWindow, EndToEndMakeWaypointOfAFoundWaypointByRealClicksMakesANewUserWaypointStampedNow) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  Open();
+  const geo::Position_t far(0x11800000, 0x0B000000);
+  vdb::Waypoint_t original(far);
+  original.comment = L"found";
+  Db().InsertWaypoint(Wpt(L"ALPHA"), original);
+  Db().EndTransaction();
+  ASSERT_FALSE(Db().FindWaypoint(Wpt(L"ALPHA"))->modifiedTime.IsSet());
+  const auto click = [&](wxWindow& control) { vdapptest::ClickMiddle(input, control); };
+  std::wstring shownName, shownTitle;
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              vdapptest::RaiseDialog(d);
+              auto& name = vdwx::FindControl<wxTextCtrl>(d, fnd::NameWaypointPage_t::kIdName);
+              input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
+              input.Stroke('a', wxMOD_CONTROL);
+              input.PostText("alpha");
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue().Upper() == "ALPHA"; })) << name.GetValue();
+              click(*dialog.GetActivePage().FindWindow(fnd::NamePageIntf_t::kIdFind));
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
+              auto& make = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdMakeWaypoint);
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return make.IsEnabled(); })) << "no result selected";
+              const int shown = vdapptest::WhenOpenedOver(d, [&] { click(make); }, [&](wxDialog& w) {
+                shownTitle = w.GetTitle().ToStdWstring();
+                shownName = vdwx::FindControl<wxTextCtrl>(w, vd::WaypointDialog_t::kName).GetValue().ToStdWstring();
+                click(vdwx::FindControl<wxButton>(w, vd::WaypointDialog_t::kOk));
+                if (w.IsModal()) {
+                  ADD_FAILURE() << "a click on the waypoint dialog's OK left it open";
+                  w.EndModal(wxID_CANCEL);
+                }
+              });
+              EXPECT_EQ(shown, 1) << "Make Waypoint... opened no waypoint dialog";
+              click(vdwx::FindControl<wxButton>(d, wxID_CANCEL));
+              if (d.IsModal()) {
+                ADD_FAILURE() << "a click on Cancel left Find Places open";
+                dialog.EndModal(wxID_CANCEL);
+              }
+            }),
+            1);
+  EXPECT_EQ(shownTitle, L"Waypoint Properties");
+  ASSERT_EQ(Db().GetWaypoints().size(), 2u);
+  const vdb::Waypoint_t* found = Db().FindWaypoint(Wpt(L"ALPHA"));
+  ASSERT_NE(found, nullptr);
+  EXPECT_TRUE(*found == original) << "the found waypoint changed";
+  EXPECT_FALSE(found->modifiedTime.IsSet());
+  for (const auto& [key, waypoint] : Db().GetWaypoints()) {
+    if (key == Wpt(L"ALPHA")) continue;
+    EXPECT_EQ(key.GetName().GetText(), shownName) << "the dialog showed another waypoint than the one made";
+    EXPECT_TRUE(key.IsUserWaypoint());
+    EXPECT_EQ(waypoint.position, far);
+    EXPECT_EQ(waypoint.comment, L"found");
+    EXPECT_TRUE(waypoint.modifiedTime.IsSet()) << "a new waypoint is stamped as made now";
+  }
 }
 
 }  // namespace
