@@ -8,6 +8,7 @@
 #include <wx/popupwin.h>
 #include <wx/scrolbar.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_DropDownEditCore.h"
@@ -66,12 +67,14 @@ wxRect PlaceDropDown(const wxRect& owner, const wxSize& size, const wxRect& scre
 
 // GTK is reached through the process's own symbols: the build has the
 // toolkit's libraries but not GTK's headers. Without them the pop-up keeps
-// the toolkit's own stacking.
+// the toolkit's own stacking and grabs.
 struct Gtk_t {
   using GetWindow_t = void* (*)(void*);
-  using Raise_t = void (*)(void*);
+  using Object_t = void (*)(void*);
   GetWindow_t getWindow = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  Raise_t raise = reinterpret_cast<Raise_t>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+  Object_t raise = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
+  Object_t grabAdd = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gtk_grab_add"));
+  Object_t grabRemove = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gtk_grab_remove"));
 };
 
 const Gtk_t& Gtk() {
@@ -87,6 +90,20 @@ void RaiseOnScreen(wxPopupWindow& popup) {
   const Gtk_t& gtk = Gtk();
   if (gtk.getWindow == nullptr || gtk.raise == nullptr || popup.GetHandle() == nullptr) return;
   if (void* window = gtk.getWindow(popup.GetHandle())) gtk.raise(window);
+}
+
+// A modal dialog's grab sends the mouse meant for any other window of the
+// program to the dialog; while the grid is open it holds the grab above the
+// dialog's, and gives it back when it closes.
+bool AddGrab(wxPopupWindow& popup) {
+  const Gtk_t& gtk = Gtk();
+  if (gtk.grabAdd == nullptr || gtk.grabRemove == nullptr || popup.GetHandle() == nullptr) return false;
+  gtk.grabAdd(popup.GetHandle());
+  return true;
+}
+
+void RemoveGrab(wxPopupWindow& popup) {
+  if (popup.GetHandle() != nullptr) Gtk().grabRemove(popup.GetHandle());
 }
 
 wxRect ScreenAreaOf(const wxWindow* window) {
@@ -167,6 +184,9 @@ class ImageSelectorDropDown_t::OutsideClicks_t : public wxEventFilter {
 
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
+    // Under the grid's grab a click elsewhere in the program reaches only
+    // the pop-up, which the toolkit tells as a loss of focus.
+    if (type == wxEVT_KILL_FOCUS && event.GetEventObject() == m_dropDown.m_popup) m_dropDown.OnClickUnderGrab();
     if (type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_UP) return Event_Skip;
     return m_dropDown.OnProgramMouse(static_cast<wxMouseEvent&>(event)) ? Event_Processed : Event_Skip;
   }
@@ -197,11 +217,21 @@ ImageSelectorDropDown_t::ImageSelectorDropDown_t(wxPopupWindow* popup, ImageSele
   m_bar->Bind(wxEVT_SCROLL_PAGEUP, &ImageSelectorDropDown_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_PAGEDOWN, &ImageSelectorDropDown_t::OnScroll, this);
   m_bar->Bind(wxEVT_SCROLL_THUMBTRACK, &ImageSelectorDropDown_t::OnScroll, this);
+  Bind(wxEVT_CHAR_HOOK, &ImageSelectorDropDown_t::OnKey, this);
+  Bind(wxEVT_KEY_DOWN, &ImageSelectorDropDown_t::OnKey, this);
   m_hideTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Hide(); });
   m_outside = std::make_unique<OutsideClicks_t>(*this);
 }
 
-ImageSelectorDropDown_t::~ImageSelectorDropDown_t() { m_hideTimer.Stop(); }
+ImageSelectorDropDown_t::~ImageSelectorDropDown_t() {
+  m_hideTimer.Stop();
+  ReleaseGrab();
+}
+
+void ImageSelectorDropDown_t::ReleaseGrab() {
+  if (m_grabbed) RemoveGrab(*m_popup);
+  m_grabbed = false;
+}
 
 bool ImageSelectorDropDown_t::IsOpen() const { return m_popup->IsShown(); }
 
@@ -215,6 +245,9 @@ void ImageSelectorDropDown_t::ShowAt(int image) {
   UpdateScrollBar();
   Refresh();
   if (!m_popup->IsShown()) m_popup->Show();
+  // A click that opened it takes the grab once its button is up, so that
+  // the selector has its button-up.
+  if (!m_grabbed && !wxGetMouseState().LeftIsDown()) m_grabbed = AddGrab(*m_popup);
   RaiseOnScreen(*m_popup);
   // The click that opened it raises its dialog once the click is handled.
   CallAfter([this] {
@@ -224,6 +257,7 @@ void ImageSelectorDropDown_t::ShowAt(int image) {
 
 void ImageSelectorDropDown_t::Hide() {
   m_hideTimer.Stop();
+  ReleaseGrab();
   m_popup->wxWindow::Hide();
 }
 
@@ -232,6 +266,7 @@ bool ImageSelectorDropDown_t::OnProgramMouse(wxMouseEvent& event) {
   auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
   if (window == nullptr) return false;
   const wxEventType type = event.GetEventType();
+  if (type == wxEVT_LEFT_UP && !m_grabbed) m_grabbed = AddGrab(*m_popup);
   const wxPoint screen = window->ClientToScreen(event.GetPosition());
   if (type == wxEVT_LEFT_UP && window != m_owner) {
     // The selector's button pops up wherever the mouse button is let go.
@@ -246,6 +281,30 @@ bool ImageSelectorDropDown_t::OnProgramMouse(wxMouseEvent& event) {
   Send(kDropDownClosedOutside);
   Hide();
   return true;
+}
+
+void ImageSelectorDropDown_t::OnClickUnderGrab() {
+  if (!IsOpen() || !m_grabbed || !wxGetMouseState().LeftIsDown()) return;
+  const wxPoint screen = wxGetMousePosition();
+  if (m_owner->GetScreenRect().Contains(screen)) {
+    // The selector's own click, which closes it there.
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetEventObject(m_owner);
+    down.SetPosition(m_owner->ScreenToClient(screen));
+    down.SetLeftDown(true);
+    m_owner->GetEventHandler()->ProcessEvent(down);
+    return;
+  }
+  Send(kDropDownClosedOutside);
+  Hide();
+}
+
+// Under the grid's grab the keys come to the grid: the selector handles
+// them as its own.
+void ImageSelectorDropDown_t::OnKey(wxKeyEvent& event) {
+  wxKeyEvent forwarded(event);
+  forwarded.SetEventObject(m_owner);
+  if (!m_owner->GetEventHandler()->ProcessEvent(forwarded)) event.Skip();
 }
 
 void ImageSelectorDropDown_t::UpdateScrollBar() {

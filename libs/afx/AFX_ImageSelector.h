@@ -94,6 +94,8 @@ class ImageSelectorDropDown_t : public WheelSupportWindow_t {
   // A mouse button anywhere in the program while open: true when the
   // drop-down took it (a click outside closes it).
   bool OnProgramMouse(wxMouseEvent& event);
+  void OnClickUnderGrab();
+  void ReleaseGrab();
   void Send(int code);
   void UpdateScrollBar();
   void OnPaint(wxPaintEvent& event);
@@ -101,6 +103,7 @@ class ImageSelectorDropDown_t : public WheelSupportWindow_t {
   void OnLeftDown(wxMouseEvent& event);
   void OnLeftUp(wxMouseEvent& event);
   void OnScroll(wxScrollEvent& event);
+  void OnKey(wxKeyEvent& event);
 
   wxPopupWindow* m_popup;
   ImageSelector_t* m_owner;
@@ -109,6 +112,7 @@ class ImageSelectorDropDown_t : public WheelSupportWindow_t {
   wxScrollBar* m_bar = nullptr;
   wxTimer m_hideTimer;
   std::unique_ptr<OutsideClicks_t> m_outside;
+  bool m_grabbed = false;  // the pop-up holds the toolkit's grab
 };
 
 class ImageSelector_t : public ImageViewer_t, public ImageSelectorLogic_t {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/panel.h>
@@ -173,16 +174,17 @@ struct ModalSelector_t {
   }
   // Runs the test in the shown dialog, brought to the front and given the
   // keyboard as a window manager gives it a new dialog; then closes it.
-  void Run(const wxPoint& dialogAt, const std::function<void(vdtest::RealInput_t&)>& test) {
+  // Answers how the dialog ended.
+  int Run(const wxPoint& dialogAt, const std::function<void(vdtest::RealInput_t&)>& test) {
     vdwx::WhenModalDialogShows([&](wxDialog& shown) {
       shown.Move(dialogAt);
       shown.Raise();
       vdtest::PumpFor(200);
       vdtest::RealInput_t input;
       if (input.IsReady()) test(input);
-      shown.EndModal(wxID_CANCEL);
+      if (shown.IsModal()) shown.EndModal(wxID_CANCEL);
     });
-    dialog.ShowModal();
+    return dialog.ShowModal();
   }
   afx::ImageSelectorDropDown_t& DropDown() { return *selector->GetDropDown(); }
   wxWindow& Popup() { return *DropDown().GetPopup(); }
@@ -270,4 +272,47 @@ TEST(ImageSelectorRealInput, WithoutRoomBelowTheGridOpensAboveAndInsideTheScreen
     input.Click(f.dialog, wxPoint(150, 100));
     EXPECT_TRUE(vdtest::PumpUntil([&] { return !f.DropDown().IsOpen(); }, 2000));
   });
+}
+
+TEST(ImageSelectorRealInput, AClickOnACellInAModalDialogChoosesItClosesTheGridAndLeavesTheDialogTheMouse) {
+  if (!vdtest::RealInput_t().IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  ModalSelector_t f(wxPoint(300, 10));
+  f.selector->SetImageIndex({3, 0});
+  auto* ok = new wxButton(&f.dialog, wxID_OK, "OK", wxPoint(380, 240));
+  const int ended = f.Run(wxPoint(20, 20), [&](vdtest::RealInput_t& input) {
+    f.ClickButton(input);
+    ASSERT_TRUE(vdtest::PumpUntil([&] { return f.DropDown().IsOpen(); }, 2000));
+    vdtest::PumpFor(100);
+    // Marine holds images 0 to 19, eight to a row: image 10 is the third of
+    // its second row of images.
+    const afx::ImageSelectorGroup_t& marine = f.selector->GetGrid().GetGroups().at(0);
+    wxRect cell;
+    for (const auto& [position, rect] : marine.GetCellRects())
+      if (marine.GetItem(marine.CellOf(position)).image == 10) cell = rect;
+    ASSERT_FALSE(cell.IsEmpty()) << "image 10 is not painted";
+    const wxImage grid = input.GrabClient(f.DropDown());
+    ASSERT_TRUE(grid.IsOk());
+    EXPECT_EQ(grid.GetBlue(cell.GetLeft() + 10, cell.GetTop() + 10), 10 * 8) << "the screen shows image 10 there";
+
+    input.Click(f.DropDown(), cell.GetPosition() + wxPoint(10, 10));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return !f.DropDown().IsOpen(); }, 2000)) << "the chosen cell closes the grid";
+    vdtest::PumpFor(100);
+    EXPECT_EQ(f.selector->GetImage(), 10);
+    EXPECT_EQ(f.changes, 1);
+
+    // Opened again, a click on its own button closes it with no change.
+    f.ClickButton(input);
+    ASSERT_TRUE(vdtest::PumpUntil([&] { return f.DropDown().IsOpen(); }, 2000));
+    vdtest::PumpFor(100);
+    f.ClickButton(input);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return !f.DropDown().IsOpen(); }, 2000)) << "its button closes it";
+    vdtest::PumpFor(50);
+    EXPECT_EQ(f.selector->GetImage(), 10);
+
+    // The dialog has the mouse again: its OK button ends it.
+    input.Click(*ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return !f.dialog.IsModal(); }, 2000)) << "a click on OK ends the dialog";
+  });
+  EXPECT_EQ(ended, wxID_OK);
+  EXPECT_EQ(f.changes, 1);
 }
