@@ -1594,6 +1594,10 @@ int MDB_route_apply_step_cost(MDB_route_result* result, MDB_route_ctx* ctx, MDB_
 // Splits each kind-21 step of crossing types 1-4 into the crossing point
 // and the continuation: 0, or 2 when the steps would reach `work_end`.
 int MDB_route_split_crossings(MDB_route_result* result, const void* work_end);
+// Where the route turns onto or off a fast road of the bridge map (a turn
+// of kind 2, 3, 5 or 6 there, from or onto speed class 5 and above), the
+// turn becomes kind 17, with bit 6 when it leaves the fastest classes. 0.
+int MDB_route_mark_bridge_turns(MDB_route_result* result, MDB_route_ctx* ctx);
 
 // Turns the extracted path (steps with map, node, road, direction, class
 // and raw length) into the route: manoeuvres, crossing records, junction
