@@ -976,8 +976,7 @@ bool MDB_route_snap_end(MDB_route_request* request, MDB_route_snap_record* recor
 // work memory (close it with MDB_route_bridge_close); *direct is 1 when the
 // start's and the goal's maps connect without it. The request's start and
 // goal descriptors hold their NOD files, whatever the status, until the
-// caller releases them (MDB_route_desc_release). A map's coverage beyond its
-// item's bounds is not tested.
+// caller releases them (MDB_route_desc_release).
 int MDB_route_choose_maps(MDB_route_request* request, MDB_route_map_item* bridge_item,
                           MDB_work_area_tag_type** bridge, std::uint8_t* bridge_open,
                           std::uint8_t* direct, MDB_route_item_filter_fn filter, void* filter_ctx);
