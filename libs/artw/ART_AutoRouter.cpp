@@ -10,6 +10,8 @@
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapStateSaver.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_Progress.h"
@@ -259,6 +261,25 @@ void AutoRouter_t::InvertRoute() {
   RouteAllLegs();
 }
 
+namespace {
+
+// The map-information flag of a map whose coverage is its background areas
+// rather than its bounds (the header's first TRE flag).
+constexpr std::uint32_t kCoverageAreasFlag = 0x20;
+
+// Whether a background area of the map lies at the position.
+bool CoversPosition(mpl::Map_t& map, const geo::Position_t& position) {
+  mpl::MapStateSaver_t saver(map);
+  mpl::Criteria_t criteria = map.MakeAreaCriteria();
+  criteria.resolution = 24;
+  criteria.searchArea = geo::Box_t(position, position);
+  criteria.filter = mpl::GetBackgroundAreaFilter();
+  const auto found = map.FindAreas(criteria);
+  return !(found.begin() == found.end());
+}
+
+}  // namespace
+
 glo::Optional_t<unsigned long> AutoRouter_t::FindRoutableMap(const geo::Position_t& position,
                                                             mpl::MapFactory_t& factory) {
   if (!factory.GetBaseMap().IsOpen()) return {};
@@ -274,6 +295,8 @@ glo::Optional_t<unsigned long> AutoRouter_t::FindRoutableMap(const geo::Position
     }
     const geo::Box_t bounds = map.GetBounds();
     if (bounds.IsEmpty() || !bounds.ContainsPosition(position) || !IsRoutableMap(map)) continue;
+    // Inside its bounds such a map may still hold no data at the position.
+    if ((map.GetMapInfo().flags & kCoverageAreasFlag) && !CoversPosition(map, position)) continue;
     return static_cast<unsigned long>(map.GetMapId());
   }
   return {};

@@ -2004,6 +2004,12 @@ bool MDB_segment_intersect(const scposn_type* seg1, const scposn_type* seg2, scp
 
 int MDB_first_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
                       MDB_point_detail_type* detail);
+// Whether an area of `filter` at the map's lowest level holds the position
+// (a map whose data some areas bound inside its bounds): 0 with the area
+// in `area`, 3 when none does, or a read status. The map's search
+// (rectangles, level, area filter and enumeration) is as it was.
+int MDB_map_coverage_test(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area,
+                          mpl::FeatureTypeFilter_t* filter);
 int MDB_next_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
                      MDB_point_detail_type* detail);
 int MDB_areas_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,

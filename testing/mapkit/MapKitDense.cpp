@@ -136,6 +136,14 @@ std::string Name(DenseRandom& rnd, const char* const* kinds, int kindCount) {
   return std::string(kNames[rnd.In(0, 19)]) + " " + kinds[rnd.In(0, kindCount - 1)];
 }
 
+// The background area (0x4B) over a box.
+DenseObject CoverageArea(const DenseBox& b) {
+  DenseObject background;
+  background.type = 0x4B;
+  background.points = {{b.south, b.west}, {b.north, b.west}, {b.north, b.east}, {b.south, b.east}};
+  return background;
+}
+
 // Fills one cell of a detail map with about `scale` times the tile's
 // numbers of objects; `unit` is the level's unit in map units.
 void FillDetailCell(DenseCell& cell, DenseRandom& rnd, DenseLabels& labels, double scale) {
@@ -144,10 +152,7 @@ void FillDetailCell(DenseCell& cell, DenseRandom& rnd, DenseLabels& labels, doub
   const int lines = static_cast<int>(std::lround(600 * scale));
   const int points = static_cast<int>(std::lround(150 * scale));
   const DenseBox& b = cell.box;
-  DenseObject background;
-  background.type = 0x4B;
-  background.points = {{b.south, b.west}, {b.north, b.west}, {b.north, b.east}, {b.south, b.east}};
-  cell.areas.push_back(background);
+  cell.areas.push_back(CoverageArea(b));
   for (int i = 1; i < areas; ++i) {
     DenseObject a = RandomArea(rnd, b, unit, 3, 24);
     a.type = kAreaTypes[rnd.In(0, static_cast<int>(sizeof kAreaTypes) - 1)];
@@ -765,17 +770,20 @@ DenseProduct GenerateDense(const DenseOptions& o) {
           cell.box.west = kDenseWest + (col * o.cellsAcross + c) * kDenseCell;
           cell.box.east = cell.box.west + kDenseCell;
           if (!o.routable) FillDetailCell(cell, rnd, labels, o.density);
+          else if (o.coverageAreas && (index != 0 || r != 0 || c != 0)) cell.areas.push_back(CoverageArea(cell.box));
           cells.push_back(std::move(cell));
         }
       }
       const DenseCell upper = Thinned(cells, Union(cells), 8);
       DenseMap map = BuildDenseMap(kDenseFirstDetailId + static_cast<std::uint32_t>(index), detailBits, upper, cells, labels);
+      if (o.routable && o.coverageAreas) map.map.tre.flags |= 1u;
       if (o.routable) {
         const int lines = o.cellsAcross * o.streetsPerCell;
         const bool neighbour[4] = {row > 0, col + 1 < o.mapsAcross, row + 1 < o.mapsAcross, col > 0};
         map.network = o.detailRoads ? o.detailRoads(map.box, row, col)
                                     : DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell,
                                                        row * lines, col * lines, 3, neighbour, EveryLine);
+        if (o.coverageAreas) map.network.subdivisionAreas = map.subdivisionAreas;
         map.placed = AddClassicNetwork(map.map, map.network);
       }
       if (index == centre) {

@@ -92,6 +92,11 @@ struct DenseOptions {
   // grid's box (without them the basemap carries none). Empty: the grid.
   std::function<ClassicNetwork(const DenseBox& box, int row, int column)> detailRoads{};
   std::function<ClassicNetwork(const DenseBox& grid)> bridgeRoads{};
+  // Routable: every detail map says it has coverage areas (TRE flags bit
+  // 0) and carries a background area (0x4B) over each of its cells but the
+  // north-west cell of the first map, which so lies inside that map's
+  // bounds and outside its coverage. Off: the product keeps its bytes.
+  bool coverageAreas = false;
   // The family's search index over the detail maps (DenseSearchIndex) with
   // its sort table, and the family files that name it: WriteDense then also
   // writes "dense.mdr.img" (the index "DENSEIDX.MDR" and "DENSEIDX.SRT"), the

@@ -32,9 +32,7 @@ const std::filesystem::path& WideGridStore() {
   static const std::filesystem::path folder = [] {
     mapkit::DenseOptions options = arttest::RoutableDenseOptions();
     options.mapsAcross = kAcross;
-    const std::filesystem::path d = vdtest::MakeTempDir("autoroute-wide");
-    mapkit::InstallDense(mapkit::GenerateDense(options), d / "maps", d / "machine.sqlite");
-    return d;
+    return arttest::InstallDenseFolder(options, "autoroute-wide");
   }();
   return folder;
 }

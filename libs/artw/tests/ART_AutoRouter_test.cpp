@@ -59,6 +59,17 @@ std::filesystem::path InstallOnce(bool routable) {
   return folder;
 }
 
+// The routable product whose detail maps say their coverage is their
+// background areas, with none over the first map.
+std::filesystem::path InstallCoverageOnce() {
+  static const std::filesystem::path folder = [] {
+    mapkit::DenseOptions options = arttest::RoutableDenseOptions();
+    options.coverageAreas = true;
+    return arttest::InstallDenseFolder(options, "autoroute-coverage");
+  }();
+  return folder;
+}
+
 void UseProduct(bool routable) { ASSERT_EQ(mapkit::UseMachineStore(InstallOnce(routable) / "machine.sqlite"), 0u); }
 
 // A position inside detail map (row, column) of the grid, at a fraction of
@@ -398,6 +409,20 @@ TEST_F(AutoRouterTest, FindRoutableMapNamesTheDetailMapThatHoldsThePosition) {
   EXPECT_EQ(art::AutoRouter_t::FindRoutableMap(InMap(0, 0), m_factory).Get(), mapkit::kDenseFirstDetailId);
   EXPECT_EQ(art::AutoRouter_t::FindRoutableMap(InMap(1, 1), m_factory).Get(), mapkit::kDenseFirstDetailId + 3);
   EXPECT_FALSE(art::AutoRouter_t::FindRoutableMap(geo::Position_t(0, 0), m_factory).IsSet());
+}
+
+// A map that says its coverage is its background areas is no answer where
+// none of them lies, though the position is inside its bounds; where one
+// lies it is, as a map without the flag is anywhere in its bounds.
+TEST(FindRoutableMap, AMapWithCoverageAreasIsTheAnswerOnlyWhereOneOfThemLies) {
+  ASSERT_EQ(mapkit::UseMachineStore(InstallCoverageOnce() / "machine.sqlite"), 0u);
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  factory.SetProduct(mapkit::kDenseProductKey);
+  factory.OpenBaseMap(InMap(0, 0), 24, L"");
+  EXPECT_FALSE(art::AutoRouter_t::FindRoutableMap(InMap(0, 0), factory).IsSet());
+  EXPECT_FALSE(art::AutoRouter_t::FindRoutableMap(InMap(0, 0, 0.1, 0.9), factory).IsSet());
+  EXPECT_EQ(art::AutoRouter_t::FindRoutableMap(InMap(0, 1), factory).Get(), mapkit::kDenseFirstDetailId + 1);
+  EXPECT_EQ(art::AutoRouter_t::FindRoutableMap(InMap(1, 1), factory).Get(), mapkit::kDenseFirstDetailId + 3);
 }
 
 // ---- The route commands ----

@@ -25,6 +25,15 @@ inline const mapkit::DenseProduct& RoutableDenseProduct() {
   return product;
 }
 
+// A product made with `options`, installed in a new folder named after
+// `name`; the folder (its maps in "maps", its machine store
+// "machine.sqlite").
+inline std::filesystem::path InstallDenseFolder(const mapkit::DenseOptions& options, const char* name) {
+  const std::filesystem::path folder = vdtest::MakeTempDir(name);
+  mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
+  return folder;
+}
+
 // The machine store the product is registered in.
 inline const std::filesystem::path& RoutableDenseStore() {
   static const std::filesystem::path store = [] {

@@ -83,21 +83,7 @@ int ProfileCovers(ProfileState& s, MDB_work_area_tag_type* ctx, const MDB_dem_le
     *covered = true;
     return MDB_OK;
   }
-  // The map's own search is borrowed and put back.
-  MDB_search_state_type& search = ctx->search;
-  const MDB_rect_type rect = search.rect, exclusion = search.exclusion;
-  const std::uint8_t level = search.current_level;
-  const MDB_enum_state_type state = search.area_state;
-  std::swap(search.area_filter, s.areaFilter);
-  search.current_level = ctx->tre.lowest_level;
-  const MDB_rect_type at{p.lat, p.lon, p.lat, p.lon};
-  MDB_set_search_box(ctx, &at);
-  const int st = MDB_first_area_at(ctx, &p, &s.area, 0x7FFF, nullptr);
-  std::swap(search.area_filter, s.areaFilter);
-  search.rect = rect;
-  search.exclusion = exclusion;
-  search.current_level = level;
-  search.area_state = state;
+  const int st = MDB_map_coverage_test(ctx, &p, &s.area, &s.areaFilter);
   s.areaMap = st == MDB_OK ? ctx->map_id : 0;
   *covered = st == MDB_OK;
   return st == MDB_ABSENT ? MDB_OK : st;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "mpl/eng/MDB_Internal.h"
 
@@ -241,6 +242,26 @@ int NextContaining(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_t
 int MDB_first_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,
                       MDB_point_detail_type* detail) {
   return NextContaining(ctx, p, area, mode, detail, true);
+}
+
+int MDB_map_coverage_test(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area,
+                          mpl::FeatureTypeFilter_t* filter) {
+  // The map's own search is borrowed and put back.
+  MDB_search_state_type& search = ctx->search;
+  const MDB_rect_type rect = search.rect, exclusion = search.exclusion;
+  const std::uint8_t level = search.current_level;
+  const MDB_enum_state_type state = search.area_state;
+  std::swap(search.area_filter, *filter);
+  search.current_level = ctx->tre.lowest_level;
+  const MDB_rect_type at{p->lat, p->lon, p->lat, p->lon};
+  MDB_set_search_box(ctx, &at);
+  const int st = MDB_first_area_at(ctx, p, area, 0x7FFF, nullptr);
+  std::swap(search.area_filter, *filter);
+  search.rect = rect;
+  search.exclusion = exclusion;
+  search.current_level = level;
+  search.area_state = state;
+  return st;
 }
 
 int MDB_next_area_at(MDB_work_area_tag_type* ctx, const scposn_type* p, MDB_poly_type* area, std::uint32_t mode,

@@ -671,6 +671,67 @@ int MDB_route_split_crossings(MDB_route_result* r, const void* work_end) {
   return MDB_OK;
 }
 
+namespace {
+
+// A road's speed class as the bridge map's road records give it; -1 when
+// the road cannot be read.
+int BridgeRoadSpeed(MDB_work_area_tag_type* bridge, std::uint32_t road) {
+  MDB_ulnk_hdr_type rec{};
+  if (MDB_route_net_road(static_cast<std::int32_t>(road), &rec, bridge, nullptr) != MDB_OK) return -1;
+  MDB_road_attr_type attr{};
+  if (MDB_net_road_attributes(bridge, &rec, &attr, nullptr, nullptr) != MDB_OK) return -1;
+  return attr.speed;
+}
+
+}  // namespace
+
+int MDB_route_mark_bridge_turns(MDB_route_result* r, MDB_route_ctx* c) {
+  if (!r || !c || !c->bridge_map || r->step_count == 0) return MDB_OK;
+  if (c->bridge_slot == 0xFFFF || !c->maps.slots || c->bridge_slot >= c->maps.max_maps) return MDB_OK;
+  const MDB_route_map_desc* d = c->maps.slots[c->bridge_slot];
+  if (!d) return MDB_OK;
+  const std::uint32_t bridge_id = d->map_id;
+  // A turn on the overview map is where the driver gets onto or off one of
+  // its fast roads, which a plain "turn right" would not tell; each road's
+  // speed is read once for the step before and the step itself.
+  std::uint32_t last_road = kNone24;
+  int last_speed = -1;
+  auto speed_of = [&](std::uint32_t road) {
+    if (road != last_road) {
+      last_road = road;
+      last_speed = BridgeRoadSpeed(c->bridge_map, road);
+    }
+    return last_speed;
+  };
+  std::uint32_t first = 1;
+  int start_speed = -1;
+  const MDB_route_end_point* start = c->ends[0];
+  if (c->starts_in_bridge[0] && start) {
+    first = 0;
+    const bool at_b = start->node_b >= 0 && static_cast<std::uint32_t>(start->node_b) == MDB_route_step_node(r->steps[0]);
+    start_speed = static_cast<int>((start->flags >> (at_b ? 19 : 12)) & 7);
+  }
+  for (std::uint32_t i = first; i < r->step_count; ++i) {
+    MDB_route_step& step = r->steps[i];
+    if (step.map_id != bridge_id) continue;
+    const std::uint8_t kind = MDB_route_step_kind(step);
+    if (kind != 2 && kind != 3 && kind != 5 && kind != 6) continue;
+    int before = -1;
+    if (i == 0) {
+      before = start_speed;
+    } else {
+      const MDB_route_step& prev = r->steps[i - 1];
+      if (prev.map_id == bridge_id && MDB_route_step_road(prev) != kNone24) before = speed_of(MDB_route_step_road(prev));
+    }
+    const std::uint32_t own_road = MDB_route_step_road(step);
+    const int own = own_road != kNone24 ? speed_of(own_road) : -1;
+    const std::uint8_t keep = step.manoeuvre & 0x20;
+    if (before > 4) step.manoeuvre = static_cast<std::uint8_t>(keep | 17 | (before > 5 ? 0x40 : 0));
+    else if (own > 4) step.manoeuvre = static_cast<std::uint8_t>(keep | 17);
+  }
+  return MDB_OK;
+}
+
 namespace mdb::route {
 namespace {
 
@@ -1134,6 +1195,7 @@ int AssembleFinish(Assembly& a, int status) {
   if (!status) {
     MDB_route_cancel_keeps(r);
     status = MDB_route_split_crossings(r, a.limit);
+    if (!status && c->bridge_map) status = MDB_route_mark_bridge_turns(r, c);
   }
   MDB_close_map(&s->far_map);
   MDB_poly_clear(&s->shape.poly);

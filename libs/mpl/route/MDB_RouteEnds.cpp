@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "mpl/MPL_FeatureTypeFilter.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/route/MDB_RouteInternal.h"
 
@@ -40,6 +41,19 @@ int OpenItem(MDB_work_area_tag_type* ctx, const MDB_route_map_item& item) {
   char name[sizeof item.name + 1] = {};
   std::memcpy(name, item.name, sizeof item.name);
   return MDB_open_map(ctx, name, nullptr, item.data_source);
+}
+
+// Whether the map open in `ctx` holds the position: inside its item's
+// bounds and, for a map whose data its background areas bound (first TRE
+// flag set, second clear), inside one of them.
+bool MapContains(MDB_work_area_tag_type* ctx, const MDB_route_map_item& item, const scposn_type& pos) {
+  if (!InRect(item.bounds, pos)) return false;
+  if ((ctx->tre.flags & 3) != 1) return true;
+  mpl::FeatureTypeFilter_t filter = mpl::GetBackgroundAreaFilter();
+  MDB_poly_type area{};
+  const bool inside = MDB_map_coverage_test(ctx, &pos, &area, &filter) == MDB_OK;
+  MDB_poly_clear(&area);
+  return inside;
 }
 
 bool SameProduct(const MDB_route_map_item& a, const MDB_route_map_item& b) {
@@ -235,7 +249,7 @@ bool MDB_route_snap_end(MDB_route_request* r, MDB_route_snap_record* rec, MDB_ro
     best = d;
     box = MDB_route_box_around(&pos, static_cast<std::int32_t>(std::min<std::uint32_t>(best, 0x7FFFFFFF)));
     q.radius = best / mdb::route::kUnitsPerMetre;
-    chosen_contains = mdb::route::InRect(item.bounds, pos);
+    chosen_contains = mdb::route::MapContains(bridge, item, pos);
     if (chosen_contains && !item.basemap) detail_contains = true;
     MDB_route_desc_release(out_desc);
     if (MDB_get_route_map_info(bridge, out_desc, true, false) != MDB_OK) return false;

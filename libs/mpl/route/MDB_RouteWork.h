@@ -976,8 +976,7 @@ bool MDB_route_snap_end(MDB_route_request* request, MDB_route_snap_record* recor
 // work memory (close it with MDB_route_bridge_close); *direct is 1 when the
 // start's and the goal's maps connect without it. The request's start and
 // goal descriptors hold their NOD files, whatever the status, until the
-// caller releases them (MDB_route_desc_release). A map's coverage beyond its
-// item's bounds is not tested.
+// caller releases them (MDB_route_desc_release).
 int MDB_route_choose_maps(MDB_route_request* request, MDB_route_map_item* bridge_item,
                           MDB_work_area_tag_type** bridge, std::uint8_t* bridge_open,
                           std::uint8_t* direct, MDB_route_item_filter_fn filter, void* filter_ctx);
@@ -1594,6 +1593,10 @@ int MDB_route_apply_step_cost(MDB_route_result* result, MDB_route_ctx* ctx, MDB_
 // Splits each kind-21 step of crossing types 1-4 into the crossing point
 // and the continuation: 0, or 2 when the steps would reach `work_end`.
 int MDB_route_split_crossings(MDB_route_result* result, const void* work_end);
+// Where the route turns onto or off a fast road of the bridge map (a turn
+// of kind 2, 3, 5 or 6 there, from or onto speed class 5 and above), the
+// turn becomes kind 17, with bit 6 when it leaves the fastest classes. 0.
+int MDB_route_mark_bridge_turns(MDB_route_result* result, MDB_route_ctx* ctx);
 
 // Turns the extracted path (steps with map, node, road, direction, class
 // and raw length) into the route: manoeuvres, crossing records, junction

@@ -23,15 +23,37 @@ namespace {
 
 constexpr std::int32_t kEndsRoadLat = 0x100000, kEndsWest = 0x1F8000;
 
-// A map of one east-west road at `lat` from kEndsWest 0xA000 units east.
-mapkit::Map RoadMap(const std::string& name, std::uint32_t id, std::int32_t lat) {
+// Whether a map says its data is bounded by its background areas, and
+// where its one area lies.
+enum class Coverage { kBounds, kAreaElsewhere, kAreaAtStart };
+
+// A map of one east-west road at `lat` from kEndsWest 0xA000 units east,
+// its coverage as `coverage` says: the area, where there is one,
+// a square of 64 x 60 units (of 256 map units) either round (dlat, dlon)
+// = (209, -64) from the lowest subdivision's centre, the start of a 500 m
+// row below, or east of it.
+mapkit::Map CoveredRoadMap(const std::string& name, std::uint32_t id, std::int32_t lat, Coverage coverage) {
   mapkit::Map m = mpltest::ThreeLevelMap();
   m.name = name;
   m.tre.mapId = id;
-  const mapkit::ClassicNetwork n = mpltest::OneRoutedRoad(
+  mapkit::ClassicNetwork n = mpltest::OneRoutedRoad(
       {{3, {{lat, kEndsWest}, {lat, kEndsWest + 0x5000}, {lat, kEndsWest + 0xA000}}, {true, false, false}}});
+  if (coverage != Coverage::kBounds) {
+    m.tre.flags |= 1u;
+    m.tre.areas.records = {{0x4B, 0}};
+    mapkit::ClassicPoly area;
+    area.type = 0x4B;
+    area.dlon = coverage == Coverage::kAreaAtStart ? -96 : 32;
+    area.dlat = 180;
+    area.deltas = {{64, 0}, {0, 60}, {-64, 0}};
+    n.subdivisionAreas = {{}, {}, mapkit::ClassicPolyRecord(area), {}};
+  }
   mapkit::AddClassicNetwork(m, n);
   return m;
+}
+
+mapkit::Map RoadMap(const std::string& name, std::uint32_t id, std::int32_t lat) {
+  return CoveredRoadMap(name, id, lat, Coverage::kBounds);
 }
 
 // Maps in memory files and the enumeration over their items.
@@ -115,12 +137,17 @@ TEST(RouteMapChoice, DetailRoadAgainstACloserBasemapRoad) {
     std::int32_t detail_m, base_m;
     bool detail_holds_start;
     bool expect_detail;
+    Coverage coverage = Coverage::kBounds;
   };
   const Row rows[] = {
       {"250 m against 100 m", 250, 100, true, true},
       {"500 m against 100 m, the detail map holds the start", 500, 100, true, true},
       {"500 m against 100 m, outside the detail map", 500, 100, false, false},
       {"the basemap no closer", 100, 150, true, true},
+      // A map whose areas bound its data holds the start only inside one.
+      {"500 m against 100 m, in the detail map's bounds outside its areas", 500, 100, true, false,
+       Coverage::kAreaElsewhere},
+      {"500 m against 100 m, inside the detail map's area", 500, 100, true, true, Coverage::kAreaAtStart},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -129,7 +156,8 @@ TEST(RouteMapChoice, DetailRoadAgainstACloserBasemapRoad) {
     MapWorld world;
     MDB_rect_type detail_bounds = kEverywhere;
     if (!row.detail_holds_start) detail_bounds.north = start.lat - 0x100;
-    const MDB_route_map_item detail = world.Add(RoadMap("DETAIL", 0x111, kEndsRoadLat), 0, detail_bounds);
+    const MDB_route_map_item detail =
+        world.Add(CoveredRoadMap("DETAIL", 0x111, kEndsRoadLat, row.coverage), 0, detail_bounds);
     const MDB_route_map_item base =
         world.Add(RoadMap("BASE", 0x222, start.lat - EndsUnits(row.base_m)), 1, kEverywhere);
     Choice c(world, start, goal);

@@ -263,4 +263,42 @@ TEST(RouteProducts, IntoTheBridgeMapACrossingHasType1WhateverTheProducts) {
   EXPECT_LT(seen.bridge_of_other_product, routed);  // and from the bridge map's own product
 }
 
+// On the bridge map every road is a motorway (speed class 7): a right or
+// left turn there is a turn onto or off a fast road, kind 17, and an exit
+// (bit 6) when the road it leaves is above speed class 5. No plain turn is
+// left on the bridge map's roads, and the detail maps keep theirs.
+TEST(RouteProducts, OnTheBridgeMapATurnFromAMotorwayIsAnExitOfKind17) {
+  mapkit::TwoProductsOptions o;
+  o.apart = true;
+  ProductsWorld w(o);
+  int exits = 0, detail_turns = 0;
+  for (const AcrossPair& p : AcrossPairs(w)) {
+    ProductsRoute r(w, p.start_lat, p.start_lon, p.goal_lat, p.goal_lon, 0);
+    ASSERT_EQ(r.status, 0);
+    const MDB_route_result* h = r.Result();
+    for (std::uint32_t i = 0; i < h->step_count; ++i) {
+      const MDB_route_step& s = h->steps[i];
+      const int kind = MDB_route_step_kind(s);
+      SCOPED_TRACE("step " + std::to_string(i) + " kind " + std::to_string(kind));
+      const bool turn = kind == 2 || kind == 3 || kind == 5 || kind == 6;
+      if (s.map_id != w.BridgeId()) {
+        EXPECT_NE(kind, 17);
+        detail_turns += turn;
+        continue;
+      }
+      if (kind == 17) {
+        ++exits;
+        EXPECT_TRUE(s.manoeuvre & 0x40);
+      }
+      // A turn whose road before it is the bridge map's own.
+      if (i > 0 && h->steps[i - 1].map_id == w.BridgeId() && MDB_route_step_road(h->steps[i - 1]) != 0xFFFFFFu &&
+          MDB_route_step_kind(h->steps[i - 1]) != 21) {
+        EXPECT_FALSE(turn);
+      }
+    }
+  }
+  EXPECT_GT(exits, 0);
+  EXPECT_GT(detail_turns, 0);
+}
+
 }  // namespace
