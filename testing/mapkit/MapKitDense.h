@@ -204,7 +204,9 @@ DenseProduct GenerateDense(const DenseOptions& options);
 
 // The search index of the product's detail maps: every map owns 25 streets,
 // cities and points of interest per cell (MdrTileIndex), each named after
-// its map id ("POI 81000001-0", ...).
+// its map id ("POI 81000001-0", ...). Each point of interest refers to a
+// point its map holds in that cell (the cell's points in turn), so that a
+// found one opens on the map.
 Mdr DenseSearchIndex(const DenseProduct& product);
 
 // A sparse product of 20 x 20 detail maps of one cell with the search

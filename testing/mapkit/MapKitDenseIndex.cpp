@@ -21,7 +21,22 @@ Mdr DenseSearchIndex(const DenseProduct& product) {
   std::vector<std::uint32_t> ids;
   for (const DenseMap& map : product.details) ids.push_back(map.id);
   const int cells = product.options.cellsAcross * product.options.cellsAcross;
-  return MdrTileIndex(ids, false, static_cast<std::uint32_t>(25 * cells));
+  constexpr std::uint32_t kPerCell = 25;
+  const auto perMap = static_cast<std::uint32_t>(kPerCell * cells);
+  Mdr index = MdrTileIndex(ids, false, perMap);
+  // A feature names an object of its map: point j of a map is one of the
+  // points of its cell j / 25, whose subdivision follows the map's two
+  // upper ones (subdivisions and points count from 1).
+  for (MdrFeature& feature : index.features) {
+    const DenseMap& map = product.details.at(feature.map - 1);
+    const std::uint32_t j = feature.index - 1;
+    const std::uint32_t cell = j / kPerCell;
+    const std::size_t points = cell < map.cells.size() ? map.cells[cell].points : 0;
+    if (points == 0) continue;  // a routable product's cells hold no points
+    feature.subdivision = 3 + cell;
+    feature.index = 1 + static_cast<std::uint32_t>((j % kPerCell) % points);
+  }
+  return index;
 }
 
 DenseOptions WideIndexedDenseOptions() {

@@ -76,4 +76,37 @@ TEST(MapKitDenseIndex, TwentyMapsAcrossGiveAnIndexOfFourHundredMaps) {
   EXPECT_THROW(mapkit::GenerateDense(wider), std::invalid_argument);
 }
 
+// A point of interest of the index is an object of its map: the map's
+// subdivisions are the empty top one, the upper level's one and then one a
+// cell (row by row), and a feature's object is (subdivision << 16) | point,
+// both counted from 1; the points of a cell's 25 go through its points.
+TEST(MapKitDenseIndex, EveryPointOfInterestRefersToAPointItsMapHoldsInItsCell) {
+  mapkit::DenseOptions options;
+  options.density = 0.05;
+  options.searchIndex = true;
+  const mapkit::DenseProduct product = mapkit::GenerateDense(options);
+  mpl::MemoryFiles_t files;
+  files.Put("DENSE.MDR", product.searchIndex);
+  MDB_mdr_ctx ctx;
+  MDB_mdr_ctx_clear(&ctx);
+  ASSERT_EQ(MDB_mdr_open(&ctx, "DENSE", nullptr, files.GetPlatform()), MDB_OK);
+  const std::size_t cells = product.details.at(0).cells.size();
+  ASSERT_EQ(ctx.sections[11].count, 25u * cells * product.details.size());
+  for (std::uint32_t n = 1; n <= ctx.sections[11].count; ++n) {
+    SCOPED_TRACE(n);
+    MDB_mdr_feature_type feature{};
+    ASSERT_EQ(MDB_mdr_read_feature(&ctx, &feature, n, false), MDB_OK);
+    ASSERT_GE(feature.map, 1u);
+    ASSERT_LE(feature.map, product.details.size());
+    const mapkit::DenseMap& map = product.details[feature.map - 1];
+    // The records of a map go in its cells' order, 25 a cell.
+    const std::size_t cell = ((n - 1) % (25 * cells)) / 25;
+    EXPECT_EQ(feature.object >> 16, 3 + cell);
+    const std::uint32_t point = feature.object & 0xFFFF;
+    EXPECT_GE(point, 1u);
+    EXPECT_LE(point, map.cells.at(cell).points);
+  }
+  MDB_mdr_close(&ctx);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "FND_TownFixture.h"
 #include "dialogs/VD_FindNameDialog.h"
 #include "VD_FindPlacesTest.h"
+#include "VD_IndexedDenseProduct.h"
 #include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "mapview/VD_MapWindow.h"
@@ -25,6 +27,7 @@
 #include "fndw/FND_ComboItems.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "mapkit/MapKitCard.h"
+#include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitMdr.h"
 #include "mpl/tests/PointInfoFixture.h"
@@ -105,6 +108,29 @@ std::vector<mpl::CategorySelection_t> Categories(fnd::NameFeaturePage_t& page) {
   return page.GetNameField().GetFunctor().GetCriteria().GetCategories().Get();
 }
 
+// Find Places brought to the front on its Feature page, as a user opens it.
+fnd::NamePageIntf_t& RaisedFeaturePage(wxDialog& d) {
+  auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+  vdapptest::RaiseDialog(d);
+  dialog.SelectPage(fnd::kFirstFeatureType);
+  vdtest::PumpFor(200);
+  return dialog.GetActivePage();
+}
+
+// As a hand does it: a click in the name field, what it holds selected and
+// the name typed over it, a click on the page's Find button (the name's
+// drop-down is open then, and the click must not go to it).
+void TypeAndClickFind(vdtest::RealInput_t& input, vd::FindNameDialog_t& dialog, const std::string& typed) {
+  fnd::NamePageIntf_t& page = dialog.GetActivePage();
+  auto& name = vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName);
+  input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
+  input.Stroke('a', wxMOD_CONTROL);
+  input.PostText(typed);
+  EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue() == typed; })) << name.GetValue();
+  vdapptest::ClickMiddle(input, *page.FindWindow(fnd::NamePageIntf_t::kIdFind));
+  EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
+}
+
 TEST_F(FindFeatureWindow, TheFeaturePageStartsOnAllPointsItsCriteriaFollowTheListsWhenLeftAndResetGivesTheDefaults) {
   Open();
   fnd::Registry_t& settings = fnd::Registry_t::Instance();
@@ -182,22 +208,11 @@ TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPro
   };
   vdtest::RealInput_t input;
   if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
-  // As a hand does it: a click in the name field, what it holds selected
-  // and the name typed over it, a click on the page's Find button (the
-  // name's drop-down is open then, and the click must not go to it).
   const auto find = [&](wxDialog& d, const std::string& typed) {
     auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
     dialog.SelectPage(fnd::kFirstFeatureType);
     vdtest::PumpFor(200);
-    fnd::NamePageIntf_t& page = dialog.GetActivePage();
-    auto& name = vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName);
-    input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
-    input.Stroke('a', wxMOD_CONTROL);
-    input.PostText(typed);
-    EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue() == typed; })) << name.GetValue();
-    wxWindow& button = *page.FindWindow(fnd::NamePageIntf_t::kIdFind);
-    input.Click(button, wxPoint(button.GetClientSize().GetWidth() / 2, button.GetClientSize().GetHeight() / 2));
-    EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
+    TypeAndClickFind(input, dialog, typed);
   };
   const geo::Position_t start = window.GetCenter();
   const auto level = window.GetZoomLevel();
@@ -297,10 +312,7 @@ TEST_F(FindFeatureWindow, ReachedByTheKeyboardFindListsTheTypedFeatureAsAClickDo
     SCOPED_TRACE(byTab ? "Tab to Find, space" : "Return in the name field");
     ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
                 auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
-                vdapptest::RaiseDialog(d);
-                dialog.SelectPage(fnd::kFirstFeatureType);
-                vdtest::PumpFor(200);
-                fnd::NamePageIntf_t& page = dialog.GetActivePage();
+                fnd::NamePageIntf_t& page = RaisedFeaturePage(d);
                 auto& name = vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName);
                 wxWindow* find = page.FindWindow(fnd::NamePageIntf_t::kIdFind);
                 const auto tabTo = [&](wxWindow* target) {
@@ -325,6 +337,67 @@ TEST_F(FindFeatureWindow, ReachedByTheKeyboardFindListsTheTypedFeatureAsAClickDo
                 EXPECT_EQ(dialog.GetResults().At(0)->GetName(), L"Cafe");
                 EXPECT_EQ(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"Cafe");
                 EXPECT_TRUE(d.IsShown()) << "the keys ran Find, not the dialog's OK";
+                vdwx::ClickButton(d, wxID_CANCEL);
+              }),
+              1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Over the dense product's search index: every one of its 2 x 2 maps owns
+// 25 points of interest named after it ("POI 81000001-0" to "POI
+// 81000001-24").
+class FindFeatureDenseWindow : public FindFeatureWindow {
+ protected:
+  void SetUp() override {
+    FindFeatureWindow::SetUp();
+    m_product = &vdapptest::InstallIndexedDenseProduct();
+    fnd::Registry_t::Instance().nameType.Set(fnd::kFirstFeatureType);
+  }
+
+  const mapkit::DenseProduct* m_product = nullptr;
+};
+
+// Typed as a hand types it, Find clicked: the points the index holds under
+// the typed text are listed, each a point of its map opened there, for the
+// whole name, a word and one letter alike.
+TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartWithTheTypedText) {
+  Open(mapkit::kDenseProductKey);
+  vd::MainFrame_t& frame = *m_frame;
+  ASSERT_EQ(frame.GetMapWindow().GetProductSelection().GetId(), mapkit::kDenseProductKey);
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  // The detail map that holds a position: 0 for none.
+  const auto mapAt = [&](const geo::Position_t& p) -> std::uint32_t {
+    for (const mapkit::DenseMap& m : m_product->details)
+      if (p.GetLatitude() >= m.box.south && p.GetLatitude() <= m.box.north && p.GetLongitude() >= m.box.west &&
+          p.GetLongitude() <= m.box.east)
+        return m.id;
+    return 0;
+  };
+  // Four maps of one cell, 25 points of interest each.
+  const std::size_t all = std::min<std::size_t>(100, fnd::Registry_t::Instance().maxResults.Get());
+  const struct {
+    const char* typed;
+    std::size_t count;
+  } cases[] = {{"poi 81000001-0", 1}, {"poi", all}, {"p", all}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_EQ(vdapptest::PressCtrlF(frame, [&](wxDialog& d) {
+                auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+                RaisedFeaturePage(d);
+                TypeAndClickFind(input, dialog, c.typed);
+                EXPECT_EQ(dialog.GetResults().Size(), c.count);
+                for (std::size_t i = 0; i < dialog.GetResults().Size(); ++i) {
+                  const fnd::ResultIntf_t& found = *dialog.GetResults().At(i);
+                  EXPECT_FALSE(found.GetName().empty());
+                  const std::uint32_t map = mapAt(found.GetPosition());
+                  EXPECT_NE(map, 0u) << found.GetPosition().GetLatitude() << " " << found.GetPosition().GetLongitude();
+                  if (c.count == 1) EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
+                }
                 vdwx::ClickButton(d, wxID_CANCEL);
               }),
               1);

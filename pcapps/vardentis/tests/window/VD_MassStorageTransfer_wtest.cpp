@@ -32,6 +32,7 @@
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_FrameTest.h"
+#include "VD_IndexedDenseProduct.h"
 #include "mapview/VD_MapWindow.h"
 #include "VD_TileTopoProduct.h"
 #include "VD_Registry.h"
@@ -286,28 +287,12 @@ TEST_F(MassStorageTransfer, EndToEndAMapSetOfOneTileCarriesTheIndexTrimmedToItIt
   ExpectSortTableSecondIndexAndTraffic(image, std::string("\xB9\x0B\0\0", 4));
 }
 
-// The dense product of 2 x 2 one-cell maps with its family's search index,
-// sort table, map index and traffic file.
-void InstallIndexedDenseProduct() {
-  static fs::path folder;
-  if (folder.empty()) {
-    mapkit::DenseOptions options;
-    options.mapsAcross = 2;
-    options.cellsAcross = 1;
-    options.density = 0.05;
-    options.searchIndex = true;
-    folder = vdtest::MakeTempDir("mstor-dense");
-    mapkit::InstallDense(mapkit::GenerateDense(options), folder / "maps", folder / "machine.sqlite");
-  }
-  ASSERT_EQ(mapkit::UseMachineStore(folder / "machine.sqlite"), 0u);
-}
-
 std::string Le32(std::uint32_t v) {
   return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
 }
 
 TEST_F(MassStorageTransfer, EndToEndTilesChosenWithTheMapToolGoWithTheDenseIndexTrimmedToThem) {
-  InstallIndexedDenseProduct();
+  vdapptest::InstallIndexedDenseProduct();
   vd::MainFrame_t& frame = StartProgram();
   vd::MapWindow_t& window = frame.GetMapWindow();
   window.SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
