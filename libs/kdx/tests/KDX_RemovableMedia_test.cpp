@@ -211,6 +211,16 @@ bool HasTemporaryCopy(const fs::path& dir) {
   return false;
 }
 
+// A GPX file stamps the moment it was written in its metadata; two sends of
+// one document a second apart differ there and nowhere else.
+std::string WithoutWriteTime(std::string gpx) {
+  const std::size_t open = gpx.find("<time>");
+  const std::size_t close = gpx.find("</time>", open);
+  if (open != std::string::npos && close != std::string::npos)
+    gpx.replace(open + 6, close - open - 6, std::string(close - open - 6, '-'));
+  return gpx;
+}
+
 void SetWriteTime(const fs::path& path, std::time_t seconds) {
   const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
@@ -537,7 +547,7 @@ TEST_F(RemovableMediaTest, OldUserDataFilesOfTheNewSizeAreRoomEnoughAndOneByteLe
   EXPECT_TRUE(Completed());
   EXPECT_TRUE(recorders->messages.shown.empty());
   EXPECT_TRUE(Bytes("korvex/userdata/userdata.rez") == rez);
-  EXPECT_TRUE(Bytes("korvex/GPX/userdata.gpx") == gpx);
+  EXPECT_TRUE(rmtest::WithoutWriteTime(Bytes("korvex/GPX/userdata.gpx")) == rmtest::WithoutWriteTime(gpx));
 
   const std::string smaller(gpx.size() - 1, 'g');
   drive.Write("korvex/GPX/userdata.gpx", smaller);
