@@ -64,6 +64,13 @@ if [ "${VD_PLANTED:-0}" != 1 ] && [ "${VD_SKIP_SANITIZE:-0}" != 1 ] && [ "${VD_S
 fi
 
 JOBS=${VD_JOBS:-$(nproc)}
+# Most test entries wait (on timers, the X server, a simulated device) more
+# than they compute: the normal suite's entries run for some 1,000 s in all
+# but use about 400 s of CPU. Twice as many entries as build jobs keep the
+# cores busy (on two cores the normal suite took 324 s instead of 636 s);
+# a sanitizer entry can hold up to 2 GiB, so the free memory caps them.
+mem_jobs=$(awk '/^MemAvailable:/ { print int($2 / 2097152) }' /proc/meminfo 2>/dev/null || echo 0)
+TEST_JOBS=${VD_TEST_JOBS:-$(( 2 * JOBS < mem_jobs ? 2 * JOBS : (mem_jobs > JOBS ? mem_jobs : JOBS) ))}
 # Every pass builds in unity batches; line tables (-g1) are all the debug
 # information the tests and the sanitizers' reports use.
 UNITY=(-DVD_UNITY=ON)
@@ -117,7 +124,7 @@ run_suite() {
   local skip
   read -ra skip <<<"$(soak_skip "$dir" "$SOAK_PASS")"
   SOAK_PASS=$((SOAK_PASS + 1))
-  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
+  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$TEST_JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
 }
 # A failed entry runs once more, alone with the others that failed. One that
 # then passes is named as flaky at the end (its first failure stays in the
