@@ -305,6 +305,12 @@ int MDB_mdr_read_list_entry(const MDB_mdr_ctx* ctx, std::uint32_t* value, std::u
 // does not keep.
 int MDB_mdr_get_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference, std::uint32_t* own,
                          std::uint32_t* city, std::uint32_t* region, int mode);
+// The same names, but only those the directory holds itself, as string
+// offsets: 1 wherever a map would have to be asked. For callers that compare
+// names across maps or read them as directory strings, which a map's label
+// offsets are not.
+int MDB_mdr_get_directory_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference,
+                                   std::uint32_t* own, std::uint32_t* city, std::uint32_t* region, int mode);
 
 // --- prefix sub-tables of section 17 and shared search routines -------------
 

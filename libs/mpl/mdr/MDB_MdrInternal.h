@@ -154,13 +154,6 @@ int NameEqualRange(const MDB_mdr_ctx* ctx, Load load, const char* key, std::uint
   return MDB_OK;
 }
 
-// The names of a place reference as MDB_mdr_get_name_ref gives them, but
-// only those the directory holds itself: 1 wherever a map would have to be
-// asked. A map's label offsets name nothing beyond that map, so they cannot
-// be compared with the names of records of other maps.
-int DirectoryNameRefs(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference, std::uint32_t* own,
-                      std::uint32_t* city, std::uint32_t* region, int mode);
-
 // Street records of sections 7, 20, 21, 22 by entry kind 0 to 3.
 int ReadStreetOfKind(const MDB_mdr_ctx* ctx, int kind, MDB_mdr_street_type* street, std::uint32_t n);
 

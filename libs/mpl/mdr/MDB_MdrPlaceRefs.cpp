@@ -168,7 +168,9 @@ int CityRecordNames(const Resolver& r, std::uint32_t n, std::uint32_t* own, std:
     if (record.place & 0x4000) return RegionLookupName(r, record.map, record.place & 0x3FFF, region);
     return CityLookupNames(r, record.map, record.place, city, region);
   }
-  // Without the directory's own names the city's map names it.
+  // Without the directory's own names the city's map names it; even a
+  // record's own label is an offset into its map's labels.
+  if (!r.askMaps) return MDB_FAIL;
   if (!record.index_flag) return MapCityNames(r, record.map, record.index, own, city, region);
   // A record with the index flag stands for no city of the map's table:
   // its own name is its label, its place the region or country it names.
@@ -202,7 +204,7 @@ int MDB_mdr_get_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_
   return NameRefs(Resolver{ctx, true}, map, reference, own, city, region, mode);
 }
 
-int mdb::mdr::DirectoryNameRefs(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference,
-                                std::uint32_t* own, std::uint32_t* city, std::uint32_t* region, int mode) {
+int MDB_mdr_get_directory_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference,
+                                   std::uint32_t* own, std::uint32_t* city, std::uint32_t* region, int mode) {
   return NameRefs(Resolver{ctx, false}, map, reference, own, city, region, mode);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -410,45 +412,23 @@ TEST(MdrPlaces, PlaceReferencesResolveThroughTheLookups) {
 // whose directory lacks the lookups, the strings or the city names.
 class MdrPlaceNamesFromMaps : public ::testing::Test {
  protected:
-  struct City {
-    const char* name;
-    std::uint16_t place;  // a region, or with `country` a country
-    bool country;
-  };
-  struct Region {
-    const char* name;
-    std::uint16_t country;
-  };
-  using Labels = std::map<std::string, std::uint32_t>;
+  using City = mpltest::PlaceCity;
+  using Region = mpltest::PlaceRegion;
+  using Labels = mpltest::PlaceLabels;
 
   static mapkit::Map PlaceTables(const std::vector<City>& cities, const std::vector<Region>& regions,
                                  const std::vector<const char*>& countries, const std::vector<const char*>& others,
                                  Labels* labels) {
-    mapkit::LabelData d;
-    auto add = [&](const char* name) { return (*labels)[name] = d.Add(mapkit::EightBitLabel(name)); };
-    mapkit::Bytes countryTable, regionTable, cityTable;
-    for (const char* c : countries) countryTable += mapkit::CountryRecord(add(c), 0, std::nullopt, std::nullopt, 0);
-    for (const Region& r : regions) regionTable += mapkit::RegionRecord(r.country, add(r.name), 0, std::nullopt);
-    for (const City& c : cities) {
-      mapkit::CityRecordSpec spec;
-      spec.label = add(c.name);
-      spec.place = c.place;
-      spec.country = c.country;
-      cityTable += mapkit::CityRecord(spec);
-    }
-    for (const char* o : others) add(o);
-    mapkit::Map m = mpltest::LabelMap(9, d.bytes());
-    m.lbl.sections[31] = {countryTable, 3, 0};
-    m.lbl.sections[45] = {regionTable, 5, 0};
-    m.lbl.sections[59] = {cityTable, 5, 0};
-    return m;
+    return mpltest::PlaceTablesMap(cities, regions, countries, others, labels);
+  }
+
+  mapkit::Map North() {
+    return PlaceTables({{"ZWOLLE", 1, false}, {"VAALS", 1, true}, {"HASSELT", 2, false}},
+                       {{"OVERIJSSEL", 1}, {"LIMBURG", 2}}, {"NEDERLAND", "BELGIE"}, {"POSTBUS"}, &m_labels[1]);
   }
 
   void SetUp() override {
-    ASSERT_EQ(m_north.Open(PlaceTables({{"ZWOLLE", 1, false}, {"VAALS", 1, true}, {"HASSELT", 2, false}},
-                                       {{"OVERIJSSEL", 1}, {"LIMBURG", 2}}, {"NEDERLAND", "BELGIE"}, {"POSTBUS"},
-                                       &m_labels[1])),
-              MDB_OK);
+    ASSERT_EQ(m_north.Open(North()), MDB_OK);
     ASSERT_EQ(m_south.Open(PlaceTables({{"LIEGE", 1, false}}, {{"WALLONIE", 1}}, {"BELGIQUE"}, {"BOITE"},
                                        &m_labels[2])),
               MDB_OK);
@@ -482,18 +462,21 @@ class MdrPlaceNamesFromMaps : public ::testing::Test {
     return m;
   }
 
-  void Install(MDB_mdr_ctx* ctx) {
+  // Map 1 stands for every map number when `only` is given.
+  void Install(MDB_mdr_ctx* ctx, MDB_work_area_tag_type* only = nullptr) {
+    m_only = only;
     MDB_mdr_set_map_opener(
         ctx,
         [](void* user, std::uint32_t number, std::uint32_t, MDB_work_area_tag_type** map) {
           auto* self = static_cast<MdrPlaceNamesFromMaps*>(user);
-          *map = number == 2 ? self->m_south.get() : self->m_north.get();
+          *map = self->m_only ? self->m_only : number == 2 ? self->m_south.get() : self->m_north.get();
           return int{MDB_OK};
         },
         this);
   }
 
   mpltest::OpenMap m_north, m_south;
+  MDB_work_area_tag_type* m_only = nullptr;
   std::map<std::uint32_t, Labels> m_labels;  // by map number
   Labels m_strings;
 };
@@ -526,6 +509,7 @@ TEST_F(MdrPlaceNamesFromMaps, NamesOfEveryKindOfPlaceReference) {
       {kNoLookups, 1, 0x4003, 0, MDB_ABSENT, none, none, none},
       {kNoLookups, 1, 0x8001, 0, MDB_FAIL, none, none, none},     // beyond the map's 14-bit indexes
       {kLookups, 1, 2, 0, MDB_OK, none, S("LIMBURG"), S("BELGIE")},  // the lookups come first
+      {kLookups, 1, 0x4002, 0, MDB_OK, none, none, S("BELGIE")},
       // A city of the map's city table (the top bit).
       {kNoLookups, 1, 0x800001, 0, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},
       {kNoLookups, 1, 0x800002, 0, MDB_OK, L("VAALS"), none, L("NEDERLAND")},  // in a country
@@ -590,6 +574,15 @@ TEST_F(MdrPlaceNamesFromMaps, NamesOfEveryKindOfPlaceReference) {
     const int status = MDB_mdr_get_name_ref(dir.get(), c.map, c.reference, &got[0], &got[1], &got[2], c.mode);
     EXPECT_EQ(status, c.status) << what;
     if (status != MDB_OK || c.status != MDB_OK) continue;
+    // The directory's own names alone: the same, or 1 where a map named one.
+    const bool mapNamed = c.own.from == 'L' || c.city.from == 'L' || c.region.from == 'L';
+    std::uint32_t held[3] = {9, 9, 9};
+    const int heldStatus =
+        MDB_mdr_get_directory_name_ref(dir.get(), c.map, c.reference, &held[0], &held[1], &held[2], c.mode);
+    EXPECT_EQ(heldStatus, mapNamed ? MDB_FAIL : MDB_OK) << what;
+    if (!mapNamed) {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(held[i], got[i]) << what << " name " << i;
+    }
     // The place's map: the feature's, or the city record's.
     std::uint32_t map = c.map;
     if (c.mode == 1) {
@@ -615,6 +608,58 @@ TEST_F(MdrPlaceNamesFromMaps, NamesOfEveryKindOfPlaceReference) {
       }
       EXPECT_STREQ(text, w.text) << what << " name " << i;
     }
+  }
+}
+
+// The map's place tables cut short: every place reference that still
+// resolves gives what the whole map gives, the others a status.
+TEST_F(MdrPlaceNamesFromMaps, PlaceTablesCutShortAnswerAsTheWholeOrNotAtAll) {
+  mapkit::Mdr m = Family();
+  m.regionLookups.clear();
+  m.countryLookups.clear();
+  m.cityFlags &= ~0x8u;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  struct Ref {
+    std::uint32_t reference;
+    int mode;
+  };
+  const Ref refs[] = {{1, 0},        {2, 0}, {0x4001, 0}, {0x4002, 0}, {0x800001, 0}, {0x800002, 0},
+                      {0x800003, 0}, {1, 1}, {2, 1},      {4, 1},      {6, 1}};
+  using Answer = std::array<std::uint32_t, 3>;
+  auto resolve = [&](const Ref& r, Answer* a) {
+    return MDB_mdr_get_name_ref(dir.get(), 1, r.reference, &(*a)[0], &(*a)[1], &(*a)[2], r.mode);
+  };
+  Install(dir.get(), m_north.get());
+  std::vector<Answer> whole;
+  for (const Ref& r : refs) {
+    Answer a{};
+    resolve(r, &a);
+    whole.push_back(a);
+  }
+  const mapkit::Map north = North();
+  static std::uint32_t section;
+  for (std::uint32_t table : {31u, 45u, 59u}) {
+    section = table;
+    std::size_t answered = 0, refused = 0;
+    mpltest::ForEveryCut(
+        north, [](mapkit::Map& x) -> mapkit::Bytes& { return x.lbl.sections[section].data; },
+        [&](MDB_work_area_tag_type* cut, std::size_t length) {
+          dir->current_map = nullptr;
+          dir->current_map_number = 0;
+          Install(dir.get(), cut);
+          for (std::size_t i = 0; i < std::size(refs); ++i) {
+            Answer a{};
+            if (resolve(refs[i], &a) != MDB_OK) {
+              ++refused;
+              continue;
+            }
+            ++answered;
+            EXPECT_EQ(a, whole[i]) << "table " << table << " cut to " << length << " reference " << refs[i].reference;
+          }
+        });
+    EXPECT_GT(answered, 0u) << table;
+    EXPECT_GT(refused, 0u) << table;
   }
 }
 
