@@ -294,13 +294,23 @@ int MDB_mdr_city_street_list(const MDB_mdr_ctx* ctx, std::uint32_t city, MDB_mdr
 int MDB_mdr_read_list_entry(const MDB_mdr_ctx* ctx, std::uint32_t* value, std::uint32_t offset, std::uint32_t length,
                             std::uint8_t width, std::uint32_t k);
 
-// The names of a place reference as string offsets of section 15: the item's
-// own city name, a city name and a region name (0 each when absent). Mode 0:
-// `reference` is the place reference of a feature in map `map`; mode 1: a
-// city record number. 3 when a lookup finds nothing; 1 where the names would
-// have to come from the map itself (not read by this reader yet).
+// The names of a place reference: the item's own city name, a city name and
+// a region name (0 each when absent), as string offsets of section 15, or,
+// where the directory lacks the names (no lookups by map, no strings, city
+// records without their names), as label offsets of the place's map, which
+// is opened for them through the map opener. Mode 0: `reference` is the
+// place reference of a feature in map `map`; mode 1: a city record number.
+// 3 when a lookup or the map finds nothing; 1 for a city record that stands
+// for no city of its map's table and whose region or country the directory
+// does not keep.
 int MDB_mdr_get_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference, std::uint32_t* own,
                          std::uint32_t* city, std::uint32_t* region, int mode);
+// The same names, but only those the directory holds itself, as string
+// offsets: 1 wherever a map would have to be asked. For callers that compare
+// names across maps or read them as directory strings, which a map's label
+// offsets are not.
+int MDB_mdr_get_directory_name_ref(const MDB_mdr_ctx* ctx, std::uint32_t map, std::uint32_t reference,
+                                   std::uint32_t* own, std::uint32_t* city, std::uint32_t* region, int mode);
 
 // --- prefix sub-tables of section 17 and shared search routines -------------
 

@@ -108,15 +108,17 @@ int MapDirectory_t::ResolveNameRef(std::uint32_t map, std::uint32_t reference, s
 }
 
 std::uint32_t MapDirectory_t::GetCountryLabel(std::uint32_t map, std::uint32_t country) const {
+  // A string offset, as its callers read it: a name only the map has is none.
   std::uint32_t own = 0, city = 0, label = 0;
-  MDB_mdr_get_name_ref(&m_ctx, map, country | 0x4000u, &own, &city, &label, 0);
+  MDB_mdr_get_directory_name_ref(&m_ctx, map, country | 0x4000u, &own, &city, &label, 0);
   return label;
 }
 
 MapDirectory_t::CityParts_t MapDirectory_t::GetCityParts(std::uint32_t map, std::uint32_t place) const {
   CityParts_t parts;
   std::uint32_t own = 0, city = 0, region = 0;
-  if (MDB_mdr_get_name_ref(&m_ctx, map, place, &own, &city, &region, 0) != MDB_OK) return parts;
+  // String offsets, as the parts are read: names only the map has are none.
+  if (MDB_mdr_get_directory_name_ref(&m_ctx, map, place, &own, &city, &region, 0) != MDB_OK) return parts;
   parts.city = own != 0 ? own : city;
   // A place of bit 14 lies in a country without region.
   if (place & 0x4000u)

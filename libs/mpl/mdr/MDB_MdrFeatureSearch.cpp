@@ -66,8 +66,10 @@ int FeaturePlaceOk(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* q, const MDB_m
     *ok = plain >= p.d && plain <= p.e;
     return MDB_OK;
   }
+  // The names are compared as directory strings: a name only the feature's
+  // map holds is a label offset there, no string of the directory.
   std::uint32_t own = 0, city = 0, region = 0;
-  const int resolved = MDB_mdr_get_name_ref(ctx, f.map, f.place, &own, &city, &region, 0);
+  const int resolved = MDB_mdr_get_directory_name_ref(ctx, f.map, f.place, &own, &city, &region, 0);
   // A place the lookups do not know is not this one.
   if (resolved == MDB_ABSENT) {
     *ok = false;

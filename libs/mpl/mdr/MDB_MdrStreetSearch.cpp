@@ -223,8 +223,10 @@ int ReadCityKey(MDB_mdr_ctx* ctx, std::uint32_t n, CityKey* key) {
   if (int st = MDB_mdr_read_record(ctx, &record, 1, key->name, kStreetNameSize, MDB_TXT_NARROW)) return st;
   key->city[0] = 0;
   key->region = 0;
+  // Records of several maps are told apart, so only the directory's own
+  // names of their places count.
   std::uint32_t own = 0, city = 0, region = 0;
-  if (MDB_mdr_get_name_ref(ctx, 0, n, &own, &city, &region, 1) != MDB_OK) return MDB_OK;
+  if (MDB_mdr_get_directory_name_ref(ctx, 0, n, &own, &city, &region, 1) != MDB_OK) return MDB_OK;
   key->region = region;
   if (city && MDB_mdr_read_string(ctx, city, key->city, kStreetNameSize, MDB_TXT_NARROW) != MDB_OK) key->city[0] = 0;
   return MDB_OK;

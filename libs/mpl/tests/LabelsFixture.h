@@ -1,6 +1,7 @@
 #pragma once
 // Maps whose label data holds labels written by mapkit in one encoding.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,45 @@ inline mapkit::Map LabelMap(std::uint8_t encoding, const mapkit::Bytes& labels, 
   m.lbl.codePage = codePage;
   m.rgn.common.headerLength = 125;
   m.rgn.fifth = mapkit::CodeTableBlock(mapkit::FlatCodeTable(8));
+  return m;
+}
+
+// A city of a map's city table: in a region, or with `country` directly in
+// a country.
+struct PlaceCity {
+  const char* name;
+  std::uint16_t place;
+  bool country;
+};
+struct PlaceRegion {
+  const char* name;
+  std::uint16_t country;
+};
+using PlaceLabels = std::map<std::string, std::uint32_t>;
+
+// A map whose label subfile holds the country, region and city tables of
+// these places (records numbered from 1 in the given order) and the further
+// labels `others`; `labels` receives every name's label offset.
+inline mapkit::Map PlaceTablesMap(const std::vector<PlaceCity>& cities, const std::vector<PlaceRegion>& regions,
+                                  const std::vector<const char*>& countries, const std::vector<const char*>& others,
+                                  PlaceLabels* labels) {
+  mapkit::LabelData d;
+  auto add = [&](const char* name) { return (*labels)[name] = d.Add(mapkit::EightBitLabel(name)); };
+  Bytes countryTable, regionTable, cityTable;
+  for (const char* c : countries) countryTable += mapkit::CountryRecord(add(c), 0, std::nullopt, std::nullopt, 0);
+  for (const PlaceRegion& r : regions) regionTable += mapkit::RegionRecord(r.country, add(r.name), 0, std::nullopt);
+  for (const PlaceCity& c : cities) {
+    mapkit::CityRecordSpec spec;
+    spec.label = add(c.name);
+    spec.place = c.place;
+    spec.country = c.country;
+    cityTable += mapkit::CityRecord(spec);
+  }
+  for (const char* o : others) add(o);
+  mapkit::Map m = LabelMap(9, d.bytes());
+  m.lbl.sections[31] = {countryTable, 3, 0};
+  m.lbl.sections[45] = {regionTable, 5, 0};
+  m.lbl.sections[59] = {cityTable, 5, 0};
   return m;
 }
 

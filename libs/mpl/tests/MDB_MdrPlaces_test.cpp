@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "mpl/MDB_pub_mdr.h"
+#include "mpl/tests/LabelsFixture.h"
 #include "mpl/tests/MdrFixture.h"
 
 namespace {
@@ -400,16 +405,262 @@ TEST(MdrPlaces, PlaceReferencesResolveThroughTheLookups) {
     EXPECT_EQ(city, c.city) << c.reference;
     EXPECT_EQ(region, c.region) << c.reference;
   }
-  // Without the lookups the names would come from the map itself.
-  mapkit::Mdr bare = m;
-  bare.regionLookups.clear();
-  bare.countryLookups.clear();
-  bare.featureFlags &= ~0x10u;
-  OpenDirectory d2;
-  ASSERT_EQ(d2.Open(bare), MDB_OK);
-  std::uint32_t own = 0, city = 0, region = 0;
-  EXPECT_EQ(MDB_mdr_get_name_ref(d2.get(), 1, 1, &own, &city, &region, 0), MDB_FAIL);
-  EXPECT_EQ(MDB_mdr_get_name_ref(d2.get(), 1, 0x800001, &own, &city, &region, 0), MDB_FAIL);
+}
+
+// Where the directory holds no names of a place, the place's map names it:
+// two maps with their own city, region and country tables behind a family
+// whose directory lacks the lookups, the strings or the city names.
+class MdrPlaceNamesFromMaps : public ::testing::Test {
+ protected:
+  using City = mpltest::PlaceCity;
+  using Region = mpltest::PlaceRegion;
+  using Labels = mpltest::PlaceLabels;
+
+  static mapkit::Map PlaceTables(const std::vector<City>& cities, const std::vector<Region>& regions,
+                                 const std::vector<const char*>& countries, const std::vector<const char*>& others,
+                                 Labels* labels) {
+    return mpltest::PlaceTablesMap(cities, regions, countries, others, labels);
+  }
+
+  mapkit::Map North() {
+    return PlaceTables({{"ZWOLLE", 1, false}, {"VAALS", 1, true}, {"HASSELT", 2, false}},
+                       {{"OVERIJSSEL", 1}, {"LIMBURG", 2}}, {"NEDERLAND", "BELGIE"}, {"POSTBUS"}, &m_labels[1]);
+  }
+
+  void SetUp() override {
+    ASSERT_EQ(m_north.Open(North()), MDB_OK);
+    ASSERT_EQ(m_south.Open(PlaceTables({{"LIEGE", 1, false}}, {{"WALLONIE", 1}}, {"BELGIQUE"}, {"BOITE"},
+                                       &m_labels[2])),
+              MDB_OK);
+    m_labels[3] = m_labels[1];
+  }
+
+  // The family: cities 1 to 3 are cities of their maps' tables, 4 to 6
+  // stand for none (their index flag set) and name a region record or none;
+  // region records 1 to 3 lie in maps 1 and 2, in map 1, in map 3.
+  mapkit::Mdr Family() {
+    mapkit::Mdr m = RichFamily();
+    m.featureFlags &= ~0x10u;
+    m.cityFlags = 0x4 | 0x8 | 0x200 | 0x400;
+    const std::uint32_t zwolle = m_strings["ZWOLLE"] = m.strings.Add("ZWOLLE");
+    const std::uint32_t limburg = m_strings["LIMBURG"] = m.strings.Add("LIMBURG");
+    const std::uint32_t belgie = m_strings["BELGIE"] = m.strings.Add("BELGIE");
+    m.cities = {
+        {1, 1, false, m_labels[1]["ZWOLLE"], 0x0001, zwolle, 0, 1},
+        {1, 2, false, m_labels[1]["VAALS"], 0x4001, 0, 0, 1},
+        {2, 1, false, m_labels[2]["LIEGE"], 0x0001, 0, 0, 1},
+        {1, 0x55, true, 0x800000 | m_labels[1]["POSTBUS"], 0, 0, 0, 2},
+        {2, 0x56, true, m_labels[2]["BOITE"], 0, 0, 0, 0},
+        {2, 0x57, true, m_labels[2]["BOITE"], 0, 0, 0, 3},
+    };
+    m.mapRegions = {{1, 1, 1, 0}, {2, 1, 1, 0}, {1, 2, 2, 0}, {3, 2, 2, 0}};
+    m.regions[0].firstMapRecord = 1;
+    m.regions[1].firstMapRecord = 3;
+    m.regions[2].firstMapRecord = 4;
+    m.regionLookups = {{1, 2, 2, limburg}};
+    m.countryLookups = {{1, 2, belgie}};
+    return m;
+  }
+
+  // Map 1 stands for every map number when `only` is given.
+  void Install(MDB_mdr_ctx* ctx, MDB_work_area_tag_type* only = nullptr) {
+    m_only = only;
+    MDB_mdr_set_map_opener(
+        ctx,
+        [](void* user, std::uint32_t number, std::uint32_t, MDB_work_area_tag_type** map) {
+          auto* self = static_cast<MdrPlaceNamesFromMaps*>(user);
+          *map = self->m_only ? self->m_only : number == 2 ? self->m_south.get() : self->m_north.get();
+          return int{MDB_OK};
+        },
+        this);
+  }
+
+  mpltest::OpenMap m_north, m_south;
+  MDB_work_area_tag_type* m_only = nullptr;
+  std::map<std::uint32_t, Labels> m_labels;  // by map number
+  Labels m_strings;
+};
+
+TEST_F(MdrPlaceNamesFromMaps, NamesOfEveryKindOfPlaceReference) {
+  enum Variant { kNoLookups, kNoStrings, kLookups, kCityLabels, kNoReference, kCountryReference };
+  // A name expected as the label of the place's map (L), as a directory
+  // string (S), or none.
+  struct Name {
+    char from;
+    const char* text;
+  };
+  const Name none{0, ""};
+  auto L = [](const char* t) { return Name{'L', t}; };
+  auto S = [](const char* t) { return Name{'S', t}; };
+  struct Case {
+    Variant variant;
+    std::uint32_t map, reference;
+    int mode, status;
+    Name own, city, region;
+  } cases[] = {
+      // A city index (case A) and a region index (case B) in a map.
+      {kNoLookups, 1, 1, 0, MDB_OK, none, L("OVERIJSSEL"), L("NEDERLAND")},
+      {kNoLookups, 1, 2, 0, MDB_OK, none, L("LIMBURG"), L("BELGIE")},
+      {kNoLookups, 2, 1, 0, MDB_OK, none, L("WALLONIE"), L("BELGIQUE")},
+      {kNoLookups, 1, 0x4002, 0, MDB_OK, none, none, L("BELGIE")},
+      {kNoStrings, 1, 2, 0, MDB_OK, none, L("LIMBURG"), L("BELGIE")},
+      {kNoStrings, 1, 0x4002, 0, MDB_OK, none, none, L("BELGIE")},
+      {kNoLookups, 1, 3, 0, MDB_ABSENT, none, none, none},        // map 1 has two regions
+      {kNoLookups, 1, 0x4003, 0, MDB_ABSENT, none, none, none},
+      {kNoLookups, 1, 0x8001, 0, MDB_FAIL, none, none, none},     // beyond the map's 14-bit indexes
+      {kLookups, 1, 2, 0, MDB_OK, none, S("LIMBURG"), S("BELGIE")},  // the lookups come first
+      {kLookups, 1, 0x4002, 0, MDB_OK, none, none, S("BELGIE")},
+      // A city of the map's city table (the top bit).
+      {kNoLookups, 1, 0x800001, 0, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},
+      {kNoLookups, 1, 0x800002, 0, MDB_OK, L("VAALS"), none, L("NEDERLAND")},  // in a country
+      {kNoLookups, 1, 0x800003, 0, MDB_OK, L("HASSELT"), L("LIMBURG"), L("BELGIE")},
+      {kNoLookups, 2, 0x800001, 0, MDB_OK, L("LIEGE"), L("WALLONIE"), L("BELGIQUE")},
+      {kLookups, 1, 0x800001, 0, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},
+      {kNoLookups, 1, 0x800004, 0, MDB_ABSENT, none, none, none},
+      {kNoLookups, 1, 0x800000, 0, MDB_ABSENT, none, none, none},
+      // City records without the directory's names (case C).
+      {kCityLabels, 0, 1, 1, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},
+      {kCityLabels, 0, 2, 1, MDB_OK, L("VAALS"), none, L("NEDERLAND")},
+      {kCityLabels, 0, 3, 1, MDB_OK, L("LIEGE"), L("WALLONIE"), L("BELGIQUE")},
+      {kNoLookups, 0, 1, 1, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},  // no place values
+      {kCityLabels, 1, 0x800001, 0, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},
+      {kCityLabels, 0, 4, 1, MDB_OK, L("POSTBUS"), L("LIMBURG"), L("BELGIE")},  // region record 2
+      {kLookups, 0, 4, 1, MDB_OK, L("POSTBUS"), S("LIMBURG"), S("BELGIE")},
+      {kCityLabels, 0, 5, 1, MDB_OK, L("BOITE"), none, none},                   // no reference
+      {kCityLabels, 0, 6, 1, MDB_ABSENT, none, none, none},  // region record 3 lies only in map 3
+      {kNoReference, 0, 4, 1, MDB_FAIL, none, none, none},
+      {kNoReference, 0, 1, 1, MDB_OK, L("ZWOLLE"), L("OVERIJSSEL"), L("NEDERLAND")},
+      {kCountryReference, 0, 4, 1, MDB_OK, L("POSTBUS"), none, L("BELGIE")},  // country record 2
+      {kCountryReference, 0, 6, 1, MDB_ABSENT, none, none, none},              // country 3: map 3 only
+  };
+  for (const Case& c : cases) {
+    // What each variant takes from the family: its lookups by map, city
+    // flags, its strings, and its region records (without them a city's
+    // reference names a country record: 1 and 2 in map 1, as country 2 of
+    // the map, 3 in map 3).
+    struct Cut {
+      bool lookups;
+      std::uint32_t cityFlags;
+      bool strings, regions;
+    };
+    static const Cut kCuts[] = {
+        {true, 0x4, false, false},          // kNoLookups
+        {false, 0, true, false},            // kNoStrings
+        {false, 0x8, false, false},         // kLookups
+        {true, 0x8, false, false},          // kCityLabels
+        {true, 0x8 | 0x400, false, false},  // kNoReference
+        {true, 0x8, false, true},           // kCountryReference
+    };
+    const Cut& cut = kCuts[c.variant];
+    mapkit::Mdr m = Family();
+    if (cut.lookups) {
+      m.regionLookups.clear();
+      m.countryLookups.clear();
+    }
+    m.cityFlags &= ~cut.cityFlags;
+    if (cut.strings) m.strings = mapkit::MdrStrings();
+    if (cut.regions) {
+      m.regions.clear();
+      m.mapCountries = {{1, 1, 0}, {1, 2, 0}, {3, 2, 0}};
+      m.countries[1].firstMapRecord = 2;
+      m.countries[2].firstMapRecord = 3;
+    }
+    OpenDirectory dir;
+    ASSERT_EQ(dir.Open(m), MDB_OK);
+    Install(dir.get());
+    std::uint32_t got[3] = {9, 9, 9};
+    const std::string what = std::to_string(c.variant) + " map " + std::to_string(c.map) + " ref " +
+                             std::to_string(c.reference) + " mode " + std::to_string(c.mode);
+    const int status = MDB_mdr_get_name_ref(dir.get(), c.map, c.reference, &got[0], &got[1], &got[2], c.mode);
+    EXPECT_EQ(status, c.status) << what;
+    if (status != MDB_OK || c.status != MDB_OK) continue;
+    // The directory's own names alone: the same, or 1 where a map named one.
+    const bool mapNamed = c.own.from == 'L' || c.city.from == 'L' || c.region.from == 'L';
+    std::uint32_t held[3] = {9, 9, 9};
+    const int heldStatus =
+        MDB_mdr_get_directory_name_ref(dir.get(), c.map, c.reference, &held[0], &held[1], &held[2], c.mode);
+    EXPECT_EQ(heldStatus, mapNamed ? MDB_FAIL : MDB_OK) << what;
+    if (!mapNamed) {
+      for (int i = 0; i < 3; ++i) EXPECT_EQ(held[i], got[i]) << what << " name " << i;
+    }
+    // The place's map: the feature's, or the city record's.
+    std::uint32_t map = c.map;
+    if (c.mode == 1) {
+      MDB_mdr_city_type record{};
+      ASSERT_EQ(MDB_mdr_read_city(dir.get(), &record, c.reference), MDB_OK);
+      map = record.map;
+    }
+    const Name* want[3] = {&c.own, &c.city, &c.region};
+    for (int i = 0; i < 3; ++i) {
+      const Name& w = *want[i];
+      if (w.from == 0) {
+        EXPECT_EQ(got[i], 0u) << what << " name " << i;
+        continue;
+      }
+      const std::uint32_t expected = w.from == 'L' ? m_labels[map].at(w.text) : m_strings.at(w.text);
+      EXPECT_EQ(got[i], expected) << what << " name " << i;
+      char text[151] = {};
+      if (w.from == 'L') {
+        const std::uint32_t pair[2] = {map, got[i]};
+        ASSERT_EQ(MDB_mdr_read_record(dir.get(), pair, 7, text, sizeof text, MDB_TXT_NARROW), MDB_OK) << what;
+      } else {
+        ASSERT_EQ(MDB_mdr_read_record(dir.get(), &got[i], 6, text, sizeof text, MDB_TXT_NARROW), MDB_OK) << what;
+      }
+      EXPECT_STREQ(text, w.text) << what << " name " << i;
+    }
+  }
+}
+
+// The map's place tables cut short: every place reference that still
+// resolves gives what the whole map gives, the others a status.
+TEST_F(MdrPlaceNamesFromMaps, PlaceTablesCutShortAnswerAsTheWholeOrNotAtAll) {
+  mapkit::Mdr m = Family();
+  m.regionLookups.clear();
+  m.countryLookups.clear();
+  m.cityFlags &= ~0x8u;
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  struct Ref {
+    std::uint32_t reference;
+    int mode;
+  };
+  const Ref refs[] = {{1, 0},        {2, 0}, {0x4001, 0}, {0x4002, 0}, {0x800001, 0}, {0x800002, 0},
+                      {0x800003, 0}, {1, 1}, {2, 1},      {4, 1},      {6, 1}};
+  using Answer = std::array<std::uint32_t, 3>;
+  auto resolve = [&](const Ref& r, Answer* a) {
+    return MDB_mdr_get_name_ref(dir.get(), 1, r.reference, &(*a)[0], &(*a)[1], &(*a)[2], r.mode);
+  };
+  Install(dir.get(), m_north.get());
+  std::vector<Answer> whole;
+  for (const Ref& r : refs) {
+    Answer a{};
+    resolve(r, &a);
+    whole.push_back(a);
+  }
+  const mapkit::Map north = North();
+  static std::uint32_t section;
+  for (std::uint32_t table : {31u, 45u, 59u}) {
+    section = table;
+    std::size_t answered = 0, refused = 0;
+    mpltest::ForEveryCut(
+        north, [](mapkit::Map& x) -> mapkit::Bytes& { return x.lbl.sections[section].data; },
+        [&](MDB_work_area_tag_type* cut, std::size_t length) {
+          dir->current_map = nullptr;
+          dir->current_map_number = 0;
+          Install(dir.get(), cut);
+          for (std::size_t i = 0; i < std::size(refs); ++i) {
+            Answer a{};
+            if (resolve(refs[i], &a) != MDB_OK) {
+              ++refused;
+              continue;
+            }
+            ++answered;
+            EXPECT_EQ(a, whole[i]) << "table " << table << " cut to " << length << " reference " << refs[i].reference;
+          }
+        });
+    EXPECT_GT(answered, 0u) << table;
+    EXPECT_GT(refused, 0u) << table;
+  }
 }
 
 }  // namespace

@@ -786,6 +786,40 @@ TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
   });
 }
 
+// A place that only its map names: the directory resolves it through the
+// map it opens, but the parts of an item's place, which its callers read as
+// directory strings, have none of it.
+TEST_F(MapDirectoryTest, PlacesThatOnlyTheirMapNameHaveNoDirectoryParts) {
+  mpltest::PlaceLabels labels;
+  mapkit::Mdr family;
+  family.maps = {1234};
+  InstallFamily59(mpltest::PlaceTablesMap({{"OLD MILL", 1, false}}, {{"MEADOW", 1}}, {"LOWLAND"}, {}, &labels),
+                  family);
+  OnOwnThread([&labels] {
+    mpl::MapDirectory_t& directory = mpl::MapDirectory_t::ForFamily(59);
+    ASSERT_TRUE(directory.IsOpen());
+    std::uint32_t own = 9, city = 9, region = 9;
+    // City 1 of map 1 (a two-byte reference with its top bit).
+    EXPECT_EQ(directory.ResolveNameRef(1, 0x8001, own, city, region), MDB_OK);
+    EXPECT_EQ(own, labels.at("OLD MILL"));
+    EXPECT_EQ(city, labels.at("MEADOW"));
+    EXPECT_EQ(region, labels.at("LOWLAND"));
+    try {
+      const std::uint32_t pair[2] = {1, region};
+      EXPECT_EQ(directory.GetItemName(pair, 7, mpl::kMixedCase), L"Lowland");
+    } catch (const glo::Exception_t& e) {
+      ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
+    }
+    for (std::uint32_t place : {0x8001u, 1u, 0x4001u}) {
+      const mpl::MapDirectory_t::CityParts_t parts = directory.GetCityParts(1, place);
+      EXPECT_EQ(parts.city, 0u) << place;
+      EXPECT_EQ(parts.region, 0u) << place;
+      EXPECT_EQ(parts.country, 0u) << place;
+    }
+    EXPECT_EQ(directory.GetCountryLabel(1, 1), 0u);
+  });
+}
+
 // A map with postal points: postal code 1 is "1011", 2 a code of 40
 // characters; record 0 has elements AB and CD, record at `second` one
 // element XY of postal code 2.

@@ -46,7 +46,12 @@ constexpr std::uint32_t kUninstalledProduct = 0x003F0001;
 // centre and carries properties. Its city SPRINGTON is a city feature.
 constexpr std::uint32_t kPointProduct = 0x00440001;
 
-void InstallPointProduct() {
+// Of its own family: CAFE's place is city 1 of map 100 (a two-byte
+// reference with its top bit), which the directory, without its lookups by
+// map and without city record references, leaves to the map to name.
+constexpr std::uint32_t kMapPlaceProduct = 0x00460001;
+
+void InstallPointProduct(std::uint32_t key = kPointProduct, std::uint32_t cafePlace = 0) {
   const auto dir = vdtest::MakeTempDir("findfeaturepoint");
   mapkit::Map m = mpltest::RichPointMap();
   m.name = "00000100";
@@ -54,12 +59,19 @@ void InstallPointProduct() {
   vdtest::WriteFileBytes(dir / "00000100.img", mapkit::MapImage(m.name, mapkit::WriteSubfiles(m)));
   mapkit::MdrFeatureSpec cafe, town;
   cafe.name = "CAFE";
+  cafe.place = cafePlace;
   // A city feature (type 1) gives the directory's City page.
   town.name = "SPRINGTON";
   town.type = 1;
   mapkit::MapIndexFile index;
-  index.entries.push_back({100, kPointProduct, 1});
-  fndtest::InstallSearchIndexProduct(dir, kPointProduct, mapkit::MdrFeatureFamilyOnObjects({cafe, town}, {{1, 1}, {1, 1}}), index);
+  index.entries.push_back({100, key, 1});
+  mapkit::Mdr family = mapkit::MdrFeatureFamilyOnObjects({cafe, town}, {{1, 1}, {1, 1}});
+  if (cafePlace != 0) {
+    family.featureFlags &= ~0x10u;
+    family.regionLookups.clear();
+    family.countryLookups.clear();
+  }
+  fndtest::InstallSearchIndexProduct(dir, key, family, index);
 }
 
 class FindFeatureWindow : public vdapptest::MapToolTest_t {
@@ -261,6 +273,33 @@ TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPro
   EXPECT_EQ(fnd::Registry_t::Instance().featureName.Get(), L"caf");
 }
 
+// The map names CAFE's town with a label of its own; the found place's
+// location, read from the directory's strings, has none of it (rather than
+// the directory string that happens to lie at that offset).
+TEST_F(FindFeatureWindow, AFeatureWhosePlaceOnlyItsMapNamesIsListedWithoutALocation) {
+  InstallPointProduct(kMapPlaceProduct, 0x8001);
+  Open(kMapPlaceProduct);
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              dialog.SelectPage(fnd::kFirstFeatureType);
+              vdtest::PumpFor(200);
+              TypeAndClickFind(input, dialog, "caf");
+              if (dialog.GetResults().Size() != 1u) {
+                ADD_FAILURE() << dialog.GetResults().Size() << " found";
+              } else {
+                const fnd::ResultIntf_t& found = *dialog.GetResults().At(0);
+                EXPECT_EQ(found.GetLocation(), L"");
+                EXPECT_EQ(found.GetCity(), L"");
+                EXPECT_EQ(found.GetName(), L"Cafe");
+                EXPECT_EQ(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"Cafe");
+              }
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+}
+
 TEST_F(FindFeatureWindow, BothCityPagesKeepTheirCityInFeatureCityNameTheFeaturePagesCityIsAddressCityName) {
   InstallPointProduct();
   Open(kPointProduct);
@@ -396,7 +435,9 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                   EXPECT_FALSE(found.GetName().empty());
                   const std::uint32_t map = mapAt(found.GetPosition());
                   EXPECT_NE(map, 0u) << found.GetPosition().GetLatitude() << " " << found.GetPosition().GetLongitude();
-                  if (c.count == 1) EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
+                  if (c.count == 1) {
+                    EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
+                  }
                 }
                 vdwx::ClickButton(d, wxID_CANCEL);
               }),
