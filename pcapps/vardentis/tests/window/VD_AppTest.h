@@ -102,6 +102,10 @@ class AppTest_t : public testing::Test {
     // Each test installs its own products: a product an earlier test chose
     // would name one of another directory.
     if (tdb::Registry_t::Instance().GetMRUProduct().IsSet()) win::GetSettingsKey().DeleteValue(L"MRUProduct");
+    // The map remembers its last view of each product in the settings, as
+    // it does from one run of the program to the next: a view an earlier
+    // test left would be where this test's map opens.
+    if (win::GetSettingsKey().SubKeyExists(L"Products")) win::GetSettingsKey().DeleteKeyTree(L"Products");
     // Tests start as returning users: the first start's note on the demo
     // (tested on its own) would hold the status bar.
     win::RegValue_t<bool>(win::GetSettingsKey(), L"DemoNoteShown").Set(true);
