@@ -396,7 +396,9 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                   EXPECT_FALSE(found.GetName().empty());
                   const std::uint32_t map = mapAt(found.GetPosition());
                   EXPECT_NE(map, 0u) << found.GetPosition().GetLatitude() << " " << found.GetPosition().GetLongitude();
-                  if (c.count == 1) EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
+                  if (c.count == 1) {
+                    EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
+                  }
                 }
                 vdwx::ClickButton(d, wxID_CANCEL);
               }),
