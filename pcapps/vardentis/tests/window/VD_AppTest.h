@@ -19,6 +19,7 @@
 
 #include "frame/VD_Application.h"
 #include "frame/VD_MainFrame.h"
+#include "VD_Registry.h"
 #include "VD_TestBoxes.h"
 #include "afx/AFX_WindowSystem.h"
 #include "errw/ERRW_ErrorDialog.h"
@@ -102,6 +103,15 @@ class AppTest_t : public testing::Test {
     // Each test installs its own products: a product an earlier test chose
     // would name one of another directory.
     if (tdb::Registry_t::Instance().GetMRUProduct().IsSet()) win::GetSettingsKey().DeleteValue(L"MRUProduct");
+    // The map remembers its last view of each product in the settings, as
+    // it does from one run of the program to the next: a view an earlier
+    // test left would be where this test's map opens.
+    if (win::GetSettingsKey().SubKeyExists(L"Products")) win::GetSettingsKey().DeleteKeyTree(L"Products");
+    // The transfer dialog keeps there too what it last had ticked for a
+    // receive: a receive starts on every kind, as at a first run.
+    using TransferKind_t = vd::TransferSettings_t::Kind_t;
+    vd::Registry_t::Instance().Transfer().SaveReceiveSelection(
+        {TransferKind_t::kMaps, TransferKind_t::kWaypoints, TransferKind_t::kRoutes, TransferKind_t::kTracks});
     // Tests start as returning users: the first start's note on the demo
     // (tested on its own) would hold the status bar.
     win::RegValue_t<bool>(win::GetSettingsKey(), L"DemoNoteShown").Set(true);
