@@ -20,7 +20,21 @@ constexpr double kStepUnit = 32768.0;
 constexpr std::uint32_t kFirstWorkArea = 1u << 20;
 constexpr std::uint32_t kLastWorkArea = 8u << 20;
 
-bool HasProfileData(const Map_t& map) { return map.IsOpen() && map.HasElevationData(); }
+// The estimate where no elevation data lies: the two nearest contour
+// heights among the 20 nearest lines within 500 m, each weighted by the
+// inverse of its distance, which between two contours is linear in the
+// distances to them.
+constexpr double kFallbackRadiusMetres = 500.0;
+constexpr std::uint32_t kFallbackLines = 20, kFallbackContours = 2;
+constexpr float kFallbackWeighting = 1.0f;
+
+std::uint32_t MapUnitsOf(double metres) {
+  return static_cast<std::uint32_t>(std::floor(metres / geo::kMetresPerSemicircle + 0.5));
+}
+
+bool HasDemData(const Map_t& map) { return map.IsOpen() && map.HasElevationData(); }
+// What the engine can read heights from: elevation data or contours.
+bool HasProfileData(const Map_t& map) { return HasDemData(map) || (map.IsOpen() && map.HasContourData()); }
 
 bool BoundsMeet(const Map_t& map, const MDB_rect_type& rect) {
   const geo::Box_t bounds = map.GetBounds();
@@ -136,6 +150,10 @@ void VerticalProfiler_t::Calculate(const geo::Polyline_t& line, double start, st
 
   MDB_profile_request_type request{};
   request.mode = 0;
+  request.fallback_radius = MapUnitsOf(kFallbackRadiusMetres);
+  request.fallback_lines = kFallbackLines;
+  request.fallback_contours = kFallbackContours;
+  request.fallback_weighting = kFallbackWeighting;
   MDB_profile_default_filters(&request.line_filter, &request.area_filter);
   request.map_fn = &VerticalProfiler_t::NextMapInRect;
   request.map_data = this;
@@ -186,7 +204,7 @@ void VerticalProfiler_t::PrepareMaps(const geo::Polyline_t& line) {
   MapsInView_t found;
   m_factory.FindMapsInBox(geo::Box_t(line), found);
   for (const auto& [key, area] : found) m_index.Insert(key, area.bounds);
-  if (m_index.IsEmpty() && !HasProfileData(basemap)) throw NoElevationMaps_t(__FILE__, __LINE__);
+  if (m_index.IsEmpty() && !HasDemData(basemap)) throw NoElevationMaps_t(__FILE__, __LINE__);
 }
 
 void VerticalProfiler_t::Lend(const Map_t& map) { m_lent.push_back(map); }
@@ -197,7 +215,7 @@ int VerticalProfiler_t::GetBaseMapContext(MDB_work_area_tag_type** out, void* co
   auto& self = *static_cast<VerticalProfiler_t*>(context);
   *out = nullptr;
   const Map_t& basemap = self.m_factory.GetBaseMap();
-  if (!HasProfileData(basemap)) return MDB_ABSENT;
+  if (!HasDemData(basemap)) return MDB_ABSENT;
   *out = basemap.GetMdbContext();
   return MDB_OK;
 }
