@@ -373,10 +373,11 @@ std::uint64_t ProfileDistance(const MDB_profile_result_type* res, std::uint32_t 
 
 constexpr std::uint32_t kProfFallbackLines = 32;
 constexpr double kProfMetresPerFoot = 0.3048;
+constexpr double kProfHighestFeet = 100000;
 
 // A land contour's height in metres from its label, a number of feet with
 // an optional sign and decimals between blanks; false for other lines and
-// for labels that are no such number.
+// for labels that are no such number or beyond 100000 feet either way.
 bool ProfileContourHeight(MDB_work_area_tag_type* ctx, MDB_uline_type& line, double* metres) {
   const std::uint16_t type = line.poly.type;
   const std::uint8_t subtype = line.poly.subtype;
@@ -401,7 +402,10 @@ bool ProfileContourHeight(MDB_work_area_tag_type* ctx, MDB_uline_type& line, dou
   }
   while (*c == ' ') ++c;
   if (!digits || *c != 0) return false;
-  *metres = sign * (scale != 0 ? value / scale : value) * kProfMetresPerFoot;
+  const double feet = scale != 0 ? value / scale : value;
+  // Far beyond any height on earth: a label that is no contour's.
+  if (feet > kProfHighestFeet) return false;
+  *metres = sign * feet * kProfMetresPerFoot;
   return true;
 }
 

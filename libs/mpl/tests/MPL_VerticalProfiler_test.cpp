@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -482,6 +484,40 @@ TEST_F(ProfileOverContours, NoHeightsWithoutContoursNearby) {
     profiler.Calculate(line, 0, distances, elevations);
     ASSERT_EQ(elevations.size(), 400u);
     for (const ElevationSample& e : elevations) EXPECT_EQ(e, (ElevationSample{0, true}));
+  }
+}
+
+// A contour's label is its height in feet; a map of one contour gives its
+// height everywhere near it, a label that is no height gives none.
+TEST_F(ProfileOverContours, ContourLabelsAreHeightsInFeet) {
+  const struct {
+    const char* label;
+    std::optional<double> metres;
+  } cases[] = {{"250", 250 * 0.3048}, {" -40 ", -40 * 0.3048}, {"12.5", 12.5 * 0.3048}, {"+8", 8 * 0.3048},
+               {"", std::nullopt},     {"abc", std::nullopt},   {"12 m", std::nullopt},  {"1.2.3", std::nullopt},
+               {"99999999", std::nullopt}};
+  std::vector<maptest::DetailSpec_t> maps;
+  for (std::uint32_t k = 1; k <= std::size(cases); ++k) {
+    maptest::DetailSpec_t d = Column(k, k);
+    const int x = (d.west - maptest::kBaseLon) / 0x1000 + 500;
+    d.lines = {NorthSouth(0x20, x)};
+    d.lineLabels = {cases[k - 1].label};
+    maps.push_back(d);
+  }
+  InstallMaps(maps);
+  mpl::VerticalProfiler_t profiler(Factory());
+  for (std::uint32_t k = 1; k <= std::size(cases); ++k) {
+    const double x = (Column(k, k).west - maptest::kBaseLon) / 0x1000 + 500;
+    profiler.Calculate(ProfileLine({AtUnits(x - 3), AtUnits(x + 3)}), 0, distances, elevations);
+    ASSERT_EQ(elevations.size(), 400u) << cases[k - 1].label;
+    for (const ElevationSample& e : elevations) {
+      if (cases[k - 1].metres) {
+        EXPECT_NEAR(e.elevation, *cases[k - 1].metres, 1.0 / 256) << cases[k - 1].label;
+        EXPECT_FALSE(e.interpolated) << cases[k - 1].label;
+      } else {
+        EXPECT_EQ(e, (ElevationSample{0, true})) << cases[k - 1].label;
+      }
+    }
   }
 }
 
