@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 #include "fil/FIL_FileError.h"
 #include "geo/GEO_Position.h"
@@ -202,7 +203,7 @@ void VerticalProfiler_t::PrepareMaps(const geo::Polyline_t& line) {
   m_candidates.clear();
   m_cursor = 0;
   MapsInView_t found;
-  m_factory.FindMapsInBox(geo::Box_t(line), found);
+  m_factory.FindMapsInBox(LineBounds(line), found);
   for (const auto& [key, area] : found) m_index.Insert(key, area.bounds);
   if (m_index.IsEmpty() && !HasDemData(basemap)) throw NoElevationMaps_t(__FILE__, __LINE__);
 }
@@ -288,6 +289,28 @@ int VerticalProfiler_t::NextMapInRect(std::uint32_t after, const MDB_rect_type* 
 }
 
 // ---- free functions ----
+
+geo::Box_t LineBounds(const geo::Polyline_t& line) {
+  const auto& points = line.GetPoints();
+  if (points.empty()) return geo::Box_t();
+  // Within half the world, every step the straight way and the box the
+  // extremes; beyond it the steps' shorter ways round decide.
+  constexpr std::int64_t kHalf = std::int64_t{1} << 31;
+  std::int32_t north = points.front().GetLatitude(), south = north;
+  std::int32_t east = points.front().GetLongitude(), west = east;
+  std::int32_t previous = east;
+  for (const geo::Position_t& p : points) {
+    const std::int32_t lat = p.GetLatitude(), lon = p.GetLongitude();
+    if (std::abs(std::int64_t{lon} - previous) >= kHalf) return geo::Box_t(line);
+    previous = lon;
+    north = std::max(north, lat);
+    south = std::min(south, lat);
+    east = std::max(east, lon);
+    west = std::min(west, lon);
+  }
+  if (std::int64_t{east} - west >= kHalf) return geo::Box_t(line);
+  return geo::Box_t(north, south, east, west);
+}
 
 bool HasElevationCoverage(const geo::Box_t& box) {
   if (box.IsEmpty()) return false;

@@ -144,6 +144,12 @@ class VerticalProfiler_t {
 // measured value before and after them, 0 when nothing was measured.
 void FillElevationGaps(const std::vector<double>& distances, std::vector<ElevationSample>& elevations);
 
+// The box of the line as geo::Box_t of it gives, its altitudes aside, in
+// one pass over the coordinates where the line spans less than half the
+// world (the maps that meet a track of a million points are looked up in
+// it).
+geo::Box_t LineBounds(const geo::Polyline_t& line);
+
 // Whether any map of the current product, or the basemap, has elevation
 // data or contours within the box (through the shared map factory). Maps
 // that cannot be opened are passed over.

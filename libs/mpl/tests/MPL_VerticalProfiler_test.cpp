@@ -91,6 +91,42 @@ TEST(ProfileSamples, ElevationAtDistanceInterpolatesAndHoldsTheEnds) {
   EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance({}, {}, 5), 0);
 }
 
+// ---- the box of a line ----
+
+TEST(LineBounds, TheBoxGeoGivesTheLine) {
+  const auto line = [](std::int32_t lat, std::int32_t lon, std::int32_t dlat, std::int32_t dlon, int steps,
+                       double wiggle) {
+    geo::Polyline_t l;
+    for (int i = 0; i <= steps; ++i)
+      l.Append(geo::Position_t(lat + i * dlat + static_cast<std::int32_t>(wiggle * std::sin(i)),
+                               static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) +
+                                                         static_cast<std::uint32_t>(i * dlon) +
+                                                         static_cast<std::uint32_t>(wiggle * std::cos(i / 3.0)))));
+    return l;
+  };
+  const struct {
+    const char* name;
+    geo::Polyline_t line;
+  } cases[] = {
+      {"a wiggling track north-east", line(0x10000000, 0x0A000000, 150, 90, 2000, 4000)},
+      {"south-west", line(0x10000000, 0x0A000000, -300, -500, 500, 100)},
+      {"one place twice", line(-0x1000, 0x1000, 0, 0, 1, 0)},
+      {"across the 180-degree meridian", line(0, 0x7FFF0000, 0, 0x4000, 200, 0)},
+      {"steps of just under half the world", line(0, -0x3FFFFFFF, 10, 0x7FFFFFFF, 1, 0)},
+      {"steps of half the world", line(0, -0x40000000, 10, INT32_MIN, 1, 0)},
+      {"short steps over more than half the world", line(0, -0x60000000, 5, 0x01000000, 0xC0, 0)},
+  };
+  for (const auto& c : cases) {
+    const geo::Box_t expected(c.line), got = mpl::LineBounds(c.line);
+    ASSERT_FALSE(got.IsEmpty()) << c.name;
+    EXPECT_EQ(got.GetNorth(), expected.GetNorth()) << c.name;
+    EXPECT_EQ(got.GetSouth(), expected.GetSouth()) << c.name;
+    EXPECT_EQ(got.GetEast(), expected.GetEast()) << c.name;
+    EXPECT_EQ(got.GetWest(), expected.GetWest()) << c.name;
+  }
+  EXPECT_TRUE(mpl::LineBounds(geo::Polyline_t()).IsEmpty());
+}
+
 // ---- the map index ----
 
 MDB_rect_type Rect(std::int32_t north, std::int32_t east, std::int32_t south, std::int32_t west) {
