@@ -4,7 +4,9 @@
 // draw of the track profile graph into a 1280 x 720 picture, all together
 // and each alone. BM_RouteProfile: one 400-sample profile of a line across
 // the hill of the generated dense product, through the vertical profiler
-// (the maps it needs opened on demand).
+// (the maps it needs opened on demand). BM_TrackVerticalProfile: the
+// vertical profiler's 400 samples of the million-point walk laid from the
+// hill's south-west corner northwards, over the dense product.
 
 #include <benchmark/benchmark.h>
 
@@ -90,38 +92,73 @@ void BM_TrackProfile(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackProfile)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_RouteProfile(benchmark::State& state) {
+// The dense product's factory with its basemap open over the hill's centre,
+// and the hill's box; false (the benchmark skipped) when no map has
+// elevation data.
+bool OpenOverHill(benchmark::State& state, mpl::MapFactory_t& factory, mapkit::DenseBox& hill) {
   SetUpOnce();
   const mapkit::DenseProduct dense = mapkit::GenerateDense({});
-  const mapkit::DenseBox* hill = nullptr;
+  const mapkit::DenseMap* found = nullptr;
   for (const mapkit::DenseMap& m : dense.details)
-    if (m.elevation) hill = &m.box;
-  if (hill == nullptr) {
+    if (m.elevation) found = &m;
+  if (found == nullptr) {
     state.SkipWithError("no elevation map");
-    return;
+    return false;
   }
-  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  hill = found->box;
   factory.SetProduct(mapkit::kDenseProductKey);
-  const std::int32_t midLat = hill->south / 2 + hill->north / 2;
-  factory.OpenBaseMap(geo::Position_t(midLat, hill->west / 2 + hill->east / 2), 20, L"");
-  // Across the hill, from edge to edge, with a bend.
-  geo::Polyline_t line;
-  line.Append(geo::Position_t(midLat - 0x8000, hill->west + 0x100));
-  line.Append(geo::Position_t(midLat + 0x8000, hill->west / 2 + hill->east / 2));
-  line.Append(geo::Position_t(midLat, hill->east - 0x100));
+  factory.OpenBaseMap(geo::Position_t(hill.south / 2 + hill.north / 2, hill.west / 2 + hill.east / 2), 20, L"");
+  return true;
+}
+
+// The profile of the line, once per iteration.
+void ProfileEach(benchmark::State& state, const mpl::MapFactory_t& factory, const geo::Polyline_t& line,
+                 std::vector<double>& distances, std::vector<mpl::ElevationSample>& elevations) {
   mpl::VerticalProfiler_t profiler(factory);
-  std::vector<double> distances;
-  std::vector<mpl::ElevationSample> elevations;
   for (auto _ : state) {
     profiler.Calculate(line, 0, distances, elevations);
     benchmark::DoNotOptimize(elevations.data());
   }
+}
+
+void BM_RouteProfile(benchmark::State& state) {
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  mapkit::DenseBox hill{};
+  if (!OpenOverHill(state, factory, hill)) return;
+  const std::int32_t midLat = hill.south / 2 + hill.north / 2;
+  // Across the hill, from edge to edge, with a bend.
+  geo::Polyline_t line;
+  line.Append(geo::Position_t(midLat - 0x8000, hill.west + 0x100));
+  line.Append(geo::Position_t(midLat + 0x8000, hill.west / 2 + hill.east / 2));
+  line.Append(geo::Position_t(midLat, hill.east - 0x100));
+  std::vector<double> distances;
+  std::vector<mpl::ElevationSample> elevations;
+  ProfileEach(state, factory, line, distances, elevations);
   state.counters["samples"] = static_cast<double>(elevations.size());
   double highest = 0;
   for (const mpl::ElevationSample& e : elevations) highest = std::max(highest, e.elevation);
   state.counters["highest_m"] = highest;
 }
 BENCHMARK(BM_RouteProfile)->Unit(benchmark::kMillisecond);
+
+void BM_TrackVerticalProfile(benchmark::State& state) {
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  mapkit::DenseBox hill{};
+  if (!OpenOverHill(state, factory, hill)) return;
+  geo::Polyline_t line;
+  for (const vdb::Trackpoint_t& p : benchwalk::Walk())
+    line.Append(geo::Position_t(hill.south + 0x100 + p.position.GetLatitude(),
+                                hill.west + 0x100 + p.position.GetLongitude()));
+  std::vector<double> distances;
+  std::vector<mpl::ElevationSample> elevations;
+  ProfileEach(state, factory, line, distances, elevations);
+  std::size_t measured = 0;
+  for (const mpl::ElevationSample& e : elevations) measured += e.interpolated ? 0 : 1;
+  state.counters["points"] = static_cast<double>(line.Size());
+  state.counters["samples"] = static_cast<double>(elevations.size());
+  state.counters["measured"] = static_cast<double>(measured);
+}
+BENCHMARK(BM_TrackVerticalProfile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

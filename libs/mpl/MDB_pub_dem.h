@@ -282,6 +282,16 @@ inline constexpr std::uint32_t MDB_PROFILE_TABLE_MIN_BYTES = 2220;
 
 struct MDB_profile_request_type {
   std::uint8_t mode;  // level choice, 0 to 4
+  // The estimate of a sample no elevation data holds, from the land
+  // contours of `line_filter` within `fallback_radius` map units of it in
+  // the map around it: of the `fallback_lines` nearest lines, the
+  // `fallback_contours` nearest different heights, each weighted by its
+  // distance to the power -`fallback_weighting` (the height of a contour
+  // the sample lies on). A radius or a count of 0: no estimate.
+  std::uint32_t fallback_radius;
+  std::uint32_t fallback_lines;
+  std::uint32_t fallback_contours;
+  float fallback_weighting;
   // Contour lines and areas: the fallback estimator's lines, and the areas
   // that bound a map's elevation data. Empty filters take the defaults.
   mpl::FeatureTypeFilter_t line_filter, area_filter;
@@ -325,9 +335,11 @@ void MDB_profile_select_level(MDB_work_area_tag_type* ctx, std::uint8_t mode, st
 // The default filters of contour lines and of the areas bounding elevation
 // data.
 void MDB_profile_default_filters(mpl::FeatureTypeFilter_t* lines, mpl::FeatureTypeFilter_t* areas);
-// Estimates a sample no elevation data covers; 3 when it cannot.
+// Estimates a sample no elevation data covers from the contours of the map
+// of `map_id` (opened through the request's open callback; 0: none), its
+// search as it was afterwards; 3 when it cannot.
 int MDB_profile_fallback(const MDB_profile_request_type* request, std::uint32_t sample, const scposn_type* position,
-                         std::int32_t* elevation);
+                         std::uint32_t map_id, std::int32_t* elevation);
 // Elevations at `result->wanted` evenly spaced points along the line.
 int MDB_calc_profile(const MDB_profile_request_type* request, const scposn_type* points, std::uint32_t count,
                      MDB_profile_result_type* result);

@@ -7,6 +7,8 @@
 
 #include "glo/GLO_StringConv.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_MapStateSaver.h"
 #include "mpl/impl/MPL_ObjectRecords.h"
 #include "win/WIN_Locale.h"
 
@@ -240,6 +242,25 @@ const FeatureTypeFilter_t& Map_t::GetLineFilter() const { return Ctx().search.li
 const FeatureTypeFilter_t& Map_t::GetPointFilter() const { return Ctx().search.point_filter; }
 
 bool Map_t::HasElevationData() const { return MDB_file_is_open(Ctx().dem.file); }
+
+bool Map_t::HasContourData() const {
+  const MDB_work_area_tag_type& ctx = Ctx();
+  // A copy shares the engine context: the saver puts its search back.
+  Map_t map(*this);
+  MapStateSaver_t saved(map);
+  FeatureTypeFilter_t spotHeights(FeatureTypeFilter_t::kInclude);
+  spotHeights.AddType(0x63);
+  const geo::Box_t bounds = GetBounds();
+  for (int level = ctx.tre.lowest_level; level <= ctx.tre.highest_level && level < MDB_LEVELS; ++level) {
+    if (!MDB_level_usable(&ctx, level)) continue;
+    const std::uint8_t bits = ctx.tre.select_bits[level];
+    const auto lines = map.FindLines(Criteria_t{bits, bounds, GetContourLineFilter()});
+    if (!(lines.begin() == lines.end())) return true;
+    const auto points = map.FindPoints(Criteria_t{bits, bounds, spotHeights});
+    if (!(points.begin() == points.end())) return true;
+  }
+  return false;
+}
 
 glo::SmartPtr_t<MDB_user_hndl_type_struct> Map_t::GetEngineHandle() const {
   Ctx();

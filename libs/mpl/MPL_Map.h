@@ -321,6 +321,10 @@ class Map_t {
   const FeatureTypeFilter_t& GetLineFilter() const;
   const FeatureTypeFilter_t& GetPointFilter() const;
   bool HasElevationData() const;
+  // Whether a level of the map with data holds contour lines
+  // (GetContourLineFilter) or spot heights (points of type 99); the map's
+  // resolution, search area and filters are as they were afterwards.
+  bool HasContourData() const;
   glo::SmartPtr_t<MDB_user_hndl_type_struct> GetEngineHandle() const;
   // The text of a label reference with the engine's text options
   // (MDB_TXT_*); empty when the label has none.

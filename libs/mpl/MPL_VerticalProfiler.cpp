@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 
 #include "fil/FIL_FileError.h"
 #include "geo/GEO_Position.h"
@@ -20,7 +21,21 @@ constexpr double kStepUnit = 32768.0;
 constexpr std::uint32_t kFirstWorkArea = 1u << 20;
 constexpr std::uint32_t kLastWorkArea = 8u << 20;
 
-bool HasProfileData(const Map_t& map) { return map.IsOpen() && map.HasElevationData(); }
+// The estimate where no elevation data lies: the two nearest contour
+// heights among the 20 nearest lines within 500 m, each weighted by the
+// inverse of its distance, which between two contours is linear in the
+// distances to them.
+constexpr double kFallbackRadiusMetres = 500.0;
+constexpr std::uint32_t kFallbackLines = 20, kFallbackContours = 2;
+constexpr float kFallbackWeighting = 1.0f;
+
+std::uint32_t MapUnitsOf(double metres) {
+  return static_cast<std::uint32_t>(std::floor(metres / geo::kMetresPerSemicircle + 0.5));
+}
+
+bool HasDemData(const Map_t& map) { return map.IsOpen() && map.HasElevationData(); }
+// What the engine can read heights from: elevation data or contours.
+bool HasProfileData(const Map_t& map) { return HasDemData(map) || (map.IsOpen() && map.HasContourData()); }
 
 bool BoundsMeet(const Map_t& map, const MDB_rect_type& rect) {
   const geo::Box_t bounds = map.GetBounds();
@@ -136,6 +151,10 @@ void VerticalProfiler_t::Calculate(const geo::Polyline_t& line, double start, st
 
   MDB_profile_request_type request{};
   request.mode = 0;
+  request.fallback_radius = MapUnitsOf(kFallbackRadiusMetres);
+  request.fallback_lines = kFallbackLines;
+  request.fallback_contours = kFallbackContours;
+  request.fallback_weighting = kFallbackWeighting;
   MDB_profile_default_filters(&request.line_filter, &request.area_filter);
   request.map_fn = &VerticalProfiler_t::NextMapInRect;
   request.map_data = this;
@@ -184,9 +203,9 @@ void VerticalProfiler_t::PrepareMaps(const geo::Polyline_t& line) {
   m_candidates.clear();
   m_cursor = 0;
   MapsInView_t found;
-  m_factory.FindMapsInBox(geo::Box_t(line), found);
+  m_factory.FindMapsInBox(LineBounds(line), found);
   for (const auto& [key, area] : found) m_index.Insert(key, area.bounds);
-  if (m_index.IsEmpty() && !HasProfileData(basemap)) throw NoElevationMaps_t(__FILE__, __LINE__);
+  if (m_index.IsEmpty() && !HasDemData(basemap)) throw NoElevationMaps_t(__FILE__, __LINE__);
 }
 
 void VerticalProfiler_t::Lend(const Map_t& map) { m_lent.push_back(map); }
@@ -197,7 +216,7 @@ int VerticalProfiler_t::GetBaseMapContext(MDB_work_area_tag_type** out, void* co
   auto& self = *static_cast<VerticalProfiler_t*>(context);
   *out = nullptr;
   const Map_t& basemap = self.m_factory.GetBaseMap();
-  if (!HasProfileData(basemap)) return MDB_ABSENT;
+  if (!HasDemData(basemap)) return MDB_ABSENT;
   *out = basemap.GetMdbContext();
   return MDB_OK;
 }
@@ -270,6 +289,28 @@ int VerticalProfiler_t::NextMapInRect(std::uint32_t after, const MDB_rect_type* 
 }
 
 // ---- free functions ----
+
+geo::Box_t LineBounds(const geo::Polyline_t& line) {
+  const auto& points = line.GetPoints();
+  if (points.empty()) return geo::Box_t();
+  // Within half the world, every step the straight way and the box the
+  // extremes; beyond it the steps' shorter ways round decide.
+  constexpr std::int64_t kHalf = std::int64_t{1} << 31;
+  std::int32_t north = points.front().GetLatitude(), south = north;
+  std::int32_t east = points.front().GetLongitude(), west = east;
+  std::int32_t previous = east;
+  for (const geo::Position_t& p : points) {
+    const std::int32_t lat = p.GetLatitude(), lon = p.GetLongitude();
+    if (std::abs(std::int64_t{lon} - previous) >= kHalf) return geo::Box_t(line);
+    previous = lon;
+    north = std::max(north, lat);
+    south = std::min(south, lat);
+    east = std::max(east, lon);
+    west = std::min(west, lon);
+  }
+  if (std::int64_t{east} - west >= kHalf) return geo::Box_t(line);
+  return geo::Box_t(north, south, east, west);
+}
 
 bool HasElevationCoverage(const geo::Box_t& box) {
   if (box.IsEmpty()) return false;

@@ -1,9 +1,10 @@
 #pragma once
 // The elevation profile of a line from the elevation data of the current
-// product's maps. The map engine samples the line (MDB_calc_profile); the
-// profiler tells it which maps lie where, opens them when the engine asks
-// for them, keeps the last 8 open, and turns the engine's samples into
-// distances and elevations in metres.
+// product's maps, and where there is none from their contours. The map
+// engine samples the line (MDB_calc_profile); the profiler tells it which
+// maps lie where, opens them when the engine asks for them, keeps the last
+// 8 open, and turns the engine's samples into distances and elevations in
+// metres.
 //
 // One thread uses a profiler and its maps (the owning dialog's).
 
@@ -122,7 +123,7 @@ class VerticalProfiler_t {
  private:
   void PrepareMaps(const geo::Polyline_t& line);
   // The cached map of the key, opened and cached when absent; null for a
-  // map without elevation data (it leaves the index).
+  // map with neither elevation data nor contours (it leaves the index).
   Map_t* CachedMap(std::uint32_t key, bool* opened);
   // Keeps a map lent to the engine open until the calculation returns.
   void Lend(const Map_t& map);
@@ -143,9 +144,15 @@ class VerticalProfiler_t {
 // measured value before and after them, 0 when nothing was measured.
 void FillElevationGaps(const std::vector<double>& distances, std::vector<ElevationSample>& elevations);
 
+// The box of the line as geo::Box_t of it gives, its altitudes aside, in
+// one pass over the coordinates where the line spans less than half the
+// world (the maps that meet a track of a million points are looked up in
+// it).
+geo::Box_t LineBounds(const geo::Polyline_t& line);
+
 // Whether any map of the current product, or the basemap, has elevation
-// data within the box (through the shared map factory). Maps that cannot
-// be opened are passed over.
+// data or contours within the box (through the shared map factory). Maps
+// that cannot be opened are passed over.
 bool HasElevationCoverage(const geo::Box_t& box);
 
 // The elevation at a distance along a profile, linear between its

@@ -369,6 +369,119 @@ std::uint64_t ProfileDistance(const MDB_profile_result_type* res, std::uint32_t 
   return std::uint64_t{sample} * res->step;
 }
 
+// ---- the estimate from contours ----
+
+constexpr std::uint32_t kProfFallbackLines = 32;
+constexpr double kProfMetresPerFoot = 0.3048;
+constexpr double kProfHighestFeet = 100000;
+
+// A land contour's height in metres from its label, a number of feet with
+// an optional sign and decimals between blanks; false for other lines and
+// for labels that are no such number or beyond 100000 feet either way.
+bool ProfileContourHeight(MDB_work_area_tag_type* ctx, MDB_uline_type& line, double* metres) {
+  const std::uint16_t type = line.poly.type;
+  const std::uint8_t subtype = line.poly.subtype;
+  if (!((type >= 0x20 && type <= 0x22) || (type == 0x49 && subtype <= 2))) return false;
+  char text[64] = {};
+  if (MDB_lbl_get_text(ctx, &line, 2, text, sizeof text, MDB_TXT_NARROW) != MDB_OK) return false;
+  text[sizeof text - 1] = 0;
+  const char* c = text;
+  while (*c == ' ') ++c;
+  double sign = 1;
+  if (*c == '-' || *c == '+') sign = *c++ == '-' ? -1 : 1;
+  double value = 0, scale = 0;
+  bool digits = false;
+  for (; (*c >= '0' && *c <= '9') || (*c == '.' && scale == 0); ++c) {
+    if (*c == '.') {
+      scale = 1;
+      continue;
+    }
+    digits = true;
+    value = value * 10 + (*c - '0');
+    if (scale != 0) scale *= 10;
+  }
+  while (*c == ' ') ++c;
+  if (!digits || *c != 0) return false;
+  const double feet = scale != 0 ? value / scale : value;
+  // Far beyond any height on earth: a label that is no contour's.
+  if (feet > kProfHighestFeet) return false;
+  *metres = sign * feet * kProfMetresPerFoot;
+  return true;
+}
+
+struct ProfileContour {
+  std::uint32_t distance;  // map units
+  double metres;
+};
+
+// The map's line search borrowed and put back.
+class ProfileSearchSaver {
+ public:
+  explicit ProfileSearchSaver(MDB_work_area_tag_type* ctx)
+      : m_ctx(ctx),
+        m_rect(ctx->search.rect),
+        m_exclusion(ctx->search.exclusion),
+        m_state(ctx->search.line_state),
+        m_level(ctx->search.current_level) {}
+  ~ProfileSearchSaver() {
+    m_ctx->search.rect = m_rect;
+    m_ctx->search.exclusion = m_exclusion;
+    m_ctx->search.line_state = m_state;
+    m_ctx->search.current_level = m_level;
+  }
+  ProfileSearchSaver(const ProfileSearchSaver&) = delete;
+  ProfileSearchSaver& operator=(const ProfileSearchSaver&) = delete;
+
+ private:
+  MDB_work_area_tag_type* m_ctx;
+  MDB_rect_type m_rect, m_exclusion;
+  MDB_enum_state_type m_state;
+  std::uint8_t m_level;
+};
+
+// The nearest of the `lines` nearest lines of the search (around p) with a
+// contour height, one per height, at most `wanted`, nearest first.
+int ProfileNearestContours(MDB_work_area_tag_type* ctx, const scposn_type* p, std::uint32_t lines,
+                           std::uint32_t wanted, ProfileContour* out, std::uint32_t* count) {
+  *count = 0;
+  MDB_nearest_line_type hits[kProfFallbackLines];
+  MDB_uline_type line{};
+  int st = MDB_nearest_lines(ctx, p, &line, 0, hits, lines, nullptr);
+  for (std::uint32_t i = 0; st == MDB_OK && i < lines && *count < wanted; ++i) {
+    if (hits[i].distance == 0xFFFFFFFFu) break;
+    line.poly.id = hits[i].id;
+    if ((st = MDB_get_line(ctx, &line, 0, nullptr)) != MDB_OK) break;
+    double metres = 0;
+    if (!ProfileContourHeight(ctx, line, &metres)) continue;
+    bool seen = false;
+    for (std::uint32_t k = 0; k < *count; ++k) seen = seen || out[k].metres == metres;
+    if (!seen) out[(*count)++] = ProfileContour{hits[i].distance, metres};
+  }
+  MDB_poly_clear(&line.poly);
+  return st == MDB_ABSENT ? MDB_OK : st;
+}
+
+// The segment's length rounded to the nearest map unit. Up to 2^28 units
+// on both axes the square root is worked out in integers (a track's
+// segments are short, and the extended-precision root and rounding cost
+// more than the rest of a long line's profile); it is the one the
+// extended-precision root gives there, since no root of an integer that
+// small lies within that precision's rounding of a half. Longer segments
+// keep that root.
+std::uint64_t SegmentLength(std::int64_t dlat, std::int64_t dlon) {
+  constexpr std::int64_t kExact = std::int64_t{1} << 28;
+  if (dlat > -kExact && dlat < kExact && dlon > -kExact && dlon < kExact) {
+    const auto x = static_cast<std::uint64_t>(dlat * dlat + dlon * dlon);
+    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
+    while (r * r > x) --r;
+    while ((r + 1) * (r + 1) <= x) ++r;
+    // sqrt(x) >= r + 1/2 exactly when x > r^2 + r (x is an integer).
+    return x - r * r > r ? r + 1 : r;
+  }
+  const auto ld = static_cast<long double>(dlat), lo = static_cast<long double>(dlon);
+  return static_cast<std::uint64_t>(std::llround(std::sqrt(ld * ld + lo * lo)));
+}
+
 }  // namespace
 
 int MDB_line_lengths(const scposn_type* points, std::uint32_t count, MDB_line_length_type* lengths,
@@ -377,10 +490,10 @@ int MDB_line_lengths(const scposn_type* points, std::uint32_t count, MDB_line_le
   if (!points || count < 2) return MDB_FAIL;
   std::uint64_t sum = 0;
   for (std::uint32_t i = 0; i + 1 < count; ++i) {
-    const long double dlat = static_cast<long double>(std::int64_t{points[i + 1].lat} - points[i].lat);
-    const long double dlon = static_cast<long double>(
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon)));
-    const auto length = static_cast<std::uint64_t>(std::llround(std::sqrt(dlat * dlat + dlon * dlon)));
+    const std::int64_t dlat = std::int64_t{points[i + 1].lat} - points[i].lat;
+    const std::int64_t dlon =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon));
+    const std::uint64_t length = SegmentLength(dlat, dlon);
     if (sum + length > UINT32_MAX) return MDB_FAIL;
     if (lengths) lengths[i] = MDB_line_length_type{static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(length)};
     sum += length;
@@ -468,9 +581,40 @@ void MDB_profile_default_filters(mpl::FeatureTypeFilter_t* lines, mpl::FeatureTy
   areas->Add(259, 14);
 }
 
-// No estimator from contour lines is built: the sample stays unknown.
-int MDB_profile_fallback(const MDB_profile_request_type*, std::uint32_t, const scposn_type*, std::int32_t*) {
-  return MDB_ABSENT;
+int MDB_profile_fallback(const MDB_profile_request_type* r, std::uint32_t, const scposn_type* p, std::uint32_t mapId,
+                         std::int32_t* elevation) {
+  if (!r || !p || !elevation || !r->open_fn || mapId == 0 || r->fallback_radius == 0 || r->fallback_lines == 0 ||
+      r->fallback_contours == 0)
+    return MDB_ABSENT;
+  MDB_work_area_tag_type* ctx = nullptr;
+  if (r->open_fn(mapId, &ctx, r->open_data) != MDB_OK || !ctx || !IsOpen(ctx->tre.file)) return MDB_ABSENT;
+  mpl::FeatureTypeFilter_t lines = r->line_filter, areas;
+  if (lines.IsEmpty()) MDB_profile_default_filters(&lines, &areas);
+  ProfileContour found[kProfFallbackLines];
+  std::uint32_t count = 0;
+  {
+    const ProfileSearchSaver saved(ctx);
+    std::swap(ctx->search.line_filter, lines);
+    MDB_select_level(ctx, 0xFF, 0);
+    MDB_set_search_ring(ctx, p, static_cast<std::int32_t>(std::min<std::uint32_t>(r->fallback_radius, 0x7FFFFFFF)), 0);
+    const int st = ProfileNearestContours(ctx, p, std::min(r->fallback_lines, kProfFallbackLines),
+                                          std::min(r->fallback_contours, kProfFallbackLines), found, &count);
+    std::swap(ctx->search.line_filter, lines);
+    if (st != MDB_OK) return MDB_ABSENT;
+  }
+  if (count == 0) return MDB_ABSENT;
+  double metres = found[0].metres;
+  if (found[0].distance > 0 && count > 1) {
+    double sum = 0, weights = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const double w = std::pow(static_cast<double>(found[i].distance), -static_cast<double>(r->fallback_weighting));
+      sum += w * found[i].metres;
+      weights += w;
+    }
+    metres = sum / weights;
+  }
+  *elevation = static_cast<std::int32_t>(std::lround(metres * 256));
+  return MDB_OK;
 }
 
 int MDB_calc_profile(const MDB_profile_request_type* r, const scposn_type* points, std::uint32_t count,
@@ -532,7 +676,7 @@ int MDB_calc_profile(const MDB_profile_request_type* r, const scposn_type* point
     scposn_type p{};
     MDB_line_position_at(points, count, ProfileDistance(res, rec.sample), lengths, &segment, &p);
     std::int32_t v = MDB_ELEV_UNKNOWN;
-    if (MDB_profile_fallback(r, rec.sample, &p, &v) == MDB_OK) res->elevations[rec.sample] = v;
+    if (MDB_profile_fallback(r, rec.sample, &p, rec.map_id, &v) == MDB_OK) res->elevations[rec.sample] = v;
   }
   return MDB_OK;
 }

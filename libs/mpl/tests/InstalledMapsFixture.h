@@ -20,6 +20,7 @@
 #include "glo/GLO_Optional.h"
 #include "mapkit/MapKitDem.h"
 #include "mapkit/MapKitNetwork.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/tests/AreaMapFixture.h"
 #include "mpl/tests/MplInstalledProducts.h"
@@ -45,8 +46,12 @@ struct DetailSpec_t {
   std::int32_t north = 0, south = 0, east = 0, west = 0;
   bool transparent = false;
   std::optional<FlatElevation_t> elevation;
-  // Lines relative to the basemap's centre in units of 0x1000.
+  // Lines relative to the basemap's centre in units of 0x1000, and the
+  // labels of the first of them (a contour's height in feet).
   std::vector<mapkit::ClassicPoly> lines;
+  std::vector<std::string> lineLabels;
+  // Points, placed as the lines.
+  std::vector<mapkit::PointRecord> points;
 };
 
 // A map of two levels (18 and 20 bits) with no objects; DEM on level 0.
@@ -54,7 +59,9 @@ inline mapkit::Map PlainMap(const std::string& name, std::uint32_t mapId, std::i
                             std::int32_t east, std::int32_t west, bool transparent,
                             const std::optional<FlatElevation_t>& elevation,
                             const std::vector<mpltest::AreaShape_t>& definitions = {},
-                            const std::vector<mapkit::ClassicPoly>& lines = {}) {
+                            const std::vector<mapkit::ClassicPoly>& lines = {},
+                            const std::vector<std::string>& lineLabels = {},
+                            const std::vector<mapkit::PointRecord>& points = {}) {
   mpltest::AreaMap_t a;
   a.name = name;
   a.mapId = mapId;
@@ -93,11 +100,24 @@ inline mapkit::Map PlainMap(const std::string& name, std::uint32_t mapId, std::i
   data.areas = areas;
   if (!lines.empty()) {
     mapkit::Bytes records;
-    for (const mapkit::ClassicPoly& line : lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      mapkit::ClassicPoly line = lines[i];
+      if (i < lineLabels.size()) {
+        line.label = static_cast<std::uint32_t>(labels.size());
+        labels += lineLabels[i] + '\0';
+      }
       records += mapkit::ClassicPolyRecord(line);
       m.tre.lines.records.push_back({line.type, 0});
     }
     data.lines = records;
+  }
+  if (!points.empty()) {
+    mapkit::Bytes records;
+    for (const mapkit::PointRecord& point : points) {
+      records += mapkit::ClassicPoint(point);
+      m.tre.points.records.push_back({point.type, 0});
+    }
+    data.points = records;
   }
   const mapkit::Bytes bytes = mapkit::SubdivisionData(data);
   m.tre.subdivisions[1].kinds = mapkit::Kinds(data);
@@ -138,8 +158,11 @@ inline std::string PlainMapImage(const std::string& name, std::uint32_t mapId, s
                                  std::int32_t east, std::int32_t west, bool transparent,
                                  const std::optional<FlatElevation_t>& elevation,
                                  const std::vector<mpltest::AreaShape_t>& definitions = {},
-                                 const std::vector<mapkit::ClassicPoly>& lines = {}) {
-  const mapkit::Map m = PlainMap(name, mapId, north, south, east, west, transparent, elevation, definitions, lines);
+                                 const std::vector<mapkit::ClassicPoly>& lines = {},
+                                 const std::vector<std::string>& lineLabels = {},
+                                 const std::vector<mapkit::PointRecord>& points = {}) {
+  const mapkit::Map m =
+      PlainMap(name, mapId, north, south, east, west, transparent, elevation, definitions, lines, lineLabels, points);
   return mapkit::MapImage(m.name, mapkit::WriteSubfiles(m));
 }
 
@@ -181,7 +204,7 @@ class MapCacheProducts : public InstalledProducts {
       const std::wstring name = mpl::ImageNameOf(d.id);
       vdtest::WriteFileBytes(ImagePath(d.id), PlainMapImage(std::string(name.begin(), name.end()), d.id, d.north,
                                                             d.south, d.east, d.west, d.transparent, d.elevation,
-                                                            {}, d.lines));
+                                                            {}, d.lines, d.lineLabels, d.points));
     }
     vdtest::WriteFileBytes(m_maps / "basemap.img",
                            PlainMapImage("00000999", kBasemapId, 0x13000000, 0x0F000000, 0x0D000000, 0x09000000, false,

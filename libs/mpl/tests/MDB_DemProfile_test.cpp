@@ -212,6 +212,52 @@ TEST_F(DemProfile, TheMapsKeepTheirDemState) {
 
 namespace {
 
+// Each segment's length is the straight distance rounded to the nearest map
+// unit, also where the root lies a hair below or above a half: k^4 + k^2 =
+// r^2 + r for r = k^2 rounds down, (k^2 - 1)^2 + k^2 = r^2 + r + 1 for
+// r = k^2 - 1 rounds up.
+TEST(LineLengths, EachSegmentRoundedToTheNearestUnit) {
+  struct Case_t {
+    std::int64_t dlat, dlon;
+    std::uint32_t length;
+  };
+  const std::int64_t k = 8192, big = 16384;
+  const Case_t cases[] = {
+      {0, 0, 0},
+      {3, 4, 5},
+      {-3, -4, 5},
+      {1, 1, 1},
+      {2, 2, 3},
+      {150, 150, 212},
+      {k * k, k, static_cast<std::uint32_t>(k * k)},
+      {k * k - 1, k, static_cast<std::uint32_t>(k * k)},
+      {-(k * k), -k, static_cast<std::uint32_t>(k * k)},
+      {big * big, big, static_cast<std::uint32_t>(big * big)},
+      {big * big - 1, big, static_cast<std::uint32_t>(big * big)},
+      {0, std::int64_t{1} << 31, 1u << 31},
+  };
+  std::vector<scposn_type> points{{-0x40000000, 0}};
+  for (const Case_t& c : cases)
+    points.push_back({static_cast<std::int32_t>(points.back().lat + c.dlat),
+                      static_cast<std::int32_t>(static_cast<std::uint32_t>(points.back().lon) +
+                                                static_cast<std::uint32_t>(c.dlon))});
+  // The longitudes the short way round the 180-degree meridian.
+  points.push_back({points.back().lat, 0x7FFFFFF0});
+  points.push_back({points.back().lat, static_cast<std::int32_t>(0x80000010u)});
+  std::vector<MDB_line_length_type> lengths(points.size() - 1);
+  std::uint64_t total = 0;
+  ASSERT_EQ(MDB_line_lengths(points.data(), static_cast<std::uint32_t>(points.size()), lengths.data(), &total),
+            MDB_OK);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(lengths[i].length, cases[i].length) << i;
+    EXPECT_EQ(lengths[i].start, sum) << i;
+    sum += lengths[i].length;
+  }
+  EXPECT_EQ(lengths[std::size(cases) + 1].length, 32u);
+  EXPECT_EQ(total, sum + lengths[std::size(cases)].length + 32u);
+}
+
 TEST(DemProfileLevel, TheLevelAndInterpolationBySpacingAndMode) {
   mapkit::Map m = ProfileMap(1, 0, 1);
   mapkit::DemLevel coarse = mpltest::DemGrid(2, 2, 1, 1, 2, 2);

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -15,6 +17,8 @@
 #include "glo/GLO_Exception.h"
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/MPL_Exception.h"
+#include "mpl/MPL_FeatureTypeFilter.h"
+#include "mpl/MPL_Map.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_VerticalProfiler.h"
 #include "mpl/tests/InstalledMapsFixture.h"
@@ -85,6 +89,42 @@ TEST(ProfileSamples, ElevationAtDistanceInterpolatesAndHoldsTheEnds) {
   EXPECT_NEAR(mpl::ElevationAtDistance(d, e, 150), 25, 1e-6);
   EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance(d, e, 500), 20);
   EXPECT_DOUBLE_EQ(mpl::ElevationAtDistance({}, {}, 5), 0);
+}
+
+// ---- the box of a line ----
+
+TEST(LineBounds, TheBoxGeoGivesTheLine) {
+  const auto line = [](std::int32_t lat, std::int32_t lon, std::int32_t dlat, std::int32_t dlon, int steps,
+                       double wiggle) {
+    geo::Polyline_t l;
+    for (int i = 0; i <= steps; ++i)
+      l.Append(geo::Position_t(lat + i * dlat + static_cast<std::int32_t>(wiggle * std::sin(i)),
+                               static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) +
+                                                         static_cast<std::uint32_t>(i * dlon) +
+                                                         static_cast<std::uint32_t>(wiggle * std::cos(i / 3.0)))));
+    return l;
+  };
+  const struct {
+    const char* name;
+    geo::Polyline_t line;
+  } cases[] = {
+      {"a wiggling track north-east", line(0x10000000, 0x0A000000, 150, 90, 2000, 4000)},
+      {"south-west", line(0x10000000, 0x0A000000, -300, -500, 500, 100)},
+      {"one place twice", line(-0x1000, 0x1000, 0, 0, 1, 0)},
+      {"across the 180-degree meridian", line(0, 0x7FFF0000, 0, 0x4000, 200, 0)},
+      {"steps of just under half the world", line(0, -0x3FFFFFFF, 10, 0x7FFFFFFF, 1, 0)},
+      {"steps of half the world", line(0, -0x40000000, 10, INT32_MIN, 1, 0)},
+      {"short steps over more than half the world", line(0, -0x60000000, 5, 0x01000000, 0xC0, 0)},
+  };
+  for (const auto& c : cases) {
+    const geo::Box_t expected(c.line), got = mpl::LineBounds(c.line);
+    ASSERT_FALSE(got.IsEmpty()) << c.name;
+    EXPECT_EQ(got.GetNorth(), expected.GetNorth()) << c.name;
+    EXPECT_EQ(got.GetSouth(), expected.GetSouth()) << c.name;
+    EXPECT_EQ(got.GetEast(), expected.GetEast()) << c.name;
+    EXPECT_EQ(got.GetWest(), expected.GetWest()) << c.name;
+  }
+  EXPECT_TRUE(mpl::LineBounds(geo::Polyline_t()).IsEmpty());
 }
 
 // ---- the map index ----
@@ -232,6 +272,19 @@ class VerticalProfiler : public maptest::MapCacheProducts {
     return geo::Position_t(static_cast<std::int32_t>(std::lround(kTileNorth - y * kTileStep)),
                            static_cast<std::int32_t>(std::lround(kTileWest + x * kTileStep)));
   }
+  // HasElevationCoverage of each box, on a thread of its own: the thread's
+  // shared factory (and the map directory it opens) go with the thread.
+  std::vector<bool> CoverageOf(const std::vector<geo::Box_t>& boxes) const {
+    std::vector<bool> answers;
+    std::thread([&answers, &boxes, key = GetProductKey()] {
+      mpl::MapFactory_t shared;
+      shared.SetProduct(key);
+      shared.OpenBaseMap(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon), 20, L"");
+      for (const geo::Box_t& box : boxes) answers.push_back(mpl::HasElevationCoverage(box));
+      shared.SetProduct(0);
+    }).join();
+    return answers;
+  }
   std::vector<double> distances;
   std::vector<ElevationSample> elevations;
 };
@@ -360,23 +413,158 @@ TEST_F(VerticalProfiler, NineMapsStayOpenThroughTheCalculationAndTheCacheKeepsEi
 
 TEST_F(VerticalProfiler, CoverageIsTrueOverTheTileAndFalseAwayFromIt) {
   InstallTerrain();
-  // On a thread of its own: the thread's shared factory (and the map
-  // directory it opens) go with the thread.
-  std::vector<bool> answers;
-  std::thread([&answers, key = GetProductKey()] {
-    mpl::MapFactory_t shared;
-    shared.SetProduct(key);
-    shared.OpenBaseMap(geo::Position_t(maptest::kBaseLat, maptest::kBaseLon), 20, L"");
-    const maptest::DetailSpec_t two = Column(2, 2);
-    for (const geo::Box_t& box :
-         {geo::Box_t(ProfileLine({AtSample(10, 10), AtSample(20, 20)})),
-          // Over map 2, which has no elevation data, and beyond the detail maps.
-          geo::Box_t(two.north - 0x100000, two.north - 0x200000, two.east - 0x100000, two.west + 0x100000),
-          geo::Box_t(0x0F900000, 0x0F800000, 0x0C900000, 0x0C800000), geo::Box_t()})
-      answers.push_back(mpl::HasElevationCoverage(box));
-    shared.SetProduct(0);
-  }).join();
-  EXPECT_EQ(answers, (std::vector<bool>{true, false, false, false}));
+  const maptest::DetailSpec_t two = Column(2, 2);
+  EXPECT_EQ(CoverageOf({geo::Box_t(ProfileLine({AtSample(10, 10), AtSample(20, 20)})),
+                        // Over map 2, which has no elevation data, and beyond the detail maps.
+                        geo::Box_t(two.north - 0x100000, two.north - 0x200000, two.east - 0x100000, two.west + 0x100000),
+                        geo::Box_t(0x0F900000, 0x0F800000, 0x0C900000, 0x0C800000), geo::Box_t()}),
+            (std::vector<bool>{true, false, false, false}));
+}
+
+// ---- contours where no elevation data lies ----
+
+// Map 1, without elevation data: north-south contours of 100, 300, 400 and
+// 700 feet, 5 units of 0x1000 apart from 4000 units west of the basemap's
+// centre; map 2 a road labelled like a contour; map 3 a spot height; map 4
+// nothing.
+constexpr int kContourWest = -4000, kContourSpacing = 5;
+constexpr int kContourFeet[] = {100, 300, 400, 700};
+
+mapkit::ClassicPoly NorthSouth(std::uint8_t type, int x) {
+  mapkit::ClassicPoly l;
+  l.type = type;
+  l.dlon = static_cast<std::int16_t>(x);
+  l.dlat = -100;
+  l.deltas = {{0, 200}};
+  return l;
+}
+
+class ProfileOverContours : public VerticalProfiler {
+ protected:
+  void InstallContours() {
+    maptest::DetailSpec_t contours = Column(1, 1);
+    for (std::size_t i = 0; i < std::size(kContourFeet); ++i) {
+      contours.lines.push_back(NorthSouth(0x20, kContourWest + kContourSpacing * static_cast<int>(i)));
+      contours.lineLabels.push_back(std::to_string(kContourFeet[i]));
+    }
+    maptest::DetailSpec_t road = Column(2, 2);
+    road.lines = {NorthSouth(0x01, -3000)};
+    road.lineLabels = {"300"};
+    maptest::DetailSpec_t spot = Column(3, 3);
+    mapkit::PointRecord height;
+    height.type = 0x63;
+    height.dlon = -2000;
+    spot.points = {height};
+    InstallMaps({contours, road, spot, Column(4, 4)});
+  }
+  // x in units of 0x1000 east of the basemap's centre, on its latitude.
+  static geo::Position_t AtUnits(double x) {
+    return geo::Position_t(maptest::kBaseLat, static_cast<std::int32_t>(std::lround(maptest::kBaseLon + x * 0x1000)));
+  }
+};
+
+TEST_F(ProfileOverContours, HasContourDataForContourLinesAndSpotHeightsOnly) {
+  InstallContours();
+  const struct {
+    std::uint32_t map;
+    bool contours;
+  } cases[] = {{1, true}, {2, false}, {3, true}, {4, false}};
+  for (const auto& c : cases) {
+    mpl::Map_t map;
+    Factory().OpenMap(map, c.map, glo::Optional_t<std::uint32_t>(), L"");
+    ASSERT_TRUE(map.IsOpen()) << c.map;
+    EXPECT_FALSE(map.HasElevationData()) << c.map;
+    // What the test set stays set.
+    map.SetResolution(18);
+    const geo::Box_t area(0x11000100, 0x11000000, 0x0A000100, 0x0A000000);
+    map.SetSearchArea(area);
+    map.SetLineFilter(mpl::GetCityPointFilter());
+    const std::uint8_t resolution = map.GetResolution();
+    EXPECT_EQ(map.HasContourData(), c.contours) << c.map;
+    EXPECT_EQ(map.GetResolution(), resolution) << c.map;
+    EXPECT_EQ(map.GetSearchArea().GetNorth(), area.GetNorth()) << c.map;
+    EXPECT_EQ(map.GetSearchArea().GetWest(), area.GetWest()) << c.map;
+    EXPECT_EQ(map.GetLineFilter().GetEntries(), mpl::GetCityPointFilter().GetEntries()) << c.map;
+    EXPECT_TRUE(map.GetPointFilter().IsEmpty()) << c.map;
+  }
+  EXPECT_THROW(mpl::Map_t().HasContourData(), glo::Assert_t);
+}
+
+TEST_F(ProfileOverContours, HeightsBetweenContoursFollowTheirDistances) {
+  InstallContours();
+  mpl::VerticalProfiler_t profiler(Factory());
+  const double first = kContourWest, last = kContourWest + kContourSpacing * (std::size(kContourFeet) - 1.0);
+  profiler.Calculate(ProfileLine({AtUnits(first), AtUnits(last)}), 0, distances, elevations);
+  ASSERT_EQ(elevations.size(), 400u);
+  const double unitMetres = 0x1000 * geo::kMetresPerSemicircle;
+  for (std::size_t i = 0; i < 400; ++i) {
+    // Between the two contours around it, linear in the distances to them.
+    const double x = first + distances[i] / unitMetres;
+    const auto k = std::min<std::size_t>(static_cast<std::size_t>((x - first) / kContourSpacing), 2);
+    const double t = (x - (first + kContourSpacing * static_cast<double>(k))) / kContourSpacing;
+    const double feet = kContourFeet[k] + t * (kContourFeet[k + 1] - kContourFeet[k]);
+    EXPECT_NEAR(elevations[i].elevation, feet * 0.3048, 0.05) << i << " at " << x;
+    EXPECT_FALSE(elevations[i].interpolated) << i;
+  }
+  EXPECT_NEAR(elevations.front().elevation, 100 * 0.3048, 1.0 / 256);
+  EXPECT_NEAR(elevations.back().elevation, 700 * 0.3048, 1.0 / 256);
+}
+
+TEST_F(ProfileOverContours, NoHeightsWithoutContoursNearby) {
+  InstallContours();
+  mpl::VerticalProfiler_t profiler(Factory());
+  // Over the road that reads like a contour, and in map 1 farther than
+  // 500 m west of its contours.
+  for (const geo::Polyline_t& line : {ProfileLine({AtUnits(-3010), AtUnits(-2990)}),
+                                      ProfileLine({AtUnits(-4090), AtUnits(-4020)})}) {
+    profiler.Calculate(line, 0, distances, elevations);
+    ASSERT_EQ(elevations.size(), 400u);
+    for (const ElevationSample& e : elevations) EXPECT_EQ(e, (ElevationSample{0, true}));
+  }
+}
+
+// A contour's label is its height in feet; a map of one contour gives its
+// height everywhere near it, a label that is no height gives none.
+TEST_F(ProfileOverContours, ContourLabelsAreHeightsInFeet) {
+  const struct {
+    const char* label;
+    std::optional<double> metres;
+  } cases[] = {{"250", 250 * 0.3048}, {" -40 ", -40 * 0.3048}, {"12.5", 12.5 * 0.3048}, {"+8", 8 * 0.3048},
+               {"", std::nullopt},     {"abc", std::nullopt},   {"12 m", std::nullopt},  {"1.2.3", std::nullopt},
+               {"99999999", std::nullopt}};
+  std::vector<maptest::DetailSpec_t> maps;
+  for (std::uint32_t k = 1; k <= std::size(cases); ++k) {
+    maptest::DetailSpec_t d = Column(k, k);
+    const int x = (d.west - maptest::kBaseLon) / 0x1000 + 500;
+    d.lines = {NorthSouth(0x20, x)};
+    d.lineLabels = {cases[k - 1].label};
+    maps.push_back(d);
+  }
+  InstallMaps(maps);
+  mpl::VerticalProfiler_t profiler(Factory());
+  for (std::uint32_t k = 1; k <= std::size(cases); ++k) {
+    const double x = (Column(k, k).west - maptest::kBaseLon) / 0x1000 + 500;
+    profiler.Calculate(ProfileLine({AtUnits(x - 3), AtUnits(x + 3)}), 0, distances, elevations);
+    ASSERT_EQ(elevations.size(), 400u) << cases[k - 1].label;
+    for (const ElevationSample& e : elevations) {
+      if (cases[k - 1].metres) {
+        EXPECT_NEAR(e.elevation, *cases[k - 1].metres, 1.0 / 256) << cases[k - 1].label;
+        EXPECT_FALSE(e.interpolated) << cases[k - 1].label;
+      } else {
+        EXPECT_EQ(e, (ElevationSample{0, true})) << cases[k - 1].label;
+      }
+    }
+  }
+}
+
+TEST_F(ProfileOverContours, CoverageCountsContours) {
+  InstallContours();
+  std::vector<geo::Box_t> boxes;
+  for (const std::uint32_t k : {1u, 2u, 3u, 4u}) {
+    const maptest::DetailSpec_t d = Column(k, k);
+    boxes.emplace_back(d.north - 0x100000, d.south + 0x100000, d.east - 0x100000, d.west + 0x100000);
+  }
+  EXPECT_EQ(CoverageOf(boxes), (std::vector<bool>{true, false, true, false}));
 }
 
 }  // namespace

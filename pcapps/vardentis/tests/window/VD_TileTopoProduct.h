@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ namespace vdapptest {
 inline constexpr std::uint32_t kTileTopoProduct = 0x00090001;
 inline constexpr std::uint32_t kTileCountryRegion = 100;
 inline constexpr std::int16_t kTileElevation = 120;
+// With contours, tile 3 (no elevation data) has north-south contour lines
+// of kTileContourFeet[i] feet at longitude kTileContourLon[i], from 0x64000
+// units south to 0x64000 north of latitude 0x11000000.
+inline constexpr int kTileContourFeet[] = {100, 300, 400, 700};
+inline constexpr std::int32_t kTileContourLon[] = {0x0A9C0000, 0x0A9C5000, 0x0A9CA000, 0x0A9CF000};
 // The image files of each tile, as the region directory lists them.
 inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
 
@@ -41,7 +47,7 @@ inline constexpr std::uint32_t kTileSubfileSize = 3 * 1024 * 1024 / 2;
 // tiles and finds nothing in them: Find Places opens, with the user's
 // waypoints alone to find.
 inline void InstallTileTopoProduct(const char* folderName, bool layered = false, std::uint32_t twin = 0,
-                                   bool searchIndex = false) {
+                                   bool searchIndex = false, bool contours = false) {
   const std::filesystem::path dir = vdtest::MakeTempDir(folderName);
   const std::filesystem::path maps = dir / "maps";
   std::filesystem::create_directories(maps);
@@ -76,8 +82,21 @@ inline void InstallTileTopoProduct(const char* folderName, bool layered = false,
     const std::string file(name.begin(), name.end());
     std::optional<maptest::FlatElevation_t> elevation;
     if (k == 2) elevation = maptest::FlatElevation_t{kTileElevation, d.north, d.west, 0x80000, 0x10000, {}};
-    vdtest::WriteFileBytes(maps / (file + ".img"),
-                           maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west, false, elevation));
+    std::vector<mapkit::ClassicPoly> lines;
+    std::vector<std::string> labels;
+    for (std::size_t i = 0; contours && k == 3 && i < std::size(kTileContourFeet); ++i) {
+      // In units of 0x1000 from the basemap's centre (the tiles' one
+      // subdivision of 20 bits).
+      mapkit::ClassicPoly line;
+      line.type = 0x20;
+      line.dlon = static_cast<std::int16_t>((kTileContourLon[i] - maptest::kBaseLon) / 0x1000);
+      line.dlat = -100;
+      line.deltas = {{0, 200}};
+      lines.push_back(line);
+      labels.push_back(std::to_string(kTileContourFeet[i]));
+    }
+    vdtest::WriteFileBytes(maps / (file + ".img"), maptest::PlainMapImage(file, k, d.north, d.south, d.east, d.west,
+                                                                          false, elevation, {}, lines, labels));
     prodkit::Region region;
     region.id = k;
     region.name = "Tile " + std::to_string(k);

@@ -12,7 +12,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/VD_Application.h"
@@ -29,6 +31,7 @@
 #include "afx/AFX_ToolBar.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
+#include "geo/GEO_Position.h"
 #include "pltw/PLT_Window.h"
 #include "support/RealInput.h"
 #include "vdb/database/VDB_Database.h"
@@ -83,6 +86,34 @@ void RealClick(wxWindow& dialog, int id) {
   vdtest::PumpFor(200);
   vdtest::RealInput_t input;
   input.Click(*button, wxPoint(button->GetClientSize().GetWidth() / 2, button->GetClientSize().GetHeight() / 2));
+}
+
+// Opens the route's properties, where Show Profile must be enabled as the
+// dialog opens, clicks it by hand, hands the profile dialog that shows to
+// `look` and closes it by hand; false when no profile dialog showed.
+bool ShowProfileByHand(const vdb::RouteId_t& key, const std::function<void(Profile_t&)>& look) {
+  bool profiled = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& shownRoute) {
+    auto* routeDialog = dynamic_cast<vd::RouteDialog_t*>(&shownRoute);
+    if (routeDialog == nullptr) return shownRoute.EndModal(wxID_CANCEL);
+    wxWindow* show = routeDialog->FindWindow(vd::RouteStopsPage_t::kShowProfile);
+    // Enabled as the dialog opens, before any row is chosen.
+    EXPECT_TRUE(show != nullptr && show->IsEnabled());
+    WhenShows<Profile_t>([&](Profile_t& shown) {
+      Profile_t* profile = &shown;
+      profiled = true;
+      look(*profile);
+      profile->CallAfter([profile] { RealClick(*profile, Profile_t::kClose); });
+    });
+    routeDialog->CallAfter([routeDialog] {
+      RealClick(*routeDialog, vd::RouteStopsPage_t::kShowProfile);
+      SettleFrame();
+      routeDialog->OnCancel();
+    });
+  });
+  vd::GetUserDataDialogs().OpenRoute(key, false);
+  SettleFrame();
+  return profiled;
 }
 
 class ProfileDialogTest : public vdapptest::FrameTest_t {
@@ -444,32 +475,13 @@ TEST_F(ProfileDialogTest, EndToEndShowProfileOfARouteAndOfATrackAndTheWindowKeep
   // Larger than the template: its size is the least the dialog takes.
   const wxRect moved(60, 70, 820, 560);
   for (int opening = 0; opening < 2; ++opening) {
-    bool profiled = false;
-    vdwx::WhenModalDialogShows([&](wxDialog& shownRoute) {
-      auto* routeDialog = dynamic_cast<vd::RouteDialog_t*>(&shownRoute);
-      if (routeDialog == nullptr) return shownRoute.EndModal(wxID_CANCEL);
-      wxWindow* show = routeDialog->FindWindow(vd::RouteStopsPage_t::kShowProfile);
-      // Enabled as the dialog opens, before any row is chosen.
-      EXPECT_TRUE(show != nullptr && show->IsEnabled());
-      WhenShows<Profile_t>([&](Profile_t& shown) {
-        Profile_t* profile = &shown;
-        profiled = true;
-        titles.push_back(profile->GetTitle().ToStdWstring());
-        curves.push_back(profile->GetYSeries().Size());
-        symbols.push_back(profile->GetSymbolYSeries().Size());
-        rects.push_back(profile->GetRect());
-        if (rects.size() == 1) profile->SetSize(moved);
-        profile->CallAfter([profile] { RealClick(*profile, Profile_t::kClose); });
-      });
-      routeDialog->CallAfter([routeDialog] {
-        RealClick(*routeDialog, vd::RouteStopsPage_t::kShowProfile);
-        SettleFrame();
-        routeDialog->OnCancel();
-      });
-    });
-    vd::GetUserDataDialogs().OpenRoute(key, false);
-    SettleFrame();
-    EXPECT_TRUE(profiled) << opening;
+    EXPECT_TRUE(ShowProfileByHand(key, [&](Profile_t& profile) {
+      titles.push_back(profile.GetTitle().ToStdWstring());
+      curves.push_back(profile.GetYSeries().Size());
+      symbols.push_back(profile.GetSymbolYSeries().Size());
+      rects.push_back(profile.GetRect());
+      if (rects.size() == 1) profile.SetSize(moved);
+    })) << opening;
   }
   ASSERT_EQ(titles.size(), 2u);
   EXPECT_EQ(titles[0], L"Vertical Profile");
@@ -504,6 +516,48 @@ TEST_F(ProfileDialogTest, EndToEndShowProfileOfARouteAndOfATrackAndTheWindowKeep
   vd::GetUserDataDialogs().OpenTrack(ProfileTrackKey(L"Walk"), false);
   SettleFrame();
   EXPECT_TRUE(tracked);
+  Finish();
+}
+
+// Tile 3 has contour lines and no elevation data: Show Profile of a route
+// across them, pressed by hand, opens the profile with their heights,
+// linear between them.
+TEST_F(ProfileDialogTest, OverContoursWithoutElevationDataTheProfileShowsTheContourHeights) {
+  vdapptest::InstallTileTopoProduct("profile-contours", false, 0, false, true);
+  StartOnTiles();
+  const std::size_t last = std::size(vdapptest::kTileContourLon) - 1;
+  const geo::Position_t from(kLat, vdapptest::kTileContourLon[0]), to(kLat, vdapptest::kTileContourLon[last]);
+  for (const auto& [name, at] : {std::pair{L"Low", from}, std::pair{L"High", to}})
+    if (Database().FindWaypoint(ProfileStopKey(name)) == nullptr)
+      Database().InsertWaypoint(ProfileStopKey(name), vdb::Waypoint_t(at));
+  vdb::Route_t route;
+  route.points.emplace_back(ProfileStopKey(L"Low"), DrawnLeg(from, to));
+  route.points.emplace_back(ProfileStopKey(L"High"));
+  route.RecalculateBounds();
+  route.RebuildPolyline();
+  vdb::RouteId_t key = ProfileRouteKey(L"Over the contours");
+  Database().InsertRoute(key, route);
+  Database().EndTransaction();
+  std::vector<double> shown, expected;
+  EXPECT_TRUE(ShowProfileByHand(key, [&](Profile_t& profile) {
+    for (std::size_t i = 0; i < profile.GetYSeries().Size(); ++i) {
+      shown.push_back(profile.GetYSeries().At(i).GetValue());
+      // The contour heights in feet, linear in the longitude between them.
+      const double lon = from.GetLongitude() +
+                         profile.GetXSeries().FromDisplay(profile.GetXSeries().At(i).GetValue()) /
+                             geo::kMetresPerSemicircle;
+      std::size_t k = 0;
+      while (k + 1 < last && lon > vdapptest::kTileContourLon[k + 1]) ++k;
+      const double t = (lon - vdapptest::kTileContourLon[k]) /
+                       (vdapptest::kTileContourLon[k + 1] - vdapptest::kTileContourLon[k]);
+      const double feet = vdapptest::kTileContourFeet[k] +
+                          t * (vdapptest::kTileContourFeet[k + 1] - vdapptest::kTileContourFeet[k]);
+      expected.push_back(profile.GetYSeries().ToDisplay(feet * 0.3048));
+    }
+  }));
+  ASSERT_EQ(shown.size(), 400u);
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    EXPECT_NEAR(shown[i], expected[i], std::abs(expected[i]) * 0.002 + 0.05) << i;
   Finish();
 }
 
