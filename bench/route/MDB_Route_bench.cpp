@@ -25,7 +25,8 @@
 // nodes settled; and, for the third of the pairs farthest apart, the ratio
 // of the Dijkstra's settled nodes to the engine's settled labels.
 //
-// Then the first 200 pairs (VD_ROUTE_BENCH_CHECKS) are routed again
+// Then the first 200 pairs (20 on the largest product;
+// VD_ROUTE_BENCH_CHECKS) are routed again
 // between their two nodes with the exhaustive settings, and where neither
 // the oracle's quickest way nor the route passes a corner of four maps the
 // route must cost what the oracle's way does, as the oracle tests hold it
@@ -195,18 +196,20 @@ struct OracleCheck {
 };
 
 // VD_ROUTE_BENCH_CHECKS: how many of the pairs are held against the oracle
-// (default 200).
-std::size_t Checks() {
+// (default 200, on the largest product 20: there an exhaustive leg's open
+// set can take minutes).
+std::size_t Checks(int size) {
   const char* v = std::getenv("VD_ROUTE_BENCH_CHECKS");
   const int n = v ? std::atoi(v) : -1;
-  return n >= 0 ? static_cast<std::size_t>(n) : 200;
+  return n >= 0 ? static_cast<std::size_t>(n) : size == 2 ? 20 : 200;
 }
 
 template <class PairAt>
-OracleCheck HoldAgainstTheOracle(DenseWorld& world, const RouteOracle& oracle, std::size_t pairs, PairAt pair_at) {
+OracleCheck HoldAgainstTheOracle(DenseWorld& world, const RouteOracle& oracle, std::size_t pairs, std::size_t checks,
+                                 PairAt pair_at) {
   OracleCheck check;
   std::vector<mapkit::LatLon> way;
-  for (std::size_t k = 0; k < std::min(pairs, Checks()); ++k) {
+  for (std::size_t k = 0; k < std::min(pairs, checks); ++k) {
     const auto [a, b] = pair_at(k);
     RouteOracle::End s, g;
     const auto sa = oracle.index.find(a), gb = oracle.index.find(b);
@@ -353,7 +356,7 @@ void BM_CalcRoute(benchmark::State& state) {
     state.counters["far_third_settled_ratio"] = far_engine > 0 ? far_dijkstra / far_engine : 0;
     state.counters["dijkstra_no_vertex"] = no_vertex;
     state.counters["result_hash"] = double(results);
-    const OracleCheck check = HoldAgainstTheOracle(world, oracle, pairs.size(), [&](std::size_t k) {
+    const OracleCheck check = HoldAgainstTheOracle(world, oracle, pairs.size(), Checks(size), [&](std::size_t k) {
       return std::make_pair(pairs[k].a, pairs[k].b);
     });
     state.counters["oracle_checked"] = check.checked;
