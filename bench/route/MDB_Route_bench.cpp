@@ -1,26 +1,36 @@
 // Routes through the engine's one entry (MDB_calc_route's steps, each
 // attempt's set-up and search timed and counted) over the routable dense
-// product at 4 x 4 maps of 4 x 4 cells with 32 streets a cell (about 266,000
-// routing nodes; motorways meet the streets at sparse interchanges),
-// 10,000 random pairs from a fixed seed with default
-// parameters; and in the same run a plain Dijkstra over the same road
-// network (the product's description, maps joined at their shared nodes).
-// The host gives the engine the maps it asks for at a map boundary, as the
-// leg's map set does for the program.
+// product at three sizes: 3 x 3 maps of one cell with 16 streets a cell
+// (about 2,700 routing nodes), 5 x 5 maps of one cell with 32 (about
+// 28,000) and 4 x 4 maps of 4 x 4 cells with 32 (about 279,000; motorways
+// meet the streets at sparse interchanges); 10,000 random pairs from a
+// fixed seed with default parameters each. Beside every leg in the same
+// run, a plain Dijkstra (the routing oracle the tests hold routes against)
+// between the nodes west of the leg's ends. The host gives the engine the
+// maps it asks for at a map boundary, as the leg's map set does for the
+// program.
 //
 // The pair count may be lowered for a quick look (VD_ROUTE_BENCH_PAIRS).
-// Every leg runs in each of three rounds (VD_ROUTE_BENCH_ROUNDS) and counts
-// its best time: a shared host can slow the same code down by half for
-// seconds at a time. Counters: the time per leg (median_ms, p99_ms of the
-// best times; the target: p99 below 100 ms; the first round's alone beside
-// them), the legs whose later runs did other work than the first (none is
-// right), the labels settled per leg over all its attempts and the
-// attempts, the peak work memory, the share of legs that needed more than
-// 1 MiB (the work memory starts at 1 MiB and doubles as the map search
+// Every leg and its Dijkstra run in each of three rounds
+// (VD_ROUTE_BENCH_ROUNDS) and count their best times: a shared host can
+// slow the same code down by half for seconds at a time. Counters: the time
+// per leg (median_ms, p99_ms of the best times; the target: p99 below 100
+// ms; the first round's alone beside them), the legs whose later runs did
+// other work than the first (none is right), a hash of every leg's status
+// and result (header and every field of every step: a change of speed
+// alone keeps it), the labels settled per leg over all its attempts and
+// the attempts, the peak work memory, the share of legs that needed more
+// than 1 MiB (the work memory starts at 1 MiB and doubles as the map search
 // layer does), the assembly's share of the time; the Dijkstra's time and
 // nodes settled; and, for the third of the pairs farthest apart, the ratio
-// of the Dijkstra's settled nodes to the engine's settled labels (the
-// target: at least 10).
+// of the Dijkstra's settled nodes to the engine's settled labels.
+//
+// Then the first 200 pairs (20 on the largest product;
+// VD_ROUTE_BENCH_CHECKS) are routed again
+// between their two nodes with the exhaustive settings, and where neither
+// the oracle's quickest way nor the route passes a corner of four maps the
+// route must cost what the oracle's way does, as the oracle tests hold it
+// (oracle_checked, oracle_mismatched; a mismatch fails the run).
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +53,7 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "mpl/tests/DenseRouteOracle.h"
 
 namespace {
 
@@ -55,134 +66,30 @@ int Pairs() {
   return n > 0 ? std::min(n, kPairs) : kPairs;
 }
 
-mapkit::DenseOptions BenchOptions() {
+// The three products by size: maps across, cells across a map, streets
+// across a cell (about 2,700, 28,000 and 279,000 routing nodes).
+constexpr int kSizes[3][3] = {{3, 1, 16}, {5, 1, 32}, {4, 4, 32}};
+
+mapkit::DenseOptions BenchOptions(int size) {
   mapkit::DenseOptions o;
   o.routable = true;
-  o.mapsAcross = 4;
-  o.cellsAcross = 4;
-  o.streetsPerCell = 32;
+  o.mapsAcross = kSizes[size][0];
+  o.cellsAcross = kSizes[size][1];
+  o.streetsPerCell = kSizes[size][2];
   return o;
 }
 
-struct World {
-  mapkit::DenseProduct product = mapkit::GenerateDense(BenchOptions());
-  mpl::MemoryFiles_t files{4096};
-  std::vector<MDB_route_map_item> items;
-  std::size_t next = 0;
-  World() {
-    Add(product.basemap, 1, product.box);
-    for (const mapkit::DenseMap& d : product.details) Add(d, 0, d.box);
-  }
-  void Add(const mapkit::DenseMap& d, std::uint8_t basemap, const mapkit::DenseBox& box) {
-    for (auto& [file, bytes] : mapkit::SeparateFiles(d.map)) files.Put(file, bytes);
-    MDB_route_map_item item{};
-    item.basemap = basemap;
-    item.data_source = files.GetPlatform();
-    std::strncpy(item.name, d.map.name.c_str(), sizeof item.name - 1);
-    item.map_id = d.id;
-    item.flags = MDB_ROUTE_ITEM_ROUTABLE;
-    item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
-    item.family = 81;
-    item.product_code = 1;
-    items.push_back(item);
-  }
-  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* w = static_cast<World*>(ctx);
-    if (first) w->next = 0;
-    if (w->next >= w->items.size()) return 1;
-    *item = w->items[w->next++];
-    return 0;
-  }
-  // The host's map for a boundary position, as the leg's map set gives it:
-  // the detail maps holding the position that the table has not taken yet.
-  static std::uint32_t Lookup(const scposn_type* query, const MDB_route_map_table* table, MDB_route_map_desc* spare,
-                              std::uint32_t n, std::uint16_t product_code, void* ctx) {
-    auto* w = static_cast<World*>(ctx);
-    std::uint32_t filled = 0;
-    for (const MDB_route_map_item& item : w->items) {
-      if (filled >= n) break;
-      if (item.basemap || item.product_code != product_code) continue;
-      const MDB_rect_type& b = item.bounds;
-      if (query->lat > b.north || query->lat < b.south || query->lon > b.east || query->lon < b.west) continue;
-      bool taken = false;
-      for (std::uint16_t s = 0; s < table->used && !taken; ++s)
-        taken = table->slots[s] && table->slots[s]->map_id == item.map_id;
-      if (taken) continue;
-      MDB_route_map_desc* d = &spare[filled];
-      if (MDB_route_desc_open(d, item.data_source, item.name, item.map_id, 0) != 0) continue;
-      d->bounds = item.bounds;
-      d->product_code = item.product_code;
-      d->family = item.family;
-      ++filled;
-    }
-    return filled;
-  }
-};
+using mpltest::dense::DenseRequest;
+using mpltest::dense::DenseWorld;
+using mpltest::dense::RouteOracle;
 
-// The description as one graph: a vertex per place, an edge per road
-// segment (both ways but against a one-way road) timed at its class speed.
-struct Graph {
-  std::map<std::pair<std::int32_t, std::int32_t>, int> index;
-  std::vector<std::vector<std::pair<int, double>>> edges;
-  int Vertex(const mapkit::LatLon& p) {
-    auto [it, added] = index.emplace(p, static_cast<int>(edges.size()));
-    if (added) edges.emplace_back();
-    return it->second;
-  }
-  explicit Graph(const mapkit::DenseProduct& product) {
-    MDB_route_params p;
-    MDB_route_params_init(&p);
-    for (const mapkit::DenseMap& d : product.details)
-      for (const mapkit::NetworkRoad& road : d.network.roads) {
-        std::vector<mapkit::LatLon> pts;
-        for (const mapkit::RoadPolyline& l : road.levels[0])
-          for (std::size_t i = 0; i < l.points.size(); ++i)
-            if (i > 0 || pts.empty() || pts.back() != l.points[i]) pts.push_back(l.points[i]);
-        const double speed = p.class_speeds[road.speed & 7] / 10.0;
-        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-          const int a = Vertex(pts[i]), b = Vertex(pts[i + 1]);
-          const double c = std::cos((double(pts[i].first) + pts[i + 1].first) / 2 / 4294967296.0 * 2 * M_PI);
-          const double m = std::hypot(double(pts[i + 1].first) - pts[i].first,
-                                      (double(pts[i + 1].second) - pts[i].second) * c) *
-                           40076594.0 / 4294967296.0;
-          edges[a].push_back({b, m / speed});
-          if (!road.oneWay) edges[b].push_back({a, m / speed});
-        }
-      }
-  }
-  // The vertex of a grid node, or where the node is a roundabout's centre
-  // the ring's east arm (the way to the road east of the node).
-  int At(const mapkit::LatLon& p) const {
-    const auto it = index.lower_bound(p);
-    if (it == index.end() || it->first.first != p.first) throw std::out_of_range("bench: no vertex at a grid node");
-    return it->second;
-  }
-  // Nodes settled until the goal is.
-  std::size_t Dijkstra(int from, int to) const {
-    std::vector<double> dist(edges.size(), 1e300);
-    std::vector<char> done(edges.size(), 0);
-    using Item = std::pair<double, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> q;
-    dist[from] = 0;
-    q.push({0, from});
-    std::size_t settled = 0;
-    while (!q.empty()) {
-      auto [d, x] = q.top();
-      q.pop();
-      if (done[x]) continue;
-      done[x] = 1;
-      ++settled;
-      if (x == to) break;
-      for (auto [y, c] : edges[x])
-        if (d + c < dist[y]) {
-          dist[y] = d + c;
-          q.push({dist[y], y});
-        }
-    }
-    return settled;
-  }
-};
+// The oracle's vertex at a grid node, or where the node is a roundabout's
+// centre the ring's east arm (the way to the road east of the node); -1
+// when the row holds no vertex from there on.
+int VertexAt(const RouteOracle& oracle, const mapkit::LatLon& p) {
+  const auto it = oracle.index.lower_bound(p);
+  return it == oracle.index.end() || it->first.first != p.first ? -1 : it->second;
+}
 
 // What the attempts of one leg took.
 struct Leg {
@@ -217,9 +124,31 @@ struct LegRun {
   double ms = 0;
   Leg leg;
   std::uint32_t res[4] = {};  // steps, length, time, cost of the result
+  std::uint32_t hash = 0;     // of the result's header and every field of its steps
 };
 
-LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, std::int32_t half_step) {
+// FNV-1a over 32-bit words.
+void Mix(std::uint32_t& h, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) h = (h ^ (v >> (8 * k) & 0xFF)) * 16777619u;
+}
+
+std::uint32_t ResultHash(const MDB_route_result* res) {
+  std::uint32_t h = 2166136261u;
+  for (std::uint32_t v : {res->step_count, std::uint32_t{res->crossing_count}, res->length, res->time, res->cost,
+                          res->junction_cost, res->start_length, res->start_time, res->start_cost})
+    Mix(h, v);
+  for (std::uint32_t i = 0; i < res->step_count; ++i) {
+    const MDB_route_step& st = res->steps[i];
+    for (std::uint32_t v : {st.map_id, MDB_route_step_road(st), std::uint32_t{st.manoeuvre}, MDB_route_step_node(st),
+                            st.flags, st.length, st.time, st.cost, std::uint32_t{st.speed_class},
+                            std::uint32_t{st.sub_step}, std::uint32_t{st.mph}, static_cast<std::uint32_t>(st.lat),
+                            static_cast<std::uint32_t>(st.lon)})
+      Mix(h, v);
+  }
+  return h;
+}
+
+LegRun RunLeg(DenseWorld& world, const mapkit::LatLon& a, const mapkit::LatLon& b, std::int32_t half_step) {
   LegRun run;
   const auto began = std::chrono::steady_clock::now();
   for (run.size = 1u << 20; (run.status == MDB_NO_ROOM || run.status == MDB_SEARCH_NO_ROOM) && run.size <= (64u << 20);
@@ -227,22 +156,9 @@ LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, st
     std::vector<std::uint8_t> memory(run.size);
     MDB_route_params p;
     MDB_route_params_init(&p);
-    MDB_route_request r{};
-    r.start_lat = a.first;
-    r.start_lon = a.second + half_step;
-    r.goal_lat = b.first;
-    r.goal_lon = b.second + half_step;
-    r.snap_radius = 100;
-    r.snap_option = 1;
-    r.snap_parameter = 45;
-    r.params = &p;
-    r.work_memory = memory.data();
-    r.work_size = run.size;
-    r.enum_maps = World::Enum;
-    r.enum_ctx = &world;
-    r.map_lookup_cb = World::Lookup;
+    MDB_route_request r = DenseRequest(world, memory, &p, a.first, a.second + half_step, b.first, b.second + half_step);
+    r.map_lookup_cb = DenseWorld::Lookup;
     r.map_lookup_ctx = &world;
-    r.adapt_speed = 1;
     const MDB_route_calc_ops ops{nullptr, Leg::Attempt, nullptr, &run.leg};
     run.status = MDB_route_calc(&r, &ops);
     if (run.status == 0) {
@@ -251,6 +167,7 @@ LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, st
       run.res[1] = res->length;
       run.res[2] = res->time;
       run.res[3] = res->cost;
+      run.hash = ResultHash(res);
     }
     if (run.status != MDB_NO_ROOM && run.status != MDB_SEARCH_NO_ROOM) break;
   }
@@ -260,7 +177,7 @@ LegRun RunLeg(World& world, const mapkit::LatLon& a, const mapkit::LatLon& b, st
 
 bool SameWork(const LegRun& x, const LegRun& y) {
   return x.status == y.status && x.size == y.size && x.leg.labels == y.leg.labels &&
-         x.leg.attempts == y.leg.attempts && x.leg.peak == y.leg.peak && std::equal(x.res, x.res + 4, y.res);
+         x.leg.attempts == y.leg.attempts && x.leg.peak == y.leg.peak && std::equal(x.res, x.res + 4, y.res) && x.hash == y.hash;
 }
 
 // VD_ROUTE_BENCH_ROUNDS: how many times every leg is run (default 3).
@@ -270,10 +187,66 @@ int Rounds() {
   return n > 0 ? std::min(n, 10) : 3;
 }
 
+// Legs between two nodes with the exhaustive settings, whose routes must
+// cost what the oracle's quickest way does (as the oracle tests hold them)
+// unless that way or the route passes a corner of four maps.
+struct OracleCheck {
+  int checked = 0, mismatched = 0;
+  std::string first_mismatch;
+};
+
+// VD_ROUTE_BENCH_CHECKS: how many of the pairs are held against the oracle
+// (default 200, on the largest product 20: there an exhaustive leg's open
+// set can take minutes).
+std::size_t Checks(int size) {
+  const char* v = std::getenv("VD_ROUTE_BENCH_CHECKS");
+  const int n = v ? std::atoi(v) : -1;
+  return n >= 0 ? static_cast<std::size_t>(n) : size == 2 ? 20 : 200;
+}
+
+template <class PairAt>
+OracleCheck HoldAgainstTheOracle(DenseWorld& world, const RouteOracle& oracle, std::size_t pairs, std::size_t checks,
+                                 PairAt pair_at) {
+  OracleCheck check;
+  std::vector<mapkit::LatLon> way;
+  for (std::size_t k = 0; k < std::min(pairs, checks); ++k) {
+    const auto [a, b] = pair_at(k);
+    RouteOracle::End s, g;
+    const auto sa = oracle.index.find(a), gb = oracle.index.find(b);
+    if (sa == oracle.index.end() || gb == oracle.index.end() || a == b) continue;
+    s.vertex = sa->second;
+    s.at = a;
+    g.vertex = gb->second;
+    g.at = b;
+    const std::uint64_t quickest = oracle.Quickest(s, g, &way);
+    if (quickest == UINT64_MAX) continue;
+    bool corner = false;
+    for (const mapkit::LatLon& p : way) corner = corner || oracle.FourMapCorner(p);
+    if (corner) continue;
+    MDB_route_params p;
+    mpltest::dense::ExhaustiveParams(p);
+    std::vector<std::uint8_t> memory;
+    MDB_route_request r{};
+    const int st = mpltest::dense::RouteGrowingMemory(world, &p, a, b, memory, &r);
+    RouteOracle::Walk walk;
+    if (st == 0) {
+      walk = oracle.Drive(static_cast<const MDB_route_result*>(r.result), s, g);
+      if (walk.corner) continue;
+    }
+    ++check.checked;
+    if (st == 0 && walk.why.empty() && walk.seconds == quickest) continue;
+    if (!check.mismatched++)
+      check.first_mismatch = "leg " + std::to_string(k) + ": status " + std::to_string(st) + ", " + walk.why + " " +
+                             std::to_string(walk.seconds) + " s against the oracle's " + std::to_string(quickest) + " s";
+  }
+  return check;
+}
+
 void BM_CalcRoute(benchmark::State& state) {
-  static World world;
-  static Graph graph(world.product);
-  const mapkit::DenseOptions o = BenchOptions();
+  const int size = static_cast<int>(state.range(0));
+  DenseWorld world(BenchOptions(size));
+  const RouteOracle oracle(world.product, mpltest::dense::DefaultClassSpeeds());
+  const mapkit::DenseOptions o = BenchOptions(size);
   const std::int32_t step = mapkit::kDenseCell / o.streetsPerCell;
   const int across = o.mapsAcross * o.cellsAcross * o.streetsPerCell;
   for (auto _ : state) {
@@ -295,9 +268,13 @@ void BM_CalcRoute(benchmark::State& state) {
     // a leg's runs lie minutes apart; its time is the best of them. Other
     // guests on a shared host can slow the same code down by half for
     // seconds at a time, and a leg's best run is the engine's own time.
+    // The Dijkstra from the node west of the leg's start to the node west
+    // of its goal runs beside each leg, and counts its best time likewise.
     std::vector<LegRun> first(pairs.size());
-    std::vector<double> best(pairs.size(), 1e300);
-    int unsteady = 0;
+    std::vector<double> best(pairs.size(), 1e300), dijkstra_best(pairs.size(), 1e300);
+    std::vector<std::size_t> dijkstra_settled_at(pairs.size(), 0);
+    std::vector<mapkit::LatLon> way;
+    int unsteady = 0, no_vertex = 0;
     const int rounds = Rounds();
     for (int round = 0; round < rounds; ++round)
       for (std::size_t k = 0; k < pairs.size(); ++k) {
@@ -307,13 +284,27 @@ void BM_CalcRoute(benchmark::State& state) {
         else if (!SameWork(run, first[k]))
           ++unsteady;
         best[k] = std::min(best[k], run.ms);
+        RouteOracle::End s, g;
+        s.vertex = VertexAt(oracle, pairs[k].a);
+        g.vertex = VertexAt(oracle, pairs[k].b);
+        if (s.vertex < 0 || g.vertex < 0) {
+          if (round == 0) ++no_vertex;
+          continue;
+        }
+        const auto d0 = std::chrono::steady_clock::now();
+        oracle.Quickest(s, g, &way, &dijkstra_settled_at[k]);
+        dijkstra_best[k] = std::min(
+            dijkstra_best[k], std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
       }
     std::vector<double> ms, ms_once, dijkstra_ms, settled, dijkstra_settled, distance, attempts;
     std::uint64_t assembly_ns = 0, total_ns = 0;
     std::uint32_t peak = 0;
     int big = 0, failed = 0;
+    std::uint32_t results = 2166136261u;  // every leg's status and result hash, in pair order
     for (std::size_t k = 0; k < pairs.size(); ++k) {
       const LegRun& run = first[k];
+      Mix(results, static_cast<std::uint32_t>(run.status));
+      Mix(results, run.hash);
       if (run.status != 0) {
         ++failed;
         continue;
@@ -326,10 +317,8 @@ void BM_CalcRoute(benchmark::State& state) {
       peak = std::max(peak, run.leg.peak);
       settled.push_back(double(run.leg.labels));
       attempts.push_back(double(run.leg.attempts));
-      const auto d0 = std::chrono::steady_clock::now();
-      const std::size_t n = graph.Dijkstra(graph.At(pairs[k].a), graph.At(pairs[k].b));
-      dijkstra_ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - d0).count());
-      dijkstra_settled.push_back(double(n));
+      dijkstra_ms.push_back(dijkstra_best[k]);
+      dijkstra_settled.push_back(double(dijkstra_settled_at[k]));
       distance.push_back(pairs[k].distance);
     }
     // The third of the pairs farthest apart.
@@ -365,10 +354,18 @@ void BM_CalcRoute(benchmark::State& state) {
     state.counters["dijkstra_median_ms"] = Percentile(dijkstra_ms, 0.5);
     state.counters["dijkstra_settled_median"] = Percentile(dijkstra_settled, 0.5);
     state.counters["far_third_settled_ratio"] = far_engine > 0 ? far_dijkstra / far_engine : 0;
+    state.counters["dijkstra_no_vertex"] = no_vertex;
+    state.counters["result_hash"] = double(results);
+    const OracleCheck check = HoldAgainstTheOracle(world, oracle, pairs.size(), Checks(size), [&](std::size_t k) {
+      return std::make_pair(pairs[k].a, pairs[k].b);
+    });
+    state.counters["oracle_checked"] = check.checked;
+    state.counters["oracle_mismatched"] = check.mismatched;
+    if (check.mismatched) state.SkipWithError(check.first_mismatch.c_str());
   }
 }
 
-BENCHMARK(BM_CalcRoute)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CalcRoute)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

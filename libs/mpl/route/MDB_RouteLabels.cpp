@@ -260,6 +260,7 @@ struct Tree {
   }
 
   void Remove(std::uint32_t h) const {
+    if (table < 2) MDB_route_closed_forget(c);
     // As rotating it down to a leaf would (the child of the lower rank
     // lifted, the left one on equal ranks), but by joining its two subtrees
     // along their inner spines.
@@ -351,6 +352,7 @@ struct Tree {
   // table goes without rotating each record down to a leaf. A freed record
   // may hold the block's bookkeeping at once, so its parent is read before.
   void Free(std::uint32_t root) const {
+    if (table < 2 && root) MDB_route_closed_forget(c);
     std::uint32_t at = root;
     for (std::uint64_t guard = 0; at && guard <= std::uint64_t{c->store.block_count} * 8u; ++guard) {
       const MDB_route_label* rec = Rec(at);
@@ -375,6 +377,7 @@ struct Tree {
   // A record moved from handle `from` to `to`: its parent and children
   // name the new handle.
   void Moved(std::uint32_t from, std::uint32_t to) const {
+    if (table < 2) MDB_route_closed_forget(c);
     const MDB_route_label* rec = Rec(to);
     Repoint(Of(rec, kParent), from, to, rec->node);
     if (const std::uint32_t l = Of(rec, kLeft)) SetAt(l, kParent, to);
@@ -743,7 +746,26 @@ void MarkClosed(const MDB_route_ctx* c, int table, std::uint32_t node) {
       c->closed_filter[t * MDB_ROUTE_CLOSED_FILTER_WORDS + (b >> 6)] |= std::uint64_t{1} << (b & 63);
 }
 
+// The memo entry of a key in a direction's table (null for the scratch
+// table or without a memo).
+std::uint64_t* MemoEntry(const MDB_route_ctx* c, int table, std::uint32_t node, std::uint32_t pred,
+                         std::uint8_t arc) {
+  if (!c->find_memo || table > 1) return nullptr;
+  constexpr std::uint32_t kBits = std::bit_width(MDB_ROUTE_FIND_MEMO_SLOTS - 1u);
+  const std::uint32_t mix = node * 0x9E3779B1u ^ pred * 0x85EBCA77u ^ arc * 0xC2B2AE3Du;
+  return c->find_memo + std::uint32_t(table) * MDB_ROUTE_FIND_MEMO_SLOTS + (mix >> (32 - kBits));
+}
+
 }  // namespace
+
+void MDB_route_closed_forget(MDB_route_ctx* c) {
+  if (!c->find_memo) return;
+  // A generation that came round again would make old entries look new.
+  if (++c->find_memo_generation == 0) {
+    std::memset(c->find_memo, 0, 2u * MDB_ROUTE_FIND_MEMO_SLOTS * sizeof *c->find_memo);
+    c->find_memo_generation = 1;
+  }
+}
 
 MDB_route_label* MDB_route_closed_insert(MDB_route_ctx* c, int table, std::uint32_t h) {
   MarkClosed(c, table, Rec(c, h)->node);
@@ -759,7 +781,23 @@ MDB_route_label* MDB_route_closed_find(MDB_route_ctx* c, int table, std::uint32_
                                        std::uint32_t* handle) {
   if (c->stats) ++c->stats->lookups;
   if (SurelyNotClosed(c, table, node)) return nullptr;
-  return WithTree(c, table, [&](auto t) { return t.Find(node, pred, arc, handle); });
+  // Keys are unique within a table, and no record has left it since the
+  // entry was made: a record there with the key is the one the tree holds.
+  std::uint64_t* memo = MemoEntry(c, table, node, pred, arc);
+  if (memo && *memo >> 32 == c->find_memo_generation) {
+    const std::uint32_t h = static_cast<std::uint32_t>(*memo);
+    MDB_route_label* rec = Rec(c, h);
+    if (KeyCompare(rec, node, pred, arc) == 0) {
+      if (handle) *handle = h;
+      return rec;
+    }
+  }
+  std::uint32_t found = 0;
+  MDB_route_label* rec = WithTree(c, table, [&](auto t) { return t.Find(node, pred, arc, &found); });
+  if (!rec) return nullptr;
+  if (handle) *handle = found;
+  if (memo) *memo = std::uint64_t{c->find_memo_generation} << 32 | found;
+  return rec;
 }
 
 std::uint32_t MDB_route_closed_first_of(MDB_route_ctx* c, int table, std::uint32_t node) {

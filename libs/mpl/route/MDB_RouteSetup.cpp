@@ -378,6 +378,7 @@ int SecondPass(MDB_route_ctx* c, MDB_route_stats* stats) {
       std::memcpy(c->dir[k].snapshot, c->closed[k].roots, buckets * 4u);
       std::memset(c->closed[k].roots, 0, buckets * 4u);
     }
+    MDB_route_closed_forget(c);
     c->second_pass = 1;
     if (dir == 0)
       SetEnds(c, start, start_slot, &inner, gap_slot, 0, 0);
@@ -772,6 +773,9 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   // the filter only spares walks.
   std::uint64_t closed_filter[2 * MDB_ROUTE_CLOSED_FILTER_WORDS] = {};
   c->closed_filter = closed_filter;
+  std::uint64_t find_memo[2 * MDB_ROUTE_FIND_MEMO_SLOTS] = {};
+  c->find_memo = find_memo;
+  c->find_memo_generation = 1;
   std::uint16_t link_filter[MDB_ROUTE_LINK_FILTER_SLOTS];
   c->params = p;
   c->class0_factor = 1;
@@ -829,6 +833,7 @@ int MDB_route_setup(MDB_route_map_desc* start_desc, const MDB_route_end_point* s
   }
 
   c->closed_filter = nullptr;
+  c->find_memo = nullptr;
   c->ctl.link_filter = nullptr;
   // The result behind the fixed tables.
   std::uint32_t result_size = 0;

@@ -444,10 +444,24 @@ struct MDB_route_ctx {
   // set-up lends the search from its own stack (null none): a node whose
   // bit is clear has no closed record in that direction's table.
   std::uint64_t* closed_filter;
+  // Per direction MDB_ROUTE_FIND_MEMO_SLOTS entries that the set-up lends
+  // the search from its own stack (null none): the handle a closed-table
+  // lookup found, by its key's hash, in the low half, and in the high half
+  // the generation of the tables it was found in. The walks back along a
+  // chain ask for the same predecessors again and again.
+  std::uint64_t* find_memo;
+  // Moves on whenever a record leaves a closed table of the directions or
+  // their roots are set aside: an entry of an older generation is stale.
+  std::uint32_t find_memo_generation;
 };
 
 // Words of a direction's closed-node filter (MDB_route_ctx::closed_filter).
 inline constexpr std::uint32_t MDB_ROUTE_CLOSED_FILTER_WORDS = 4096;
+// Entries of a direction's closed-lookup memo (MDB_route_ctx::find_memo).
+inline constexpr std::uint32_t MDB_ROUTE_FIND_MEMO_SLOTS = 4096;
+// The records of the directions' closed tables may no longer be where
+// earlier lookups found them.
+void MDB_route_closed_forget(MDB_route_ctx* ctx);
 
 // Lays out the closed tables, the map slots and the label store over the
 // buffer: 1 for a null buffer or parameter block, 2 when it is too small.
