@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -151,12 +152,23 @@ TEST_F(MiniMapWindow, TheOverviewShowsTheMainProductAtFourteenTimesItsScaleAndFo
   EXPECT_NEAR(frame.x + frame.width / 2, side.GetWidth() / 2.0, 2.0);
   EXPECT_NEAR(frame.y + frame.height / 2, side.GetHeight() / 2.0, 2.0);
   EXPECT_LT(frame.width, side.GetWidth());
-  // The map itself is drawn under it: more than one colour inside frame A.
+  // The map itself is drawn under it: more than one colour off the frame's
+  // outline. Inside the frame alone proves nothing either way: there the
+  // overview may show one plain area, for the main view's details are not
+  // drawn at fourteen times its scale.
   const gdi::DibSection_t* picture = mini.GetScreenImage();
   ASSERT_NE(picture, nullptr);
+  const auto nearOutline = [&](int x, int y) {
+    const int left = int(frame.x), top = int(frame.y), right = int(frame.x + frame.width),
+              bottom = int(frame.y + frame.height);
+    const bool acrossX = x >= left - 3 && x <= right + 3, acrossY = y >= top - 3 && y <= bottom + 3;
+    return (acrossY && (std::abs(x - left) <= 3 || std::abs(x - right) <= 3)) ||
+           (acrossX && (std::abs(y - top) <= 3 || std::abs(y - bottom) <= 3));
+  };
   std::set<std::uint32_t> colours;
-  for (int y = int(frame.y) + 2; y < int(frame.y + frame.height) - 2; ++y)
-    for (int x = int(frame.x) + 2; x < int(frame.x + frame.width) - 2; ++x) colours.insert(picture->GetPixel(x, y));
+  for (int y = 0; y < side.GetHeight(); ++y)
+    for (int x = 0; x < side.GetWidth(); ++x)
+      if (!nearOutline(x, y)) colours.insert(picture->GetPixel(x, y));
   EXPECT_GT(colours.size(), 1u);
 }
 
