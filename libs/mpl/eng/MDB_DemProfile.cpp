@@ -461,25 +461,17 @@ int ProfileNearestContours(MDB_work_area_tag_type* ctx, const scposn_type* p, st
   return st == MDB_ABSENT ? MDB_OK : st;
 }
 
-// The segment's length rounded to the nearest map unit. Up to 2^28 units
-// on both axes the square root is worked out in integers (a track's
-// segments are short, and the extended-precision root and rounding cost
-// more than the rest of a long line's profile); it is the one the
-// extended-precision root gives there, since no root of an integer that
-// small lies within that precision's rounding of a half. Longer segments
-// keep that root.
-std::uint64_t SegmentLength(std::int64_t dlat, std::int64_t dlon) {
-  constexpr std::int64_t kExact = std::int64_t{1} << 28;
-  if (dlat > -kExact && dlat < kExact && dlon > -kExact && dlon < kExact) {
-    const auto x = static_cast<std::uint64_t>(dlat * dlat + dlon * dlon);
-    auto r = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(x)));
-    while (r * r > x) --r;
-    while ((r + 1) * (r + 1) <= x) ++r;
-    // sqrt(x) >= r + 1/2 exactly when x > r^2 + r (x is an integer).
-    return x - r * r > r ? r + 1 : r;
-  }
-  const auto ld = static_cast<long double>(dlat), lo = static_cast<long double>(dlon);
-  return static_cast<std::uint64_t>(std::llround(std::sqrt(ld * ld + lo * lo)));
+// The segment's length in map units, rounded to the nearest: its east-west
+// part shrinks with the cosine of its mean latitude, as a unit of longitude
+// does on the ground, so that a profile's distances are the line's own
+// wherever it lies (unscaled, a line running east at 60 degrees came out
+// twice its length).
+std::uint64_t SegmentLength(std::int32_t lat, std::int64_t dlat, std::int64_t dlon) {
+  constexpr double kRadiansPerUnit = 3.14159265358979323846 / 2147483648.0;
+  const double north = static_cast<double>(dlat);
+  const double east =
+      static_cast<double>(dlon) * std::cos((static_cast<double>(lat) + north / 2) * kRadiansPerUnit);
+  return static_cast<std::uint64_t>(std::llround(std::sqrt(north * north + east * east)));
 }
 
 }  // namespace
@@ -493,7 +485,7 @@ int MDB_line_lengths(const scposn_type* points, std::uint32_t count, MDB_line_le
     const std::int64_t dlat = std::int64_t{points[i + 1].lat} - points[i].lat;
     const std::int64_t dlon =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon));
-    const std::uint64_t length = SegmentLength(dlat, dlon);
+    const std::uint64_t length = SegmentLength(points[i].lat, dlat, dlon);
     if (sum + length > UINT32_MAX) return MDB_FAIL;
     if (lengths) lengths[i] = MDB_line_length_type{static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(length)};
     sum += length;

@@ -216,46 +216,46 @@ namespace {
 // unit, also where the root lies a hair below or above a half: k^4 + k^2 =
 // r^2 + r for r = k^2 rounds down, (k^2 - 1)^2 + k^2 = r^2 + r + 1 for
 // r = k^2 - 1 rounds up.
-TEST(LineLengths, EachSegmentRoundedToTheNearestUnit) {
+// A segment's length in map units: its east-west part shrinks with the
+// cosine of its mean latitude. The lengths below are worked out by hand.
+TEST(LineLengths, EachSegmentMeasuredOnTheGroundAtItsMeanLatitude) {
+  constexpr std::int32_t kSixty = 715827883;      // 60 degrees north
+  constexpr std::int32_t kFortyFive = 536870912;  // 45 degrees north
   struct Case_t {
-    std::int64_t dlat, dlon;
+    scposn_type from, to;
     std::uint32_t length;
   };
-  const std::int64_t k = 8192, big = 16384;
   const Case_t cases[] = {
-      {0, 0, 0},
-      {3, 4, 5},
-      {-3, -4, 5},
-      {1, 1, 1},
-      {2, 2, 3},
-      {150, 150, 212},
-      {k * k, k, static_cast<std::uint32_t>(k * k)},
-      {k * k - 1, k, static_cast<std::uint32_t>(k * k)},
-      {-(k * k), -k, static_cast<std::uint32_t>(k * k)},
-      {big * big, big, static_cast<std::uint32_t>(big * big)},
-      {big * big - 1, big, static_cast<std::uint32_t>(big * big)},
-      {0, std::int64_t{1} << 31, 1u << 31},
+      {{0, 0}, {0, 0}, 0},
+      {{0, 0}, {3, 4}, 5},
+      {{0, 0}, {-3, -4}, 5},
+      {{-1000, 0}, {1000, 1500}, 2500},  // across the equator: its mean latitude is 0
+      {{kSixty, 0}, {kSixty, 1000}, 500},
+      {{-kSixty, 5000}, {-kSixty, 3000}, 1000},
+      {{kSixty, 0}, {kSixty + 1000, 0}, 1000},  // north alone is never shortened
+      {{kFortyFive, 0}, {kFortyFive, 1414214}, 1000000},
+      {{kSixty, 0}, {kSixty, 1 << 30}, 1u << 29},
+      {{0, 0x7FFFFFF0}, {0, static_cast<std::int32_t>(0x80000010u)}, 32},  // the short way round 180 degrees
   };
-  std::vector<scposn_type> points{{-0x40000000, 0}};
-  for (const Case_t& c : cases)
-    points.push_back({static_cast<std::int32_t>(points.back().lat + c.dlat),
-                      static_cast<std::int32_t>(static_cast<std::uint32_t>(points.back().lon) +
-                                                static_cast<std::uint32_t>(c.dlon))});
-  // The longitudes the short way round the 180-degree meridian.
-  points.push_back({points.back().lat, 0x7FFFFFF0});
-  points.push_back({points.back().lat, static_cast<std::int32_t>(0x80000010u)});
-  std::vector<MDB_line_length_type> lengths(points.size() - 1);
-  std::uint64_t total = 0;
-  ASSERT_EQ(MDB_line_lengths(points.data(), static_cast<std::uint32_t>(points.size()), lengths.data(), &total),
-            MDB_OK);
-  std::uint64_t sum = 0;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(lengths[i].length, cases[i].length) << i;
-    EXPECT_EQ(lengths[i].start, sum) << i;
-    sum += lengths[i].length;
+  for (const Case_t& c : cases) {
+    const scposn_type points[] = {c.from, c.to};
+    MDB_line_length_type length{};
+    std::uint64_t total = 0;
+    ASSERT_EQ(MDB_line_lengths(points, 2, &length, &total), MDB_OK);
+    EXPECT_EQ(length.length, c.length) << c.from.lat << " " << c.to.lon;
+    EXPECT_EQ(length.start, 0u);
+    EXPECT_EQ(total, c.length);
   }
-  EXPECT_EQ(lengths[std::size(cases) + 1].length, 32u);
-  EXPECT_EQ(total, sum + lengths[std::size(cases)].length + 32u);
+  // Along a line each segment starts where the one before ended.
+  const std::vector<scposn_type> line{{kSixty, 0}, {kSixty, 1000}, {kSixty + 1000, 1000}, {kSixty + 1000, 3000}};
+  std::vector<MDB_line_length_type> lengths(line.size() - 1);
+  std::uint64_t total = 0;
+  ASSERT_EQ(MDB_line_lengths(line.data(), static_cast<std::uint32_t>(line.size()), lengths.data(), &total), MDB_OK);
+  EXPECT_EQ(lengths[0].start, 0u);
+  EXPECT_EQ(lengths[1].start, 500u);
+  EXPECT_EQ(lengths[2].start, 1500u);
+  EXPECT_EQ(lengths[2].length, 1000u);
+  EXPECT_EQ(total, 2500u);
 }
 
 TEST(DemProfileLevel, TheLevelAndInterpolationBySpacingAndMode) {

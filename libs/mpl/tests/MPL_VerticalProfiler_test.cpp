@@ -170,6 +170,13 @@ TEST(MapBoundsIndex, AMapAcrossTheMeridianIsFoundOnBothSidesAndListedOnce) {
 
 constexpr std::int32_t kTileNorth = 0x11200000, kTileWest = 0x0A100000, kTileStep = 0x1000;
 
+// Metres on the ground of one unit of longitude at a latitude: a profile's
+// distances are the line's length, whose east-west part shrinks with the
+// cosine of the latitude.
+double MetresPerLongitudeUnit(std::int32_t latitude) {
+  return geo::kMetresPerSemicircle * std::cos(latitude * (3.14159265358979323846 / 2147483648.0));
+}
+
 // Heights in metres at sample column x and row y: a tilted plane with a
 // hill on it.
 double ProfileTerrain(double x, double y) {
@@ -300,11 +307,12 @@ TEST_F(VerticalProfiler, TheSamplesFollowTheTerrainAtTheirDistances) {
     ASSERT_EQ(elevations.size(), 400u);
     EXPECT_EQ(profiler.workSizes.back(), 1u << 20);
     EXPECT_DOUBLE_EQ(distances.front(), start);
-    const double length = (to.GetLongitude() - from.GetLongitude()) * geo::kMetresPerSemicircle;
+    const double metres = MetresPerLongitudeUnit(from.GetLatitude());
+    const double length = (to.GetLongitude() - from.GetLongitude()) * metres;
     EXPECT_NEAR(distances.back() - start, length, 1.0);
     for (std::size_t i = 0; i < 400; ++i) {
       // Along the row from the line's start, at the sample's distance.
-      const double units = (distances[i] - start) / geo::kMetresPerSemicircle;
+      const double units = (distances[i] - start) / metres;
       const double x = (from.GetLongitude() + units - kTileWest) / kTileStep;
       // Whole metres in the tile and the bilinear reading between them.
       EXPECT_NEAR(elevations[i].elevation, ProfileTerrain(x, row), 1.0) << i << " at " << x;
@@ -390,7 +398,7 @@ TEST_F(VerticalProfiler, NineMapsStayOpenThroughTheCalculationAndTheCacheKeepsEi
   EXPECT_TRUE(profiler.allOpenAtReturn);
   // Each map's flat height where the line crosses it.
   for (std::size_t i = 0; i < 400; i += 7) {
-    const double lon = from.GetLongitude() + distances[i] / geo::kMetresPerSemicircle;
+    const double lon = from.GetLongitude() + distances[i] / MetresPerLongitudeUnit(from.GetLatitude());
     const auto k = static_cast<int>((lon - Column(1, 1).west) / 0x400000) + 1;
     const double inMap = std::fmod(lon - Column(1, 1).west, 0x400000);
     if (inMap < 0x10000 || inMap > 0x400000 - 0x20000) continue;  // next to a map's edge
@@ -496,7 +504,7 @@ TEST_F(ProfileOverContours, HeightsBetweenContoursFollowTheirDistances) {
   const double first = kContourWest, last = kContourWest + kContourSpacing * (std::size(kContourFeet) - 1.0);
   profiler.Calculate(ProfileLine({AtUnits(first), AtUnits(last)}), 0, distances, elevations);
   ASSERT_EQ(elevations.size(), 400u);
-  const double unitMetres = 0x1000 * geo::kMetresPerSemicircle;
+  const double unitMetres = 0x1000 * MetresPerLongitudeUnit(maptest::kBaseLat);
   for (std::size_t i = 0; i < 400; ++i) {
     // Between the two contours around it, linear in the distances to them.
     const double x = first + distances[i] / unitMetres;

@@ -542,10 +542,12 @@ TEST_F(ProfileDialogTest, OverContoursWithoutElevationDataTheProfileShowsTheCont
   EXPECT_TRUE(ShowProfileByHand(key, [&](Profile_t& profile) {
     for (std::size_t i = 0; i < profile.GetYSeries().Size(); ++i) {
       shown.push_back(profile.GetYSeries().At(i).GetValue());
-      // The contour heights in feet, linear in the longitude between them.
+      // The contour heights in feet, linear in the longitude between them;
+      // a unit of longitude is shorter on the ground by the latitude's cosine.
+      const double metresPerUnit =
+          geo::kMetresPerSemicircle * std::cos(kLat * (3.14159265358979323846 / 2147483648.0));
       const double lon = from.GetLongitude() +
-                         profile.GetXSeries().FromDisplay(profile.GetXSeries().At(i).GetValue()) /
-                             geo::kMetresPerSemicircle;
+                         profile.GetXSeries().FromDisplay(profile.GetXSeries().At(i).GetValue()) / metresPerUnit;
       std::size_t k = 0;
       while (k + 1 < last && lon > vdapptest::kTileContourLon[k + 1]) ++k;
       const double t = (lon - vdapptest::kTileContourLon[k]) /
