@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -229,19 +230,20 @@ double Seconds(clockid_t clock) {
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// The time the process's other threads (the workers) have waited, ready
-// to run, for a processor: the second field of each thread's schedstat.
-double OtherThreadsRunQueueSeconds() {
+// The time each of the process's other threads (the workers) has waited,
+// ready to run, for a processor: the second field of its schedstat.
+std::map<std::string, double> OtherThreadsRunQueueSeconds() {
   const std::string self = std::to_string(gettid());
-  double sum = 0;
+  std::map<std::string, double> waited;
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    if (task.path().filename() == self) continue;
+    const std::string id = task.path().filename().string();
+    if (id == self) continue;
     std::ifstream in(task.path() / "schedstat");
     unsigned long long running = 0, waiting = 0;
-    if (in >> running >> waiting) sum += double(waiting) * 1e-9;
+    if (in >> running >> waiting) waited[id] = double(waiting) * 1e-9;
   }
-  return sum;
+  return waited;
 }
 
 // Where a run's time goes: the share of the wall time the queue's thread
@@ -252,7 +254,8 @@ double OtherThreadsRunQueueSeconds() {
 // would be the queue holding them back; waiting for a processor is the load.
 struct Busy_t {
   double wall = 0, process = 0, thread = 0, runQueue = 0;
-  double startWall = 0, startProcess = 0, startThread = 0, startRunQueue = 0;
+  double startWall = 0, startProcess = 0, startThread = 0;
+  std::map<std::string, double> startRunQueue;
   void Start() {
     startRunQueue = OtherThreadsRunQueueSeconds();
     startWall = Seconds(CLOCK_MONOTONIC);
@@ -263,7 +266,11 @@ struct Busy_t {
     wall += Seconds(CLOCK_MONOTONIC) - startWall;
     process += Seconds(CLOCK_PROCESS_CPUTIME_ID) - startProcess;
     thread += Seconds(CLOCK_THREAD_CPUTIME_ID) - startThread;
-    runQueue += OtherThreadsRunQueueSeconds() - startRunQueue;
+    // Threads that came or went meanwhile are left out.
+    for (const auto& [id, waited] : OtherThreadsRunQueueSeconds()) {
+      const auto start = startRunQueue.find(id);
+      if (start != startRunQueue.end()) runQueue += waited - start->second;
+    }
   }
   void Report(benchmark::State& state, unsigned workers) const {
     if (wall <= 0) return;
