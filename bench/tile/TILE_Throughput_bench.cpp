@@ -13,7 +13,8 @@
 // one level: its workers draw a stand-in load of filled areas and lines into
 // each 512 x 512 layer.
 //
-// Counters: items_per_second (tiles/s); for the memory run the resident
+// Counters: items_per_second (tiles/s); for the throughput runs how busy
+// the queue's thread and the workers were (Busy_t); for the memory run the resident
 // memory after the first 64 tiles, after 128 and after 2,000 with the memory
 // cache held at 64 tiles, and the growth from the first and the second
 // level.
@@ -25,12 +26,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "gdi/GDI_BrushDescriptor.h"
@@ -221,6 +224,65 @@ void RunDenseTiles(map::TileFactory_t& factory, const DenseRun_t& run) {
 
 constexpr double kUnitsPerPixel[] = {32.0, 64.0, 128.0};
 
+double Seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The time each of the process's other threads (the workers) has waited,
+// ready to run, for a processor: the second field of its schedstat.
+std::map<std::string, double> OtherThreadsRunQueueSeconds() {
+  const std::string self = std::to_string(gettid());
+  std::map<std::string, double> waited;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    const std::string id = task.path().filename().string();
+    if (id == self) continue;
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long running = 0, waiting = 0;
+    if (in >> running >> waiting) waited[id] = double(waiting) * 1e-9;
+  }
+  return waited;
+}
+
+// Where a run's time goes: the share of the wall time the queue's thread
+// (this one, which dispatches and takes the answers) was busy, and how the
+// workers spent theirs on average: busy, waiting for a processor (the
+// machine's other work), and the rest, blocked or idle (waiting for a job,
+// a lock or the disk). Workers blocked or idle while tiles are still queued
+// would be the queue holding them back; waiting for a processor is the load.
+struct Busy_t {
+  double wall = 0, process = 0, thread = 0, runQueue = 0;
+  double startWall = 0, startProcess = 0, startThread = 0;
+  std::map<std::string, double> startRunQueue;
+  void Start() {
+    startRunQueue = OtherThreadsRunQueueSeconds();
+    startWall = Seconds(CLOCK_MONOTONIC);
+    startProcess = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    startThread = Seconds(CLOCK_THREAD_CPUTIME_ID);
+  }
+  void Stop() {
+    wall += Seconds(CLOCK_MONOTONIC) - startWall;
+    process += Seconds(CLOCK_PROCESS_CPUTIME_ID) - startProcess;
+    thread += Seconds(CLOCK_THREAD_CPUTIME_ID) - startThread;
+    // Threads that came or went meanwhile are left out.
+    for (const auto& [id, waited] : OtherThreadsRunQueueSeconds()) {
+      const auto start = startRunQueue.find(id);
+      if (start != startRunQueue.end()) runQueue += waited - start->second;
+    }
+  }
+  void Report(benchmark::State& state, unsigned workers) const {
+    if (wall <= 0) return;
+    const double busy = (process - thread) / (wall * workers) * 100.0;
+    const double ready = runQueue / (wall * workers) * 100.0;
+    state.counters["queue_thread_busy_percent"] = thread / wall * 100.0;
+    state.counters["workers_busy_percent"] = busy;
+    state.counters["workers_ready_percent"] = ready;
+    state.counters["workers_blocked_percent"] = 100.0 - busy - ready;
+  }
+};
+
 // 1, 2, 4 and 8 workers to show the scaling, and one per core beyond.
 std::vector<std::int64_t> WorkerCounts() {
   std::vector<std::int64_t> counts{1, 2, 4, 8};
@@ -233,15 +295,19 @@ void BM_TilesCold(benchmark::State& state) {
   const unsigned workers = unsigned(state.range(0));
   const DenseRun_t run = DenseTiles(kUnitsPerPixel[state.range(1)]);
   UseWorkers(workers, false);
+  Busy_t busy;
   for (auto _ : state) {
     state.PauseTiming();
     RemoveTileFiles();
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 512, 4096);
     state.ResumeTiming();
+    busy.Start();
     RunDenseTiles(factory, run);
+    busy.Stop();
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(run.tiles.size()));
   state.counters["tiles"] = double(run.tiles.size());
+  busy.Report(state, workers);
   map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesCold)
@@ -258,14 +324,18 @@ void BM_TilesWarm(benchmark::State& state) {
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 512, 4096);
     RunDenseTiles(factory, run);
   }
+  Busy_t busy;
   for (auto _ : state) {
     state.PauseTiming();
     map::TileFactory_t factory(map::GetTileCacheFolder(), map::TileQueueManager_t::Instance(), 512, 4096);
     state.ResumeTiming();
+    busy.Start();
     RunDenseTiles(factory, run);
+    busy.Stop();
   }
   state.SetItemsProcessed(state.iterations() * std::int64_t(run.tiles.size()));
   state.counters["tiles"] = double(run.tiles.size());
+  busy.Report(state, workers);
   map::TileQueueManager_t::Instance().Shutdown();
 }
 BENCHMARK(BM_TilesWarm)

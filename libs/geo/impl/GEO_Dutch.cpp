@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "geo/impl/GEO_ProjectionMath.h"
 #include "glo/GLO_Exception.h"
 
 namespace geo {
@@ -56,16 +57,19 @@ constexpr std::pair<int, int> HighestPowers(const Term_t (&one)[N], const Term_t
 
 // The powers of a and b the sums take, each worked out once per position:
 // the same std::pow values the terms would each ask for (the 0th and 1st
-// exactly 1 and the value), so the sums stay bit for bit what they were;
-// repeated products would round differently.
+// exactly 1 and the value), so the sums stay bit for bit what they were.
+// kProducts takes each power as the one below times the value instead,
+// which rounds differently: only for the forward's quick route
+// (QuickDutchForward), whose whole metres are the same.
 struct DutchPowers_t {
+  enum Way_t { kPow, kProducts };
   double a[kDutchMaxPower + 1], b[kDutchMaxPower + 1];
-  DutchPowers_t(double x, double y, std::pair<int, int> highest) {
+  DutchPowers_t(double x, double y, std::pair<int, int> highest, Way_t way = kPow) {
     a[0] = b[0] = 1.0;
     a[1] = x;
     b[1] = y;
-    for (int k = 2; k <= highest.first; ++k) a[k] = std::pow(x, k);
-    for (int k = 2; k <= highest.second; ++k) b[k] = std::pow(y, k);
+    for (int k = 2; k <= highest.first; ++k) a[k] = way == kPow ? std::pow(x, k) : a[k - 1] * x;
+    for (int k = 2; k <= highest.second; ++k) b[k] = way == kPow ? std::pow(y, k) : b[k - 1] * y;
   }
 };
 
@@ -81,12 +85,31 @@ std::uint32_t DutchLimit(double value, const char* sourceFile, unsigned line) {
   return Zoneless_t::RoundCoordinate(value, sourceFile, line);
 }
 
+// The forward sums over powers taken as repeated products: within 2e-9 m
+// of the std::pow sums while |a| and |b| stay below 2 (the terms add up to
+// less than 1.1e6 m and each power is a few units in the last place from
+// std::pow's), so a value clear of the half metres and of the limits
+// rounds to the same metre as theirs.
+bool QuickDutchForward(double a, double b, double& x, double& y) {
+  if (!(std::fabs(a) < 2.0 && std::fabs(b) < 2.0)) return false;
+  const DutchPowers_t powers(a, b, HighestPowers(kEasting, kNorthing), DutchPowers_t::kProducts);
+  x = kDutchFalseEasting + DutchSum(kEasting, powers);
+  y = kDutchFalseNorthing + DutchSum(kNorthing, powers);
+  return impl::RoundsAsTheFormulas(x, 1.0, 9999998.0) && impl::RoundsAsTheFormulas(y, 1.0, 9999998.0);
+}
+
 }  // namespace
 
 void Dutch_t::Project(const RadianPosition_t& position, const Ellipsoid_t&, std::uint32_t& easting,
                       std::uint32_t& northing) const {
   const double a = 0.36 * (position.latitude * kDegreesPerRadian - kDutchOriginLatitude);
   const double b = 0.36 * (position.longitude * kDegreesPerRadian - kDutchOriginLongitude);
+  double x = 0.0, y = 0.0;
+  if (QuickDutchForward(a, b, x, y)) {
+    easting = Zoneless_t::RoundCoordinate(x, __FILE__, __LINE__);
+    northing = Zoneless_t::RoundCoordinate(y, __FILE__, __LINE__);
+    return;
+  }
   const DutchPowers_t powers(a, b, HighestPowers(kEasting, kNorthing));
   const std::uint32_t re = DutchLimit(kDutchFalseEasting + DutchSum(kEasting, powers), __FILE__, __LINE__);
   const std::uint32_t rn = DutchLimit(kDutchFalseNorthing + DutchSum(kNorthing, powers), __FILE__, __LINE__);

@@ -74,6 +74,18 @@ double T(double phi, double e) {
   return std::tan(kQuarterPi - phi / 2.0) / std::pow((1.0 - es) / (1.0 + es), e / 2.0);
 }
 
+// rho = aF t(phi)^n by logarithms instead of tan and pow: ln t(phi) =
+// -atanh(sin phi) + e atanh(e sin phi), each atanh(x) as ln((1 + x) /
+// (1 - x)) / 2. Within 3e-8 m of the formulas' rho for latitudes within 80
+// degrees of the equator (n ln t is then a few units and each logarithm
+// within a unit in its last place).
+double QuickConeRadius(double phi, double e, double n, double aF) {
+  const double s = std::sin(phi);
+  const double es = e * s;
+  const double lnT = 0.5 * (e * std::log((1.0 + es) / (1.0 - es)) - std::log((1.0 + s) / (1.0 - s)));
+  return aF * std::exp(n * lnT);
+}
+
 // The two-parallel limits: (-0.5, 0) is 0, -0.5 or less and 999999.5 or
 // more are outside (NaN too).
 std::uint32_t LambertLimit(double value, const char* sourceFile, unsigned line) {
@@ -125,8 +137,19 @@ double TwoParallelLambertConicConformal_t::GetConvergence(const Position_t& posi
 void TwoParallelLambertConicConformal_t::Project(const RadianPosition_t& position, const Ellipsoid_t& ellipsoid,
                                                  std::uint32_t& easting, std::uint32_t& northing) const {
   const Cone_t c = ConeOf(ellipsoid);
-  const double rho = c.aF * std::pow(T(position.latitude, c.e), c.n);
   const double theta = c.n * (position.longitude - m_centralMeridian);
+  if (std::fabs(position.latitude) < 1.4 && std::fabs(theta) < 1.0) {
+    const double rho = QuickConeRadius(position.latitude, c.e, c.n, c.aF);
+    const double x = m_falseEasting + rho * std::sin(theta);
+    const double y = m_falseNorthing + c.rho0 - rho * std::cos(theta);
+    // Both clear of 0 too, below which the limits write 0.
+    if (impl::RoundsAsTheFormulas(x, 1.0, 999998.0) && impl::RoundsAsTheFormulas(y, 1.0, 999998.0)) {
+      easting = Zoneless_t::RoundCoordinate(x, __FILE__, __LINE__);
+      northing = Zoneless_t::RoundCoordinate(y, __FILE__, __LINE__);
+      return;
+    }
+  }
+  const double rho = c.aF * std::pow(T(position.latitude, c.e), c.n);
   const std::uint32_t re = LambertLimit(m_falseEasting + rho * std::sin(theta), __FILE__, __LINE__);
   const std::uint32_t rn = LambertLimit(m_falseNorthing + c.rho0 - rho * std::cos(theta), __FILE__, __LINE__);
   easting = re;

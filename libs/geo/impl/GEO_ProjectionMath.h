@@ -37,6 +37,18 @@ inline double LatitudeFromT(double t, double e, double a, double start) {
   return phi;
 }
 
+// Whether a coordinate that a quicker route than the formulas worked out,
+// within a micrometre of the formulas' own value, is sure to round to the
+// same whole metre and to meet the same limits: it lies in [lowest,
+// highest] (both inside the limits, a metre or more from them) and more
+// than a micrometre from every half metre. A quick route that knows its
+// value is so gives the formulas' answer; otherwise it takes the formulas.
+inline bool RoundsAsTheFormulas(double metres, double lowest, double highest) {
+  constexpr double kMicrometre = 1e-6;
+  if (!(metres >= lowest && metres <= highest)) return false;
+  return std::fabs(metres - std::floor(metres) - 0.5) > kMicrometre;
+}
+
 // The constants a grid works out from the ellipsoid, kept on each thread for
 // the last ellipsoid asked (a run of conversions keeps to one): make's
 // value for an equal key, made anew when the key changes. Each use (each

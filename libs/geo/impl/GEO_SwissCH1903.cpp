@@ -14,6 +14,32 @@ constexpr double kSwissOriginLongitude = 7.43958333 / kDegreesPerRadian;
 constexpr double kSwissFalseEasting = 600000.0;   // Y
 constexpr double kSwissFalseNorthing = 200000.0;  // X
 
+// The forward with half the library calls, within 1e-8 m of the formulas'
+// Y and X within half a radian of the centre: ln tan(pi/4 + phi/2) is
+// atanh(sin phi); the sphere latitude b is the Gudermannian of S, so sin b
+// = tanh S and cos b = 1 / cosh S from one exp; and the turned point (Xs,
+// Ys, Z) is a unit vector, so sin b-bar is its third part Z. False when the
+// position lies farther out.
+bool QuickSwissForward(const RadianPosition_t& position, const impl::ConformalSphere_t& sphere, double e, double& y,
+                       double& x) {
+  const double l = sphere.B * (position.longitude - kSwissOriginLongitude);
+  if (!(std::fabs(position.latitude - sphere.centreLatitude) < 0.5 && std::fabs(l) < 0.5)) return false;
+  const double s = std::sin(position.latitude);
+  const double es = e * s;
+  const double bigS = sphere.B * 0.5 * std::log((1.0 + s) / (1.0 - s)) -
+                      (sphere.B * e / 2.0) * std::log((1.0 + es) / (1.0 - es)) + sphere.K;
+  const double expS = std::exp(bigS);
+  const double sinB = (expS * expS - 1.0) / (expS * expS + 1.0);
+  const double cosB = 2.0 * expS / (expS * expS + 1.0);
+  const double cosL = std::cos(l);
+  const double xs = sinB * sphere.sinB0 + cosB * sphere.cosB0 * cosL;
+  const double ys = cosB * std::sin(l);
+  const double z = sinB * sphere.cosB0 - cosB * sphere.sinB0 * cosL;
+  y = sphere.radius * std::atan(ys / xs) + kSwissFalseEasting;
+  x = sphere.radius / 2.0 * std::log((1.0 + z) / (1.0 - z)) + kSwissFalseNorthing;
+  return true;
+}
+
 }  // namespace
 
 using impl::kQuarterPi;
@@ -22,6 +48,13 @@ void SwissCH1903_t::Project(const RadianPosition_t& position, const Ellipsoid_t&
                             std::uint32_t& northing) const {
   const impl::ConformalSphere_t sphere = impl::ConformalSphereOf(ellipsoid, kSwissCentreLatitude, 1.0);
   const double e = impl::Eccentricity(ellipsoid);
+  double quickY = 0.0, quickX = 0.0;
+  if (QuickSwissForward(position, sphere, e, quickY, quickX) &&
+      impl::RoundsAsTheFormulas(quickY, 1.0, 9999998.0) && impl::RoundsAsTheFormulas(quickX, 1.0, 9999998.0)) {
+    easting = RoundCoordinate(quickY, __FILE__, __LINE__);
+    northing = RoundCoordinate(quickX, __FILE__, __LINE__);
+    return;
+  }
   const double alpha = sphere.B;
   const double phi = position.latitude;
   const double es = e * std::sin(phi);

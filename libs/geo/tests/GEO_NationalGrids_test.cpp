@@ -222,6 +222,27 @@ TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
       EXPECT_EQ(back.latitude, (kPhi0 + RdSum(kPhi, u, v) / 3600.0) / geo::kDegreesPerRadian) << x << " " << y;
       EXPECT_EQ(back.longitude, (kLambda0 + RdSum(kLambda, u, v) / 3600.0) / geo::kDegreesPerRadian) << x << " " << y;
     }
+  // Where the published northing crosses a half metre, the latitudes on
+  // either side of the crossing (neighbouring doubles) round as it says.
+  const auto northing = [&](double latitude, double longitude) {
+    return kY0 + RdSum(kY, 0.36 * (latitude * geo::kDegreesPerRadian - kPhi0),
+                       0.36 * (longitude * geo::kDegreesPerRadian - kLambda0));
+  };
+  for (double lon = 3.5; lon <= 7.0; lon += 0.35) {
+    const double longitude = lon / geo::kDegreesPerRadian;
+    const double half = std::floor(northing(52.0 / geo::kDegreesPerRadian, longitude)) + 0.5;
+    double below = 51.99 / geo::kDegreesPerRadian, above = 52.01 / geo::kDegreesPerRadian;
+    while (std::nextafter(below, above) < above) {
+      const double middle = below + (above - below) / 2.0;
+      if (middle <= below || middle >= above) break;
+      (northing(middle, longitude) < half ? below : above) = middle;
+    }
+    for (const double latitude : {below, above}) {
+      std::uint32_t e = 0, n = 0;
+      grid.Project(geo::RadianPosition_t(latitude, longitude), bessel, e, n);
+      EXPECT_EQ(n, static_cast<std::uint32_t>(std::trunc(northing(latitude, longitude) + 0.5))) << lon;
+    }
+  }
 }
 
 TEST(NationalGrids, LimitsOfTheUnroundedCoordinates) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "bin/BIN_ofstream.h"
+#include "bin/BIN_stringstream.h"
 #include "dsk/DSK_Exception.h"
 #include "dsk/DSK_File.h"
 #include "fil/FIL_FileError.h"
@@ -26,7 +27,6 @@
 #include "win/WIN_Locale.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
-#include "win/WIN_TempFile.h"
 
 namespace kdx {
 
@@ -58,6 +58,17 @@ std::wstring UpperKey(const std::wstring& name) { return glo::ToUpper(name, win:
 std::wstring FileNameOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L'/');
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+// The records of a map set directory are made in memory and written in one
+// piece: written to the file as they are made, each record was three
+// system calls.
+void WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& bytes) {
+  bin::ofstream out(path);
+  if (!out.is_open()) throw glo::Exception_t(__FILE__, __LINE__);
+  if (!bytes.empty()) out.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  out.close();
+  if (!out.good()) throw glo::Exception_t(__FILE__, __LINE__);
 }
 
 // Each file under its upper-cased name in the image's root.
@@ -190,8 +201,7 @@ std::wstring PartitionNameOf(const vdb::Database_t& database) {
 }
 
 void MapBuilder_t::WriteDirectory(const vdb::Database_t& database, const std::wstring& path) {
-  bin::ofstream out(path);
-  if (!out.is_open()) throw glo::Exception_t(__FILE__, __LINE__);
+  bin::stringstream out;
   DirectoryProducts_t products;
   for (const vdb::Map_t& map : database.GetMaps()) products.emplace(map.productId, GetDirectoryProduct(map.productId));
   for (const vdb::Map_t& map : database.GetMaps()) {
@@ -201,8 +211,7 @@ void MapBuilder_t::WriteDirectory(const vdb::Database_t& database, const std::ws
   for (const auto& entry : products) WriteProductRecord(out, entry.first, 0, false);
   WriteNameRecord(out, database.GetVolumeLabel());
   for (const auto& [key, product] : products) WriteProductNameRecord(out, key, product);
-  out.close();
-  if (!out.good()) throw glo::Exception_t(__FILE__, __LINE__);
+  WriteWholeFile(path, out.GetData());
 }
 
 void MapBuilder_t::Build(dsk::Disk_t& disk, thr::CancelRequested_t& cancel, tui::MessageBoxIntf_t& messageBox,
@@ -284,10 +293,8 @@ void MapBuilder_t::Build(dsk::Disk_t& disk, thr::CancelRequested_t& cancel, tui:
     }
 
     {
-      const win::SmartTempFile_t directoryFile(L"vdt", 0);
+      bin::stringstream out;
       {
-        bin::ofstream out(directoryFile.GetPath());
-        if (!out.is_open()) throw glo::Exception_t(__FILE__, __LINE__);
         std::map<std::uint32_t, std::set<std::uint32_t>> idsByProduct;
         std::set<std::wstring> written;
         for (const dsk::DirectoryImpl_t::Entry_t& file : root) {
@@ -304,12 +311,10 @@ void MapBuilder_t::Build(dsk::Disk_t& disk, thr::CancelRequested_t& cancel, tui:
           WriteProductRecord(out, key, productTable.at(key).second, HoldsWholeIndex(key, ids));
         WriteNameRecord(out, database.GetVolumeLabel());
         for (const auto& [key, product] : productTable) WriteProductNameRecord(out, key, product.first);
-        out.close();
-        if (!out.good()) throw glo::Exception_t(__FILE__, __LINE__);
       }
       dsk::File_t vdt(kMapSetDirectoryName, root, dsk::File_t::kWrite, disk);
       vdt.Open();
-      dsk::CopyFileIn(directoryFile.GetPath(), vdt);
+      vdt.Write(out.GetData().data(), out.GetSize());
       vdt.Close();
     }
     progress.Advance(1);
