@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "bin/BIN_record.h"
-#include "bin/BIN_stringstream.h"
+#include "glo/GLO_Exception.h"
 #include "vdb/records/VDB_DocOverlay.h"
+#include "vdb/doc/VDB_DocOutput.h"
 #include "vdb/doc/VDB_DocRecords.h"
 #include "vdb/doc/VDB_DocStream.h"
 #include "win/WIN_Error.h"
@@ -16,18 +16,27 @@ namespace vdb {
 
 namespace {
 
-// Builds the body in memory under a copy of the caller's header, then
-// appends it with its length and type, so the length is known before the
-// payload is written. One record's memory serves every record of a
-// document: a fresh one would grow (and, for a long track, map and unmap)
-// its buffer again for each.
+// Into the document's own output the record is built in place, its length
+// filled in after the body. Into any other stream the body is built in
+// memory under a copy of the caller's header, then appended with its length
+// and type, so the length is known before the payload is written. One
+// body's memory serves every record of a document: a fresh one would grow
+// (and, for a long track, map and unmap) its buffer again for each.
 template <class Body>
-void WriteRecord(DocContext_t& context, bin::record_t& record, std::uint8_t type, Body&& body) {
+void WriteRecord(DocContext_t& context, DocOutput_t* direct, DocOutput_t& record, std::uint8_t type, Body&& body) {
+  if (direct != nullptr) {
+    const std::size_t frame = direct->BeginRecord(type);
+    body(context);
+    direct->EndRecord(frame);
+    return;
+  }
   record.Empty();
-  record.SetType(type);
   DocContext_t recordContext(static_cast<bin::ostream&>(record), context);
   body(recordContext);
-  context.GetOutput() << record;
+  bin::ostream& out = context.GetOutput();
+  const auto size = static_cast<std::uint32_t>(record.GetSize());
+  out << size << type;
+  if (size > 0) out.Write(record.GetData(), size);
 }
 
 }  // namespace
@@ -36,7 +45,8 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
   // Waypoints: the selected ones and those the selected routes use, so the
   // stream reads back whole.
   std::set<WaypointId_t, NameOrder_t> routeWaypoints;
-  bin::record_t record;
+  DocOutput_t* const direct = dynamic_cast<DocOutput_t*>(&context.GetOutput());
+  DocOutput_t record;
   if (selection != nullptr) {
     for (const auto& [key, route] : database.GetRoutes())
       if (selection->TakeRoute(key))
@@ -47,7 +57,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     const auto& key = item.first;
     const auto& waypoint = item.second;
     if (selection != nullptr && !selection->TakeWaypoint(key) && !routeWaypoints.count(key)) continue;
-    WriteRecord(context, record, kRecordWaypoint, [&](DocContext_t& c) {
+    WriteRecord(context, direct, record, kRecordWaypoint, [&](DocContext_t& c) {
       key.Write(c);
       waypoint.Write(c);
     });
@@ -57,7 +67,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     const auto& key = item.first;
     const auto& route = item.second;
     if (selection != nullptr && !selection->TakeRoute(key)) continue;
-    WriteRecord(context, record, kRecordRoute, [&](DocContext_t& c) {
+    WriteRecord(context, direct, record, kRecordRoute, [&](DocContext_t& c) {
       WriteRouteId(key, c);
       route.Write(c);
     });
@@ -67,7 +77,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
     const auto& key = item.first;
     const auto& track = item.second;
     if (selection != nullptr && !selection->TakeTrack(key)) continue;
-    WriteRecord(context, record, kRecordTrack, [&](DocContext_t& c) {
+    WriteRecord(context, direct, record, kRecordTrack, [&](DocContext_t& c) {
       WriteTrackId(key, c);
       track.Write(c);
     });
@@ -78,7 +88,7 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
       const auto& key = item.first;
       const auto& overlay = item.second;
       if (selection != nullptr && !selection->TakeKmlOverlay(key)) continue;
-      WriteRecord(context, record, kRecordKmlOverlay, [&](DocContext_t& c) {
+      WriteRecord(context, direct, record, kRecordKmlOverlay, [&](DocContext_t& c) {
         WriteKmlOverlayId(key, c);
         WriteKmlOverlayBody(overlay, c);
       });
@@ -86,13 +96,13 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
   }
   for (const Route0Entry_t& entry : database.GetRoute0()) {
     if (selection != nullptr && !selection->TakeRoute(entry.route)) continue;
-    WriteRecord(context, record, kRecordRoute0, [&](DocContext_t& c) { WriteRoute0Entry(entry, c); });
+    WriteRecord(context, direct, record, kRecordRoute0, [&](DocContext_t& c) { WriteRoute0Entry(entry, c); });
   }
   for (const Map_t& map : database.GetMaps()) {
     if (selection != nullptr && !selection->TakeMap(map)) continue;
-    WriteRecord(context, record, kRecordMap, [&](DocContext_t& c) { WriteMap(map, c); });
+    WriteRecord(context, direct, record, kRecordMap, [&](DocContext_t& c) { WriteMap(map, c); });
   }
-  WriteRecord(context, record, kRecordVolumeLabel, [&](DocContext_t& c) { WriteVolumeLabel(database.GetVolumeLabel(), c); });
+  WriteRecord(context, direct, record, kRecordVolumeLabel, [&](DocContext_t& c) { WriteVolumeLabel(database.GetVolumeLabel(), c); });
 }
 
 void Database_t::Write(DocContext_t& context) const { WriteRecords(context, *this, nullptr); }
@@ -112,7 +122,7 @@ DocWriteReport_t WriteDocument(bin::ostream& out, const Database_t& database, co
 
 std::vector<std::uint8_t> WriteDocumentBytes(const Database_t& database, const doc::Info_t& info,
                                              const DocSelectionIntf_t* selection, DocWriteReport_t* report) {
-  bin::stringstream stream;
+  DocOutput_t stream;
   const DocWriteReport_t written = WriteDocument(stream, database, info, selection);
   if (report != nullptr) *report = written;
   // A document past the 4 GB that positions address cannot be built.
@@ -121,9 +131,14 @@ std::vector<std::uint8_t> WriteDocumentBytes(const Database_t& database, const d
 }
 
 DocWriteReport_t SaveDocumentFile(const std::wstring& path, const Database_t& database, const doc::Info_t& info) {
-  DocWriteReport_t report;
-  const std::vector<std::uint8_t> bytes = WriteDocumentBytes(database, info, nullptr, &report);
-  win::SaveFileBytes(path, bytes.data(), bytes.size());
+  // Written through to the temporary file as the records are built; a save
+  // that fails on the way leaves the old file as it was.
+  win::PendingFile_t file(path);
+  DocOutput_t stream(&file);
+  const DocWriteReport_t report = WriteDocument(stream, database, info, nullptr);
+  if (stream.fail()) throw glo::OutOfRange_t(__FILE__, __LINE__, L"The document is too large.");
+  stream.Flush();
+  file.Commit(true);
   return report;
 }
 
