@@ -1,5 +1,7 @@
 #include "vdb/doc/VDB_DocOutput.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -103,6 +105,11 @@ void DocOutput_t::Flush() {
   if (size == 0) return;
   if (m_file != nullptr) {
     m_file->WriteAll(m_data.data(), size);
+    // The disk starts on these bytes while the next ones are built, so the
+    // flush before the rename has little left to wait for. Only a hint: the
+    // flush that makes the save durable is still the commit's.
+    ::sync_file_range(m_file->GetFd(), static_cast<off_t>(m_flushed), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
   } else {
     // The full buffer becomes a piece; the next one starts at the size the
     // pieces have.
