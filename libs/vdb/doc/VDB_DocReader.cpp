@@ -5,11 +5,24 @@
 // Waypoints whose name is already taken are parked and given new names when
 // the first route arrives (or at the end), and the routes read from then on
 // have their points moved to the new keys.
+//
+// A large document in memory has its track bodies parsed ahead by worker
+// threads while the reader takes the records before them; the reader still
+// takes every record in stream order, a track's parsed body (or its
+// failure) in the place of parsing it, so what it builds and where it stops
+// are those of reading alone.
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <exception>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "bin/BIN_ifstream.h"
@@ -25,6 +38,225 @@
 
 namespace vdb {
 
+namespace {
+
+// A node of the waypoint table holding a blank key and record.
+Database_t::WaypointTable_t::node_type BlankWaypointNode() {
+  Database_t::WaypointTable_t scratch;
+  return scratch.extract(scratch.try_emplace(WaypointId_t()).first);
+}
+
+// The waypoint, route and track bodies of a document in memory, parsed
+// ahead by worker threads (and by the reader, which parses any batch not yet
+// begun when it gets there). Each body is parsed exactly as the reader
+// parses it, from the same bytes; a track's summary, worked out on its own,
+// is the same to the bit. What the bodies mean for the tables (taken names,
+// renames, the routes' waypoints) the reader still decides, in stream order.
+class RecordParser_t {
+ public:
+  struct RouteBody_t {
+    RouteId_t key;
+    Route_t route;
+  };
+  struct TrackBody_t {
+    TrackId_t key;
+    Track_t track;
+  };
+  struct Job_t {
+    const std::uint8_t* payload = nullptr;
+    std::size_t size = 0;
+    std::uint8_t type = 0;
+    // Small, as a document holds many waypoints: routes and tracks apart.
+    std::variant<std::monostate, Database_t::WaypointTable_t::node_type, std::unique_ptr<RouteBody_t>,
+                 std::unique_ptr<TrackBody_t>>
+        body;
+    // The record read whole with the stream still good.
+    bool good = false;
+    // What parsing threw, thrown again by the reader in the record's place.
+    std::exception_ptr error;
+  };
+
+  // Workers only for documents large enough to pay for the threads.
+  static std::unique_ptr<RecordParser_t> ForDocument(const std::uint8_t* rest, std::size_t size,
+                                                      const DocContext_t& context) {
+    // The framing as the reader walks it: a length and a type, then the
+    // payload; a record running past the end ends the records. Walked twice,
+    // so the jobs are made in place once.
+    std::size_t count = 0, bytes = 0;
+    const auto scan = [&](auto&& found) {
+      for (std::size_t at = 0; size - at >= 5;) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, rest + at, sizeof length);
+        const std::uint8_t type = rest[at + 4];
+        at += 5;
+        if (length > size - at) break;
+        if (type == kRecordWaypoint || type == kRecordRoute || type == kRecordTrack) found(rest + at, length, type);
+        at += length;
+      }
+    };
+    scan([&](const std::uint8_t*, std::size_t length, std::uint8_t) {
+      ++count;
+      bytes += length;
+    });
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (bytes < kMinBytes || cores < 2) return nullptr;
+    std::vector<Job_t> jobs(count);
+    std::size_t i = 0;
+    scan([&](const std::uint8_t* payload, std::size_t length, std::uint8_t type) {
+      jobs[i].payload = payload;
+      jobs[i].size = length;
+      jobs[i++].type = type;
+    });
+    return std::unique_ptr<RecordParser_t>(
+        new RecordParser_t(std::move(jobs), context, std::min<unsigned>(cores - 1, kMaxWorkers)));
+  }
+
+  ~RecordParser_t() {
+    m_stop.store(true, std::memory_order_relaxed);
+    for (std::thread& worker : m_workers) worker.join();
+  }
+  RecordParser_t(const RecordParser_t&) = delete;
+  RecordParser_t& operator=(const RecordParser_t&) = delete;
+
+  // The next parsed record in stream order, which must be this one; nullptr
+  // when the reader met a record the scan did not (it then parses it
+  // itself, and every record after it).
+  Job_t* Take(const std::uint8_t* payload, std::size_t size) {
+    if (m_taken >= m_jobs.size()) return nullptr;
+    Job_t& job = m_jobs[m_taken];
+    if (job.payload != payload || job.size != size) {
+      m_taken = m_jobs.size();
+      return nullptr;
+    }
+    if (m_batch < m_batches.size() && m_batches[m_batch].first == m_taken) {
+      Batch_t& batch = m_batches[m_batch++];
+      if (!Claim(batch, m_readerHeader)) {
+        for (int state = batch.state.load(std::memory_order_acquire); state != kDone;
+             state = batch.state.load(std::memory_order_acquire))
+          batch.state.wait(state, std::memory_order_acquire);
+      }
+    }
+    ++m_taken;
+    return &job;
+  }
+
+ private:
+  static constexpr std::size_t kMinBytes = 1 << 20;
+  static constexpr unsigned kMaxWorkers = 4;
+  // A batch ends after this many records or bytes: enough that claiming one
+  // is rare, few enough that the reader soon has work to take.
+  static constexpr std::size_t kBatchRecords = 64;
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+  static constexpr int kFree = 0, kBusy = 1, kDone = 2;
+
+  struct Batch_t {
+    std::atomic<int> state{kFree};
+    std::size_t first = 0;
+    std::size_t end = 0;
+  };
+
+  RecordParser_t(std::vector<Job_t> jobs, const DocContext_t& context, unsigned workers)
+      : m_jobs(std::move(jobs)), m_batches(CountBatches(m_jobs)), m_info(context.GetInfo()), m_readerHeader(m_none, m_info) {
+    std::size_t b = 0;
+    ForEachBatch(m_jobs, [&](std::size_t first, std::size_t end) {
+      m_batches[b].first = first;
+      m_batches[b++].end = end;
+    });
+    m_workers.reserve(workers);
+    try {
+      for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      // Fewer threads than asked for: the reader parses what they leave.
+    }
+  }
+
+  template <class F>
+  static void ForEachBatch(const std::vector<Job_t>& jobs, F&& batch) {
+    for (std::size_t first = 0; first < jobs.size();) {
+      std::size_t end = first, bytes = 0;
+      while (end < jobs.size() && end - first < kBatchRecords && bytes < kBatchBytes) bytes += jobs[end++].size;
+      batch(first, end);
+      first = end;
+    }
+  }
+  static std::size_t CountBatches(const std::vector<Job_t>& jobs) {
+    std::size_t n = 0;
+    ForEachBatch(jobs, [&](std::size_t, std::size_t) { ++n; });
+    return n;
+  }
+
+  // Parses the batch when nobody has begun it; false when someone has. The
+  // records' contexts share the header of the thread's own context: one
+  // shared by all threads would have them all count its uses in one place.
+  bool Claim(Batch_t& batch, const DocContext_t& header) {
+    int expected = kFree;
+    if (!batch.state.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) return false;
+    for (std::size_t i = batch.first; i < batch.end; ++i) Parse(m_jobs[i], header);
+    batch.state.store(kDone, std::memory_order_release);
+    batch.state.notify_all();
+    return true;
+  }
+
+  void Work() {
+    try {
+      bin::imemstream none(nullptr, 0);
+      const DocContext_t header(none, m_info);
+      for (;;) {
+        if (m_stop.load(std::memory_order_relaxed)) return;
+        const std::size_t i = m_next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= m_batches.size()) return;
+        Claim(m_batches[i], header);
+      }
+    } catch (...) {
+      // No memory for the header: the reader parses what this thread leaves.
+    }
+  }
+
+  static void Parse(Job_t& job, const DocContext_t& header) {
+    try {
+      bin::imemstream payload(job.payload, job.size);
+      DocContext_t record(payload, header);
+      switch (job.type) {
+        case kRecordWaypoint: {
+          auto& node = job.body.emplace<Database_t::WaypointTable_t::node_type>(BlankWaypointNode());
+          node.key().Read(record);
+          node.mapped().ReadIntoBlank(record);
+          break;
+        }
+        case kRecordRoute: {
+          RouteBody_t& body = *job.body.emplace<std::unique_ptr<RouteBody_t>>(std::make_unique<RouteBody_t>());
+          ReadRouteId(body.key, record);
+          body.route.Read(record);
+          break;
+        }
+        case kRecordTrack: {
+          TrackBody_t& body = *job.body.emplace<std::unique_ptr<TrackBody_t>>(std::make_unique<TrackBody_t>());
+          ReadTrackId(body.key, record);
+          body.track.Read(record);
+          break;
+        }
+      }
+      job.good = !payload.fail();
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+  }
+
+  std::vector<Job_t> m_jobs;
+  std::vector<Batch_t> m_batches;
+  const doc::Info_t m_info;
+  bin::imemstream m_none{nullptr, 0};
+  const DocContext_t m_readerHeader;
+  std::atomic<std::size_t> m_next{0};
+  std::atomic<bool> m_stop{false};
+  // The reader's place among the jobs and the batches.
+  std::size_t m_taken = 0;
+  std::size_t m_batch = 0;
+  std::vector<std::thread> m_workers;
+};
+
+}  // namespace
+
 class DocReader_t {
  public:
   DocReader_t(Database_t& database, DocContext_t& context)
@@ -32,6 +264,14 @@ class DocReader_t {
 
   WaypointRenameMap_t Run() {
     bin::istream& in = m_context.GetInput();
+    if (m_memory != nullptr && m_memory->good() && m_memory->Remaining() > 0) {
+      // The scan looks at the records where they lie; the stream is put back.
+      const std::int64_t position = m_memory->Tell();
+      const auto rest = static_cast<std::uint32_t>(m_memory->Remaining());
+      const std::uint8_t* bytes = m_memory->TakeInPlace(rest);
+      m_memory->Seek(static_cast<std::uint32_t>(position));
+      if (bytes != nullptr) m_ahead = RecordParser_t::ForDocument(bytes, rest, m_context);
+    }
     std::uint8_t type = 0;
     for (Next_t next; (next = NextRecord(in, type)) != Next_t::kEnd;) {
       if (next == Next_t::kSkipped) continue;
@@ -183,14 +423,22 @@ class DocReader_t {
   }
 
   void OnWaypoint(DocContext_t& record) {
+    if (RecordParser_t::Job_t* job = Ahead()) {
+      AddWaypoint(std::move(std::get<Database_t::WaypointTable_t::node_type>(job->body)));
+      return;
+    }
     // The record is read straight into a table node of its own, which is
     // then linked into the table: no copy or move of the record. A damaged
     // record throws and the node goes with it.
     auto node = BlankWaypointNode();
-    WaypointId_t& key = node.key();
-    key.Read(record);
+    node.key().Read(record);
     node.mapped().ReadIntoBlank(record);
     Check(record);
+    AddWaypoint(std::move(node));
+  }
+
+  void AddWaypoint(Database_t::WaypointTable_t::node_type&& node) {
+    WaypointId_t& key = node.key();
     // Documents hold their waypoints in table order, so the place of a new
     // key is nearly always the end: one comparison instead of a search.
     auto& table = m_db.m_waypoints;
@@ -208,18 +456,21 @@ class DocReader_t {
     if (!m_parked.emplace(std::move(key), std::move(node.mapped())).second) throw BadStream_t(__FILE__, __LINE__);
   }
 
-  // A node of the waypoint table holding a blank key and record.
-  static Database_t::WaypointTable_t::node_type BlankWaypointNode() {
-    Database_t::WaypointTable_t scratch;
-    return scratch.extract(scratch.try_emplace(WaypointId_t()).first);
-  }
-
   void OnRoute(DocContext_t& record) {
+    if (RecordParser_t::Job_t* job = Ahead()) {
+      auto& body = *std::get<std::unique_ptr<RecordParser_t::RouteBody_t>>(job->body);
+      AddRoute(std::move(body.key), std::move(body.route));
+      return;
+    }
     RouteId_t key;
     Route_t route;
     ReadRouteId(key, record);
     route.Read(record);
     Check(record);
+    AddRoute(std::move(key), std::move(route));
+  }
+
+  void AddRoute(RouteId_t&& key, Route_t&& route) {
     if (!m_parked.empty()) RenameParked();
     if (!m_renames.empty()) m_db.RenameRouteWaypoints(m_renames, route);
     try {
@@ -242,12 +493,31 @@ class DocReader_t {
     m_db.LinkRoute(it->first, it->second);
   }
 
+  // The record parsed ahead, or nullptr to parse it here. What parsing it
+  // threw is thrown here; a record that did not read whole is damage.
+  RecordParser_t::Job_t* Ahead() {
+    RecordParser_t::Job_t* job = m_ahead ? m_ahead->Take(m_record, m_recordSize) : nullptr;
+    if (job == nullptr) return nullptr;
+    if (job->error) std::rethrow_exception(job->error);
+    if (!job->good) throw BadStream_t(__FILE__, __LINE__);
+    return job;
+  }
+
   void OnTrack(DocContext_t& record) {
+    if (RecordParser_t::Job_t* job = Ahead()) {
+      auto& body = *std::get<std::unique_ptr<RecordParser_t::TrackBody_t>>(job->body);
+      AddTrack(std::move(body.key), std::move(body.track));
+      return;
+    }
     TrackId_t key;
     Track_t track;
     ReadTrackId(key, record);
     track.Read(record);
     Check(record);
+    AddTrack(std::move(key), std::move(track));
+  }
+
+  void AddTrack(TrackId_t&& key, Track_t&& track) {
     // A name that is taken (two tracks of one name, or a track of the
     // database read into) gets the next free numbered name.
     if (m_db.m_tracks.count(key)) {
@@ -316,6 +586,9 @@ class DocReader_t {
   // In the full key order: one name may be parked under several keys.
   std::map<WaypointId_t, Waypoint_t> m_parked;
   bool m_anyRecord = false;
+  // Bodies parsed ahead (large documents in memory only). Last: its
+  // workers are stopped and joined before anything they read goes.
+  std::unique_ptr<RecordParser_t> m_ahead;
 };
 
 WaypointRenameMap_t Database_t::Read(DocContext_t& context) { return DocReader_t(*this, context).Run(); }
