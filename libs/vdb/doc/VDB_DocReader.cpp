@@ -137,17 +137,20 @@ class RecordParser_t {
       }
     }
     ++m_taken;
+    Prefetch();
     return &job;
   }
 
  private:
   static constexpr std::size_t kMinBytes = 1 << 20;
-  static constexpr unsigned kMaxWorkers = 4;
+  static constexpr unsigned kMaxWorkers = 6;
   // A batch ends after this many records or bytes: enough that claiming one
   // is rare, few enough that the reader soon has work to take.
   static constexpr std::size_t kBatchRecords = 64;
   static constexpr std::size_t kBatchBytes = 64 * 1024;
   static constexpr int kFree = 0, kBusy = 1, kDone = 2;
+  // Records ahead of the reader whose keys are fetched.
+  static constexpr std::size_t kPrefetch = 4;
 
   struct Batch_t {
     std::atomic<int> state{kFree};
@@ -183,6 +186,22 @@ class RecordParser_t {
     std::size_t n = 0;
     ForEachBatch(jobs, [&](std::size_t, std::size_t) { ++n; });
     return n;
+  }
+
+  // The waypoints the reader takes next were built on other threads: their
+  // keys, which it compares first, are fetched into its cache ahead, the
+  // node a few records before its text. Only within the batch it holds,
+  // which is done.
+  void Prefetch() const {
+    const std::size_t end = m_batches[m_batch - 1].end;
+    if (m_taken + 2 * kPrefetch - 1 < end) {
+      if (const auto* node = std::get_if<Database_t::WaypointTable_t::node_type>(&m_jobs[m_taken + 2 * kPrefetch - 1].body))
+        __builtin_prefetch(&node->key());
+    }
+    if (m_taken + kPrefetch - 1 < end) {
+      if (const auto* node = std::get_if<Database_t::WaypointTable_t::node_type>(&m_jobs[m_taken + kPrefetch - 1].body))
+        __builtin_prefetch(node->key().GetName().GetKey().data());
+    }
   }
 
   // Parses the batch when nobody has begun it; false when someone has. The
@@ -620,17 +639,21 @@ namespace vdb {
 DocReadResult_t OpenDocumentFile(const std::wstring& path, Database_t& fresh) {
   glo::Assert(fresh.IsEmpty() && fresh.GetRoute0().empty(), __FILE__, __LINE__);
   // The whole file is read first, so the records are parsed from memory.
-  std::vector<std::uint8_t> bytes;
+  // The buffer is not zeroed first: the read fills all of it or fails.
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
   {
     bin::ifstream file(path);
     if (!file.is_open()) throw win::FileError_t(__FILE__, __LINE__, path, win::GetLastError());
-    const std::int64_t size = file.Remaining();
-    if (size < 0 || size > 0xFFFFFFFFll) throw win::FileError_t(__FILE__, __LINE__, path, win::kErrorNotEnoughMemory);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0) file.Read(bytes.data(), static_cast<std::uint32_t>(size));
+    const std::int64_t remaining = file.Remaining();
+    if (remaining < 0 || remaining > 0xFFFFFFFFll)
+      throw win::FileError_t(__FILE__, __LINE__, path, win::kErrorNotEnoughMemory);
+    size = static_cast<std::size_t>(remaining);
+    bytes.reset(new std::uint8_t[size]);
+    if (size > 0) file.Read(bytes.get(), static_cast<std::uint32_t>(size));
     if (!file.good() && size > 0) throw win::FileError_t(__FILE__, __LINE__, path, win::kErrorReadFault);
   }
-  bin::imemstream in(bytes.data(), bytes.size());
+  bin::imemstream in(bytes.get(), size);
   DocReadResult_t result;
   doc::Info_t::Read(in, result.info);
   if (!in.good()) throw BadStream_t(__FILE__, __LINE__);
