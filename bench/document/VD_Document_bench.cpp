@@ -120,9 +120,10 @@ void BM_SaveDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The peers: the file's bytes into memory, and the same bytes saved.
-std::vector<std::uint8_t> ReadWhole(const std::wstring& path) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path)));
+// The peers: the file's bytes read into memory, and the same bytes saved.
+// The read goes into one buffer, faulted in before the timing, so it is the
+// copy out of the page cache alone whatever the heap holds.
+bool ReadInto(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
   const int fd = ::open(fs::path(path).c_str(), O_RDONLY | O_CLOEXEC);
   std::size_t done = 0;
   while (fd >= 0 && done < bytes.size()) {
@@ -131,15 +132,20 @@ std::vector<std::uint8_t> ReadWhole(const std::wstring& path) {
     done += static_cast<std::size_t>(n);
   }
   if (fd >= 0) ::close(fd);
-  if (done != bytes.size()) bytes.clear();
+  return done == bytes.size();
+}
+
+std::vector<std::uint8_t> ReadWhole(const std::wstring& path) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path)));
+  if (!ReadInto(path, bytes)) bytes.clear();
   return bytes;
 }
 
 void BM_PlainRead(benchmark::State& state) {
   const std::wstring& path = DocumentPath();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path)), 1);
   for (auto _ : state) {
-    const std::vector<std::uint8_t> bytes = ReadWhole(path);
-    if (bytes.empty()) state.SkipWithError("the read failed");
+    if (!ReadInto(path, bytes)) state.SkipWithError("the read failed");
     benchmark::DoNotOptimize(bytes.data());
   }
   SetBytes(state, path);
