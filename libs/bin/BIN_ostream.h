@@ -30,7 +30,7 @@ class ostream : public virtual ios {
   // the stream has room for them there: the typed writes of a record's
   // fields then cost no virtual call each.
   [[gnu::always_inline]] void WriteExact(const void* buffer, std::size_t count) {
-    if (count != 0 && static_cast<std::size_t>(m_putEnd - m_put) >= count && good()) {
+    if (count != 0 && static_cast<std::size_t>(m_putEnd - m_put) >= count) {
       std::memcpy(m_put, buffer, count);
       m_put += count;
       return;
@@ -46,7 +46,8 @@ class ostream : public virtual ios {
  protected:
   // A stream over memory may keep room for the next bytes here (its write
   // position is m_put); other streams leave both null and are written
-  // through Write.
+  // through Write. The room is offered only while the stream is good: a
+  // stream that fails empties it (m_putEnd = m_put).
   std::uint8_t* m_put = nullptr;
   std::uint8_t* m_putEnd = nullptr;
 

@@ -25,12 +25,14 @@ void DocOutput_t::Reserve(std::size_t count) {
   // it come to Write, which refuses them.
   const std::uint64_t allowed = kMaxData - std::min(kMaxData, m_flushed);
   m_putEnd = m_data.data() + static_cast<std::size_t>(std::min<std::uint64_t>(m_data.size(), allowed));
+  if (fail()) m_putEnd = m_put;
 }
 
 void DocOutput_t::Write(const void* buffer, std::uint32_t count) {
   if (fail() || count == 0) return;
   if (m_flushed + Used() + count > kMaxData) {
     setstate(badbit);
+    m_putEnd = m_put;
     return;
   }
   Reserve(count);
@@ -42,6 +44,7 @@ void DocOutput_t::Seek(std::uint32_t position) {
   // Only the bytes still held can be written over.
   if (fail() || position < m_flushed) {
     setstate(failbit);
+    m_putEnd = m_put;
     return;
   }
   const std::size_t target = static_cast<std::size_t>(position - m_flushed);

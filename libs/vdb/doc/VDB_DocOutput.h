@@ -7,6 +7,9 @@
 // large document never lies in memory whole) or to a list of finished
 // pieces joined once at the end (so the bytes are never copied again as the
 // document grows). Only the bytes still in the buffer can be sought back to.
+// Its own failures (past 4 GB, a seek it cannot make) close the window; a
+// failure set from outside does not, which no caller notices: a failed
+// document is never kept.
 
 #include <cstddef>
 #include <cstdint>
