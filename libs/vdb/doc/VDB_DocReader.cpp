@@ -13,14 +13,11 @@
 // are those of reading alone.
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <map>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -33,6 +30,7 @@
 #include "vdb/records/VDB_DocOverlay.h"
 #include "vdb/doc/VDB_DocRecords.h"
 #include "vdb/doc/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocWorkers.h"
 #include "vdb/records/VDB_Exception.h"
 #include "win/WIN_Error.h"
 
@@ -98,8 +96,7 @@ class RecordParser_t {
       ++count;
       bytes += length;
     });
-    const unsigned cores = std::thread::hardware_concurrency();
-    if (bytes < kMinBytes || cores < 2) return nullptr;
+    if (bytes < kMinBytes || !OrderedWork_t::HasSpareCores()) return nullptr;
     std::vector<Job_t> jobs(count);
     std::size_t i = 0;
     scan([&](const std::uint8_t* payload, std::size_t length, std::uint8_t type) {
@@ -107,16 +104,8 @@ class RecordParser_t {
       jobs[i].size = length;
       jobs[i++].type = type;
     });
-    return std::unique_ptr<RecordParser_t>(
-        new RecordParser_t(std::move(jobs), context, std::min<unsigned>(cores - 1, kMaxWorkers)));
+    return std::unique_ptr<RecordParser_t>(new RecordParser_t(std::move(jobs), context));
   }
-
-  ~RecordParser_t() {
-    m_stop.store(true, std::memory_order_relaxed);
-    for (std::thread& worker : m_workers) worker.join();
-  }
-  RecordParser_t(const RecordParser_t&) = delete;
-  RecordParser_t& operator=(const RecordParser_t&) = delete;
 
   // The next parsed record in stream order, which must be this one; nullptr
   // when the reader met a record the scan did not (it then parses it
@@ -128,14 +117,7 @@ class RecordParser_t {
       m_taken = m_jobs.size();
       return nullptr;
     }
-    if (m_batch < m_batches.size() && m_batches[m_batch].first == m_taken) {
-      Batch_t& batch = m_batches[m_batch++];
-      if (!Claim(batch, m_readerHeader)) {
-        for (int state = batch.state.load(std::memory_order_acquire); state != kDone;
-             state = batch.state.load(std::memory_order_acquire))
-          batch.state.wait(state, std::memory_order_acquire);
-      }
-    }
+    if (m_batch < m_firsts.size() && m_firsts[m_batch] == m_taken) m_work->Await(m_batch++);
     ++m_taken;
     Prefetch();
     return &job;
@@ -148,44 +130,18 @@ class RecordParser_t {
   // is rare, few enough that the reader soon has work to take.
   static constexpr std::size_t kBatchRecords = 64;
   static constexpr std::size_t kBatchBytes = 64 * 1024;
-  static constexpr int kFree = 0, kBusy = 1, kDone = 2;
   // Records ahead of the reader whose keys are fetched.
   static constexpr std::size_t kPrefetch = 4;
 
-  struct Batch_t {
-    std::atomic<int> state{kFree};
-    std::size_t first = 0;
-    std::size_t end = 0;
-  };
-
-  RecordParser_t(std::vector<Job_t> jobs, const DocContext_t& context, unsigned workers)
-      : m_jobs(std::move(jobs)), m_batches(CountBatches(m_jobs)), m_info(context.GetInfo()), m_readerHeader(m_none, m_info) {
-    std::size_t b = 0;
-    ForEachBatch(m_jobs, [&](std::size_t first, std::size_t end) {
-      m_batches[b].first = first;
-      m_batches[b++].end = end;
-    });
-    m_workers.reserve(workers);
-    try {
-      for (unsigned i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
-      // Fewer threads than asked for: the reader parses what they leave.
+  RecordParser_t(std::vector<Job_t> jobs, const DocContext_t& context) : m_jobs(std::move(jobs)), m_info(context.GetInfo()) {
+    for (std::size_t first = 0; first < m_jobs.size();) {
+      m_firsts.push_back(first);
+      std::size_t bytes = 0;
+      const std::size_t start = first;
+      while (first < m_jobs.size() && first - start < kBatchRecords && bytes < kBatchBytes) bytes += m_jobs[first++].size;
     }
-  }
-
-  template <class F>
-  static void ForEachBatch(const std::vector<Job_t>& jobs, F&& batch) {
-    for (std::size_t first = 0; first < jobs.size();) {
-      std::size_t end = first, bytes = 0;
-      while (end < jobs.size() && end - first < kBatchRecords && bytes < kBatchBytes) bytes += jobs[end++].size;
-      batch(first, end);
-      first = end;
-    }
-  }
-  static std::size_t CountBatches(const std::vector<Job_t>& jobs) {
-    std::size_t n = 0;
-    ForEachBatch(jobs, [&](std::size_t, std::size_t) { ++n; });
-    return n;
+    m_firsts.push_back(m_jobs.size());
+    m_work = std::make_unique<OrderedWork_t>(m_firsts.size() - 1, kMaxWorkers, [this](std::size_t batch) { Parse(batch); });
   }
 
   // The waypoints the reader takes next were built on other threads: their
@@ -193,7 +149,7 @@ class RecordParser_t {
   // node a few records before its text. Only within the batch it holds,
   // which is done.
   void Prefetch() const {
-    const std::size_t end = m_batches[m_batch - 1].end;
+    const std::size_t end = m_firsts[m_batch];
     if (m_taken + 2 * kPrefetch - 1 < end) {
       if (const auto* node = std::get_if<Database_t::WaypointTable_t::node_type>(&m_jobs[m_taken + 2 * kPrefetch - 1].body))
         __builtin_prefetch(&node->key());
@@ -204,31 +160,17 @@ class RecordParser_t {
     }
   }
 
-  // Parses the batch when nobody has begun it; false when someone has. The
-  // records' contexts share the header of the thread's own context: one
-  // shared by all threads would have them all count its uses in one place.
-  bool Claim(Batch_t& batch, const DocContext_t& header) {
-    int expected = kFree;
-    if (!batch.state.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) return false;
-    for (std::size_t i = batch.first; i < batch.end; ++i) Parse(m_jobs[i], header);
-    batch.state.store(kDone, std::memory_order_release);
-    batch.state.notify_all();
-    return true;
-  }
-
-  void Work() {
+  // The records of a batch share a header of their own: one shared by all
+  // threads would have them all count its uses in one place.
+  void Parse(std::size_t batch) {
+    std::shared_ptr<DocContext_t> header;
     try {
-      bin::imemstream none(nullptr, 0);
-      const DocContext_t header(none, m_info);
-      for (;;) {
-        if (m_stop.load(std::memory_order_relaxed)) return;
-        const std::size_t i = m_next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= m_batches.size()) return;
-        Claim(m_batches[i], header);
-      }
+      header = std::make_shared<DocContext_t>(m_none, m_info);
     } catch (...) {
-      // No memory for the header: the reader parses what this thread leaves.
+      for (std::size_t i = m_firsts[batch]; i < m_firsts[batch + 1]; ++i) m_jobs[i].error = std::current_exception();
+      return;
     }
+    for (std::size_t i = m_firsts[batch]; i < m_firsts[batch + 1]; ++i) Parse(m_jobs[i], *header);
   }
 
   static void Parse(Job_t& job, const DocContext_t& header) {
@@ -262,16 +204,16 @@ class RecordParser_t {
   }
 
   std::vector<Job_t> m_jobs;
-  std::vector<Batch_t> m_batches;
+  // The first job of each batch, and the end of the last.
+  std::vector<std::size_t> m_firsts;
   const doc::Info_t m_info;
+  // The stream of the batches' headers, which read nothing themselves.
   bin::imemstream m_none{nullptr, 0};
-  const DocContext_t m_readerHeader;
-  std::atomic<std::size_t> m_next{0};
-  std::atomic<bool> m_stop{false};
   // The reader's place among the jobs and the batches.
   std::size_t m_taken = 0;
   std::size_t m_batch = 0;
-  std::vector<std::thread> m_workers;
+  // Last: its workers stop before anything they use goes.
+  std::unique_ptr<OrderedWork_t> m_work;
 };
 
 }  // namespace
