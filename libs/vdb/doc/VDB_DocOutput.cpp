@@ -76,6 +76,16 @@ void DocOutput_t::EndRecord(std::size_t frame) {
   if (Used() >= kFlushAt) Flush();
 }
 
+void DocOutput_t::AppendRecords(const std::uint8_t* records, std::size_t size) {
+  if (size > kMaxData) {
+    setstate(badbit);
+    m_putEnd = m_put;
+    return;
+  }
+  WriteExact(records, size);
+  if (!fail() && Used() >= kFlushAt) Flush();
+}
+
 void DocOutput_t::Empty() {
   m_put = m_data.data();
   m_end = 0;

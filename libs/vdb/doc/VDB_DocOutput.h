@@ -38,6 +38,8 @@ class DocOutput_t : public bin::ostream, public glo::NonCopyable_t {
   // failed (the stream past its 4 GB) leaves the stream failed too.
   std::size_t BeginRecord(std::uint8_t type);
   void EndRecord(std::size_t frame);
+  // Whole records built elsewhere (each framed), appended.
+  void AppendRecords(const std::uint8_t* records, std::size_t size);
 
   // The bytes held, for a record body built apart from its stream.
   const std::uint8_t* GetData() const { return m_data.data(); }

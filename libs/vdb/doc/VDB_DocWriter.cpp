@@ -2,13 +2,18 @@
 // waypoints, routes, tracks, KML overlays (format 120 on), the route-0 mark,
 // the maps of the map set and the map-set name.
 
+#include <exception>
+#include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "vdb/records/VDB_DocOverlay.h"
 #include "vdb/doc/VDB_DocOutput.h"
 #include "vdb/doc/VDB_DocRecords.h"
 #include "vdb/doc/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocWorkers.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_PathSave.h"
 
@@ -39,6 +44,88 @@ void WriteRecord(DocContext_t& context, DocOutput_t* direct, DocOutput_t& record
   if (size > 0) out.Write(record.GetData(), size);
 }
 
+// The tracks of a large document are written ahead on worker threads, a
+// batch of them into an output of its own; the document takes the batches
+// in table order, so its bytes are those of writing the tracks one by one.
+// What writing a batch threw is thrown when the document gets to it.
+class TrackRecords_t {
+ public:
+  static std::unique_ptr<TrackRecords_t> For(const DocContext_t& context, const Database_t& database,
+                                             const DocSelectionIntf_t* selection) {
+    std::vector<const Database_t::TrackTable_t::value_type*> tracks;
+    std::size_t points = 0;
+    for (const auto& item : database.GetTracks()) {
+      if (selection != nullptr && !selection->TakeTrack(item.first)) continue;
+      tracks.push_back(&item);
+      points += item.second.GetPointCount();
+    }
+    if (points < kMinPoints || tracks.size() < 2 || !OrderedWork_t::HasSpareCores()) return nullptr;
+    return std::unique_ptr<TrackRecords_t>(new TrackRecords_t(context, std::move(tracks)));
+  }
+
+  void WriteTo(DocOutput_t& out) {
+    for (std::size_t b = 0; b < m_batches.size(); ++b) {
+      m_work->Await(b);
+      Batch_t& batch = m_batches[b];
+      if (batch.error) std::rethrow_exception(batch.error);
+      if (batch.failed) out.setstate(bin::ios::badbit);
+      out.AppendRecords(batch.records.data(), batch.records.size());
+      batch.records = {};
+    }
+  }
+
+ private:
+  // Points per batch: a batch's records stay in one buffer of under a
+  // megabyte or so.
+  static constexpr std::size_t kBatchPoints = 20000;
+  static constexpr std::size_t kMinPoints = 100000;
+  static constexpr unsigned kMaxWorkers = 6;
+
+  struct Batch_t {
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::vector<std::uint8_t> records;
+    bool failed = false;
+    std::exception_ptr error;
+  };
+
+  TrackRecords_t(const DocContext_t& context, std::vector<const Database_t::TrackTable_t::value_type*> tracks)
+      : m_tracks(std::move(tracks)), m_info(context.GetInfo()) {
+    for (std::size_t first = 0; first < m_tracks.size();) {
+      Batch_t& batch = m_batches.emplace_back();
+      batch.first = first;
+      for (std::size_t points = 0; first < m_tracks.size() && points < kBatchPoints;)
+        points += m_tracks[first++]->second.GetPointCount();
+      batch.end = first;
+    }
+    m_work = std::make_unique<OrderedWork_t>(m_batches.size(), kMaxWorkers, [this](std::size_t b) { Write(b); });
+  }
+
+  void Write(std::size_t b) {
+    Batch_t& batch = m_batches[b];
+    try {
+      DocOutput_t out;
+      DocContext_t context(out, m_info);
+      for (std::size_t i = batch.first; i < batch.end; ++i) {
+        const std::size_t frame = out.BeginRecord(kRecordTrack);
+        WriteTrackId(m_tracks[i]->first, context);
+        m_tracks[i]->second.Write(context);
+        out.EndRecord(frame);
+      }
+      batch.failed = out.fail();
+      batch.records = out.TakeData();
+    } catch (...) {
+      batch.error = std::current_exception();
+    }
+  }
+
+  const std::vector<const Database_t::TrackTable_t::value_type*> m_tracks;
+  const doc::Info_t m_info;
+  std::vector<Batch_t> m_batches;
+  // Last: its workers stop before anything they use goes.
+  std::unique_ptr<OrderedWork_t> m_work;
+};
+
 }  // namespace
 
 void WriteRecords(DocContext_t& context, const Database_t& database, const DocSelectionIntf_t* selection) {
@@ -47,6 +134,9 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
   std::set<WaypointId_t, NameOrder_t> routeWaypoints;
   DocOutput_t* const direct = dynamic_cast<DocOutput_t*>(&context.GetOutput());
   DocOutput_t record;
+  // Begun now, so the tracks are written while the waypoints and routes are.
+  const std::unique_ptr<TrackRecords_t> tracksAhead =
+      direct != nullptr ? TrackRecords_t::For(context, database, selection) : nullptr;
   if (selection != nullptr) {
     for (const auto& [key, route] : database.GetRoutes())
       if (selection->TakeRoute(key))
@@ -72,7 +162,9 @@ void WriteRecords(DocContext_t& context, const Database_t& database, const DocSe
       route.Write(c);
     });
   }
+  if (tracksAhead) tracksAhead->WriteTo(*direct);
   for (const auto& item : database.GetTracks()) {
+    if (tracksAhead) break;
     // Named, not bound: the record lambdas capture them.
     const auto& key = item.first;
     const auto& track = item.second;

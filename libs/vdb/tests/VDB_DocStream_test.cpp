@@ -1316,13 +1316,13 @@ TEST(DocStream, ADamagedByteAnywhereEndsInADatabaseOrBadStream) {
   }
 }
 
-// A document large enough that its bodies are parsed ahead by worker
-// threads: waypoints (some of them named outside ASCII), routes through
+// A database large enough that its tracks are written ahead, and its
+// document's bodies parsed ahead, by worker threads: waypoints (some of them named outside ASCII), routes through
 // them and long timed tracks, followed by the records of a second document
-// whose names are taken, so that waypoints are parked and renamed and
-// tracks get numbered names.
-Bytes LargeDocument() {
-  const auto build = [](int waypoints, int routes, int tracks, int points) {
+// whose names are taken (LargeDocument), so that waypoints are parked and
+// renamed and tracks get numbered names.
+vdb::Database_t LargeDatabase(int waypoints, int routes, int tracks, int points) {
+  {
     vdb::Database_t database = vdbtest::MakeDatabase();
     std::vector<vdb::WaypointId_t> keys;
     for (int i = 0; i < waypoints; ++i) {
@@ -1349,9 +1349,12 @@ Bytes LargeDocument() {
     }
     database.EndTransaction();
     return database;
-  };
-  Bytes bytes = vdb::WriteDocumentBytes(build(3000, 60, 24, 5000), vdb::GetCurrentDocInfo());
-  const Bytes second = vdb::WriteDocumentBytes(build(40, 3, 3, 500), vdb::GetCurrentDocInfo());
+  }
+}
+
+Bytes LargeDocument() {
+  Bytes bytes = vdb::WriteDocumentBytes(LargeDatabase(3000, 60, 24, 5000), vdb::GetCurrentDocInfo());
+  const Bytes second = vdb::WriteDocumentBytes(LargeDatabase(40, 3, 3, 500), vdb::GetCurrentDocInfo());
   bytes.insert(bytes.end(), second.begin() + static_cast<std::ptrdiff_t>(vdbtest::CheckDocLayout(second).headerSize),
                second.end());
   return bytes;
@@ -1418,6 +1421,42 @@ std::string OutcomeRecordByRecord(const Bytes& bytes) {
     bin::stringstream stream(bytes);
     return vdb::ReadDocument(stream, database);
   });
+}
+
+// Into any stream but the document's own output the records are written
+// one by one, which is the reference.
+Bytes WrittenRecordByRecord(const vdb::Database_t& database, const vdb::DocSelectionIntf_t* selection = nullptr) {
+  bin::stringstream stream;
+  vdb::WriteDocument(stream, database, vdb::GetCurrentDocInfo(), selection);
+  return stream.GetData();
+}
+
+class AllButTheSecondTrack_t : public vdb::DocSelectionIntf_t {
+ public:
+  bool TakeWaypoint(const vdb::WaypointId_t&) const override { return false; }
+  bool TakeRoute(const vdb::RouteId_t&) const override { return false; }
+  bool TakeTrack(const vdb::TrackId_t&) const override { return m_taken++ != 1; }
+  bool TakeKmlOverlay(const vdb::KmlOverlayDataId_t&) const override { return false; }
+  bool TakeMap(const vdb::Map_t&) const override { return false; }
+
+ private:
+  mutable int m_taken = 0;
+};
+
+TEST(DocStream, ALargeDatabaseIsWrittenAsRecordByRecord) {
+  const vdb::Database_t database = LargeDatabase(3000, 60, 24, 5000);
+  const Bytes reference = WrittenRecordByRecord(database);
+  // Compared whole, not printed: the documents run to megabytes.
+  EXPECT_TRUE(vdb::WriteDocumentBytes(database, vdb::GetCurrentDocInfo()) == reference);
+  const auto folder = vdtest::MakeTempDir("savelarge");
+  vdb::SaveDocumentFile((folder / "doc.vdb").wstring(), database, vdb::GetCurrentDocInfo());
+  const std::string saved = vdtest::ReadFileBytes(folder / "doc.vdb");
+  EXPECT_TRUE(Bytes(saved.begin(), saved.end()) == reference);
+  // A selection asked once per track, in table order, either way.
+  const AllButTheSecondTrack_t ahead, oneByOne;
+  const Bytes selected = vdb::WriteDocumentBytes(database, vdb::GetCurrentDocInfo(), &ahead);
+  EXPECT_TRUE(selected == WrittenRecordByRecord(database, &oneByOne));
+  EXPECT_EQ(vdbtest::CheckDocLayout(selected).Types(), std::string(23, 'T') + "V");
 }
 
 TEST(DocStream, ALargeDocumentReadsAsRecordByRecord) {
