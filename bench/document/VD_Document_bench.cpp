@@ -2,20 +2,25 @@
 // vdb::OpenDocumentFile and vdb::SaveDocumentFile alone: the document adds
 // its checks, the map-set check and the emptied histories, and is expected
 // to stay within 1.2 times the functions' time (the read database is the
-// document's own, never a copy).
+// document's own, never a copy). The peers are the same file's bytes read
+// whole (from the page cache) and saved whole (write, flush to disk and
+// rename over the old file), the floor any document format has.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "VDB_BenchDocument.h"
 #include "VD_Document.h"
 #include "VD_QuietHost.h"
 #include "vdb/database/VDB_DatabaseProducts.h"
 #include "vdb/doc/VDB_DocStream.h"
+#include "win/WIN_PathSave.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -114,5 +119,45 @@ void BM_SaveDocument(benchmark::State& state) {
   document.DeleteContents();
 }
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peers: the file's bytes read into memory, and the same bytes saved.
+// The read goes into one buffer, faulted in before the timing, so it is the
+// copy out of the page cache alone whatever the heap holds.
+bool ReadInto(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
+  const int fd = ::open(fs::path(path).c_str(), O_RDONLY | O_CLOEXEC);
+  std::size_t done = 0;
+  while (fd >= 0 && done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  if (fd >= 0) ::close(fd);
+  return done == bytes.size();
+}
+
+std::vector<std::uint8_t> ReadWhole(const std::wstring& path) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path)));
+  if (!ReadInto(path, bytes)) bytes.clear();
+  return bytes;
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  const std::wstring& path = DocumentPath();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(fs::file_size(path)), 1);
+  for (auto _ : state) {
+    if (!ReadInto(path, bytes)) state.SkipWithError("the read failed");
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  SetBytes(state, path);
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainSave(benchmark::State& state) {
+  const std::vector<std::uint8_t> bytes = ReadWhole(DocumentPath());
+  const std::wstring path = (Folder() / "saved-plain.vdb").wstring();
+  for (auto _ : state) win::SaveFileBytes(path, bytes.data(), bytes.size());
+  SetBytes(state, path);
+}
+BENCHMARK(BM_PlainSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -38,7 +38,7 @@ class istream : public virtual ios {
   // Read with the same outcome, taking the bytes straight from memory when
   // the stream holds them there: the typed reads of a record's fields then
   // cost no virtual call each.
-  void ReadExact(void* buffer, std::size_t count) {
+  [[gnu::always_inline]] void ReadExact(void* buffer, std::size_t count) {
     if (count != 0 && static_cast<std::size_t>(m_windowEnd - m_window) >= count && good()) {
       std::memcpy(buffer, m_window, count);
       Consume(count);

@@ -19,7 +19,7 @@ ostream& ostream::WriteFill(std::uint8_t byte, std::uint32_t count) {
 
 ostream& operator<<(ostream& s, bool value) {
   std::uint8_t b = value ? 1 : 0;
-  s.Write(&b, 1);
+  s.WriteExact(&b, 1);
   return s;
 }
 
@@ -52,7 +52,7 @@ ostream& WriteWideString(ostream& s, const std::wstring& value) {
     }
     if (n == value.size() || value[n] == 0) {
       plain[n] = 0;
-      s.Write(plain, static_cast<std::uint32_t>(n + 1));
+      s.WriteExact(plain, n + 1);
       return s;
     }
   }

@@ -2,7 +2,9 @@
 // Binary output: typed write operators over any output stream. Numbers are
 // written as their little-endian bytes, without alignment or padding.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -24,10 +26,30 @@ class ostream : public virtual ios {
   // count copies of the byte.
   ostream& WriteFill(std::uint8_t byte, std::uint32_t count);
 
+  // Write with the same outcome, putting the bytes straight into memory when
+  // the stream has room for them there: the typed writes of a record's
+  // fields then cost no virtual call each.
+  [[gnu::always_inline]] void WriteExact(const void* buffer, std::size_t count) {
+    if (count != 0 && static_cast<std::size_t>(m_putEnd - m_put) >= count) {
+      std::memcpy(m_put, buffer, count);
+      m_put += count;
+      return;
+    }
+    Write(buffer, static_cast<std::uint32_t>(count));
+  }
+
   void SetCodePage(const glo::Optional_t<int>& codePage) { m_codePage = codePage; }
   // Overwrites the held value in place (no allocation per field).
   void SetCodePage(int codePage) { m_codePage.Set(codePage); }
   const glo::Optional_t<int>& GetCodePage() const { return m_codePage; }
+
+ protected:
+  // A stream over memory may keep room for the next bytes here (its write
+  // position is m_put); other streams leave both null and are written
+  // through Write. The room is offered only while the stream is good: a
+  // stream that fails empties it (m_putEnd = m_put).
+  std::uint8_t* m_put = nullptr;
+  std::uint8_t* m_putEnd = nullptr;
 
  private:
   glo::Optional_t<int> m_codePage;
@@ -38,7 +60,7 @@ ostream& operator<<(ostream& s, unsigned long) = delete;
 
 template <StreamNumber_t T>
 ostream& operator<<(ostream& s, T value) {
-  s.Write(&value, sizeof value);
+  s.WriteExact(&value, sizeof value);
   return s;
 }
 

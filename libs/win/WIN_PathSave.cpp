@@ -174,15 +174,19 @@ void PendingFile_t::Commit(bool overwrite, bool durable) {
   if (durable) fsync(m_folderFd);
 }
 
-void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable, LinkRule_t links) {
-  PendingFile_t file(path, links);
+void PendingFile_t::WriteAll(const void* data, std::size_t size) {
   const char* bytes = static_cast<const char*>(data);
   for (std::size_t done = 0; done < size;) {
-    const ssize_t n = ::write(file.GetFd(), bytes + done, size - done);
+    const ssize_t n = ::write(m_fd, bytes + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw FileError_t(__FILE__, __LINE__, path, SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
+    if (n <= 0) throw FileError_t(__FILE__, __LINE__, m_targetPath, SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
     done += static_cast<std::size_t>(n);
   }
+}
+
+void SaveFileBytes(const std::wstring& path, const void* data, std::size_t size, bool durable, LinkRule_t links) {
+  PendingFile_t file(path, links);
+  file.WriteAll(data, size);
   file.Commit(true, durable);
 }
 

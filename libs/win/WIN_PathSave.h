@@ -44,6 +44,9 @@ class PendingFile_t {
 
   // Write end of the temporary file (open for reading and writing).
   int GetFd() const { return m_fd; }
+  // Appends the bytes to the temporary file; a failure (a full disk, the
+  // size limit) throws win::FileError_t naming the target.
+  void WriteAll(const void* data, std::size_t size);
   const std::wstring& GetTargetPath() const { return m_targetPath; }
 
   // Flushes, closes and renames the temporary file to the target. Without

@@ -5,11 +5,21 @@
 // Waypoints whose name is already taken are parked and given new names when
 // the first route arrives (or at the end), and the routes read from then on
 // have their points moved to the new keys.
+//
+// A large document in memory has its track bodies parsed ahead by worker
+// threads while the reader takes the records before them; the reader still
+// takes every record in stream order, a track's parsed body (or its
+// failure) in the place of parsing it, so what it builds and where it stops
+// are those of reading alone.
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "bin/BIN_ifstream.h"
@@ -20,10 +30,193 @@
 #include "vdb/records/VDB_DocOverlay.h"
 #include "vdb/doc/VDB_DocRecords.h"
 #include "vdb/doc/VDB_DocStream.h"
+#include "vdb/doc/VDB_DocWorkers.h"
 #include "vdb/records/VDB_Exception.h"
 #include "win/WIN_Error.h"
 
 namespace vdb {
+
+namespace {
+
+// A node of the waypoint table holding a blank key and record.
+Database_t::WaypointTable_t::node_type BlankWaypointNode() {
+  Database_t::WaypointTable_t scratch;
+  return scratch.extract(scratch.try_emplace(WaypointId_t()).first);
+}
+
+// The waypoint, route and track bodies of a document in memory, parsed
+// ahead by worker threads (and by the reader, which parses any batch not yet
+// begun when it gets there). Each body is parsed exactly as the reader
+// parses it, from the same bytes; a track's summary, worked out on its own,
+// is the same to the bit. What the bodies mean for the tables (taken names,
+// renames, the routes' waypoints) the reader still decides, in stream order.
+class RecordParser_t {
+ public:
+  struct RouteBody_t {
+    RouteId_t key;
+    Route_t route;
+  };
+  struct TrackBody_t {
+    TrackId_t key;
+    Track_t track;
+  };
+  struct Job_t {
+    const std::uint8_t* payload = nullptr;
+    std::size_t size = 0;
+    std::uint8_t type = 0;
+    // Small, as a document holds many waypoints: routes and tracks apart.
+    std::variant<std::monostate, Database_t::WaypointTable_t::node_type, std::unique_ptr<RouteBody_t>,
+                 std::unique_ptr<TrackBody_t>>
+        body;
+    // The record read whole with the stream still good.
+    bool good = false;
+    // What parsing threw, thrown again by the reader in the record's place.
+    std::exception_ptr error;
+  };
+
+  // Workers only for documents large enough to pay for the threads.
+  static std::unique_ptr<RecordParser_t> ForDocument(const std::uint8_t* rest, std::size_t size,
+                                                      const DocContext_t& context) {
+    // The framing as the reader walks it: a length and a type, then the
+    // payload; a record running past the end ends the records. Walked twice,
+    // so the jobs are made in place once.
+    std::size_t count = 0, bytes = 0;
+    const auto scan = [&](auto&& found) {
+      for (std::size_t at = 0; size - at >= 5;) {
+        std::uint32_t length = 0;
+        std::memcpy(&length, rest + at, sizeof length);
+        const std::uint8_t type = rest[at + 4];
+        at += 5;
+        if (length > size - at) break;
+        if (type == kRecordWaypoint || type == kRecordRoute || type == kRecordTrack) found(rest + at, length, type);
+        at += length;
+      }
+    };
+    scan([&](const std::uint8_t*, std::size_t length, std::uint8_t) {
+      ++count;
+      bytes += length;
+    });
+    if (bytes < kMinBytes || !OrderedWork_t::HasSpareCores()) return nullptr;
+    std::vector<Job_t> jobs(count);
+    std::size_t i = 0;
+    scan([&](const std::uint8_t* payload, std::size_t length, std::uint8_t type) {
+      jobs[i].payload = payload;
+      jobs[i].size = length;
+      jobs[i++].type = type;
+    });
+    return std::unique_ptr<RecordParser_t>(new RecordParser_t(std::move(jobs), context));
+  }
+
+  // The next parsed record in stream order, which must be this one; nullptr
+  // when the reader met a record the scan did not (it then parses it
+  // itself, and every record after it).
+  Job_t* Take(const std::uint8_t* payload, std::size_t size) {
+    if (m_taken >= m_jobs.size()) return nullptr;
+    Job_t& job = m_jobs[m_taken];
+    if (job.payload != payload || job.size != size) {
+      m_taken = m_jobs.size();
+      return nullptr;
+    }
+    if (m_batch < m_firsts.size() && m_firsts[m_batch] == m_taken) m_work->Await(m_batch++);
+    ++m_taken;
+    Prefetch();
+    return &job;
+  }
+
+ private:
+  static constexpr std::size_t kMinBytes = 1 << 20;
+  static constexpr unsigned kMaxWorkers = 6;
+  // A batch ends after this many records or bytes: enough that claiming one
+  // is rare, few enough that the reader soon has work to take.
+  static constexpr std::size_t kBatchRecords = 64;
+  static constexpr std::size_t kBatchBytes = 64 * 1024;
+  // Records ahead of the reader whose keys are fetched.
+  static constexpr std::size_t kPrefetch = 4;
+
+  RecordParser_t(std::vector<Job_t> jobs, const DocContext_t& context) : m_jobs(std::move(jobs)), m_info(context.GetInfo()) {
+    for (std::size_t first = 0; first < m_jobs.size();) {
+      m_firsts.push_back(first);
+      std::size_t bytes = 0;
+      const std::size_t start = first;
+      while (first < m_jobs.size() && first - start < kBatchRecords && bytes < kBatchBytes) bytes += m_jobs[first++].size;
+    }
+    m_firsts.push_back(m_jobs.size());
+    m_work = std::make_unique<OrderedWork_t>(m_firsts.size() - 1, kMaxWorkers, [this](std::size_t batch) { Parse(batch); });
+  }
+
+  // The waypoints the reader takes next were built on other threads: their
+  // keys, which it compares first, are fetched into its cache ahead, the
+  // node a few records before its text. Only within the batch it holds,
+  // which is done.
+  void Prefetch() const {
+    const std::size_t end = m_firsts[m_batch];
+    if (m_taken + 2 * kPrefetch - 1 < end) {
+      if (const auto* node = std::get_if<Database_t::WaypointTable_t::node_type>(&m_jobs[m_taken + 2 * kPrefetch - 1].body))
+        __builtin_prefetch(&node->key());
+    }
+    if (m_taken + kPrefetch - 1 < end) {
+      if (const auto* node = std::get_if<Database_t::WaypointTable_t::node_type>(&m_jobs[m_taken + kPrefetch - 1].body))
+        __builtin_prefetch(node->key().GetName().GetKey().data());
+    }
+  }
+
+  // The records of a batch share a header of their own: one shared by all
+  // threads would have them all count its uses in one place.
+  void Parse(std::size_t batch) {
+    std::shared_ptr<DocContext_t> header;
+    try {
+      header = std::make_shared<DocContext_t>(m_none, m_info);
+    } catch (...) {
+      for (std::size_t i = m_firsts[batch]; i < m_firsts[batch + 1]; ++i) m_jobs[i].error = std::current_exception();
+      return;
+    }
+    for (std::size_t i = m_firsts[batch]; i < m_firsts[batch + 1]; ++i) Parse(m_jobs[i], *header);
+  }
+
+  static void Parse(Job_t& job, const DocContext_t& header) {
+    try {
+      bin::imemstream payload(job.payload, job.size);
+      DocContext_t record(payload, header);
+      switch (job.type) {
+        case kRecordWaypoint: {
+          auto& node = job.body.emplace<Database_t::WaypointTable_t::node_type>(BlankWaypointNode());
+          node.key().Read(record);
+          node.mapped().ReadIntoBlank(record);
+          break;
+        }
+        case kRecordRoute: {
+          RouteBody_t& body = *job.body.emplace<std::unique_ptr<RouteBody_t>>(std::make_unique<RouteBody_t>());
+          ReadRouteId(body.key, record);
+          body.route.Read(record);
+          break;
+        }
+        case kRecordTrack: {
+          TrackBody_t& body = *job.body.emplace<std::unique_ptr<TrackBody_t>>(std::make_unique<TrackBody_t>());
+          ReadTrackId(body.key, record);
+          body.track.Read(record);
+          break;
+        }
+      }
+      job.good = !payload.fail();
+    } catch (...) {
+      job.error = std::current_exception();
+    }
+  }
+
+  std::vector<Job_t> m_jobs;
+  // The first job of each batch, and the end of the last.
+  std::vector<std::size_t> m_firsts;
+  const doc::Info_t m_info;
+  // The stream of the batches' headers, which read nothing themselves.
+  bin::imemstream m_none{nullptr, 0};
+  // The reader's place among the jobs and the batches.
+  std::size_t m_taken = 0;
+  std::size_t m_batch = 0;
+  // Last: its workers stop before anything they use goes.
+  std::unique_ptr<OrderedWork_t> m_work;
+};
+
+}  // namespace
 
 class DocReader_t {
  public:
@@ -32,6 +225,14 @@ class DocReader_t {
 
   WaypointRenameMap_t Run() {
     bin::istream& in = m_context.GetInput();
+    if (m_memory != nullptr && m_memory->good() && m_memory->Remaining() > 0) {
+      // The scan looks at the records where they lie; the stream is put back.
+      const std::int64_t position = m_memory->Tell();
+      const auto rest = static_cast<std::uint32_t>(m_memory->Remaining());
+      const std::uint8_t* bytes = m_memory->TakeInPlace(rest);
+      m_memory->Seek(static_cast<std::uint32_t>(position));
+      if (bytes != nullptr) m_ahead = RecordParser_t::ForDocument(bytes, rest, m_context);
+    }
     std::uint8_t type = 0;
     for (Next_t next; (next = NextRecord(in, type)) != Next_t::kEnd;) {
       if (next == Next_t::kSkipped) continue;
@@ -183,14 +384,22 @@ class DocReader_t {
   }
 
   void OnWaypoint(DocContext_t& record) {
+    if (RecordParser_t::Job_t* job = Ahead()) {
+      AddWaypoint(std::move(std::get<Database_t::WaypointTable_t::node_type>(job->body)));
+      return;
+    }
     // The record is read straight into a table node of its own, which is
     // then linked into the table: no copy or move of the record. A damaged
     // record throws and the node goes with it.
     auto node = BlankWaypointNode();
-    WaypointId_t& key = node.key();
-    key.Read(record);
+    node.key().Read(record);
     node.mapped().ReadIntoBlank(record);
     Check(record);
+    AddWaypoint(std::move(node));
+  }
+
+  void AddWaypoint(Database_t::WaypointTable_t::node_type&& node) {
+    WaypointId_t& key = node.key();
     // Documents hold their waypoints in table order, so the place of a new
     // key is nearly always the end: one comparison instead of a search.
     auto& table = m_db.m_waypoints;
@@ -208,18 +417,21 @@ class DocReader_t {
     if (!m_parked.emplace(std::move(key), std::move(node.mapped())).second) throw BadStream_t(__FILE__, __LINE__);
   }
 
-  // A node of the waypoint table holding a blank key and record.
-  static Database_t::WaypointTable_t::node_type BlankWaypointNode() {
-    Database_t::WaypointTable_t scratch;
-    return scratch.extract(scratch.try_emplace(WaypointId_t()).first);
-  }
-
   void OnRoute(DocContext_t& record) {
+    if (RecordParser_t::Job_t* job = Ahead()) {
+      auto& body = *std::get<std::unique_ptr<RecordParser_t::RouteBody_t>>(job->body);
+      AddRoute(std::move(body.key), std::move(body.route));
+      return;
+    }
     RouteId_t key;
     Route_t route;
     ReadRouteId(key, record);
     route.Read(record);
     Check(record);
+    AddRoute(std::move(key), std::move(route));
+  }
+
+  void AddRoute(RouteId_t&& key, Route_t&& route) {
     if (!m_parked.empty()) RenameParked();
     if (!m_renames.empty()) m_db.RenameRouteWaypoints(m_renames, route);
     try {
@@ -242,12 +454,31 @@ class DocReader_t {
     m_db.LinkRoute(it->first, it->second);
   }
 
+  // The record parsed ahead, or nullptr to parse it here. What parsing it
+  // threw is thrown here; a record that did not read whole is damage.
+  RecordParser_t::Job_t* Ahead() {
+    RecordParser_t::Job_t* job = m_ahead ? m_ahead->Take(m_record, m_recordSize) : nullptr;
+    if (job == nullptr) return nullptr;
+    if (job->error) std::rethrow_exception(job->error);
+    if (!job->good) throw BadStream_t(__FILE__, __LINE__);
+    return job;
+  }
+
   void OnTrack(DocContext_t& record) {
+    if (RecordParser_t::Job_t* job = Ahead()) {
+      auto& body = *std::get<std::unique_ptr<RecordParser_t::TrackBody_t>>(job->body);
+      AddTrack(std::move(body.key), std::move(body.track));
+      return;
+    }
     TrackId_t key;
     Track_t track;
     ReadTrackId(key, record);
     track.Read(record);
     Check(record);
+    AddTrack(std::move(key), std::move(track));
+  }
+
+  void AddTrack(TrackId_t&& key, Track_t&& track) {
     // A name that is taken (two tracks of one name, or a track of the
     // database read into) gets the next free numbered name.
     if (m_db.m_tracks.count(key)) {
@@ -316,6 +547,9 @@ class DocReader_t {
   // In the full key order: one name may be parked under several keys.
   std::map<WaypointId_t, Waypoint_t> m_parked;
   bool m_anyRecord = false;
+  // Bodies parsed ahead (large documents in memory only). Last: its
+  // workers are stopped and joined before anything they read goes.
+  std::unique_ptr<RecordParser_t> m_ahead;
 };
 
 WaypointRenameMap_t Database_t::Read(DocContext_t& context) { return DocReader_t(*this, context).Run(); }
@@ -347,17 +581,21 @@ namespace vdb {
 DocReadResult_t OpenDocumentFile(const std::wstring& path, Database_t& fresh) {
   glo::Assert(fresh.IsEmpty() && fresh.GetRoute0().empty(), __FILE__, __LINE__);
   // The whole file is read first, so the records are parsed from memory.
-  std::vector<std::uint8_t> bytes;
+  // The buffer is not zeroed first: the read fills all of it or fails.
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t size = 0;
   {
     bin::ifstream file(path);
     if (!file.is_open()) throw win::FileError_t(__FILE__, __LINE__, path, win::GetLastError());
-    const std::int64_t size = file.Remaining();
-    if (size < 0 || size > 0xFFFFFFFFll) throw win::FileError_t(__FILE__, __LINE__, path, win::kErrorNotEnoughMemory);
-    bytes.resize(static_cast<std::size_t>(size));
-    if (size > 0) file.Read(bytes.data(), static_cast<std::uint32_t>(size));
+    const std::int64_t remaining = file.Remaining();
+    if (remaining < 0 || remaining > 0xFFFFFFFFll)
+      throw win::FileError_t(__FILE__, __LINE__, path, win::kErrorNotEnoughMemory);
+    size = static_cast<std::size_t>(remaining);
+    bytes.reset(new std::uint8_t[size]);
+    if (size > 0) file.Read(bytes.get(), static_cast<std::uint32_t>(size));
     if (!file.good() && size > 0) throw win::FileError_t(__FILE__, __LINE__, path, win::kErrorReadFault);
   }
-  bin::imemstream in(bytes.data(), bytes.size());
+  bin::imemstream in(bytes.get(), size);
   DocReadResult_t result;
   doc::Info_t::Read(in, result.info);
   if (!in.good()) throw BadStream_t(__FILE__, __LINE__);

@@ -1316,4 +1316,193 @@ TEST(DocStream, ADamagedByteAnywhereEndsInADatabaseOrBadStream) {
   }
 }
 
+// A database large enough that its tracks are written ahead, and its
+// document's bodies parsed ahead, by worker threads: waypoints (some of them named outside ASCII), routes through
+// them and long timed tracks, followed by the records of a second document
+// whose names are taken (LargeDocument), so that waypoints are parked and
+// renamed and tracks get numbered names.
+vdb::Database_t LargeDatabase(int waypoints, int routes, int tracks, int points) {
+  {
+    vdb::Database_t database = vdbtest::MakeDatabase();
+    std::vector<vdb::WaypointId_t> keys;
+    for (int i = 0; i < waypoints; ++i) {
+      keys.push_back(Wpt((i % 7 == 0 ? L"Stra\u00DFe " : L"WPT ") + std::to_wstring(i)));
+      vdb::Waypoint_t waypoint = vdbtest::WptValue(L"comment " + std::to_wstring(i));
+      waypoint.position = geo::Position_t(400000000 + i * 977, -100000000 + i * 1231, 100.0 + i % 50);
+      database.InsertWaypoint(keys.back(), waypoint);
+    }
+    for (int r = 0; r < routes; ++r) {
+      std::vector<vdb::WaypointId_t> through;
+      for (int p = 0; p < 10; ++p) through.push_back(keys[(r * 31 + p * 7) % keys.size()]);
+      database.InsertRouteAsIs(Rte(L"Route " + std::to_wstring(r)), vdbtest::RouteThrough(through));
+    }
+    for (int t = 0; t < tracks; ++t) {
+      vdb::Track_t track;
+      track.name = L"Track " + std::to_wstring(t);
+      for (int p = 0; p < points; ++p) {
+        vdb::Trackpoint_t point(geo::Position_t(400000000 + t * 5000 + p * 31 * (p % 3), -100000000 + p * 47),
+                                glo::Time_t::FromSeconds(1300000000 + t * points + p / 2));
+        if (p % 5 == 0) point.depth = 0.5 * p;
+        track.AppendTrackpoint(point);
+      }
+      database.InsertTrack(Trk(track.name), track);
+    }
+    database.EndTransaction();
+    return database;
+  }
+}
+
+Bytes LargeDocument() {
+  Bytes bytes = vdb::WriteDocumentBytes(LargeDatabase(3000, 60, 24, 5000), vdb::GetCurrentDocInfo());
+  const Bytes second = vdb::WriteDocumentBytes(LargeDatabase(40, 3, 3, 500), vdb::GetCurrentDocInfo());
+  bytes.insert(bytes.end(), second.begin() + static_cast<std::ptrdiff_t>(vdbtest::CheckDocLayout(second).headerSize),
+               second.end());
+  return bytes;
+}
+
+// The records' places in a stream at the current version, walked by their
+// frames.
+std::vector<vdbtest::DocRecordSpan_t> RecordSpans(const Bytes& bytes) {
+  // The header of every stream at the current version.
+  const Bytes empty = vdb::WriteDocumentBytes(vdbtest::MakeDatabase(), vdb::GetCurrentDocInfo());
+  std::vector<vdbtest::DocRecordSpan_t> spans;
+  for (std::size_t at = vdbtest::CheckDocLayout(empty).headerSize; at + 5 <= bytes.size();) {
+    std::uint32_t length = 0;
+    std::memcpy(&length, &bytes[at], sizeof length);
+    spans.push_back({static_cast<char>(bytes[at + 4]), at + 5, length});
+    at += 5 + length;
+  }
+  return spans;
+}
+
+// All that reading gave, or "bad": every field (written back at the
+// clipboard version, which carries them all), the renames, and the bits of
+// every track's summary.
+std::string Outcome(const std::function<vdb::DocReadResult_t(vdb::Database_t&)>& read) {
+  vdb::Database_t database = vdbtest::MakeDatabase();
+  vdb::DocReadResult_t result;
+  try {
+    result = read(database);
+  } catch (const vdb::BadStream_t&) {
+    return "bad";
+  }
+  const Bytes written = vdb::WriteDocumentBytes(database, InfoAt(125));
+  std::string outcome(written.begin(), written.end());
+  for (const auto& [from, to] : result.renames)
+    outcome += glo::ToNarrowString(from.GetName().GetText() + L">" + to.GetName().GetText(), glo::kCodePageUtf8);
+  const auto bits = [&outcome](auto value) {
+    outcome.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  for (const auto& [key, track] : database.GetTracks()) {
+    const vdb::TrackSummary_t& summary = track.GetSummary();
+    bits(summary.length);
+    bits(summary.areaSum);
+    bits(summary.count);
+    bits(summary.duration.IsSet() ? summary.duration.Get().GetSeconds() : -1.0);
+    bits(summary.bounds.GetNorth());
+    bits(summary.bounds.GetSouth());
+    bits(summary.bounds.GetEast());
+    bits(summary.bounds.GetWest());
+    bits(summary.minLatitude);
+    bits(summary.maxLatitude);
+    bits(track.polyline.GetPoints().size());
+    for (const vdb::Track_t::Chunk_t& chunk : track.GetChunks()) bits(chunk.GetSummary().length);
+  }
+  return outcome;
+}
+
+// In memory the bodies are parsed ahead; a stream that is not in memory is
+// read record by record, which is the reference.
+std::string OutcomeInMemory(const Bytes& bytes) {
+  return Outcome([&](vdb::Database_t& database) { return vdb::ReadDocumentBytes(bytes.data(), bytes.size(), database); });
+}
+std::string OutcomeRecordByRecord(const Bytes& bytes) {
+  return Outcome([&](vdb::Database_t& database) {
+    bin::stringstream stream(bytes);
+    return vdb::ReadDocument(stream, database);
+  });
+}
+
+// Into any stream but the document's own output the records are written
+// one by one, which is the reference.
+Bytes WrittenRecordByRecord(const vdb::Database_t& database, const vdb::DocSelectionIntf_t* selection = nullptr) {
+  bin::stringstream stream;
+  vdb::WriteDocument(stream, database, vdb::GetCurrentDocInfo(), selection);
+  return stream.GetData();
+}
+
+class AllButTheSecondTrack_t : public vdb::DocSelectionIntf_t {
+ public:
+  bool TakeWaypoint(const vdb::WaypointId_t&) const override { return false; }
+  bool TakeRoute(const vdb::RouteId_t&) const override { return false; }
+  bool TakeTrack(const vdb::TrackId_t&) const override { return m_taken++ != 1; }
+  bool TakeKmlOverlay(const vdb::KmlOverlayDataId_t&) const override { return false; }
+  bool TakeMap(const vdb::Map_t&) const override { return false; }
+
+ private:
+  mutable int m_taken = 0;
+};
+
+TEST(DocStream, ALargeDatabaseIsWrittenAsRecordByRecord) {
+  const vdb::Database_t database = LargeDatabase(3000, 60, 24, 5000);
+  const Bytes reference = WrittenRecordByRecord(database);
+  // Compared whole, not printed: the documents run to megabytes.
+  EXPECT_TRUE(vdb::WriteDocumentBytes(database, vdb::GetCurrentDocInfo()) == reference);
+  const auto folder = vdtest::MakeTempDir("savelarge");
+  vdb::SaveDocumentFile((folder / "doc.vdb").wstring(), database, vdb::GetCurrentDocInfo());
+  const std::string saved = vdtest::ReadFileBytes(folder / "doc.vdb");
+  EXPECT_TRUE(Bytes(saved.begin(), saved.end()) == reference);
+  // A selection asked once per track, in table order, either way.
+  const AllButTheSecondTrack_t ahead, oneByOne;
+  const Bytes selected = vdb::WriteDocumentBytes(database, vdb::GetCurrentDocInfo(), &ahead);
+  EXPECT_TRUE(selected == WrittenRecordByRecord(database, &oneByOne));
+  EXPECT_EQ(vdbtest::CheckDocLayout(selected).Types(), std::string(23, 'T') + "V");
+}
+
+TEST(DocStream, ALargeDocumentReadsAsRecordByRecord) {
+  const Bytes bytes = LargeDocument();
+  ASSERT_GT(bytes.size(), 2u << 20);
+  ASSERT_EQ(RecordSpans(bytes).size(), 3000u + 60 + 24 + 1 + 40 + 3 + 3 + 1);
+  const std::string reference = OutcomeRecordByRecord(bytes);
+  ASSERT_NE(reference, "bad");
+  // Compared whole, not printed: the outcomes run to megabytes.
+  EXPECT_TRUE(OutcomeInMemory(bytes) == reference);
+  // The second document's names were taken: renamed waypoints, numbered tracks.
+  vdb::WaypointRenameMap_t renames;
+  const vdb::Database_t database = ReadBack(bytes, &renames);
+  EXPECT_EQ(renames.size(), 40u);
+  EXPECT_EQ(database.GetTracks().size(), 27u);
+  EXPECT_EQ(database.GetRoutes().size(), 63u);
+}
+
+TEST(DocStream, DamageInALargeDocumentEndsItAsRecordByRecord) {
+  const Bytes bytes = LargeDocument();
+  const std::vector<vdbtest::DocRecordSpan_t> records = RecordSpans(bytes);
+  // Bytes of a middle and the last record of each kind: the length, the
+  // type, the name and a byte within and at the end of the body.
+  std::vector<std::size_t> places;
+  for (char type : {'W', 'R', 'T'}) {
+    std::vector<vdbtest::DocRecordSpan_t> spans;
+    for (const vdbtest::DocRecordSpan_t& span : records)
+      if (span.type == type) spans.push_back(span);
+    ASSERT_FALSE(spans.empty());
+    for (const vdbtest::DocRecordSpan_t& span : {spans[spans.size() / 2], spans.back()})
+      for (std::size_t at : {span.offset - 5, span.offset - 1, span.offset + 1, span.offset + span.length / 2})
+        places.push_back(at);
+  }
+  for (std::size_t at : places) {
+    for (std::uint8_t value : {0x00, 0xFF}) {
+      if (bytes[at] == value) continue;
+      Bytes damaged = bytes;
+      damaged[at] = value;
+      EXPECT_TRUE(OutcomeInMemory(damaged) == OutcomeRecordByRecord(damaged)) << "byte " << at << " = " << int(value);
+    }
+  }
+  // Cut inside a track record and inside a waypoint record.
+  for (std::size_t at : {records[3070].offset + 7, records[10].offset + 2}) {
+    const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    EXPECT_TRUE(OutcomeInMemory(cut) == OutcomeRecordByRecord(cut)) << "cut at " << at;
+  }
+}
+
 }  // namespace
