@@ -146,7 +146,7 @@ TEST(TrackPointStream, AVariedFileMakesTheSameDatabaseAsTheTree) {
 
 TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
   std::string points;
-  for (int i = 0; i < 2000; ++i) points += "<trkpt lat=\"1\" lon=\"2\"><ele>" + std::to_string(i) + "</ele></trkpt>\n";
+  for (int i = 0; i < 5000; ++i) points += "<trkpt lat=\"1\" lon=\"2\"><ele>" + std::to_string(i) + "</ele></trkpt>\n";
   const struct Case_t {
     const char* what;
     std::string body;
