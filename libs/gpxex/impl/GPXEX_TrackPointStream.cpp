@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <string_view>
+#include <system_error>
+#include <utility>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xsd/cxx/xml/string.hxx>
@@ -19,6 +21,11 @@ namespace {
 
 // Points read through a tree before the scratch document is made anew.
 constexpr std::size_t kPointsPerScratchDocument = 4096;
+// Points handed over at a time, and batches at most in existence: the
+// parser waits when the reading falls that far behind, so the points in
+// flight take a few megabytes whatever the file's size.
+constexpr std::size_t kItemsPerBatch = 2048;
+constexpr std::size_t kBatchesInFlight = 4;
 
 const std::u16string& Gpx11Uri() {
   static const std::u16string uri = ToUtf16(kGpx11Namespace);
@@ -115,6 +122,7 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
 TrackPointStream_t::TrackPointStream_t() = default;
 
 TrackPointStream_t::~TrackPointStream_t() {
+  StopReading();
   if (m_scratch) m_scratch->release();
 }
 
@@ -122,28 +130,153 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   // The tree's reading finds the segments as children of the trk children
   // of a GPX 1.1 root; these are the ones taken.
   if (depth == 0) {
+    StopReading();
     m_gpx11Root = View(namespaceUri) == Gpx11Uri();
     m_tracks.clear();
     m_failed = false;
+    m_error = nullptr;
+    if (m_gathering) m_gathering->Clear();
     return false;
   }
   if (!m_gpx11Root) return false;
   if (depth == 1) {
     m_inTrack = View(namespaceUri) == Gpx11Uri() && View(localName) == u"trk";
-    if (m_inTrack) m_tracks.emplace_back();
+    if (m_inTrack) NewItem().trackStart = true;
     return false;
   }
   return depth == 2 && m_inTrack && View(namespaceUri) == Gpx11Uri() && View(localName) == u"trkseg";
 }
 
+std::vector<vdb::Track_t> TrackPointStream_t::TakeTracks() {
+  Finish();
+  return std::move(m_tracks);
+}
+
+bool TrackPointStream_t::Failed() {
+  Finish();
+  return m_failed;
+}
+
+std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch() {
+  std::unique_lock<std::mutex> hold(m_lock);
+  if (m_reader.joinable())
+    m_changed.wait(hold, [this] { return !m_spare.empty() || m_batches < kBatchesInFlight; });
+  if (!m_spare.empty()) {
+    std::unique_ptr<Batch_t> batch = std::move(m_spare.back());
+    m_spare.pop_back();
+    return batch;
+  }
+  ++m_batches;
+  return std::make_unique<Batch_t>();
+}
+
+void TrackPointStream_t::Batch_t::Clear() {
+  items.clear();
+  nodes.clear();
+  attributes.clear();
+  text.clear();
+  lastNamespace = {};
+}
+
+TrackPointStream_t::Item_t& TrackPointStream_t::NewItem() {
+  if (m_gathering && m_gathering->items.size() == kItemsPerBatch) SendBatch();
+  if (!m_gathering) m_gathering = SpareBatch();
+  Batch_t& batch = *m_gathering;
+  Item_t& item = batch.items.emplace_back();
+  item.firstNode = batch.nodes.size();
+  return item;
+}
+
+void TrackPointStream_t::SendBatch() {
+  std::unique_ptr<Batch_t> full = std::move(m_gathering);
+  if (!m_reader.joinable() && !m_readsHere) {
+    try {
+      m_ending = false;
+      m_reader = std::thread([this] { ReadBatches(); });
+    } catch (const std::system_error&) {
+      m_readsHere = true;
+    }
+  }
+  if (!m_reader.joinable()) {
+    ReadBatch(*full);
+    full->Clear();
+    m_gathering = std::move(full);
+    return;
+  }
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_toRead.push_back(std::move(full));
+  }
+  m_changed.notify_all();
+}
+
+void TrackPointStream_t::ReadBatches() {
+  std::unique_lock<std::mutex> hold(m_lock);
+  for (;;) {
+    m_changed.wait(hold, [this] { return !m_toRead.empty() || m_ending; });
+    if (m_toRead.empty()) return;
+    std::unique_ptr<Batch_t> batch = std::move(m_toRead.front());
+    m_toRead.erase(m_toRead.begin());
+    hold.unlock();
+    ReadBatch(*batch);
+    batch->Clear();
+    hold.lock();
+    m_spare.push_back(std::move(batch));
+    m_changed.notify_all();
+  }
+}
+
+void TrackPointStream_t::Finish() {
+  if (m_gathering && !m_gathering->items.empty()) SendBatch();
+  if (m_reader.joinable()) {
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      m_ending = true;
+    }
+    m_changed.notify_all();
+    m_reader.join();
+  }
+  if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
+}
+
+void TrackPointStream_t::StopReading() {
+  if (!m_reader.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    // Batches not yet read are dropped unread; the one being read is the last.
+    for (auto& batch : m_toRead) {
+      batch->Clear();
+      m_spare.push_back(std::move(batch));
+    }
+    m_toRead.clear();
+    m_ending = true;
+  }
+  m_changed.notify_all();
+  m_reader.join();
+}
+
 TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element) {
-  if (m_used == m_nodes.size()) m_nodes.emplace_back();
-  Node_t& node = m_nodes[m_used++];
+  Node_t& node = m_gathering->nodes.emplace_back();
+  ++m_point->nodeCount;
   node.parent = parent;
   node.element = element;
-  node.text.clear();
-  node.attributeCount = 0;
   return node;
+}
+
+TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
+  const std::u16string_view view = View(text);
+  std::u16string& kept = m_gathering->text;
+  const Range_t range{kept.size(), view.size()};
+  kept.append(view);
+  return range;
+}
+
+// Most nodes of a file share one namespace: kept once a batch.
+TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* namespaceUri) {
+  Batch_t& batch = *m_gathering;
+  if (batch.View(batch.lastNamespace) == View(namespaceUri)) return batch.lastNamespace;
+  batch.lastNamespace = Keep(namespaceUri);
+  return batch.lastNamespace;
 }
 
 void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* localName,
@@ -155,54 +288,69 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   if (level == 1) {
     m_inPoint = View(namespaceUri) == Gpx11Uri() && View(localName) == u"trkpt";
     if (!m_inPoint) return;
-    m_used = 0;
+    m_point = &NewItem();
     m_path.clear();
   } else if (!m_inPoint || level == 0) {
     return;
   }
   const std::size_t parent = m_path.empty() ? 0 : m_path.back();
   Node_t& node = NewNode(parent, true);
-  node.namespaceUri = View(namespaceUri);
-  node.localName = View(localName);
-  node.qualifiedName = View(qualifiedName);
+  node.namespaceUri = KeepNamespace(namespaceUri);
+  node.localName = Keep(localName);
+  node.qualifiedName = View(qualifiedName) == View(localName) ? node.localName : Keep(qualifiedName);
+  std::vector<Attribute_t>& kept = m_gathering->attributes;
+  node.firstAttribute = kept.size();
   node.attributeCount = attributeCount;
-  if (node.attributes.size() < 3 * attributeCount) node.attributes.resize(3 * attributeCount);
   for (std::size_t i = 0; i < attributeCount; ++i) {
-    node.attributes[3 * i] = View(attributes[i].namespaceUri);
-    node.attributes[3 * i + 1] = View(attributes[i].qualifiedName);
-    node.attributes[3 * i + 2] = View(attributes[i].value);
+    Attribute_t& attribute = kept.emplace_back();
+    attribute.namespaceUri = KeepNamespace(attributes[i].namespaceUri);
+    attribute.qualifiedName = Keep(attributes[i].qualifiedName);
+    attribute.value = Keep(attributes[i].value);
   }
-  m_path.push_back(m_used - 1);
+  m_path.push_back(m_point->nodeCount - 1);
 }
 
 void TrackPointStream_t::EndElement() {
   const std::size_t level = --m_open;
   if (!m_inPoint || level == 0) return;
   m_path.pop_back();
-  if (level == 1) {
-    m_inPoint = false;
-    ReadPoint();
-  }
+  // The point is read with its batch.
+  if (level == 1) m_inPoint = false;
 }
 
 void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
   if (!m_inPoint) return;
   const std::size_t parent = m_path.back();
-  // Pieces in a row make one text.
-  if (m_used > 0 && !m_nodes[m_used - 1].element && m_nodes[m_used - 1].parent == parent) {
-    m_nodes[m_used - 1].text.append(reinterpret_cast<const char16_t*>(text), length);
-    return;
+  Batch_t& batch = *m_gathering;
+  const std::size_t begin = batch.text.size();
+  batch.text.append(reinterpret_cast<const char16_t*>(text), length);
+  // Pieces in a row make one text; its characters end the batch's text.
+  if (m_point->nodeCount > 1) {
+    Node_t& last = batch.nodes.back();
+    if (!last.element && last.parent == parent) {
+      last.text.size += length;
+      return;
+    }
   }
-  NewNode(parent, false).text.assign(reinterpret_cast<const char16_t*>(text), length);
+  NewNode(parent, false).text = Range_t{begin, length};
 }
 
-void TrackPointStream_t::ReadPoint() {
+void TrackPointStream_t::ReadBatch(Batch_t& batch) {
+  for (const Item_t& item : batch.items) {
+    if (item.trackStart)
+      m_tracks.emplace_back();
+    else
+      ReadPoint(batch, item);
+  }
+}
+
+void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   // After a point the binding refused, the rest of the document is only
   // parsed: its errors come first, as they would have.
-  if (m_failed) return;
+  if (m_failed || m_error) return;
   try {
     vdb::Trackpoint_t point;
-    if (!ReadPlainPoint(point)) point = ReadPointThroughTree();
+    if (!ReadPlainPoint(batch, item, point)) point = ReadPointThroughTree(batch, item);
     m_tracks.back().AppendTrackpoint(std::move(point));
   } catch (const xsd::cxx::exception&) {
     m_failed = true;
@@ -212,37 +360,48 @@ void TrackPointStream_t::ReadPoint() {
     // refuses the point.
     m_failed = true;
     m_tracks.clear();
+  } catch (...) {
+    // Memory, say: the caller hears of it once the parse is over.
+    m_error = std::current_exception();
   }
 }
 
-bool TrackPointStream_t::ReadPlainPoint(vdb::Trackpoint_t& point) const {
-  const Node_t& trkpt = m_nodes[0];
-  const std::u16string *latitude = nullptr, *longitude = nullptr;
+bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  const std::size_t used = item.nodeCount;
+  const Node_t& trkpt = nodes[0];
+  std::u16string_view latitude, longitude;
+  bool hasLatitude = false, hasLongitude = false;
   for (std::size_t i = 0; i < trkpt.attributeCount; ++i) {
-    const std::u16string& ns = trkpt.attributes[3 * i];
-    const std::u16string& name = trkpt.attributes[3 * i + 1];
+    const Attribute_t& attribute = batch.attributes[trkpt.firstAttribute + i];
+    const std::u16string_view ns = batch.View(attribute.namespaceUri);
+    const std::u16string_view name = batch.View(attribute.qualifiedName);
     if (ns == kXmlnsUri) continue;
     if (!ns.empty()) return false;
-    if (name == u"lat" && !latitude)
-      latitude = &trkpt.attributes[3 * i + 2];
-    else if (name == u"lon" && !longitude)
-      longitude = &trkpt.attributes[3 * i + 2];
-    else
+    if (name == u"lat" && !hasLatitude) {
+      latitude = batch.View(attribute.value);
+      hasLatitude = true;
+    } else if (name == u"lon" && !hasLongitude) {
+      longitude = batch.View(attribute.value);
+      hasLongitude = true;
+    } else {
       return false;
+    }
   }
-  if (!latitude || !longitude) return false;
+  if (!hasLatitude || !hasLongitude) return false;
   // ele, then time, each at most once, holding text alone.
   std::size_t ele = 0, time = 0;
-  for (std::size_t i = 1; i < m_used; ++i) {
-    const Node_t& node = m_nodes[i];
+  for (std::size_t i = 1; i < used; ++i) {
+    const Node_t& node = nodes[i];
     if (node.parent != 0) {
-      if (node.element || m_nodes[node.parent].parent != 0) return false;
+      if (node.element || nodes[node.parent].parent != 0) return false;
       continue;
     }
-    if (!node.element || node.namespaceUri != Gpx11Uri() || node.attributeCount != 0) return false;
-    if (node.localName == u"ele" && ele == 0 && time == 0)
+    if (!node.element || batch.View(node.namespaceUri) != Gpx11Uri() || node.attributeCount != 0) return false;
+    const std::u16string_view localName = batch.View(node.localName);
+    if (localName == u"ele" && ele == 0 && time == 0)
       ele = i;
-    else if (node.localName == u"time" && time == 0)
+    else if (localName == u"time" && time == 0)
       time = i;
     else
       return false;
@@ -250,12 +409,12 @@ bool TrackPointStream_t::ReadPlainPoint(vdb::Trackpoint_t& point) const {
   // An element's text is its one text node, as a rule: read in place, and
   // joined only when there are more (text around a comment, say).
   std::u16string joined;
-  auto textOf = [this, &joined](std::size_t element) -> std::u16string_view {
+  auto textOf = [&batch, nodes, used, &joined](std::size_t element) -> std::u16string_view {
     const std::size_t first = element + 1;
-    if (first >= m_used || m_nodes[first].parent != element) return {};
-    if (first + 1 >= m_used || m_nodes[first + 1].parent != element) return m_nodes[first].text;
+    if (first >= used || nodes[first].parent != element) return {};
+    if (first + 1 >= used || nodes[first + 1].parent != element) return batch.View(nodes[first].text);
     joined.clear();
-    for (std::size_t i = first; i < m_used && m_nodes[i].parent == element; ++i) joined += m_nodes[i].text;
+    for (std::size_t i = first; i < used && nodes[i].parent == element; ++i) joined += batch.View(nodes[i].text);
     return joined;
   };
   struct Elevation_t {
@@ -269,11 +428,11 @@ bool TrackPointStream_t::ReadPlainPoint(vdb::Trackpoint_t& point) const {
   DateTimeFields_t fields;
   if (time != 0 && !ReadPlainDateTime(textOf(time), fields)) return false;
   const glo::Optional_t<glo::Time_t> moment = time != 0 ? ReadTime(fields) : glo::Optional_t<glo::Time_t>();
-  point = vdb::Trackpoint_t(ReadPosition(ReadDecimal(*latitude), ReadDecimal(*longitude), elevation), moment);
+  point = vdb::Trackpoint_t(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation), moment);
   return true;
 }
 
-vdb::Trackpoint_t TrackPointStream_t::ReadPointThroughTree() {
+vdb::Trackpoint_t TrackPointStream_t::ReadPointThroughTree(const Batch_t& batch, const Item_t& item) {
   if (m_scratch == nullptr || m_scratchUses == kPointsPerScratchDocument) {
     if (m_scratch) m_scratch->release();
     m_scratch = nullptr;
@@ -281,22 +440,29 @@ vdb::Trackpoint_t TrackPointStream_t::ReadPointThroughTree() {
     m_scratchUses = 0;
   }
   ++m_scratchUses;
+  // The tree takes texts that end with a zero; none is there for a namespace
+  // that is empty.
+  std::u16string ns, name, value;
+  auto zeroEnded = [&batch](std::u16string& out, Range_t range) -> const XMLCh* {
+    out.assign(batch.View(range));
+    return Xml(out);
+  };
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   // Nodes come in document order, each after its parent.
-  std::vector<xc::DOMNode*> made(m_used, nullptr);
-  for (std::size_t i = 0; i < m_used; ++i) {
-    const Node_t& node = m_nodes[i];
+  std::vector<xc::DOMNode*> made(item.nodeCount, nullptr);
+  for (std::size_t i = 0; i < item.nodeCount; ++i) {
+    const Node_t& node = nodes[i];
     if (node.element) {
-      xc::DOMElement* element =
-          m_scratch->createElementNS(node.namespaceUri.empty() ? nullptr : Xml(node.namespaceUri),
-                                     Xml(node.qualifiedName));
+      xc::DOMElement* element = m_scratch->createElementNS(
+          node.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, node.namespaceUri), zeroEnded(name, node.qualifiedName));
       for (std::size_t a = 0; a < node.attributeCount; ++a) {
-        const std::u16string& ns = node.attributes[3 * a];
-        element->setAttributeNS(ns.empty() ? nullptr : Xml(ns), Xml(node.attributes[3 * a + 1]),
-                                Xml(node.attributes[3 * a + 2]));
+        const Attribute_t& attribute = batch.attributes[node.firstAttribute + a];
+        element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
+                                zeroEnded(name, attribute.qualifiedName), zeroEnded(value, attribute.value));
       }
       made[i] = element;
     } else {
-      made[i] = m_scratch->createTextNode(Xml(node.text));
+      made[i] = m_scratch->createTextNode(zeroEnded(value, node.text));
     }
     if (i > 0) made[node.parent]->appendChild(made[i]);
   }

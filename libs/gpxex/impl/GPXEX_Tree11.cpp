@@ -1,5 +1,10 @@
 #include "gpxex/impl/GPXEX_Tree11.h"
 
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "gpxex/GPXEX_Exception.h"
@@ -49,6 +54,44 @@ std::vector<XERCES_CPP_NAMESPACE::DOMElement*> Gpx11Children(const XERCES_CPP_NA
   return out;
 }
 
+// Waypoints and routes of a file with more than this many are read on a few
+// threads, each element as the root's reading would read it.
+constexpr std::size_t kFewestForThreads = 512;
+constexpr unsigned kMostThreads = 4;
+
+// Reads each element (the root's waypoints or routes) into its type, on up
+// to kMostThreads threads over consecutive ranges; the finished tree is only
+// read, and each reading writes to trees of its own. The first failure in
+// document order is raised.
+template <class Type_t>
+std::vector<std::unique_ptr<Type_t>> ReadEach(const std::vector<XERCES_CPP_NAMESPACE::DOMElement*>& elements) {
+  std::vector<std::unique_ptr<Type_t>> read(elements.size());
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  const std::size_t per = (elements.size() + threads - 1) / threads;
+  std::vector<std::exception_ptr> failures(threads);
+  auto readRange = [&](unsigned part) {
+    try {
+      for (std::size_t i = part * per; i < std::min(elements.size(), (part + 1) * per); ++i)
+        read[i] = std::make_unique<Type_t>(*elements[i]);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> started;
+  for (unsigned part = 1; part < threads; ++part) {
+    try {
+      started.emplace_back(readRange, part);
+    } catch (const std::system_error&) {
+      readRange(part);
+    }
+  }
+  readRange(0);
+  for (std::thread& thread : started) thread.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+  return read;
+}
+
 }  // namespace
 
 Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream) {
@@ -69,7 +112,22 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
         content.trackPoints.push_back(std::move(track));
       }
     }
+    // The root's own reading of a large file is mostly its waypoints and
+    // routes: read apart, taken out of the tree, and put back in order.
+    const std::u16string ns = ToUtf16(kGpx11Namespace);
+    const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> wpts = Gpx11Children(root, ns, u"wpt");
+    const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> rtes = Gpx11Children(root, ns, u"rte");
+    if (wpts.size() + rtes.size() <= kFewestForThreads) {
+      content.tree = std::make_unique<gpx11::gpxType>(root);
+      return content;
+    }
+    std::vector<std::unique_ptr<gpx11::wptType>> waypoints = ReadEach<gpx11::wptType>(wpts);
+    std::vector<std::unique_ptr<gpx11::rteType>> routes = ReadEach<gpx11::rteType>(rtes);
+    for (auto* element : wpts) root.removeChild(element)->release();
+    for (auto* element : rtes) root.removeChild(element)->release();
     content.tree = std::make_unique<gpx11::gpxType>(root);
+    for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
+    for (auto& route : routes) content.tree->rte().push_back(std::move(route));
   } catch (const xsd::cxx::exception&) {
     throw InvalidGpxFile_t(__FILE__, __LINE__);
   }

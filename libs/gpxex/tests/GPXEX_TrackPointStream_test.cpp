@@ -1,7 +1,9 @@
 // Track points read while the file is parsed make the same database, and
 // the same refusals, as track points read from the finished tree: a
 // generated file of every form a point can take, and files the binding or
-// the schema refuses, go through both.
+// the schema refuses, go through both. The many waypoints and routes of a
+// large file, read apart from the root, make the same database as the
+// root's own reading of them.
 
 #include <gtest/gtest.h>
 
@@ -146,7 +148,7 @@ TEST(TrackPointStream, AVariedFileMakesTheSameDatabaseAsTheTree) {
 
 TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
   std::string points;
-  for (int i = 0; i < 2000; ++i) points += "<trkpt lat=\"1\" lon=\"2\"><ele>" + std::to_string(i) + "</ele></trkpt>\n";
+  for (int i = 0; i < 5000; ++i) points += "<trkpt lat=\"1\" lon=\"2\"><ele>" + std::to_string(i) + "</ele></trkpt>\n";
   const struct Case_t {
     const char* what;
     std::string body;
@@ -163,6 +165,58 @@ TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
     SCOPED_TRACE(c.what);
     ExpectSameImport(kDeclaration + kRoot + c.body + "</gpx>");
   }
+}
+
+// Waypoints and routes in turn of every form, more than are read with the
+// root; the root's own reading of the whole tree is the oracle.
+TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnReading) {
+  const std::vector<std::string> contents = {
+      "",
+      "<ele>12.5</ele><time>2009-08-11T13:46:40Z</time><name>N&amp;M</name><cmt>c</cmt><desc><![CDATA[d<>]]></desc>",
+      "<name>Same</name><link href=\"http://example.com/\"><text>L</text></link><sym>Flag, Blue</sym><type>t</type>",
+      "<name>X</name><extensions><x:WaypointExtension><x:Proximity>12</x:Proximity><x:DisplayMode>SymbolAndName"
+      "</x:DisplayMode><x:Categories><x:Category>A</x:Category></x:Categories><x:Address><x:StreetAddress>1 Main"
+      "</x:StreetAddress><x:City>C</x:City></x:Address></x:WaypointExtension></extensions>",
+      "<name>G</name><extensions><gc:cache id=\"7\" available=\"True\" archived=\"False\"><gc:name>Cache</gc:name>"
+      "<gc:owner id=\"1\">O</gc:owner><gc:short_description html=\"False\">S</gc:short_description></gc:cache>"
+      "</extensions>",
+      "<name>O</name><extensions><o:anything a=\"1\">text<o:inner/></o:anything></extensions>",
+      "<magvar>12.5</magvar><geoidheight>-3</geoidheight><name>M</name><fix>3d</fix><sat>7</sat><hdop>1.5</hdop>"};
+  std::uint32_t state = 777;
+  auto next = [&state](std::size_t n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::size_t>((state >> 16) % n);
+  };
+  std::string body;
+  for (int i = 0; i < 700; ++i)
+    body += "<wpt lat=\"" + std::to_string(i % 90) + ".25\" lon=\"-" + std::to_string(i % 180) + ".5\">" +
+            contents[next(contents.size())] + "</wpt>";
+  for (int r = 0; r < 60; ++r) {
+    body += "<rte><name>R" + std::to_string(r % 7) + "</name><extensions><x:RouteExtension><x:IsAutoNamed>false"
+            "</x:IsAutoNamed><x:DisplayColor>Red</x:DisplayColor></x:RouteExtension></extensions>";
+    for (int p = 0; p < 1 + r % 4; ++p) {
+      // A route point's own extensions follow.
+      std::string content = contents[next(contents.size())];
+      content = content.substr(0, content.find("<extensions>"));
+      body += "<rtept lat=\"1." + std::to_string(p) + "\" lon=\"2\">" + content +
+              "<extensions><x:RoutePointExtension><x:rpt lat=\"1\" lon=\"2.5\"/></x:RoutePointExtension>"
+              "</extensions></rtept>";
+    }
+    body += "</rte>";
+  }
+  const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + gpxtest::kGpx11Open + " xmlns:x=\"" +
+                                                            gpxtest::kV3 + "\" xmlns:gc=\"" + gpxtest::kCacheNs +
+                                                            "\" xmlns:o=\"urn:other\">" + body + "</gpx>\n");
+  const std::string read = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  const std::string oracle = Outcome([&](vdb::Database_t& db) {
+    xml::IFileStream_t stream(glo::FromUtf8(path.string()));
+    xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
+    gpxex::Document11_t(std::make_unique<gpx11::gpxType>(*reader.GetDocumentElement().Get()), {}).ToDatabase(db);
+  });
+  EXPECT_EQ(read.substr(0, read.find(';')), oracle.substr(0, oracle.find(';')));
+  // Read, not refused: the route points join the 700 waypoints.
+  EXPECT_NE(read.find(" waypoints, 60 routes, 0 tracks"), std::string::npos) << read.substr(0, read.find(';'));
+  EXPECT_TRUE(read == oracle);
 }
 
 }  // namespace
