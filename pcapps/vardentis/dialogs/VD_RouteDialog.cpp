@@ -176,7 +176,10 @@ void RouteDialog_t::BuildControls() {
 void RouteDialog_t::OnInitDialog() {
   RemoveAllControls();
   AddControl(static_cast<unsigned>(kName), 2, 0);
-  for (int id : {int(kColourLabel), int(kColour), int(kOk), int(kCancel)}) AddControl(static_cast<unsigned>(id), 1, 0);
+  // The name field stretches towards the automatic-name box: the box goes
+  // with the right edge, or a larger dialog put the field over it.
+  for (int id : {int(kAutoName), int(kColourLabel), int(kColour), int(kOk), int(kCancel)})
+    AddControl(static_cast<unsigned>(id), 1, 0);
   AddControl(static_cast<unsigned>(kCentre), 0, 1);
   AddControl(static_cast<unsigned>(kShowOnMap), 1, 1);
   if (!m_initialised) {
@@ -186,6 +189,11 @@ void RouteDialog_t::OnInitDialog() {
     m_linkBar->Create(kLinkPlaceholder);
     m_grip = new afx::SizeGrip_t;
     m_grip->Create(this);
+  }
+  // The link bar stands in the hidden placeholder's place: the bar is what
+  // moves with the bottom edge, or a larger dialog left it under the sheet.
+  AddControl(static_cast<unsigned>(m_linkBar->GetId()), 2, 1);
+  if (!m_initialised) {
     auto* colours = static_cast<wxBitmapComboBox*>(m_colour.Get());
     wxImageList& swatches = GetColorImageList();
     for (const auto& [colour, entry] : vdb::GetColorTable()) {

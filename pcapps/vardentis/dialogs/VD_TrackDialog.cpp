@@ -231,7 +231,9 @@ void TrackDialog_t::OnInitDialog() {
     }
   }
   AddControl(static_cast<unsigned>(kPointsList), 2, 2);
-  AddControl(static_cast<unsigned>(kLinkPlaceholder), 2, 1);
+  // The link bar, not the hidden placeholder it stands in for, moves with
+  // the bottom edge (a larger dialog left it under the points list).
+  AddControl(static_cast<unsigned>(m_linkBar->GetId()), 2, 1);
   if (!m_initialised) {
     m_list->Reload();
     m_list->AutosizeColumns(true);

@@ -78,7 +78,7 @@ constexpr afx::DlgRect_t kWaypointDialogSize{0, 0, 419, 292};
 constexpr WaypointControl_t kWaypointControls[] = {
     {kLabel, 9253, "Name:", {7, 9, 48, 10}},
     {kEdit, 8745, "", {58, 7, 200, 12}},
-    {kLabel, 0, "Symbol:", {264, 9, 30, 10}},
+    {kLabel, WaypointDialog_t::kSymbolLabel, "Symbol:", {264, 9, 30, 10}},
     {kPlaceholder, 8758, "", {296, 6, 48, 16}},
     {kLabel, 9254, "Position:", {7, 25, 48, 10}},
     {kUpperEdit, 8744, "", {58, 23, 200, 12}},
@@ -271,8 +271,10 @@ WaypointDialog_t::~WaypointDialog_t() {
 
 void WaypointDialog_t::BuildControls() {
   if (afx::LoadPackTemplate(this, kTemplateId) != nullptr) {
+    // Every control must be there but the symbol's label, which a pack's
+    // template may leave without an id.
     for (const WaypointControl_t& control : kWaypointControls) {
-      if (control.id != 0) afx::GetDlgItem(this, control.id);
+      if (control.id != 0 && control.id != kSymbolLabel) afx::GetDlgItem(this, control.id);
     }
     return;
   }
@@ -374,9 +376,14 @@ void WaypointDialog_t::OnInitDialog() {
   }
   for (int id : {int(kAltitudeUnit), int(kAltitudeUnknown), int(kDepthUnit), int(kDepthUnknown), int(kProximityUnit),
                  int(kProximityUnknown), int(kTemperatureUnit), int(kTemperatureUnknown), int(kOk), int(kCancel),
-                 int(kShowOnMap), int(kDetails), int(kCategoriesLabel)}) {
+                 int(kShowOnMap), int(kDetails), int(kCategoriesLabel),
+                 // Right of the fields that stretch: they go with the edge,
+                 // or a larger dialog put the name field over the symbol
+                 // and the display box over the date.
+                 int(kDateLabel), int(kDate)}) {
     AddControl(static_cast<unsigned>(id), 1, 0);
   }
+  if (FindWindow(kSymbolLabel) != nullptr) AddControl(static_cast<unsigned>(kSymbolLabel), 1, 0);
   SetTitle(wxString(WaypointText(m_kind == 1 ? 9154 : 9153, __LINE__)));
   if (m_copies.size() > 1) {
     for (int id : {int(kNameLabel), int(kName), int(kPositionLabel), int(kPosition), int(kDateLabel)}) {
@@ -399,6 +406,8 @@ void WaypointDialog_t::OnInitDialog() {
     m_linkBar->Create(kLinkPlaceholder);
     InitCategoryList();
   }
+  // The picker and the list replace their placeholders when first set up.
+  AddControl(static_cast<unsigned>(kSymbol), 1, 0);
   AddControl(static_cast<unsigned>(kCategories), 1, 0);
   ApplyDetailsLayout();
   UpdateData(false);

@@ -51,6 +51,7 @@ class WaypointDialog_t : public DatabaseDialog_t {
     kCancel = 2,
     kNameLabel = 9253,
     kName = 8745,
+    kSymbolLabel = 9252,
     kSymbol = 8758,
     kPositionLabel = 9254,
     kPosition = 8744,

@@ -62,7 +62,8 @@ class LayoutCheck_t {
   LayoutCheck_t(const std::string& name, std::set<const wxWindow*> before)
       : m_name(name), m_before(std::move(before)) {}
 
-  // Checks the window as it is now and at its minimum size.
+  // Checks the window as it is now, at its minimum size and, when the user
+  // may resize it, larger.
   void CheckAtDefaultAndMinimumSize(wxTopLevelWindow& window) {
     SettleFrame();
     CheckTopLevels(window);
@@ -73,6 +74,18 @@ class LayoutCheck_t {
       window.SetSize(minimum);
       SettleFrame();
       Check(window, "minimum size");
+      window.SetSize(before);
+      SettleFrame();
+    }
+    // A window the user may resize keeps its controls apart when made
+    // larger too (the anchors of its controls move them). The size grip
+    // of a dialog is dragged by the window manager, which the tests' X
+    // server lacks, so the size is set as a drag would leave it.
+    if (window.HasFlag(wxRESIZE_BORDER)) {
+      const wxSize before = window.GetSize();
+      window.SetSize(before + wxSize(160, 120));
+      SettleFrame();
+      Check(window, "larger size");
       window.SetSize(before);
       SettleFrame();
     }
