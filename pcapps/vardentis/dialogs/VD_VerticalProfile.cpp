@@ -64,9 +64,9 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
       distances[i] = geo::GreatCircleDistance(start, legEnd.Keep(b));
     }
   };
-  constexpr std::size_t kLegsPerThread = 200000;
+  constexpr std::size_t kLegsPerThread = 100000;
   const std::size_t threads =
-      std::min<std::size_t>({n / kLegsPerThread, std::max(1u, std::thread::hardware_concurrency()), 4});
+      std::min<std::size_t>({n / kLegsPerThread, std::max(1u, std::thread::hardware_concurrency()), 8});
   if (threads < 2) {
     legs(0, n);
   } else {
