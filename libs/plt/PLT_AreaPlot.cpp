@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 #include <utility>
 
 #include "gdi/GDI_RenderStateSaver.h"
@@ -11,57 +14,108 @@ namespace plt {
 
 namespace {
 
-// Takes projected points one by one and keeps, of each run of consecutive
-// points in one pixel column, the lowest and the highest in their order.
+// The points of one pixel column that a run of consecutive points leaves:
+// its lowest and highest (the first of equal ones) and where they came in
+// the run.
+struct ColumnRun_t {
+  float column = 0;
+  gdi::Point_t low, high;
+  std::size_t lowIndex = 0, highIndex = 0, count = 0;
+};
+
+// Adds a later run of the same column: its extremes win only when beyond
+// the earlier ones, as its points taken one by one would.
+void Merge(ColumnRun_t& into, const ColumnRun_t& run) {
+  if (run.low.y < into.low.y) into.low = run.low, into.lowIndex = into.count + run.lowIndex;
+  if (run.high.y > into.high.y) into.high = run.high, into.highIndex = into.count + run.highIndex;
+  into.count += run.count;
+}
+
+// Takes projected points (or runs of them, in their order) and keeps, of
+// each run of consecutive points in one pixel column, the lowest and the
+// highest in their order. Runs of one column taken one after another keep
+// what their points taken one by one keep.
 class ColumnThinner_t {
  public:
   explicit ColumnThinner_t(gdi::PointBuffer_t& out) : m_out(out) {}
-  void Add(const gdi::Point_t& p) {
-    const float column = std::floor(p.x);
-    if (m_open && column != m_column) Close();
+  void Add(const gdi::Point_t& p) { Add(ColumnRun_t{std::floor(p.x), p, p, 0, 0, 1}); }
+  void Add(const ColumnRun_t& run) {
+    if (m_open && run.column != m_run.column) Close();
     if (!m_open) {
       m_open = true;
-      m_column = column;
-      m_low = m_high = p;
-      m_lowIndex = m_highIndex = 0;
+      m_run = run;
     } else {
-      if (p.y < m_low.y) m_low = p, m_lowIndex = m_count;
-      if (p.y > m_high.y) m_high = p, m_highIndex = m_count;
+      Merge(m_run, run);
     }
-    ++m_count;
   }
   void Close() {
     if (!m_open) return;
     // The extremes in their order; each once.
-    if (m_lowIndex == m_highIndex) {
-      m_out.push_back(m_low);
-    } else if (m_lowIndex < m_highIndex) {
-      m_out.push_back(m_low);
-      m_out.push_back(m_high);
+    if (m_run.lowIndex == m_run.highIndex) {
+      m_out.push_back(m_run.low);
+    } else if (m_run.lowIndex < m_run.highIndex) {
+      m_out.push_back(m_run.low);
+      m_out.push_back(m_run.high);
     } else {
-      m_out.push_back(m_high);
-      m_out.push_back(m_low);
+      m_out.push_back(m_run.high);
+      m_out.push_back(m_run.low);
     }
     m_open = false;
-    m_count = 0;
   }
 
  private:
   gdi::PointBuffer_t& m_out;
   bool m_open = false;
-  float m_column = 0;
-  gdi::Point_t m_low, m_high;
-  std::size_t m_lowIndex = 0, m_highIndex = 0, m_count = 0;
+  ColumnRun_t m_run;
+};
+
+// The column runs of a stretch of consecutive points, in their order.
+class RunCollector_t {
+ public:
+  void Add(const gdi::Point_t& p) {
+    const ColumnRun_t run{std::floor(p.x), p, p, 0, 0, 1};
+    if (m_runs.empty() || run.column != m_runs.back().column)
+      m_runs.push_back(run);
+    else
+      Merge(m_runs.back(), run);
+  }
+  const std::vector<ColumnRun_t>& Runs() const { return m_runs; }
+
+ private:
+  std::vector<ColumnRun_t> m_runs;
 };
 
 }  // namespace
 
+void ThinToPixelColumns(std::size_t count, const std::function<gdi::Point_t(std::size_t)>& point,
+                        std::size_t threads, gdi::PointBuffer_t& out) {
+  ColumnThinner_t thinner(out);
+  threads = std::max<std::size_t>(1, std::min(threads, count));
+  if (threads == 1) {
+    for (std::size_t i = 0; i < count; ++i) thinner.Add(point(i));
+  } else {
+    // Each stretch cut into its column runs at once; the runs taken in
+    // order keep what the points taken one by one keep.
+    std::vector<RunCollector_t> stretches(threads);
+    const auto collect = [&](std::size_t t) {
+      const std::size_t share = count / threads;
+      const std::size_t to = t + 1 == threads ? count : (t + 1) * share;
+      for (std::size_t i = t * share; i < to; ++i) stretches[t].Add(point(i));
+    };
+    std::vector<std::thread> workers;
+    for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(collect, t);
+    collect(0);
+    for (std::thread& w : workers) w.join();
+    for (const RunCollector_t& stretch : stretches)
+      for (const ColumnRun_t& run : stretch.Runs()) thinner.Add(run);
+  }
+  thinner.Close();
+}
+
 gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points) {
   gdi::PointBuffer_t out;
   out.reserve(std::min<std::size_t>(points.size(), 4096));
-  ColumnThinner_t thinner(out);
-  for (const gdi::Point_t& p : points) thinner.Add(p);
-  thinner.Close();
+  ThinToPixelColumns(points.size(), [&](std::size_t i) { return points[i]; }, 1, out);
   return out;
 }
 
@@ -87,18 +141,30 @@ void AreaPlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& r) {
   if (!thinned || m_settings.markerRadius != 0) curve.reserve(m_x->Size());
   {
     polygon.emplace_back(0.0f, edge);
-    ColumnThinner_t thinner(polygon);
-    auto x = m_x->Begin();
-    auto y = m_y->Begin();
-    for (; x != m_x->End() && y != m_y->End(); ++x, ++y) {
-      const gdi::Point_t p = m_projector->Project({x->GetValue(), y->GetValue()});
-      if (thinned)
-        thinner.Add(p);
-      else
-        polygon.push_back(p);
-      if (!thinned || m_settings.markerRadius != 0) curve.push_back(p);
+    const std::size_t n = m_x->Size();
+    const auto xs = m_x->Begin();
+    const auto ys = m_y->Begin();
+    const auto project = [&](std::size_t i) {
+      return m_projector->Project({xs[std::ptrdiff_t(i)].GetValue(), ys[std::ptrdiff_t(i)].GetValue()});
+    };
+    if (thinned && m_settings.markerRadius == 0) {
+      // A few hundred thousand points a thread.
+      constexpr std::size_t kPointsPerThread = 200000;
+      const std::size_t threads =
+          std::min<std::size_t>({n / kPointsPerThread, std::max(1u, std::thread::hardware_concurrency()), 4});
+      ThinToPixelColumns(n, project, threads, polygon);
+    } else {
+      ColumnThinner_t thinner(polygon);
+      for (std::size_t i = 0; i < n; ++i) {
+        const gdi::Point_t p = project(i);
+        if (thinned)
+          thinner.Add(p);
+        else
+          polygon.push_back(p);
+        curve.push_back(p);
+      }
+      thinner.Close();
     }
-    thinner.Close();
     polygon.front().x = polygon[1].x;
     polygon.emplace_back(polygon.back().x, edge);
   }

@@ -3,7 +3,9 @@
 // fill below it (or above it), optional point markers and horizontal grid
 // lines at the inner ticks of the vertical scale.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "gdi/GDI_Types.h"
 #include "plt/PLT_Plot.h"
@@ -28,6 +30,11 @@ struct AreaPlotSettings_t {
 // cut down to the lowest and the highest of them (in their order): a line
 // through them covers the column's pixels as the whole line does.
 gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points);
+// The same of `count` points given by index, appended to `out`; the
+// points are asked for on up to `threads` threads at once (each index
+// once), the result as taken one by one.
+void ThinToPixelColumns(std::size_t count, const std::function<gdi::Point_t(std::size_t)>& point,
+                        std::size_t threads, gdi::PointBuffer_t& out);
 
 class AreaPlot_t : public PlotIntf_t {
  public:

@@ -18,14 +18,16 @@ class ConverterBaseType_t : public DataTypeIntf_t {
  public:
   ConverterBaseType_t() = default;
   explicit ConverterBaseType_t(double value) : m_value(value) {}
-  double GetValue() const override { return m_value; }
+  // Final, as the element classes are: loops over a million elements call
+  // it (and destroy them) without going through the table.
+  double GetValue() const final { return m_value; }
   void SetValue(double value) { m_value = value; }
 
  private:
   double m_value = 0.0;
 };
 
-class ConverterDataType_t : public ConverterBaseType_t {
+class ConverterDataType_t final : public ConverterBaseType_t {
  public:
   ConverterDataType_t() = default;
   explicit ConverterDataType_t(double value, const gdi::Color_t& colour = gdi::Color_t(0xFF000000u))
@@ -36,7 +38,7 @@ class ConverterDataType_t : public ConverterBaseType_t {
   gdi::Color_t m_colour{0xFF000000u};
 };
 
-class ConverterSymbolType_t : public ConverterBaseType_t {
+class ConverterSymbolType_t final : public ConverterBaseType_t {
  public:
   ConverterSymbolType_t() = default;
   ConverterSymbolType_t(double value, std::int32_t symbol) : ConverterBaseType_t(value), m_symbol(symbol) {}

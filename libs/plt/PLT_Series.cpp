@@ -38,17 +38,18 @@ const T& Series_t<T>::At(std::size_t index) const {
 
 template <class T>
 void Series_t<T>::FindRange() {
+  Range_t range;
+  for (const T& e : m_elements) range.Add(e.GetValue());
+  KeepRange(range);
+}
+
+template <class T>
+void Series_t<T>::KeepRange(const Range_t& range) {
   m_minimum.Reset();
   m_maximum.Reset();
-  if (m_elements.empty()) return;
-  double low = m_elements.front().GetValue();
-  double high = low;
-  for (const T& e : m_elements) {
-    if (e.GetValue() < low) low = e.GetValue();
-    if (e.GetValue() > high) high = e.GetValue();
-  }
-  m_minimum = low;
-  m_maximum = high;
+  if (!range.any) return;
+  m_minimum = range.low;
+  m_maximum = range.high;
 }
 
 template <class T>
@@ -78,11 +79,17 @@ ConverterSeries_t<T>::ConverterSeries_t(std::vector<T> elements, const mat::Unit
 template <class T>
 void ConverterSeries_t<T>::Convert(std::vector<T> elements) {
   this->m_elements = std::move(elements);
-  if (m_converter != nullptr) {
-    for (T& e : this->m_elements)
-      e.SetValue(m_type == kLargeUnit ? m_converter->BaseToLarge(e.GetValue()) : m_converter->BaseToSmall(e.GetValue()));
+  if (m_converter == nullptr) {
+    this->FindRange();
+    return;
   }
-  this->FindRange();
+  // The range found while converting: one pass over a long series.
+  typename Series_t<T>::Range_t range;
+  for (T& e : this->m_elements) {
+    e.SetValue(m_type == kLargeUnit ? m_converter->BaseToLarge(e.GetValue()) : m_converter->BaseToSmall(e.GetValue()));
+    range.Add(e.GetValue());
+  }
+  this->KeepRange(range);
 }
 
 template <class T>

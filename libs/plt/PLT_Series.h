@@ -68,6 +68,18 @@ class Series_t : public SeriesIntf_t<T> {
   // The range of the elements as they are now: the first of equal smallest
   // and largest values; nothing for an empty vector.
   void FindRange();
+  // The smallest and the largest of values taken in order: the first of
+  // equal ones.
+  struct Range_t {
+    bool any = false;
+    double low = 0.0, high = 0.0;
+    void Add(double v) {
+      if (!any) any = true, low = high = v;
+      if (v < low) low = v;
+      if (v > high) high = v;
+    }
+  };
+  void KeepRange(const Range_t& range);
 
   std::vector<T> m_elements;
   glo::Optional_t<double> m_minimum;

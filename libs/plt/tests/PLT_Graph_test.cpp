@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <tuple>
 
 #include "PLT_ProfileFixture.h"
@@ -253,6 +255,41 @@ TEST(PltAreaPlot, ALongSeriesIsThinnedToTheExtremesOfEachPixelColumn) {
   EXPECT_GE(lines.back().points.back().x, 109.5f);
   EXPECT_TRUE(renderer.Of("FillPolygon").empty());
   EXPECT_EQ(renderer.Of("FillRectangle").size(), 4u);
+}
+
+TEST(PltAreaPlot, ThinningOnSeveralThreadsKeepsWhatOneThreadKeeps) {
+  // Few columns, so runs of one column cross where the threads' stretches
+  // meet; coarse heights, so equal extremes are common and the first of
+  // them must win.
+  std::uint32_t state = 12345;
+  const auto next = [&] { return state = state * 1664525u + 1013904223u; };
+  gdi::PointBuffer_t points;
+  float x = 0;
+  for (int i = 0; i < 2000; ++i) {
+    if (next() % 5 == 0) x += 1.0f + float(next() % 3) / 4;
+    points.emplace_back(x + float(next() % 4) / 8, float(next() % 7));
+  }
+  // What each run of one column keeps: its first lowest and first highest,
+  // in their order.
+  gdi::PointBuffer_t expected;
+  for (std::size_t from = 0; from < points.size();) {
+    std::size_t to = from, low = from, high = from;
+    for (; to < points.size() && std::floor(points[to].x) == std::floor(points[from].x); ++to) {
+      if (points[to].y < points[low].y) low = to;
+      if (points[to].y > points[high].y) high = to;
+    }
+    expected.push_back(points[std::min(low, high)]);
+    if (low != high) expected.push_back(points[std::max(low, high)]);
+    from = to;
+  }
+  EXPECT_EQ(plt::ThinToPixelColumns(points), expected);
+  for (const std::size_t threads : {1u, 2u, 3u, 7u, 64u}) {
+    gdi::PointBuffer_t out{{-1, -1}};
+    plt::ThinToPixelColumns(points.size(), [&](std::size_t i) { return points[i]; }, threads, out);
+    ASSERT_EQ(out.size(), expected.size() + 1) << threads;
+    EXPECT_EQ(out.front(), (gdi::Point_t{-1, -1})) << threads;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 1)) << threads;
+  }
 }
 
 TEST(PltAreaPlot, TheGridLeavesOutTheLowestAndTheHighestTick) {

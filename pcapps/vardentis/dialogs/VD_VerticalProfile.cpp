@@ -35,19 +35,25 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
   elevations.clear();
   std::vector<const geo::Position_t*> positions;
   positions.reserve(track.GetPointCount());
-  elevations.reserve(track.GetPointCount());
-  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
-    const geo::Position_t& p = it->position;
-    positions.push_back(&p);
-    const geo::OptionalDouble_t& altitude = p.GetAltitude();
-    elevations.push_back(altitude.IsSet() ? mpl::ElevationSample{altitude.Get(), false}
-                                          : mpl::ElevationSample{0.0, true});
+  // The points in the track's order straight from its chunks: each chunk
+  // after the first begins with the point the one before ends with. Only
+  // their places here; the points themselves are read by the threads that
+  // measure the legs.
+  const vdb::Track_t::Chunks_t& chunks = track.GetChunks();
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    const std::vector<vdb::Trackpoint_t>& points = chunks[c].GetPoints();
+    for (std::size_t i = c == 0 ? 0 : 1; i < points.size(); ++i) positions.push_back(&points[i].position);
   }
   const std::size_t n = positions.size();
   distances.assign(n, 0.0);
+  elevations.resize(n);
   // The legs first, each on its own (a long track's legs on a few threads),
   // then summed in order: the same sums as leg after leg.
   const auto legs = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      const geo::OptionalDouble_t& altitude = positions[i]->GetAltitude();
+      elevations[i] = altitude.IsSet() ? mpl::ElevationSample{altitude.Get(), false} : mpl::ElevationSample{0.0, true};
+    }
     // Each point is turned into its unit vector once.
     geo::UnitVectorCache_t legEnd;
     for (std::size_t i = std::max<std::size_t>(from, 1); i < to; ++i) {
@@ -58,9 +64,9 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
       distances[i] = geo::GreatCircleDistance(start, legEnd.Keep(b));
     }
   };
-  constexpr std::size_t kLegsPerThread = 200000;
+  constexpr std::size_t kLegsPerThread = 100000;
   const std::size_t threads =
-      std::min<std::size_t>({n / kLegsPerThread, std::max(1u, std::thread::hardware_concurrency()), 4});
+      std::min<std::size_t>({n / kLegsPerThread, std::max(1u, std::thread::hardware_concurrency()), 8});
   if (threads < 2) {
     legs(0, n);
   } else {
@@ -72,10 +78,7 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
     for (std::thread& w : workers) w.join();
   }
   double length = 0.0;
-  for (double& d : distances) {
-    length += d;
-    d = length;
-  }
+  for (double& d : distances) d = length += d;
   mpl::FillElevationGaps(distances, elevations);
   return length;
 }

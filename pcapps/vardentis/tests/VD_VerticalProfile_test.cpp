@@ -87,6 +87,8 @@ TEST(TrackProfileSamples, ALongTrackSumsItsLegsInOrderAcrossTheThreadsThatMeasur
                   points[i].GetLongitude() != points[i - 1].GetLongitude()))
       sum += geo::GreatCircleDistance(points[i - 1], points[i]);
     if (distances[i] != sum) ++wrong;
+    // Every point's own altitude, wherever the pieces meet.
+    if (elevations[i].elevation != double(i % 100) || elevations[i].interpolated) ++wrong;
   }
   EXPECT_EQ(wrong, 0u);
   EXPECT_EQ(length, sum);
