@@ -20,8 +20,10 @@
 #include "dialogs/VD_RouteStopsPage.h"
 #include "support/RealInput.h"
 #include "VD_DrivingDirections.h"
+#include "dialogs/VD_VerticalProfileDialog.h"
 #include "VD_FrameTest.h"
 #include "VD_MapToolTest.h"
+#include "VD_ProfileByHand.h"
 #include "VD_Pump.h"
 #include "frame/VD_FormView.h"
 #include "frame/VD_MainFrame.h"
@@ -54,7 +56,10 @@ TEST_F(RouteLegTimes, TwoClicksWithTheRouteToolGiveARouteFromClickToClickWhoseTi
   window.SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
   frame.SetClientSize(900, 600);
   vdapptest::SettleFrame();
-  const geo::Position_t northWest = arttest::StreetGrid(1, 1), southEast = arttest::StreetGrid(7, 7.5);
+  // On the map with elevation data (the south-west one of the two by two),
+  // so that the route has a profile.
+  constexpr double kRows = 8;
+  const geo::Position_t northWest = arttest::StreetGrid(kRows + 1, 1), southEast = arttest::StreetGrid(kRows + 7, 7.5);
   window.ZoomToBox(geo::Box_t(northWest.GetLatitude(), southEast.GetLatitude(), southEast.GetLongitude(),
                               northWest.GetLongitude()));
   vdapptest::SettleFrame();
@@ -63,9 +68,9 @@ TEST_F(RouteLegTimes, TwoClicksWithTheRouteToolGiveARouteFromClickToClickWhoseTi
   vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kRouteToolCommand));
   ASSERT_EQ(window.GetTool(), &window.GetRouteTool());
 
-  // On the street of row 3 between two of its shape points, and on the
-  // street of column 6 between two of its shape points.
-  const geo::Position_t from = arttest::StreetGrid(3, 2.5), to = arttest::StreetGrid(5.5, 6);
+  // On the street of the map's row 3 between two of its shape points, and
+  // on the street of column 6 between two of its shape points.
+  const geo::Position_t from = arttest::StreetGrid(kRows + 3, 2.5), to = arttest::StreetGrid(kRows + 5.5, 6);
   wxUIActionSimulator input;
   vdapptest::ClickOnScreen(input, window, window.GetProjector().MapToScreen(from));
   vdapptest::ClickOnScreen(input, window, window.GetProjector().MapToScreen(to));
@@ -126,6 +131,18 @@ TEST_F(RouteLegTimes, TwoClicksWithTheRouteToolGiveARouteFromClickToClickWhoseTi
     if (legTime.empty() || legLength.find_first_of(L"123456789") == std::wstring::npos) continue;
     EXPECT_NE(legTime.find_first_of(L"123456789"), std::wstring::npos) << row.point << ": " << legTime;
   }
+  // Its profile, opened by hand, is as long as the route: the last sample
+  // lies at the route's end (at most a step of 1/399 of it short).
+  const vdb::RouteId_t key = Db().GetRoutes().begin()->first;
+  const double length = route.GetLength();
+  EXPECT_TRUE(vdapptest::ShowProfileByHand(key, [&](vd::VerticalProfileDialog_t& profile) {
+    EXPECT_DOUBLE_EQ(profile.GetLength(), length);
+    const auto& distances = profile.GetXSeries();
+    ASSERT_EQ(distances.Size(), 400u);
+    const double last = distances.FromDisplay(distances.At(distances.Size() - 1).GetValue());
+    EXPECT_LE(last, length * 1.0001);
+    EXPECT_GE(last, length * (1 - 1.0 / 399));
+  }));
   vdapptest::LeaveTheFrame(frame, input);
   Stop();
 }
