@@ -101,6 +101,9 @@ TEST(MapIndex, AFileThatIsNoIndexIsABadInstallation) {
 
 TEST_F(FamilyIndex, TheProcessWideIndexFollowsTheFamilyAskedFor) {
   InstallFamilies();
+  // The index is the process's: an earlier test may have left family 7's
+  // there, read before this test's file was written. Family 0 empties it.
+  ASSERT_FALSE(mpl::GetMapIndex(0)->HasMaps());
   WriteIndex(7, {1, 12, std::nullopt, {{10, 0x00070001, 1}}});
   const std::shared_ptr<const mpl::MapIndex_t> first = mpl::GetMapIndex(7);
   EXPECT_EQ(first->GetFamilyId(), 7);
