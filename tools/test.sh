@@ -136,10 +136,14 @@ run_entries() {
   while [ "$1" != ctest ]; do wrap+=("$1"); shift; done
   "${wrap[@]}" "$@" && return 0
   [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ] || return 1
-  local failed
-  failed=$(cut -d: -f2 "$dir/Testing/Temporary/LastTestsFailed.log" | paste -sd' ')
+  local failed names
+  failed=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log" | paste -sd' ')
+  # By name: ctest's numbers of the first run (with its soak and label
+  # selection) are not those of a run without it, so --rerun-failed ran
+  # another entry (mpl.1 for a failed mpl.4, and called it flaky).
+  names=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log" | sed 's/[][\.*^$+?(){}|]/\&/g' | paste -sd'|')
   echo "== running the failed entries once more: $failed"
-  "${wrap[@]}" ctest --test-dir "$dir" --rerun-failed -j "$JOBS" --output-on-failure --output-junit ctest-junit-again.xml || return 1
+  "${wrap[@]}" ctest --test-dir "$dir" -R "^(${names})\$" -j "$JOBS" --output-on-failure --output-junit ctest-junit-again.xml || return 1
   echo "$dir: $failed" >>"$FLAKY_LOG"
   echo "== flaky (failed, then passed): $failed"
 }

@@ -98,9 +98,10 @@ TEST(LineBounds, TheBoxGeoGivesTheLine) {
                        double wiggle) {
     geo::Polyline_t l;
     for (int i = 0; i <= steps; ++i)
-      l.Append(geo::Position_t(lat + i * dlat + static_cast<std::int32_t>(wiggle * std::sin(i)),
+      l.Append(geo::Position_t(static_cast<std::int32_t>(lat + std::int64_t{i} * dlat) +
+                                   static_cast<std::int32_t>(wiggle * std::sin(i)),
                                static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) +
-                                                         static_cast<std::uint32_t>(i * dlon) +
+                                                         static_cast<std::uint32_t>(std::int64_t{i} * dlon) +
                                                          static_cast<std::uint32_t>(wiggle * std::cos(i / 3.0)))));
     return l;
   };
