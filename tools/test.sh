@@ -146,9 +146,9 @@ run_entries() {
   # By name: ctest's numbers of the first run (with its soak and label
   # selection) are not those of a run without it, so --rerun-failed ran
   # another entry (mpl.1 for a failed mpl.4, and called it flaky).
-  names=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log" | sed 's/[][\.*^$+?(){}|]/\&/g' | paste -sd'|')
+  names=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log" | sed 's/[][\\.*^$+?(){}|]/\\&/g' | paste -sd'|')
   echo "== running the failed entries once more: $failed"
-  "${wrap[@]}" ctest --test-dir "$dir" -R "^(${names})\$" -j "$JOBS" --output-on-failure --output-junit ctest-junit-again.xml || return 1
+  "${wrap[@]}" ctest --test-dir "$dir" -R "^(${names})\$" --no-tests=error -j "$JOBS" --output-on-failure --output-junit ctest-junit-again.xml || return 1
   echo "$dir: $failed" >>"$FLAKY_LOG"
   echo "== flaky (failed, then passed): $failed"
 }
