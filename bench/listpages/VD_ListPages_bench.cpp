@@ -6,7 +6,6 @@
 // and 1,000 tracks of 1,000 points: each page's rebuild and a sort by
 // Length, each under 0.3 s.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -26,6 +25,7 @@
 #include "pages/VD_TracksPage.h"
 #include "VD_WaypointRows.h"
 #include "pages/VD_WaypointsListCtrl.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace {
@@ -161,9 +161,9 @@ void ScrollRowToTop(wxDataViewCtrl& list, int row) {
   using NewPath_t = void* (*)(int, ...);
   using Scroll_t = void (*)(void*, void*, void*, int, float, float);
   using FreePath_t = void (*)(void*);
-  static auto newPath = reinterpret_cast<NewPath_t>(dlsym(RTLD_DEFAULT, "gtk_tree_path_new_from_indices"));
-  static auto scroll = reinterpret_cast<Scroll_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_scroll_to_cell"));
-  static auto freePath = reinterpret_cast<FreePath_t>(dlsym(RTLD_DEFAULT, "gtk_tree_path_free"));
+  static auto newPath = win::FindLoadedFunction<NewPath_t>("gtk_tree_path_new_from_indices");
+  static auto scroll = win::FindLoadedFunction<Scroll_t>("gtk_tree_view_scroll_to_cell");
+  static auto freePath = win::FindLoadedFunction<FreePath_t>("gtk_tree_path_free");
   if (newPath == nullptr || scroll == nullptr || freePath == nullptr) return;
   void* path = newPath(row, -1);
   scroll(list.GtkGetTreeView(), path, nullptr, 1, 0.0f, 0.0f);

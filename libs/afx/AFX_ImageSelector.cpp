@@ -1,6 +1,5 @@
 #include "afx/AFX_ImageSelector.h"
 
-#include <dlfcn.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -18,6 +17,7 @@
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_ImageList.h"
 #include "win/WIN_Error.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_ResourceString.h"
 
 namespace afx {
@@ -71,10 +71,10 @@ wxRect PlaceDropDown(const wxRect& owner, const wxSize& size, const wxRect& scre
 struct Gtk_t {
   using GetWindow_t = void* (*)(void*);
   using Object_t = void (*)(void*);
-  GetWindow_t getWindow = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  Object_t raise = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gdk_window_raise"));
-  Object_t grabAdd = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gtk_grab_add"));
-  Object_t grabRemove = reinterpret_cast<Object_t>(dlsym(RTLD_DEFAULT, "gtk_grab_remove"));
+  GetWindow_t getWindow = win::FindLoadedFunction<GetWindow_t>("gtk_widget_get_window");
+  Object_t raise = win::FindLoadedFunction<Object_t>("gdk_window_raise");
+  Object_t grabAdd = win::FindLoadedFunction<Object_t>("gtk_grab_add");
+  Object_t grabRemove = win::FindLoadedFunction<Object_t>("gtk_grab_remove");
 };
 
 const Gtk_t& Gtk() {

@@ -1,6 +1,5 @@
 #include "afx/AFX_ListCtrl.h"
 
-#include <dlfcn.h>
 #include <wx/dcclient.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
@@ -9,6 +8,7 @@
 
 #include "afx/AFX_Header.h"
 #include "win/WIN_Error.h"
+#include "win/WIN_Library.h"
 
 namespace afx {
 
@@ -61,8 +61,7 @@ std::vector<int> GetDataViewColumnOrder(const wxDataViewCtrl& list) {
 int GetDataViewColumnAskedWidth(const wxDataViewColumn& column) {
   // Reached like the heading calls below, through the symbols wx brought in.
   using FixedWidth_t = int (*)(void* column);
-  static const auto fixedWidth =
-      reinterpret_cast<FixedWidth_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_fixed_width"));
+  static const auto fixedWidth = win::FindLoadedFunction<FixedWidth_t>("gtk_tree_view_column_get_fixed_width");
   const int asked = fixedWidth != nullptr ? fixedWidth(column.GetGtkHandle()) : 0;
   return asked > 0 ? asked : column.GetWidth();
 }
@@ -152,9 +151,9 @@ struct GtkHeadingCalls_t {
 const GtkHeadingCalls_t& GtkHeadingCalls() {
   static const GtkHeadingCalls_t calls = [] {
     GtkHeadingCalls_t c;
-    c.setClickable = reinterpret_cast<decltype(c.setClickable)>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_set_clickable"));
-    c.connect = reinterpret_cast<decltype(c.connect)>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
-    c.disconnect = reinterpret_cast<decltype(c.disconnect)>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+    c.setClickable = win::FindLoadedFunction<decltype(c.setClickable)>("gtk_tree_view_column_set_clickable");
+    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
+    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
     return c;
   }();
   return calls;
@@ -395,7 +394,7 @@ void ListCtrlBase_t::SetRedraw(bool on) {
 void ListCtrlBase_t::Refresh(bool eraseBackground, const wxRect* rect) {
   wxDataViewCtrl::Refresh(eraseBackground, rect);
   using QueueDraw_t = void (*)(void* widget);
-  static const auto queueDraw = reinterpret_cast<QueueDraw_t>(dlsym(RTLD_DEFAULT, "gtk_widget_queue_draw"));
+  static const auto queueDraw = win::FindLoadedFunction<QueueDraw_t>("gtk_widget_queue_draw");
   if (queueDraw != nullptr && GtkGetTreeView() != nullptr) queueDraw(GtkGetTreeView());
 }
 

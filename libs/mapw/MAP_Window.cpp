@@ -6,7 +6,6 @@
 #include <wx/utils.h>
 
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,7 @@
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "tdb/TDB_Registry.h"
+#include "win/WIN_Library.h"
 
 namespace map {
 
@@ -42,10 +42,9 @@ void UseStillScrollBars(wxWindow& window) {
   using GetType_t = unsigned long (*)();
   using IsA_t = int (*)(void*, unsigned long);
   using SetOverlay_t = void (*)(void*, int);
-  static const auto getType = reinterpret_cast<GetType_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
-  static const auto isA = reinterpret_cast<IsA_t>(dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
-  static const auto setOverlay =
-      reinterpret_cast<SetOverlay_t>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+  static const auto getType = win::FindLoadedFunction<GetType_t>("gtk_scrolled_window_get_type");
+  static const auto isA = win::FindLoadedFunction<IsA_t>("g_type_check_instance_is_a");
+  static const auto setOverlay = win::FindLoadedFunction<SetOverlay_t>("gtk_scrolled_window_set_overlay_scrolling");
   void* widget = window.GetHandle();
   if (getType == nullptr || isA == nullptr || setOverlay == nullptr || widget == nullptr) return;
   if (isA(widget, getType()) == 0) return;

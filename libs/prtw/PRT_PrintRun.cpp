@@ -1,6 +1,5 @@
 #include "prtw/PRT_PrintRun.h"
 
-#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/filename.h>
@@ -16,6 +15,7 @@
 #include "prt/PRT_PrintDc.h"
 #include "prt/PRT_PrintUnit.h"
 #include "prtw/PRT_PrintingDialog.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
@@ -114,11 +114,11 @@ struct GtkPrintCalls_t {
 const GtkPrintCalls_t& GtkPrintCalls() {
   static const GtkPrintCalls_t calls = [] {
     GtkPrintCalls_t c;
-    c.settings = reinterpret_cast<GtkPrintCalls_t::Settings_t>(dlsym(RTLD_DEFAULT, "gtk_print_operation_get_print_settings"));
-    c.get = reinterpret_cast<GtkPrintCalls_t::Get_t>(dlsym(RTLD_DEFAULT, "gtk_print_settings_get"));
-    c.cancel = reinterpret_cast<GtkPrintCalls_t::Cancel_t>(dlsym(RTLD_DEFAULT, "gtk_print_operation_cancel"));
-    c.setPages = reinterpret_cast<GtkPrintCalls_t::SetPages_t>(dlsym(RTLD_DEFAULT, "gtk_print_operation_set_n_pages"));
-    c.connect = reinterpret_cast<GtkPrintCalls_t::Connect_t>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+    c.settings = win::FindLoadedFunction<GtkPrintCalls_t::Settings_t>("gtk_print_operation_get_print_settings");
+    c.get = win::FindLoadedFunction<GtkPrintCalls_t::Get_t>("gtk_print_settings_get");
+    c.cancel = win::FindLoadedFunction<GtkPrintCalls_t::Cancel_t>("gtk_print_operation_cancel");
+    c.setPages = win::FindLoadedFunction<GtkPrintCalls_t::SetPages_t>("gtk_print_operation_set_n_pages");
+    c.connect = win::FindLoadedFunction<GtkPrintCalls_t::Connect_t>("g_signal_connect_data");
     return c;
   }();
   return calls;

@@ -54,4 +54,6 @@ bool IsLibraryLoadable(const std::wstring& name) {
   return true;
 }
 
+void* FindLoadedSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
+
 }  // namespace win

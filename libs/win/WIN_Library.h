@@ -27,4 +27,16 @@ class Library_t {
 // True when the library can be loaded; never throws.
 bool IsLibraryLoadable(const std::wstring& name);
 
+// The address of a symbol of the libraries the process has loaded already,
+// such as the window toolkit's, which come in with wxWidgets while the build
+// has no headers of them; null when none of them has it. Loads nothing and
+// never throws.
+void* FindLoadedSymbol(const char* name);
+
+// The same as the function type the caller declares for it.
+template <class Function>
+Function FindLoadedFunction(const char* name) {
+  return reinterpret_cast<Function>(FindLoadedSymbol(name));
+}
+
 }  // namespace win

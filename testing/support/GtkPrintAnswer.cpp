@@ -1,10 +1,11 @@
 #include "support/GtkPrintAnswer.h"
 
-#include <dlfcn.h>
 #include <wx/gdicmn.h>
 
 #include <functional>
 #include <utility>
+
+#include "win/WIN_Library.h"
 
 namespace vdtest {
 
@@ -16,28 +17,25 @@ struct GtkList_t {
   GtkList_t* prev;
 };
 
-template <class F>
-F GtkSymbol(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
+using win::FindLoadedFunction;
 
 struct GtkDialogs_t {
   struct Allocation_t {
     int x, y, width, height;
   };
-  const char* (*typeName)(unsigned long) = GtkSymbol<const char* (*)(unsigned long)>("g_type_name");
-  int (*isA)(void*, unsigned long) = GtkSymbol<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
-  unsigned long (*containerType)() = GtkSymbol<unsigned long (*)()>("gtk_container_get_type");
-  unsigned long (*labelType)() = GtkSymbol<unsigned long (*)()>("gtk_label_get_type");
-  GtkList_t* (*children)(void*) = GtkSymbol<GtkList_t* (*)(void*)>("gtk_container_get_children");
-  GtkList_t* (*toplevels)() = GtkSymbol<GtkList_t* (*)()>("gtk_window_list_toplevels");
-  void (*freeList)(GtkList_t*) = GtkSymbol<void (*)(GtkList_t*)>("g_list_free");
-  const char* (*labelText)(void*) = GtkSymbol<const char* (*)(void*)>("gtk_label_get_text");
-  int (*isVisible)(void*) = GtkSymbol<int (*)(void*)>("gtk_widget_is_visible");
-  int (*isSensitive)(void*) = GtkSymbol<int (*)(void*)>("gtk_widget_is_sensitive");
-  void* (*window)(void*) = GtkSymbol<void* (*)(void*)>("gtk_widget_get_window");
-  int (*origin)(void*, int*, int*) = GtkSymbol<int (*)(void*, int*, int*)>("gdk_window_get_origin");
-  void (*allocation)(void*, Allocation_t*) = GtkSymbol<void (*)(void*, Allocation_t*)>("gtk_widget_get_allocation");
+  const char* (*typeName)(unsigned long) = FindLoadedFunction<const char* (*)(unsigned long)>("g_type_name");
+  int (*isA)(void*, unsigned long) = FindLoadedFunction<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+  unsigned long (*containerType)() = FindLoadedFunction<unsigned long (*)()>("gtk_container_get_type");
+  unsigned long (*labelType)() = FindLoadedFunction<unsigned long (*)()>("gtk_label_get_type");
+  GtkList_t* (*children)(void*) = FindLoadedFunction<GtkList_t* (*)(void*)>("gtk_container_get_children");
+  GtkList_t* (*toplevels)() = FindLoadedFunction<GtkList_t* (*)()>("gtk_window_list_toplevels");
+  void (*freeList)(GtkList_t*) = FindLoadedFunction<void (*)(GtkList_t*)>("g_list_free");
+  const char* (*labelText)(void*) = FindLoadedFunction<const char* (*)(void*)>("gtk_label_get_text");
+  int (*isVisible)(void*) = FindLoadedFunction<int (*)(void*)>("gtk_widget_is_visible");
+  int (*isSensitive)(void*) = FindLoadedFunction<int (*)(void*)>("gtk_widget_is_sensitive");
+  void* (*window)(void*) = FindLoadedFunction<void* (*)(void*)>("gtk_widget_get_window");
+  int (*origin)(void*, int*, int*) = FindLoadedFunction<int (*)(void*, int*, int*)>("gdk_window_get_origin");
+  void (*allocation)(void*, Allocation_t*) = FindLoadedFunction<void (*)(void*, Allocation_t*)>("gtk_widget_get_allocation");
 
   bool IsReady() const {
     return typeName && isA && containerType && labelType && children && toplevels && freeList && labelText &&

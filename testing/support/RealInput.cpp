@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "win/WIN_Library.h"
+
 namespace vdtest {
 
 namespace {
@@ -32,12 +34,11 @@ struct Gtk_t {
   using GetOrigin_t = int (*)(void*, int*, int*);
   using GetAllocation_t = void (*)(void*, Allocation_t*);
   using IsMapped_t = int (*)(void*);
-  GetWindow_t getWindow = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  GetOrigin_t getOrigin = reinterpret_cast<GetOrigin_t>(dlsym(RTLD_DEFAULT, "gdk_window_get_origin"));
-  GetAllocation_t getAllocation =
-      reinterpret_cast<GetAllocation_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-  IsMapped_t isMapped = reinterpret_cast<IsMapped_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
-  GetWindow_t getColumnButton = reinterpret_cast<GetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_button"));
+  GetWindow_t getWindow = win::FindLoadedFunction<GetWindow_t>("gtk_widget_get_window");
+  GetOrigin_t getOrigin = win::FindLoadedFunction<GetOrigin_t>("gdk_window_get_origin");
+  GetAllocation_t getAllocation = win::FindLoadedFunction<GetAllocation_t>("gtk_widget_get_allocation");
+  IsMapped_t isMapped = win::FindLoadedFunction<IsMapped_t>("gtk_widget_get_mapped");
+  GetWindow_t getColumnButton = win::FindLoadedFunction<GetWindow_t>("gtk_tree_view_column_get_button");
   bool IsReady() const {
     return getWindow != nullptr && getOrigin != nullptr && getAllocation != nullptr && isMapped != nullptr;
   }
@@ -336,10 +337,10 @@ wxRect ShownToolRect(wxToolBar& bar, int id) {
   using Visible_t = int (*)(void*);
   using Allocate_t = void (*)(void*, Allocation_t*);
   using Child_t = void* (*)(void*);
-  auto nth = reinterpret_cast<NthItem_t>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
-  auto visible = reinterpret_cast<Visible_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_child_visible"));
-  auto allocation = reinterpret_cast<Allocate_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocation"));
-  auto child = reinterpret_cast<Child_t>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+  auto nth = win::FindLoadedFunction<NthItem_t>("gtk_toolbar_get_nth_item");
+  auto visible = win::FindLoadedFunction<Visible_t>("gtk_widget_get_child_visible");
+  auto allocation = win::FindLoadedFunction<Allocate_t>("gtk_widget_get_allocation");
+  auto child = win::FindLoadedFunction<Child_t>("gtk_bin_get_child");
   if (nth == nullptr || visible == nullptr || allocation == nullptr || child == nullptr) return wxRect();
   // The bar's window is a box holding the toolkit's bar.
   void* item = nth(child(bar.GetHandle()), bar.GetToolPos(id));

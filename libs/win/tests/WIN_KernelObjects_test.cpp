@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstddef>
 #include <thread>
 
 #include "win/WIN_CriticalSection.h"
@@ -169,6 +170,13 @@ TEST(Library, LoadsBySonameAndFindsSymbols) {
   } catch (const win::Error_t& e) {
     EXPECT_EQ(e.GetErrorCode(), win::kErrorProcNotFound);
   }
+}
+
+TEST(Library, FindsFunctionsOfTheLoadedLibraries) {
+  const auto length = win::FindLoadedFunction<std::size_t (*)(const char*)>("strlen");
+  ASSERT_NE(length, nullptr);
+  EXPECT_EQ(length("four"), 4u);
+  EXPECT_EQ(win::FindLoadedFunction<void (*)()>("NoSuchFunction"), nullptr);
 }
 
 TEST(Library, NamesThatDoNotLoad) {

@@ -1,6 +1,5 @@
 #include "pages/VD_TrackPointsListCtrl.h"
 
-#include <dlfcn.h>
 #include <wx/menu.h>
 #include <wx/app.h>
 #include <wx/utils.h>
@@ -18,6 +17,7 @@
 #include "glo/GLO_Exception.h"
 #include "vdb/doc/VDB_Clipboard.h"
 #include "win/WIN_ClipData.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
@@ -85,26 +85,21 @@ struct GtkInputCalls_t {
   }
 };
 
-template <class F>
-void LoadGtk(F& function, const char* name) {
-  function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-}
-
 const GtkInputCalls_t& GtkInputCalls() {
   static const GtkInputCalls_t calls = [] {
     GtkInputCalls_t c;
-    LoadGtk(c.connect, "g_signal_connect_data");
-    LoadGtk(c.disconnect, "g_signal_handler_disconnect");
-    LoadGtk(c.getCoords, "gdk_event_get_coords");
-    LoadGtk(c.getState, "gdk_event_get_state");
-    LoadGtk(c.getButton, "gdk_event_get_button");
-    LoadGtk(c.getKeyval, "gdk_event_get_keyval");
-    LoadGtk(c.getEventType, "gdk_event_get_event_type");
-    LoadGtk(c.getEventWindow, "gdk_event_get_window");
-    LoadGtk(c.getBinWindow, "gtk_tree_view_get_bin_window");
-    LoadGtk(c.pathAtPos, "gtk_tree_view_get_path_at_pos");
-    LoadGtk(c.pathIndices, "gtk_tree_path_get_indices");
-    LoadGtk(c.freePath, "gtk_tree_path_free");
+    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
+    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
+    c.getCoords = win::FindLoadedFunction<decltype(c.getCoords)>("gdk_event_get_coords");
+    c.getState = win::FindLoadedFunction<decltype(c.getState)>("gdk_event_get_state");
+    c.getButton = win::FindLoadedFunction<decltype(c.getButton)>("gdk_event_get_button");
+    c.getKeyval = win::FindLoadedFunction<decltype(c.getKeyval)>("gdk_event_get_keyval");
+    c.getEventType = win::FindLoadedFunction<decltype(c.getEventType)>("gdk_event_get_event_type");
+    c.getEventWindow = win::FindLoadedFunction<decltype(c.getEventWindow)>("gdk_event_get_window");
+    c.getBinWindow = win::FindLoadedFunction<decltype(c.getBinWindow)>("gtk_tree_view_get_bin_window");
+    c.pathAtPos = win::FindLoadedFunction<decltype(c.pathAtPos)>("gtk_tree_view_get_path_at_pos");
+    c.pathIndices = win::FindLoadedFunction<decltype(c.pathIndices)>("gtk_tree_path_get_indices");
+    c.freePath = win::FindLoadedFunction<decltype(c.freePath)>("gtk_tree_path_free");
     return c;
   }();
   return calls;

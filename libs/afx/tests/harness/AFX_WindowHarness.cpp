@@ -1,6 +1,5 @@
 #include "AFX_WindowHarness.h"
 
-#include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "afx/AFX_WindowSystem.h"
+#include "win/WIN_Library.h"
 // Test programs start children of their own; benchmarks do not.
 #if __has_include("support/TestChild.h")
 #include "support/TestChild.h"
@@ -80,9 +80,9 @@ void CatchUpWithServerTime(wxWindow& window) {
   using WidgetWindow_t = void* (*)(void*);
   using ServerTime_t = std::uint32_t (*)(void*);
   using SetUserTime_t = void (*)(void*, std::uint32_t);
-  static const auto widgetWindow = reinterpret_cast<WidgetWindow_t>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  static const auto serverTime = reinterpret_cast<ServerTime_t>(dlsym(RTLD_DEFAULT, "gdk_x11_get_server_time"));
-  static const auto setUserTime = reinterpret_cast<SetUserTime_t>(dlsym(RTLD_DEFAULT, "gdk_x11_window_set_user_time"));
+  static const auto widgetWindow = win::FindLoadedFunction<WidgetWindow_t>("gtk_widget_get_window");
+  static const auto serverTime = win::FindLoadedFunction<ServerTime_t>("gdk_x11_get_server_time");
+  static const auto setUserTime = win::FindLoadedFunction<SetUserTime_t>("gdk_x11_window_set_user_time");
   if (widgetWindow == nullptr || serverTime == nullptr || setUserTime == nullptr) return;
   void* shown = window.GetHandle() != nullptr ? widgetWindow(window.GetHandle()) : nullptr;
   if (shown != nullptr) setUserTime(shown, serverTime(shown));

@@ -12,6 +12,7 @@
 #include "afx/AFX_Header.h"
 #include "afx/AFX_ListCtrl.h"
 #include "win/WIN_Error.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
@@ -290,8 +291,8 @@ TEST(ListCtrl, AClickedHeadingSortsByItsColumnTheSameOneTogglingAndDescendingSwa
   // clickable headings.
   using Clickable_t = int (*)(void*);
   using Clicked_t = void (*)(void*);
-  auto clickable = reinterpret_cast<Clickable_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_get_clickable"));
-  auto clicked = reinterpret_cast<Clicked_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_clicked"));
+  auto clickable = win::FindLoadedFunction<Clickable_t>("gtk_tree_view_column_get_clickable");
+  auto clicked = win::FindLoadedFunction<Clicked_t>("gtk_tree_view_column_clicked");
   ASSERT_TRUE(clickable != nullptr && clicked != nullptr);
   for (unsigned i = 0; i < f.list.GetColumnCount(); ++i) {
     EXPECT_TRUE(clickable(f.list.GetColumn(i)->GetGtkHandle())) << i;

@@ -3,11 +3,11 @@
 // reached through its symbols in the process, as the toolkit reaches them.
 // The real input itself is the support layer's (support/RealInput.h).
 
-#include <dlfcn.h>
 #include <wx/gdicmn.h>
 
 #include "afx/AFX_ListCtrl.h"
 #include "support/RealInput.h"
+#include "win/WIN_Library.h"
 
 namespace vdapptest {
 
@@ -18,10 +18,10 @@ inline bool GetRowScreenPoint(afx::ListCtrlBase_t& list, int row, wxPoint& point
   using ToWidget_t = void (*)(void*, int, int, int*, int*);
   using NewPath_t = void* (*)(int, ...);
   using FreePath_t = void (*)(void*);
-  auto cellArea = reinterpret_cast<CellArea_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_get_cell_area"));
-  auto toWidget = reinterpret_cast<ToWidget_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_convert_bin_window_to_widget_coords"));
-  auto newPath = reinterpret_cast<NewPath_t>(dlsym(RTLD_DEFAULT, "gtk_tree_path_new_from_indices"));
-  auto freePath = reinterpret_cast<FreePath_t>(dlsym(RTLD_DEFAULT, "gtk_tree_path_free"));
+  auto cellArea = win::FindLoadedFunction<CellArea_t>("gtk_tree_view_get_cell_area");
+  auto toWidget = win::FindLoadedFunction<ToWidget_t>("gtk_tree_view_convert_bin_window_to_widget_coords");
+  auto newPath = win::FindLoadedFunction<NewPath_t>("gtk_tree_path_new_from_indices");
+  auto freePath = win::FindLoadedFunction<FreePath_t>("gtk_tree_path_free");
   if (cellArea == nullptr || toWidget == nullptr || newPath == nullptr || freePath == nullptr) return false;
   void* view = list.GtkGetTreeView();
   void* path = newPath(row, -1);

@@ -9,8 +9,6 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -27,6 +25,7 @@
 #include "map/geometry/MAP_DetailLevelNames.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mpl/MPL_Exception.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_RegKey.h"
 
 namespace {
@@ -306,11 +305,11 @@ struct DropDownHeights_t {
 };
 DropDownHeights_t DropDownHeights(wxComboBox& box) {
   using Object_t = void*;
-  auto* accessible = reinterpret_cast<Object_t (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_combo_box_get_popup_accessible"));
-  auto* widgetOf = reinterpret_cast<Object_t (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_accessible_get_widget"));
-  auto* toplevel = reinterpret_cast<Object_t (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
-  auto* allocated = reinterpret_cast<int (*)(Object_t)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
-  auto* preferred = reinterpret_cast<void (*)(Object_t, int*, int*)>(dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_height"));
+  auto* accessible = win::FindLoadedFunction<Object_t (*)(Object_t)>("gtk_combo_box_get_popup_accessible");
+  auto* widgetOf = win::FindLoadedFunction<Object_t (*)(Object_t)>("gtk_accessible_get_widget");
+  auto* toplevel = win::FindLoadedFunction<Object_t (*)(Object_t)>("gtk_widget_get_toplevel");
+  auto* allocated = win::FindLoadedFunction<int (*)(Object_t)>("gtk_widget_get_allocated_height");
+  auto* preferred = win::FindLoadedFunction<void (*)(Object_t, int*, int*)>("gtk_widget_get_preferred_height");
   DropDownHeights_t heights;
   if (accessible == nullptr || widgetOf == nullptr || toplevel == nullptr || allocated == nullptr || preferred == nullptr)
     return heights;

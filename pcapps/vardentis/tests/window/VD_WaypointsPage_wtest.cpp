@@ -3,7 +3,6 @@
 // both ways, opening items through the dialog seam, type-ahead, the context
 // menu, the waypoint select dialog, and the program started on a GPX file.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
@@ -37,6 +36,7 @@
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_WaypointCategoryNames.h"
 #include "WIN_TestSupport.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -192,7 +192,7 @@ TEST_F(WaypointsPageTest, NameSortsAscendingAtStartAndAClickOnItsHeadingTogglesW
     }
     ASSERT_NE(heading, nullptr);
     using Clicked_t = void (*)(void*);
-    auto clicked = reinterpret_cast<Clicked_t>(dlsym(RTLD_DEFAULT, "gtk_tree_view_column_clicked"));
+    auto clicked = win::FindLoadedFunction<Clicked_t>("gtk_tree_view_column_clicked");
     ASSERT_NE(clicked, nullptr);
     clicked(heading->GetGtkHandle());
   };
