@@ -17,6 +17,7 @@
 #include "mpl/MPL_MapReference.h"
 #include "mpl/MPL_MapRoadData.h"
 #include "mpl/MPL_RouteMapSet.h"
+#include "support/RouteMapItems.h"
 
 namespace vdtest {
 
@@ -37,7 +38,7 @@ class ReadyRouteMaps_t : public mpl::RouteMapSet_t {
     item.bounds = map.GetMapInfo().bounds;
     item.family = static_cast<std::uint16_t>(map.GetProductKey() >> 16);
     item.product_code = static_cast<std::uint16_t>(map.GetProductKey() & 0xFFFF);
-    m_items.push_back(item);
+    m_offered.items.push_back(item);
     m_entries[map.GetMapId()] = std::move(entry);
   }
   Iterator_t Find(std::uint32_t mapId) const override {
@@ -50,11 +51,7 @@ class ReadyRouteMaps_t : public mpl::RouteMapSet_t {
   // The enumeration callback; its context is the set.
   static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
                   MDB_route_params*) {
-    auto* self = static_cast<ReadyRouteMaps_t*>(ctx);
-    if (first) self->m_next = 0;
-    if (self->m_next >= self->m_items.size()) return 1;
-    *item = self->m_items[self->m_next++];
-    return 0;
+    return static_cast<ReadyRouteMaps_t*>(ctx)->m_offered.Hand(first, item);
   }
 
   // The maps-at-position callback: a descriptor of each detailed map of the
@@ -65,7 +62,7 @@ class ReadyRouteMaps_t : public mpl::RouteMapSet_t {
                                   void* ctx) {
     const auto* self = static_cast<const ReadyRouteMaps_t*>(ctx);
     std::uint32_t filled = 0;
-    for (const MDB_route_map_item& item : self->m_items) {
+    for (const MDB_route_map_item& item : self->m_offered.items) {
       if (filled >= capacity) break;
       const MDB_rect_type& b = item.bounds;
       if (item.basemap != 0 || item.product_code != productCode || position->lat > b.north ||
@@ -93,8 +90,7 @@ class ReadyRouteMaps_t : public mpl::RouteMapSet_t {
     Element_t element;
   };
   std::map<std::uint32_t, std::unique_ptr<Entry_t>> m_entries;
-  std::vector<MDB_route_map_item> m_items;
-  std::size_t m_next = 0;
+  vdtest::RouteMapItems_t m_offered;
 };
 
 }  // namespace vdtest

@@ -23,6 +23,7 @@
 #include "mpl/MPL_MemoryFiles.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RouteFixture.h"
+#include "support/RouteMapItems.h"
 
 namespace mpltest::dense {
 
@@ -30,9 +31,8 @@ namespace mpltest::dense {
 struct DenseWorld {
   mapkit::DenseProduct product;
   mpl::MemoryFiles_t files{4096};
-  std::vector<MDB_route_map_item> items;
+  vdtest::RouteMapItems_t offered;
   std::vector<const mapkit::DenseMap*> maps;  // by item
-  std::size_t next = 0;
 
   explicit DenseWorld(const mapkit::DenseOptions& o) : product(mapkit::GenerateDense(o)) {
     Add(product.basemap, 1, product.box);
@@ -49,16 +49,8 @@ struct DenseWorld {
     item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
     item.family = 81;
     item.product_code = 1;
-    items.push_back(item);
+    offered.items.push_back(item);
     maps.push_back(&d);
-  }
-  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* w = static_cast<DenseWorld*>(ctx);
-    if (first) w->next = 0;
-    if (w->next >= w->items.size()) return 1;
-    *item = w->items[w->next++];
-    return 0;
   }
   // The host's map lookup at a boundary: the detail maps not yet in the
   // table whose box holds the place, their files opened for the search.
@@ -66,7 +58,7 @@ struct DenseWorld {
                               std::uint32_t n, std::uint16_t, void* ctx) {
     auto* w = static_cast<DenseWorld*>(ctx);
     std::uint32_t given = 0;
-    for (const MDB_route_map_item& item : w->items) {
+    for (const MDB_route_map_item& item : w->offered.items) {
       if (given >= n) break;
       if (item.basemap || MDB_route_find_map_slot(table, item.map_id) != 0xFFFF) continue;
       const MDB_rect_type& b = item.bounds;
@@ -103,8 +95,8 @@ inline MDB_route_request DenseRequest(DenseWorld& w, std::vector<std::uint8_t>& 
   r.params = p;
   r.work_memory = memory.data();
   r.work_size = static_cast<std::uint32_t>(memory.size());
-  r.enum_maps = DenseWorld::Enum;
-  r.enum_ctx = &w;
+  r.enum_maps = vdtest::RouteMapItems_t::Enum;
+  r.enum_ctx = &w.offered;
   r.adapt_speed = 1;
   return r;
 }

@@ -17,6 +17,7 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "support/RouteMapItems.h"
 
 namespace {
 
@@ -108,12 +109,12 @@ struct ChainLine {
 struct ChainMap {
   mapkit::DenseProduct product;
   mpl::MemoryFiles_t files{4096};
-  MDB_route_map_item item{};
-  bool offered = false;
+  vdtest::RouteMapItems_t offered;
 
   explicit ChainMap(ChainLine& line) : product(Generate(line)) {
     const mapkit::DenseMap& d = product.details.at(0);
     for (auto& [file, bytes] : mapkit::SeparateFiles(d.map)) files.Put(file, bytes);
+    MDB_route_map_item item{};
     item.data_source = files.GetPlatform();
     std::strncpy(item.name, d.map.name.c_str(), sizeof item.name - 1);
     item.map_id = d.id;
@@ -121,6 +122,7 @@ struct ChainMap {
     item.bounds = MDB_rect_type{d.box.north, d.box.east, d.box.south, d.box.west};
     item.family = 81;
     item.product_code = 1;
+    offered.items.push_back(item);
   }
   static mapkit::DenseProduct Generate(ChainLine& line) {
     mapkit::DenseOptions o;
@@ -130,15 +132,6 @@ struct ChainMap {
     o.density = 0.05;
     o.detailRoads = [&line](const mapkit::DenseBox& box, int, int) { return line.Network(box); };
     return mapkit::GenerateDense(o);
-  }
-  static int Offer(void* ctx, int first, MDB_route_map_item* out, const MDB_rect_type*, const MDB_rect_type*,
-                   MDB_route_params*) {
-    auto* m = static_cast<ChainMap*>(ctx);
-    if (first) m->offered = false;
-    if (m->offered) return 1;
-    *out = m->item;
-    m->offered = true;
-    return 0;
   }
 };
 
@@ -167,8 +160,8 @@ struct ChainRoute {
     request.params = &params;
     request.work_memory = memory.data();
     request.work_size = static_cast<std::uint32_t>(memory.size());
-    request.enum_maps = ChainMap::Offer;
-    request.enum_ctx = &m;
+    request.enum_maps = vdtest::RouteMapItems_t::Enum;
+    request.enum_ctx = &m.offered;
     request.adapt_speed = 1;
     status = MDB_calc_route(&request);
     if (status != 0) return;

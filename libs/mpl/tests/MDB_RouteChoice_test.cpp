@@ -8,6 +8,7 @@
 
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
+#include "support/RouteMapItems.h"
 
 namespace {
 
@@ -75,18 +76,7 @@ TEST(RouteChoiceOrder, RulesInTurn) {
   for (const Row& r : rows) EXPECT_EQ(MDB_route_item_order(&r.a, &r.b), r.order) << r.rule;
 }
 
-struct Maps {
-  std::vector<MDB_route_map_item> list;
-  std::size_t next = 0;
-  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* m = static_cast<Maps*>(ctx);
-    if (first) m->next = 0;
-    if (m->next >= m->list.size()) return 1;
-    *item = m->list[m->next++];
-    return 0;
-  }
-};
+using Maps = vdtest::RouteMapItems_t;
 
 struct Collected {
   MDB_route_params params;
@@ -104,10 +94,10 @@ struct Collected {
 
 TEST(RouteChoiceCollect, RoutableOverlappingMapsOnce) {
   Maps maps;
-  maps.list = {MapItem(1), MapItem(2), MapItem(1), MapItem(3), MapItem(4)};
-  maps.list[1].flags = 0;  // not routable
-  maps.list[3].bounds = {20000, 20000, 10000, 10000};  // touches neither box
-  maps.list[4].bounds = {5000, 5000, 4950, 4950};      // the goal's
+  maps.items = {MapItem(1), MapItem(2), MapItem(1), MapItem(3), MapItem(4)};
+  maps.items[1].flags = 0;  // not routable
+  maps.items[3].bounds = {20000, 20000, 10000, 10000};  // touches neither box
+  maps.items[4].bounds = {5000, 5000, 4950, 4950};      // the goal's
   Collected c(maps, 8);
   ASSERT_EQ(c.status, 0);
   ASSERT_EQ(c.kept, 2u);
@@ -119,8 +109,8 @@ TEST(RouteChoiceCollect, RoutableOverlappingMapsOnce) {
 
 TEST(RouteChoiceCollect, NoRoutableMapKeepsNone) {
   Maps maps;
-  maps.list = {MapItem(1), MapItem(2)};
-  for (MDB_route_map_item& m : maps.list) m.flags = 0x2000;
+  maps.items = {MapItem(1), MapItem(2)};
+  for (MDB_route_map_item& m : maps.items) m.flags = 0x2000;
   Collected c(maps, 4);
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.kept, 0u);
@@ -136,12 +126,12 @@ TEST(RouteChoiceCollect, MixedProductsAmongDetailMaps) {
   const Row rows[] = {{17, 1, 0, 0}, {22, 1, 0, 1}, {17, 2, 0, 1}, {22, 2, 1, 0}};
   for (const Row& r : rows) {
     Maps maps;
-    maps.list = {MapItem(1), MapItem(2)};
-    maps.list[0].family = 17;
-    maps.list[0].product_code = 1;
-    maps.list[1].family = r.family_b;
-    maps.list[1].product_code = r.product_b;
-    maps.list[1].basemap = r.basemap_b;
+    maps.items = {MapItem(1), MapItem(2)};
+    maps.items[0].family = 17;
+    maps.items[0].product_code = 1;
+    maps.items[1].family = r.family_b;
+    maps.items[1].product_code = r.product_b;
+    maps.items[1].basemap = r.basemap_b;
     Collected c(maps, 4);
     EXPECT_EQ(c.params.mixed_products, r.mixed) << r.family_b << "/" << r.product_b;
   }
@@ -149,7 +139,7 @@ TEST(RouteChoiceCollect, MixedProductsAmongDetailMaps) {
 
 TEST(RouteChoiceCollect, SlotsAndTheMapCap) {
   Maps maps;
-  for (std::uint32_t i = 1; i <= 5; ++i) maps.list.push_back(MapItem(i));
+  for (std::uint32_t i = 1; i <= 5; ++i) maps.items.push_back(MapItem(i));
   EXPECT_EQ(Collected(maps, 5).status, 2);  // the end of the list needs a slot too
   EXPECT_EQ(Collected(maps, 6).status, 0);
   // 30 node bits leave 2 bits for maps: at most 3.

@@ -884,8 +884,8 @@ TEST(RouteDense, ALegOutOfWorkMemoryIsTriedAgainWithTheCallersSettingsWhichStayA
       const MDB_route_params* p = r->params;
       Attempt a{r->work_size, p->avoid_ferries, p->uturns_allowed, p->toll_weight, p->prohibition_value, 0, 0};
       r->work_size /= 16;
-      r->enum_maps = DenseWorld::Enum;
-      r->enum_ctx = self.world;
+      r->enum_maps = vdtest::RouteMapItems_t::Enum;
+      r->enum_ctx = &self.world->offered;
       r->map_lookup_cb = DenseWorld::Lookup;
       r->map_lookup_ctx = self.world;
       a.status = MDB_calc_route(r);

@@ -17,6 +17,7 @@
 #include "mpl/MPL_Utilities.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/tests/RoadsFixture.h"
+#include "support/RouteMapItems.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -72,22 +73,13 @@ class MapWorld {
     item.bounds = bounds;
     item.family = 17;
     item.product_code = 1;
-    items.push_back(item);
-    return items.back();
+    offered.items.push_back(item);
+    return offered.items.back();
   }
-  static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* w = static_cast<MapWorld*>(ctx);
-    if (first) w->m_next = 0;
-    if (w->m_next >= w->items.size()) return 1;
-    *item = w->items[w->m_next++];
-    return 0;
-  }
-  std::vector<MDB_route_map_item> items;
+  vdtest::RouteMapItems_t offered;
 
  private:
   mpl::MemoryFiles_t m_files;
-  std::size_t m_next = 0;
 };
 
 const MDB_rect_type kEverywhere{0x200000, 0x300000, 0, 0x100000};
@@ -115,8 +107,8 @@ struct Choice {
     request.work_memory = memory.data();
     request.work_size = memory_size;
     request.params = &params;
-    request.enum_maps = MapWorld::Enum;
-    request.enum_ctx = &world;
+    request.enum_maps = vdtest::RouteMapItems_t::Enum;
+    request.enum_ctx = &world.offered;
   }
   int Run() {
     status = MDB_route_choose_maps(&request, &bridge_item, &bridge, &bridge_open, &direct, nullptr, nullptr);
@@ -183,7 +175,7 @@ TEST(RouteMapChoice, StatusesOfTheRequestAndItsMemory) {
     c.request.snap_radius = 200;
     c.request.enum_ctx = nullptr;
     EXPECT_EQ(c.Run(), 1);
-    c.request.enum_ctx = &world;
+    c.request.enum_ctx = &world.offered;
     c.request.work_memory = nullptr;
     EXPECT_EQ(c.Run(), 1);
   }
@@ -206,10 +198,10 @@ TEST(RouteMapChoice, StatusesOfTheRequestAndItsMemory) {
     Choice c(world, start, goal);
     c.request.snap_radius = 0x7FFFFFFF;
     EXPECT_EQ(c.Run(), 0);
-    EXPECT_EQ(c.request.start_end.map_id, world.items[0].map_id);
+    EXPECT_EQ(c.request.start_end.map_id, world.offered.items[0].map_id);
   }
   // No routable map: no road for the start.
-  for (MDB_route_map_item& m : world.items) m.flags &= ~MDB_ROUTE_ITEM_ROUTABLE;
+  for (MDB_route_map_item& m : world.offered.items) m.flags &= ~MDB_ROUTE_ITEM_ROUTABLE;
   Choice none(world, start, goal);
   EXPECT_EQ(none.Run(), 5);
   EXPECT_EQ(none.params.max_maps, 0);
@@ -251,7 +243,7 @@ TEST(RouteMapChoice, TwoProductsAndTheBridgeMap) {
     Choice c(world, start, goal);
     ASSERT_EQ(c.Run(), 0);
     EXPECT_EQ(c.request.start_desc.map_id, ia.map_id);
-    EXPECT_EQ(c.request.goal_desc.map_id, world.items[1].map_id);
+    EXPECT_EQ(c.request.goal_desc.map_id, world.offered.items[1].map_id);
     EXPECT_EQ(c.request.goal_desc.product_code, row.b_product);
     EXPECT_EQ(c.params.mixed_products, row.mixed);
     EXPECT_EQ(c.params.max_maps, 3);

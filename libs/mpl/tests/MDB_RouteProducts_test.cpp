@@ -16,6 +16,7 @@
 #include "mpl/MDB_pub_lib_eplt.h"
 #include "mpl/route/MDB_RouteWork.h"
 #include "mpl/MPL_MemoryFiles.h"
+#include "support/RouteMapItems.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ namespace {
 struct ProductsWorld {
   mapkit::TwoProducts fixture;
   mpl::MemoryFiles_t files{4096};
-  std::vector<MDB_route_map_item> offered;
-  std::size_t cursor = 0;
+  vdtest::RouteMapItems_t offered;
 
   explicit ProductsWorld(const mapkit::TwoProductsOptions& o) : fixture(mapkit::GenerateTwoProducts(o)) {
     Offer(fixture.bridge, true);
@@ -44,15 +44,7 @@ struct ProductsWorld {
     item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
     item.family = mapkit::ProductFamily(m.productKey);
     item.product_code = mapkit::ProductCode(m.productKey);
-    offered.push_back(item);
-  }
-  static int Next(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
-                  MDB_route_params*) {
-    auto* w = static_cast<ProductsWorld*>(ctx);
-    if (first) w->cursor = 0;
-    if (w->cursor >= w->offered.size()) return 1;
-    *item = w->offered[w->cursor++];
-    return 0;
+    offered.items.push_back(item);
   }
   std::uint32_t KeyOf(std::uint32_t map_id) const {
     if (BridgeId() == map_id) return fixture.bridge.productKey;
@@ -84,8 +76,8 @@ struct ProductsRoute {
     request.params = &params;
     request.work_memory = memory.data();
     request.work_size = static_cast<std::uint32_t>(memory.size());
-    request.enum_maps = ProductsWorld::Next;
-    request.enum_ctx = &w;
+    request.enum_maps = vdtest::RouteMapItems_t::Enum;
+    request.enum_ctx = &w.offered;
     request.adapt_speed = 1;
     status = MDB_calc_route(&request);
   }

@@ -24,6 +24,7 @@
 #include "mpl/MPL_MapRoadData.h"
 #include "mpl/MPL_Node.h"
 #include "mpl/tests/RoadTablesFixture.h"
+#include "support/RouteMapItems.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/records/VDB_WaypointId.h"
@@ -47,7 +48,7 @@ class RoutableMaps : public mpl::RouteMapSet_t {
     item.bounds = MDB_rect_type{box.north, box.east, box.south, box.west};
     item.family = static_cast<std::uint16_t>(mapkit::kDenseProductKey >> 16);
     item.product_code = 1;
-    m_items.push_back(item);
+    m_offered.items.push_back(item);
     m_entries[map.GetMapId()] = std::move(entry);
   }
   Iterator_t Find(std::uint32_t mapId) const override {
@@ -58,11 +59,7 @@ class RoutableMaps : public mpl::RouteMapSet_t {
 
   static int Enum(void* ctx, int first, MDB_route_map_item* item, const MDB_rect_type*, const MDB_rect_type*,
                   MDB_route_params*) {
-    auto* self = static_cast<RoutableMaps*>(ctx);
-    if (first) self->m_next = 0;
-    if (self->m_next >= self->m_items.size()) return 1;
-    *item = self->m_items[self->m_next++];
-    return 0;
+    return static_cast<RoutableMaps*>(ctx)->m_offered.Hand(first, item);
   }
 
  private:
@@ -73,8 +70,7 @@ class RoutableMaps : public mpl::RouteMapSet_t {
     Element_t element;
   };
   std::map<std::uint32_t, std::unique_ptr<Entry_t>> m_entries;
-  std::vector<MDB_route_map_item> m_items;
-  std::size_t m_next = 0;
+  vdtest::RouteMapItems_t m_offered;
 };
 
 class CalcRouteOverMaps : public ::testing::Test {
