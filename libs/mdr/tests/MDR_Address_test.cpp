@@ -260,7 +260,7 @@ mapkit::Mdr StreetFamily(const std::vector<std::string>& names, std::uint32_t ma
 mapkit::Mdr FormsFamily(std::uint32_t count) {
   mapkit::Mdr m = StreetFamily({});
   m.streetFlags = 1 | 0x20;
-  char prefix[8];
+  char prefix[9];
   for (std::uint32_t i = 0; i < count; ++i) {
     std::snprintf(prefix, sizeof prefix, "%04X", i);
     mapkit::MdrStreet s{1, i + 1, m.strings.Add(std::string(prefix) + "MAIN\x1E" "ST")};
