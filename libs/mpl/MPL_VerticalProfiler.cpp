@@ -144,9 +144,14 @@ void VerticalProfiler_t::Calculate(const geo::Polyline_t& line, double start, st
                                    std::vector<ElevationSample>& elevations) {
   glo::Assert(line.Size() >= 2, __FILE__, __LINE__);
   PrepareMaps(line);
-  std::vector<scposn_type> points;
-  points.reserve(line.Size());
-  for (const geo::Position_t& p : line.GetPoints()) points.push_back({p.GetLatitude(), p.GetLongitude()});
+  // The points and the work area are kept from one calculation to the
+  // next: a long line's are megabytes, and fresh pages cost more than
+  // filling them.
+  std::vector<scposn_type>& points = m_points;
+  points.resize(line.Size());
+  const std::vector<geo::Position_t>& positions = line.GetPoints();
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    points[i] = scposn_type{positions[i].GetLatitude(), positions[i].GetLongitude()};
   m_samples = std::make_unique<ProfileSamples_t>(kSampleCount);
 
   MDB_profile_request_type request{};
@@ -165,7 +170,8 @@ void VerticalProfiler_t::Calculate(const geo::Polyline_t& line, double start, st
 
   try {
     for (std::uint32_t size = kFirstWorkArea; size <= kLastWorkArea; size *= 2) {
-      std::vector<std::uint8_t> work(size, 0);
+      std::vector<std::uint8_t>& work = m_work;
+      work.assign(size, 0);
       request.work = work.data();
       request.work_size = size;
       m_samples->GetResult() = MDB_profile_result_type{};

@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/eng/MDB_Internal.h"
@@ -471,7 +473,73 @@ std::uint64_t SegmentLength(std::int32_t lat, std::int64_t dlat, std::int64_t dl
   const double north = static_cast<double>(dlat);
   const double east =
       static_cast<double>(dlon) * std::cos((static_cast<double>(lat) + north / 2) * kRadiansPerUnit);
-  return static_cast<std::uint64_t>(std::llround(std::sqrt(north * north + east * east)));
+  const double root = std::sqrt(north * north + east * east);
+  // Halves away from zero, as std::llround does, without its call: the
+  // root is below 2^34, so its whole part converts exactly and the
+  // fraction left is exact.
+  const auto whole = static_cast<std::uint64_t>(root);
+  return root - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+}
+
+std::uint64_t SegmentLengthAt(const scposn_type* points, std::uint32_t i) {
+  const std::int64_t dlat = std::int64_t{points[i + 1].lat} - points[i].lat;
+  const std::int64_t dlon =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon));
+  return SegmentLength(points[i].lat, dlat, dlon);
+}
+
+// Segments from `from` to `to`: each one's length, and its start counted
+// from `from`; their sum, or more than 2^32 - 1 when one segment alone is
+// longer (its entry is then left unwritten).
+std::uint64_t MeasureSegments(const scposn_type* points, std::uint32_t from, std::uint32_t to,
+                              MDB_line_length_type* lengths) {
+  std::uint64_t sum = 0;
+  for (std::uint32_t i = from; i < to; ++i) {
+    const std::uint64_t length = SegmentLengthAt(points, i);
+    if (length > UINT32_MAX) return length;
+    lengths[i] = MDB_line_length_type{static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(length)};
+    sum += length;
+  }
+  return sum;
+}
+
+// A long line's segments are measured on a few threads, each share from
+// its own start; the shares' starts are then moved on in order, the same
+// sums as segment after segment. A share whose thread cannot be started is
+// measured by the calling thread.
+constexpr std::uint32_t kSegmentsPerThread = 100000;
+constexpr std::uint32_t kMostThreads = 8;
+
+bool MeasureOnThreads(const scposn_type* points, std::uint32_t segments, MDB_line_length_type* lengths,
+                      std::uint64_t* total) {
+  const std::uint32_t shares =
+      std::min({segments / kSegmentsPerThread, std::max(1u, std::thread::hardware_concurrency()), kMostThreads});
+  const std::uint32_t share = segments / shares;
+  const auto begin = [&](std::uint32_t t) { return t * share; };
+  const auto end = [&](std::uint32_t t) { return t + 1 == shares ? segments : (t + 1) * share; };
+  std::uint64_t sums[kMostThreads] = {};
+  std::thread workers[kMostThreads];
+  std::uint32_t started = 1;
+  for (; started < shares; ++started) {
+    try {
+      workers[started] =
+          std::thread([=, &sums] { sums[started] = MeasureSegments(points, begin(started), end(started), lengths); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (std::uint32_t t = started; t < shares; ++t) sums[t] = MeasureSegments(points, begin(t), end(t), lengths);
+  sums[0] = MeasureSegments(points, begin(0), end(0), lengths);
+  for (std::uint32_t t = 1; t < started; ++t) workers[t].join();
+  std::uint64_t sum = 0;
+  for (std::uint32_t t = 0; t < shares; ++t) {
+    if (t > 0)
+      for (std::uint32_t i = begin(t); i < end(t); ++i) lengths[i].start += static_cast<std::uint32_t>(sum);
+    sum += sums[t];
+    if (sum > UINT32_MAX) return false;
+  }
+  *total = sum;
+  return true;
 }
 
 }  // namespace
@@ -480,12 +548,11 @@ int MDB_line_lengths(const scposn_type* points, std::uint32_t count, MDB_line_le
                      std::uint64_t* total) {
   *total = 0;
   if (!points || count < 2) return MDB_FAIL;
+  if (lengths && count - 1 >= 2 * kSegmentsPerThread)
+    return MeasureOnThreads(points, count - 1, lengths, total) ? MDB_OK : MDB_FAIL;
   std::uint64_t sum = 0;
   for (std::uint32_t i = 0; i + 1 < count; ++i) {
-    const std::int64_t dlat = std::int64_t{points[i + 1].lat} - points[i].lat;
-    const std::int64_t dlon =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon));
-    const std::uint64_t length = SegmentLength(points[i].lat, dlat, dlon);
+    const std::uint64_t length = SegmentLengthAt(points, i);
     if (sum + length > UINT32_MAX) return MDB_FAIL;
     if (lengths) lengths[i] = MDB_line_length_type{static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(length)};
     sum += length;
