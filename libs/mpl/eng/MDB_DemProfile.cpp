@@ -20,9 +20,11 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/eng/MDB_Internal.h"
+#include "mpl/eng/MDB_SearchSaver.h"
 
 using namespace mdb::impl;
 
@@ -416,31 +418,6 @@ struct ProfileContour {
   double metres;
 };
 
-// The map's line search borrowed and put back.
-class ProfileSearchSaver {
- public:
-  explicit ProfileSearchSaver(MDB_work_area_tag_type* ctx)
-      : m_ctx(ctx),
-        m_rect(ctx->search.rect),
-        m_exclusion(ctx->search.exclusion),
-        m_state(ctx->search.line_state),
-        m_level(ctx->search.current_level) {}
-  ~ProfileSearchSaver() {
-    m_ctx->search.rect = m_rect;
-    m_ctx->search.exclusion = m_exclusion;
-    m_ctx->search.line_state = m_state;
-    m_ctx->search.current_level = m_level;
-  }
-  ProfileSearchSaver(const ProfileSearchSaver&) = delete;
-  ProfileSearchSaver& operator=(const ProfileSearchSaver&) = delete;
-
- private:
-  MDB_work_area_tag_type* m_ctx;
-  MDB_rect_type m_rect, m_exclusion;
-  MDB_enum_state_type m_state;
-  std::uint8_t m_level;
-};
-
 // The nearest of the `lines` nearest lines of the search (around p) with a
 // contour height, one per height, at most `wanted`, nearest first.
 int ProfileNearestContours(MDB_work_area_tag_type* ctx, const scposn_type* p, std::uint32_t lines,
@@ -652,13 +629,12 @@ int MDB_profile_fallback(const MDB_profile_request_type* r, std::uint32_t, const
   ProfileContour found[kProfFallbackLines];
   std::uint32_t count = 0;
   {
-    const ProfileSearchSaver saved(ctx);
-    std::swap(ctx->search.line_filter, lines);
+    const SearchSaver saved(ctx);
+    ctx->search.line_filter = std::move(lines);
     MDB_select_level(ctx, 0xFF, 0);
     MDB_set_search_ring(ctx, p, static_cast<std::int32_t>(std::min<std::uint32_t>(r->fallback_radius, 0x7FFFFFFF)), 0);
     const int st = ProfileNearestContours(ctx, p, std::min(r->fallback_lines, kProfFallbackLines),
                                           std::min(r->fallback_contours, kProfFallbackLines), found, &count);
-    std::swap(ctx->search.line_filter, lines);
     if (st != MDB_OK) return MDB_ABSENT;
   }
   if (count == 0) return MDB_ABSENT;
