@@ -542,7 +542,25 @@ void MDB_line_position_at(const scposn_type* points, std::uint32_t count, std::u
                           const MDB_line_length_type* lengths, std::uint32_t* segment, scposn_type* position) {
   std::uint32_t s = std::min(*segment, count - 2);
   while (s > 0 && distance < std::uint64_t{lengths[s].start} * kProfUnit) --s;
-  while (s + 2 < count && distance >= (std::uint64_t{lengths[s].start} + lengths[s].length) * kProfUnit) ++s;
+  // On to the first segment that ends beyond the distance, else the last:
+  // the ends only grow, so in steps that double and then halve (the samples
+  // of a long line lie thousands of segments apart).
+  const auto passed = [&](std::uint32_t k) {
+    return distance >= (std::uint64_t{lengths[k].start} + lengths[k].length) * kProfUnit;
+  };
+  if (s + 2 < count && passed(s)) {
+    std::uint32_t before = s, to = s;  // `before` passed
+    for (std::uint64_t step = 1;; step *= 2) {
+      to = count - 2 - before > step ? before + step : count - 2;
+      if (to == count - 2 || !passed(to)) break;
+      before = to;
+    }
+    while (to - before > 1) {
+      const std::uint32_t middle = before + (to - before) / 2;
+      (passed(middle) ? before : to) = middle;
+    }
+    s = to;
+  }
   *segment = s;
   const scposn_type& a = points[s];
   const scposn_type& b = points[s + 1];

@@ -317,6 +317,60 @@ TEST(LineLengths, ALongLineIsItsSegmentsOneAfterAnother) {
   }
 }
 
+// The position at a distance lies on the segment whose span holds it (one
+// of no length holds none), the last beyond the end, wherever the search
+// starts; a segment's start is its first point, beyond the end the last.
+TEST(LinePosition, TheSegmentHoldingTheDistanceFromAnyStart) {
+  std::vector<scposn_type> line{{0, 0}};
+  std::uint32_t seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  while (line.size() < 5001) {
+    const scposn_type& last = line.back();
+    line.push_back(next() % 5 == 0 ? last
+                                   : scposn_type{last.lat + static_cast<std::int32_t>(next() >> 22) - 512,
+                                                 last.lon + static_cast<std::int32_t>(next() >> 22) - 512});
+  }
+  const auto count = static_cast<std::uint32_t>(line.size());
+  std::vector<MDB_line_length_type> lengths(count - 1);
+  std::uint64_t total = 0;
+  ASSERT_EQ(MDB_line_lengths(line.data(), count, lengths.data(), &total), MDB_OK);
+  constexpr std::uint64_t kUnit = 32768;
+  const auto holding = [&](std::uint64_t distance) {
+    for (std::uint32_t s = 0; s + 1 < count; ++s)
+      if (distance < (std::uint64_t{lengths[s].start} + lengths[s].length) * kUnit) return s;
+    return count - 2;
+  };
+  std::uint32_t previous = 0;
+  for (std::uint64_t distance = 0; distance <= (total + 2) * kUnit; distance += 997 * kUnit + 12345) {
+    const std::uint32_t expected = holding(distance);
+    scposn_type first{};
+    for (const std::uint32_t from : {expected, 0u, previous, count, expected / 2}) {
+      std::uint32_t segment = from;
+      scposn_type p{};
+      MDB_line_position_at(line.data(), count, distance, lengths.data(), &segment, &p);
+      ASSERT_EQ(segment, expected) << distance << " from " << from;
+      if (from == expected) first = p;
+      EXPECT_EQ(p.lat, first.lat) << distance << " from " << from;
+      EXPECT_EQ(p.lon, first.lon) << distance << " from " << from;
+    }
+    previous = expected;
+  }
+  for (std::uint32_t s = 0; s + 1 < count; ++s) {
+    if (lengths[s].length == 0) continue;
+    std::uint32_t segment = 0;
+    scposn_type p{};
+    MDB_line_position_at(line.data(), count, std::uint64_t{lengths[s].start} * kUnit, lengths.data(), &segment, &p);
+    ASSERT_EQ(segment, s);
+    EXPECT_EQ(p.lat, line[s].lat) << s;
+    EXPECT_EQ(p.lon, line[s].lon) << s;
+  }
+  std::uint32_t segment = 0;
+  scposn_type end{};
+  MDB_line_position_at(line.data(), count, (total + 1) * kUnit, lengths.data(), &segment, &end);
+  EXPECT_EQ(end.lat, line.back().lat);
+  EXPECT_EQ(end.lon, line.back().lon);
+}
+
 TEST(DemProfileLevel, TheLevelAndInterpolationBySpacingAndMode) {
   mapkit::Map m = ProfileMap(1, 0, 1);
   mapkit::DemLevel coarse = mpltest::DemGrid(2, 2, 1, 1, 2, 2);
