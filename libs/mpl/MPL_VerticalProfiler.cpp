@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 
 #include "fil/FIL_FileError.h"
 #include "geo/GEO_Position.h"
@@ -20,6 +22,7 @@ constexpr double kStepUnit = 32768.0;
 // The work area starts at 1 MiB and doubles while the engine asks for more.
 constexpr std::uint32_t kFirstWorkArea = 1u << 20;
 constexpr std::uint32_t kLastWorkArea = 8u << 20;
+constexpr std::size_t kPointsOnAThread = 100000;
 
 // The estimate where no elevation data lies: the two nearest contour
 // heights among the 20 nearest lines within 500 m, each weighted by the
@@ -143,10 +146,26 @@ VerticalProfiler_t::~VerticalProfiler_t() = default;
 void VerticalProfiler_t::Calculate(const geo::Polyline_t& line, double start, std::vector<double>& distances,
                                    std::vector<ElevationSample>& elevations) {
   glo::Assert(line.Size() >= 2, __FILE__, __LINE__);
-  PrepareMaps(line);
-  std::vector<scposn_type> points;
-  points.reserve(line.Size());
-  for (const geo::Position_t& p : line.GetPoints()) points.push_back({p.GetLatitude(), p.GetLongitude()});
+  // The points and the work area are kept from one calculation to the
+  // next: a long line's are megabytes, and fresh pages cost more than
+  // filling them. A long line's points are turned into the engine's on a
+  // thread of their own while the maps along it are looked up.
+  std::vector<scposn_type>& points = m_points;
+  points.resize(line.Size());
+  {
+    const std::vector<geo::Position_t>& positions = line.GetPoints();
+    const auto convert = [&points, &positions] {
+      for (std::size_t i = 0; i < positions.size(); ++i)
+        points[i] = scposn_type{positions[i].GetLatitude(), positions[i].GetLongitude()};
+    };
+    std::jthread converting;
+    try {
+      if (positions.size() >= kPointsOnAThread) converting = std::jthread(convert);
+    } catch (const std::system_error&) {
+    }
+    if (!converting.joinable()) convert();
+    PrepareMaps(line);
+  }
   m_samples = std::make_unique<ProfileSamples_t>(kSampleCount);
 
   MDB_profile_request_type request{};
@@ -165,7 +184,8 @@ void VerticalProfiler_t::Calculate(const geo::Polyline_t& line, double start, st
 
   try {
     for (std::uint32_t size = kFirstWorkArea; size <= kLastWorkArea; size *= 2) {
-      std::vector<std::uint8_t> work(size, 0);
+      std::vector<std::uint8_t>& work = m_work;
+      work.assign(size, 0);
       request.work = work.data();
       request.work_size = size;
       m_samples->GetResult() = MDB_profile_result_type{};

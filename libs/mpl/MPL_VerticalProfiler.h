@@ -136,6 +136,8 @@ class VerticalProfiler_t {
   std::size_t m_cursor = 0;
   std::unique_ptr<ProfileSamples_t> m_samples;
   std::vector<Map_t> m_lent;
+  std::vector<scposn_type> m_points;
+  std::vector<std::uint8_t> m_work;
 };
 
 // Fills the flagged samples (interpolated set) from the measured ones:

@@ -18,9 +18,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/eng/MDB_Internal.h"
+#include "mpl/eng/MDB_SearchSaver.h"
 
 using namespace mdb::impl;
 
@@ -414,31 +418,6 @@ struct ProfileContour {
   double metres;
 };
 
-// The map's line search borrowed and put back.
-class ProfileSearchSaver {
- public:
-  explicit ProfileSearchSaver(MDB_work_area_tag_type* ctx)
-      : m_ctx(ctx),
-        m_rect(ctx->search.rect),
-        m_exclusion(ctx->search.exclusion),
-        m_state(ctx->search.line_state),
-        m_level(ctx->search.current_level) {}
-  ~ProfileSearchSaver() {
-    m_ctx->search.rect = m_rect;
-    m_ctx->search.exclusion = m_exclusion;
-    m_ctx->search.line_state = m_state;
-    m_ctx->search.current_level = m_level;
-  }
-  ProfileSearchSaver(const ProfileSearchSaver&) = delete;
-  ProfileSearchSaver& operator=(const ProfileSearchSaver&) = delete;
-
- private:
-  MDB_work_area_tag_type* m_ctx;
-  MDB_rect_type m_rect, m_exclusion;
-  MDB_enum_state_type m_state;
-  std::uint8_t m_level;
-};
-
 // The nearest of the `lines` nearest lines of the search (around p) with a
 // contour height, one per height, at most `wanted`, nearest first.
 int ProfileNearestContours(MDB_work_area_tag_type* ctx, const scposn_type* p, std::uint32_t lines,
@@ -471,7 +450,73 @@ std::uint64_t SegmentLength(std::int32_t lat, std::int64_t dlat, std::int64_t dl
   const double north = static_cast<double>(dlat);
   const double east =
       static_cast<double>(dlon) * std::cos((static_cast<double>(lat) + north / 2) * kRadiansPerUnit);
-  return static_cast<std::uint64_t>(std::llround(std::sqrt(north * north + east * east)));
+  const double root = std::sqrt(north * north + east * east);
+  // Halves away from zero, as std::llround does, without its call: the
+  // root is below 2^34, so its whole part converts exactly and the
+  // fraction left is exact.
+  const auto whole = static_cast<std::uint64_t>(root);
+  return root - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
+}
+
+std::uint64_t SegmentLengthAt(const scposn_type* points, std::uint32_t i) {
+  const std::int64_t dlat = std::int64_t{points[i + 1].lat} - points[i].lat;
+  const std::int64_t dlon =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon));
+  return SegmentLength(points[i].lat, dlat, dlon);
+}
+
+// Segments from `from` to `to`: each one's length, and its start counted
+// from `from`; their sum, or more than 2^32 - 1 when one segment alone is
+// longer (its entry is then left unwritten).
+std::uint64_t MeasureSegments(const scposn_type* points, std::uint32_t from, std::uint32_t to,
+                              MDB_line_length_type* lengths) {
+  std::uint64_t sum = 0;
+  for (std::uint32_t i = from; i < to; ++i) {
+    const std::uint64_t length = SegmentLengthAt(points, i);
+    if (length > UINT32_MAX) return length;
+    lengths[i] = MDB_line_length_type{static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(length)};
+    sum += length;
+  }
+  return sum;
+}
+
+// A long line's segments are measured on a few threads, each share from
+// its own start; the shares' starts are then moved on in order, the same
+// sums as segment after segment. A share whose thread cannot be started is
+// measured by the calling thread.
+constexpr std::uint32_t kSegmentsPerThread = 100000;
+constexpr std::uint32_t kMostThreads = 8;
+
+bool MeasureOnThreads(const scposn_type* points, std::uint32_t segments, MDB_line_length_type* lengths,
+                      std::uint64_t* total) {
+  const std::uint32_t shares =
+      std::min({segments / kSegmentsPerThread, std::max(1u, std::thread::hardware_concurrency()), kMostThreads});
+  const std::uint32_t share = segments / shares;
+  const auto begin = [&](std::uint32_t t) { return t * share; };
+  const auto end = [&](std::uint32_t t) { return t + 1 == shares ? segments : (t + 1) * share; };
+  std::uint64_t sums[kMostThreads] = {};
+  std::thread workers[kMostThreads];
+  std::uint32_t started = 1;
+  for (; started < shares; ++started) {
+    try {
+      workers[started] =
+          std::thread([=, &sums] { sums[started] = MeasureSegments(points, begin(started), end(started), lengths); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  for (std::uint32_t t = started; t < shares; ++t) sums[t] = MeasureSegments(points, begin(t), end(t), lengths);
+  sums[0] = MeasureSegments(points, begin(0), end(0), lengths);
+  for (std::uint32_t t = 1; t < started; ++t) workers[t].join();
+  std::uint64_t sum = 0;
+  for (std::uint32_t t = 0; t < shares; ++t) {
+    if (t > 0)
+      for (std::uint32_t i = begin(t); i < end(t); ++i) lengths[i].start += static_cast<std::uint32_t>(sum);
+    sum += sums[t];
+    if (sum > UINT32_MAX) return false;
+  }
+  *total = sum;
+  return true;
 }
 
 }  // namespace
@@ -480,12 +525,11 @@ int MDB_line_lengths(const scposn_type* points, std::uint32_t count, MDB_line_le
                      std::uint64_t* total) {
   *total = 0;
   if (!points || count < 2) return MDB_FAIL;
+  if (lengths && count - 1 >= 2 * kSegmentsPerThread)
+    return MeasureOnThreads(points, count - 1, lengths, total) ? MDB_OK : MDB_FAIL;
   std::uint64_t sum = 0;
   for (std::uint32_t i = 0; i + 1 < count; ++i) {
-    const std::int64_t dlat = std::int64_t{points[i + 1].lat} - points[i].lat;
-    const std::int64_t dlon =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(points[i + 1].lon) - static_cast<std::uint32_t>(points[i].lon));
-    const std::uint64_t length = SegmentLength(points[i].lat, dlat, dlon);
+    const std::uint64_t length = SegmentLengthAt(points, i);
     if (sum + length > UINT32_MAX) return MDB_FAIL;
     if (lengths) lengths[i] = MDB_line_length_type{static_cast<std::uint32_t>(sum), static_cast<std::uint32_t>(length)};
     sum += length;
@@ -498,7 +542,25 @@ void MDB_line_position_at(const scposn_type* points, std::uint32_t count, std::u
                           const MDB_line_length_type* lengths, std::uint32_t* segment, scposn_type* position) {
   std::uint32_t s = std::min(*segment, count - 2);
   while (s > 0 && distance < std::uint64_t{lengths[s].start} * kProfUnit) --s;
-  while (s + 2 < count && distance >= (std::uint64_t{lengths[s].start} + lengths[s].length) * kProfUnit) ++s;
+  // On to the first segment that ends beyond the distance, else the last:
+  // the ends only grow, so in steps that double and then halve (the samples
+  // of a long line lie thousands of segments apart).
+  const auto passed = [&](std::uint32_t k) {
+    return distance >= (std::uint64_t{lengths[k].start} + lengths[k].length) * kProfUnit;
+  };
+  if (s + 2 < count && passed(s)) {
+    std::uint32_t before = s, to = s;  // `before` passed
+    for (std::uint64_t step = 1;; step *= 2) {
+      to = count - 2 - before > step ? before + step : count - 2;
+      if (to == count - 2 || !passed(to)) break;
+      before = to;
+    }
+    while (to - before > 1) {
+      const std::uint32_t middle = before + (to - before) / 2;
+      (passed(middle) ? before : to) = middle;
+    }
+    s = to;
+  }
   *segment = s;
   const scposn_type& a = points[s];
   const scposn_type& b = points[s + 1];
@@ -585,13 +647,12 @@ int MDB_profile_fallback(const MDB_profile_request_type* r, std::uint32_t, const
   ProfileContour found[kProfFallbackLines];
   std::uint32_t count = 0;
   {
-    const ProfileSearchSaver saved(ctx);
-    std::swap(ctx->search.line_filter, lines);
+    const SearchSaver saved(ctx);
+    ctx->search.line_filter = std::move(lines);
     MDB_select_level(ctx, 0xFF, 0);
     MDB_set_search_ring(ctx, p, static_cast<std::int32_t>(std::min<std::uint32_t>(r->fallback_radius, 0x7FFFFFFF)), 0);
     const int st = ProfileNearestContours(ctx, p, std::min(r->fallback_lines, kProfFallbackLines),
                                           std::min(r->fallback_contours, kProfFallbackLines), found, &count);
-    std::swap(ctx->search.line_filter, lines);
     if (st != MDB_OK) return MDB_ABSENT;
   }
   if (count == 0) return MDB_ABSENT;

@@ -10,6 +10,7 @@
 
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/MDB_pub_route.h"
+#include "mpl/eng/MDB_SearchSaver.h"
 #include "mpl/mdr/MDB_MdrInternal.h"
 
 namespace {
@@ -21,40 +22,11 @@ constexpr std::int32_t kPostalPointRadius = 16076;
 constexpr std::uint16_t kRoadTypes[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x08, 0x09, 0x0B, 0x0A,
                                         0x0C, 0x07, 0x0D, 0x0E, 0x0F, 0x10, 0x11, 0x12, 0x13, 0x16};
 
-// The map's search area, level and line-type filter as they were, put back
-// on every way out: the map context is shared with the map's other users.
-class SavedSearchSettings {
- public:
-  explicit SavedSearchSettings(MDB_work_area_tag_type* map)
-      : m_map(map),
-        m_rect(map->search.rect),
-        m_exclusion(map->search.exclusion),
-        m_level(map->search.current_level),
-        m_lineFilter(map->search.line_filter),
-        m_active(map->search.active_filter) {}
-  SavedSearchSettings(const SavedSearchSettings&) = delete;
-  SavedSearchSettings& operator=(const SavedSearchSettings&) = delete;
-  ~SavedSearchSettings() {
-    m_map->search.rect = m_rect;
-    m_map->search.exclusion = m_exclusion;
-    m_map->search.current_level = m_level;
-    m_map->search.line_filter = m_lineFilter;
-    m_map->search.active_filter = m_active;
-  }
-
- private:
-  MDB_work_area_tag_type* m_map;
-  MDB_rect_type m_rect, m_exclusion;
-  std::uint8_t m_level;
-  mpl::FeatureTypeFilter_t m_lineFilter;
-  const mpl::FeatureTypeFilter_t* m_active;
-};
-
 // The road nearest to the postal point among the road types, and its names.
 int NearestRoadLabels(MDB_work_area_tag_type* map, const scposn_type& at, MDB_uline_type* work,
                       std::uint32_t* labels, std::uint32_t* count) {
   *count = 0;
-  SavedSearchSettings saved(map);
+  const mdb::impl::SearchSaver saved(map);
   map->search.current_level = map->tre.lowest_level;
   MDB_set_search_area(map, &at, kPostalPointRadius, 0);
   mpl::FeatureTypeFilter_t& filter = map->search.line_filter;

@@ -212,12 +212,11 @@ TEST_F(DemProfile, TheMapsKeepTheirDemState) {
 
 namespace {
 
-// Each segment's length is the straight distance rounded to the nearest map
-// unit, also where the root lies a hair below or above a half: k^4 + k^2 =
-// r^2 + r for r = k^2 rounds down, (k^2 - 1)^2 + k^2 = r^2 + r + 1 for
-// r = k^2 - 1 rounds up.
 // A segment's length in map units: its east-west part shrinks with the
 // cosine of its mean latitude. The lengths below are worked out by hand.
+// Each is the root rounded to the nearest unit, also where it lies a hair
+// below or above a half: k^4 + k^2 = r^2 + r for r = k^2 rounds down,
+// (k^2 - 1)^2 + k^2 = r^2 + r + 1 for r = k^2 - 1 rounds up (k = 128).
 TEST(LineLengths, EachSegmentMeasuredOnTheGroundAtItsMeanLatitude) {
   constexpr std::int32_t kSixty = 715827883;      // 60 degrees north
   constexpr std::int32_t kFortyFive = 536870912;  // 45 degrees north
@@ -236,6 +235,9 @@ TEST(LineLengths, EachSegmentMeasuredOnTheGroundAtItsMeanLatitude) {
       {{kFortyFive, 0}, {kFortyFive, 1414214}, 1000000},
       {{kSixty, 0}, {kSixty, 1 << 30}, 1u << 29},
       {{0, 0x7FFFFFF0}, {0, static_cast<std::int32_t>(0x80000010u)}, 32},  // the short way round 180 degrees
+      // Mean latitude 0 and half a unit off it, the cosine 1 in both.
+      {{-8192, 0}, {8192, 128}, 16384},
+      {{-8191, 0}, {8192, 128}, 16384},
   };
   for (const Case_t& c : cases) {
     const scposn_type points[] = {c.from, c.to};
@@ -256,6 +258,117 @@ TEST(LineLengths, EachSegmentMeasuredOnTheGroundAtItsMeanLatitude) {
   EXPECT_EQ(lengths[2].start, 1500u);
   EXPECT_EQ(lengths[2].length, 1000u);
   EXPECT_EQ(total, 2500u);
+}
+
+// A long line's entries are its segments measured one at a time, each
+// starting where the one before ends; a line longer than 2^32 - 1 units
+// fails, however its length is reached.
+TEST(LineLengths, ALongLineIsItsSegmentsOneAfterAnother) {
+  // A walk from 30 degrees south some 38 degrees north and back, steps of
+  // every direction and a few thousand units, some of them none.
+  std::vector<scposn_type> walk{{-357913941, 12345}};
+  std::uint32_t seed = 1;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  while (walk.size() < 900001) {
+    const scposn_type& last = walk.back();
+    const std::int32_t north = walk.size() < 450000 ? 1000 : -1000;
+    const std::int32_t dlat = north + static_cast<std::int32_t>(next() >> 20) - 2048;
+    const std::int32_t dlon = next() % 7 == 0 ? 0 : static_cast<std::int32_t>(next() >> 20) - 2048;
+    walk.push_back(next() % 11 == 0 ? last : scposn_type{last.lat + dlat, last.lon + dlon});
+  }
+  const auto count = static_cast<std::uint32_t>(walk.size());
+  std::vector<MDB_line_length_type> lengths(count - 1, MDB_line_length_type{7, 7});
+  std::uint64_t total = 0;
+  ASSERT_EQ(MDB_line_lengths(walk.data(), count, lengths.data(), &total), MDB_OK);
+  std::uint64_t start = 0;
+  for (std::uint32_t i = 0; i + 1 < count; ++i) {
+    MDB_line_length_type alone{};
+    std::uint64_t length = 0;
+    ASSERT_EQ(MDB_line_lengths(&walk[i], 2, &alone, &length), MDB_OK);
+    ASSERT_EQ(lengths[i].start, start) << i;
+    ASSERT_EQ(lengths[i].length, length) << i;
+    start += length;
+  }
+  EXPECT_EQ(total, start);
+  std::uint64_t alone = 0;
+  EXPECT_EQ(MDB_line_lengths(walk.data(), count, nullptr, &alone), MDB_OK);
+  EXPECT_EQ(alone, total);
+
+  // North and south by 14316 units: 2^32 - 1 in all after the last
+  // segment, and one unit too long.
+  constexpr std::uint32_t kSegments = 300000;
+  constexpr std::uint64_t kLast = 0xFFFFFFFFull - std::uint64_t{14316} * (kSegments - 1);
+  for (const std::uint64_t last : {kLast, kLast + 1}) {
+    std::vector<scposn_type> zigzag;
+    for (std::uint32_t i = 0; i < kSegments; ++i) zigzag.push_back({i % 2 == 0 ? 0 : 14316, 0});
+    zigzag.push_back({zigzag.back().lat == 0 ? static_cast<std::int32_t>(last) : 14316 - static_cast<std::int32_t>(last), 0});
+    std::vector<MDB_line_length_type> out(kSegments);
+    std::uint64_t sum = 1;
+    const int st = MDB_line_lengths(zigzag.data(), kSegments + 1, out.data(), &sum);
+    if (last == kLast) {
+      ASSERT_EQ(st, MDB_OK);
+      EXPECT_EQ(sum, 0xFFFFFFFFull);
+      EXPECT_EQ(out.back().start, 0xFFFFFFFFull - kLast);
+      EXPECT_EQ(out.back().length, kLast);
+    } else {
+      EXPECT_EQ(st, MDB_FAIL);
+      EXPECT_EQ(sum, 0u);
+    }
+  }
+}
+
+// The position at a distance lies on the segment whose span holds it (one
+// of no length holds none), the last beyond the end, wherever the search
+// starts; a segment's start is its first point, beyond the end the last.
+TEST(LinePosition, TheSegmentHoldingTheDistanceFromAnyStart) {
+  std::vector<scposn_type> line{{0, 0}};
+  std::uint32_t seed = 7;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  while (line.size() < 5001) {
+    const scposn_type& last = line.back();
+    line.push_back(next() % 5 == 0 ? last
+                                   : scposn_type{last.lat + static_cast<std::int32_t>(next() >> 22) - 512,
+                                                 last.lon + static_cast<std::int32_t>(next() >> 22) - 512});
+  }
+  const auto count = static_cast<std::uint32_t>(line.size());
+  std::vector<MDB_line_length_type> lengths(count - 1);
+  std::uint64_t total = 0;
+  ASSERT_EQ(MDB_line_lengths(line.data(), count, lengths.data(), &total), MDB_OK);
+  constexpr std::uint64_t kUnit = 32768;
+  const auto holding = [&](std::uint64_t distance) {
+    for (std::uint32_t s = 0; s + 1 < count; ++s)
+      if (distance < (std::uint64_t{lengths[s].start} + lengths[s].length) * kUnit) return s;
+    return count - 2;
+  };
+  std::uint32_t previous = 0;
+  for (std::uint64_t distance = 0; distance <= (total + 2) * kUnit; distance += 997 * kUnit + 12345) {
+    const std::uint32_t expected = holding(distance);
+    scposn_type first{};
+    for (const std::uint32_t from : {expected, 0u, previous, count, expected / 2}) {
+      std::uint32_t segment = from;
+      scposn_type p{};
+      MDB_line_position_at(line.data(), count, distance, lengths.data(), &segment, &p);
+      ASSERT_EQ(segment, expected) << distance << " from " << from;
+      if (from == expected) first = p;
+      EXPECT_EQ(p.lat, first.lat) << distance << " from " << from;
+      EXPECT_EQ(p.lon, first.lon) << distance << " from " << from;
+    }
+    previous = expected;
+  }
+  for (std::uint32_t s = 0; s + 1 < count; ++s) {
+    if (lengths[s].length == 0) continue;
+    std::uint32_t segment = 0;
+    scposn_type p{};
+    MDB_line_position_at(line.data(), count, std::uint64_t{lengths[s].start} * kUnit, lengths.data(), &segment, &p);
+    ASSERT_EQ(segment, s);
+    EXPECT_EQ(p.lat, line[s].lat) << s;
+    EXPECT_EQ(p.lon, line[s].lon) << s;
+  }
+  std::uint32_t segment = 0;
+  scposn_type end{};
+  MDB_line_position_at(line.data(), count, (total + 1) * kUnit, lengths.data(), &segment, &end);
+  EXPECT_EQ(end.lat, line.back().lat);
+  EXPECT_EQ(end.lon, line.back().lon);
 }
 
 TEST(DemProfileLevel, TheLevelAndInterpolationBySpacingAndMode) {

@@ -19,6 +19,7 @@
 #include "mpl/MDB_pub_mdr.h"
 #include "mpl/tests/MapFixture.h"
 #include "mpl/tests/MdrFixture.h"
+#include "mpl/tests/SearchSnapshot.h"
 #include "mpl/tests/StreetsFixture.h"
 #include "mpl/tests/TownFamilyFixture.h"
 
@@ -429,12 +430,11 @@ TEST_F(FamilySearch, TheMapsSearchSettingsAreAsBeforeOnEveryWayOut) {
     map->search.current_level = 1;
     map->search.line_filter.Clear();
     map->search.line_filter.AddType(0x1C);
-    const mpl::FeatureTypeFilter_t filter = map->search.line_filter;
+    map->search.line_state = {0x12345, 1};
+    const mpltest::SearchSnapshot_t before = mpltest::SearchSnapshot_t::Of(*map);
     EXPECT_EQ(EuroAddresses("123"), lat == kFarLat ? MDB_ABSENT : MDB_OK) << lat;
-    EXPECT_EQ(map->search.rect.north, box.north);
-    EXPECT_EQ(map->search.rect.west, box.west);
-    EXPECT_EQ(map->search.current_level, 1);
-    EXPECT_TRUE(map->search.line_filter == filter) << lat;
+    SCOPED_TRACE(lat);
+    mpltest::ExpectSameSearch(mpltest::SearchSnapshot_t::Of(*map), before);
   }
 }
 

@@ -22,6 +22,7 @@
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_VerticalProfiler.h"
 #include "mpl/tests/InstalledMapsFixture.h"
+#include "mpl/tests/SearchSnapshot.h"
 
 namespace {
 
@@ -517,6 +518,39 @@ TEST_F(ProfileOverContours, HeightsBetweenContoursFollowTheirDistances) {
   }
   EXPECT_NEAR(elevations.front().elevation, 100 * 0.3048, 1.0 / 256);
   EXPECT_NEAR(elevations.back().elevation, 700 * 0.3048, 1.0 / 256);
+}
+
+// The estimate borrows the map's line search and leaves it as it was.
+TEST_F(ProfileOverContours, TheEstimateLeavesTheMapsSearchAsItWas) {
+  InstallContours();
+  mpl::Map_t map;
+  Factory().OpenMap(map, 1, glo::Optional_t<std::uint32_t>(), L"");
+  ASSERT_TRUE(map.IsOpen());
+  MDB_work_area_tag_type* ctx = map.GetMdbContext();
+  MDB_search_state_type& s = ctx->search;
+  s.rect = {0x11000100, 0x0A000100, 0x11000000, 0x0A000000};
+  s.exclusion = {0x11000080, 0x0A000080, 0x11000040, 0x0A000040};
+  s.current_level = ctx->tre.highest_level;
+  s.line_filter = mpl::GetCityPointFilter();
+  s.line_state = {0x12345, 1};
+  const mpltest::SearchSnapshot_t before = mpltest::SearchSnapshot_t::Of(*ctx);
+  MDB_profile_request_type r{};
+  r.fallback_radius = static_cast<std::uint32_t>(std::lround(500 / geo::kMetresPerSemicircle));
+  r.fallback_lines = 20;
+  r.fallback_contours = 2;
+  r.fallback_weighting = 1;
+  r.open_data = ctx;
+  r.open_fn = [](std::uint32_t, MDB_work_area_tag_type** out, void* user) -> int {
+    *out = static_cast<MDB_work_area_tag_type*>(user);
+    return MDB_OK;
+  };
+  const geo::Position_t at = AtUnits(kContourWest + 1);
+  const scposn_type p{at.GetLatitude(), at.GetLongitude()};
+  std::int32_t elevation = 0;
+  ASSERT_EQ(MDB_profile_fallback(&r, 0, &p, ctx->map_id, &elevation), MDB_OK);
+  // A fifth of the way from the 100-foot contour to the 300-foot one.
+  EXPECT_NEAR(elevation / 256.0, 140 * 0.3048, 0.05);
+  mpltest::ExpectSameSearch(mpltest::SearchSnapshot_t::Of(*ctx), before);
 }
 
 TEST_F(ProfileOverContours, NoHeightsWithoutContoursNearby) {
