@@ -488,4 +488,42 @@ TEST(TileWorkerThreads, RequestedTilesComeBackThroughTheFactoryAndLandInItsFolde
   EXPECT_EQ(g_livingServices.load(), 0);
 }
 
+// Another factory over the program's queue (a tool's, a test's) takes the
+// queue's tiles while it lives. Once it has gone, they go to the process's
+// factory again, which has listened all along: also from a queue started
+// after that one was shut down, as for a second map window.
+TEST(TileWorkerThreads, OnceAnotherFactoryOverTheQueueHasGoneTheProcessFactoryGetsTheTilesAgain) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
+  for (const bool newQueue : {false, true}) {
+    map::TileFactory_t& process = map::TileFactory_t::Instance();
+    {
+      map::TileFactory_t other(vdtest::MakeTempDir("otherfactory").wstring() + L"/",
+                               map::TileQueueManager_t::Instance(), 16, 16);
+    }
+    if (newQueue) {
+      map::TileQueueManager_t::Instance().Shutdown();
+      map::TileQueueManager_t::Instance();
+    }
+    ReadyCounter requester;
+    for (std::int32_t i = 0; i < 3; ++i) {
+      const map::TileDescriptor_t d(996, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, true, 8, 8, 0, 0);
+      process.RequestTile(d, {}, {}, mpl::FeatureTypeFilter_t(), &requester, nullptr, i);
+    }
+    const std::uint32_t deadline = win::GetTickCount() + 10000;
+    while (requester.ready.size() + requester.failed < 3 &&
+           static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+      thr::WaitUntil(win::GetTickCount() + 20);
+    }
+    EXPECT_EQ(requester.ready.size(), 3u) << newQueue;
+    EXPECT_EQ(requester.failed, 0) << newQueue;
+    process.CancelRequests(&requester);
+    process.Flush();
+    map::TileQueueManager_t::Instance().Shutdown();
+  }
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  EXPECT_EQ(g_livingServices.load(), 0);
+}
+
 }  // namespace
