@@ -248,6 +248,9 @@ class CountingDelivery : public map::TileDeliveryIntf_t {
 TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
+  // The process's factory, when an earlier test made it, gets the tiles
+  // back at the end.
+  map::TileDeliveryIntf_t* const previous = map::TileQueueManager_t::Instance().GetDelivery();
   for (int round = 0; round < 2; ++round) {
     map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
     CountingDelivery delivery;
@@ -272,7 +275,7 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
     // Every worker has ended: its services went with it.
     EXPECT_EQ(g_livingServices.load(), 0);
   }
-  map::TileQueueManager_t::Instance().SetDelivery(nullptr);
+  map::TileQueueManager_t::Instance().SetDelivery(previous);
   map::TileQueueManager_t::Instance().Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
@@ -347,10 +350,12 @@ TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs)
     const std::vector<map::TileRenderJob_t> jobs = c.jobs();
     CountingDelivery delivery;
     map::TileQueueManager_t* queue = nullptr;
+    map::TileDeliveryIntf_t* previous = nullptr;
     {
       dio::UiLoopThread_t ui;
       ui.Run([&] {
         queue = &map::TileQueueManager_t::Instance();
+        previous = queue->GetDelivery();
         queue->SetDelivery(&delivery);
         std::int32_t priority = std::int32_t(jobs.size());
         for (const map::TileRenderJob_t& job : jobs) queue->AddRenderJob(job, priority--);
@@ -367,7 +372,7 @@ TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs)
         queue->Shutdown();
         EXPECT_FALSE(map::TileQueueManager_t::IsStarted()) << c.what;
         EXPECT_EQ(queue->GetWorkerCount(), 0u) << c.what;
-        queue->SetDelivery(nullptr);
+        queue->SetDelivery(previous);
       });
     }
     // Every worker has ended: its services went with it.
