@@ -33,6 +33,8 @@ void OnOwnThread(Body body) {
 }
 
 TEST(PerThreadCache, EachThreadHasItsOwnObjectUntilItEnds) {
+  // This thread keeps the objects of an earlier run until it ends.
+  const int before = CountedObject_t::alive.load();
   map::PerThreadCache_t<CountedObject_t> cache;
   CountedObject_t& mine = cache.FindOrCreate();
   EXPECT_EQ(&cache.FindOrCreate(), &mine);
@@ -45,7 +47,7 @@ TEST(PerThreadCache, EachThreadHasItsOwnObjectUntilItEnds) {
   EXPECT_NE(other, &mine);
   // The other thread's object went with its thread.
   EXPECT_EQ(cache.GetCount(), 1u);
-  EXPECT_EQ(CountedObject_t::alive.load(), 1);
+  EXPECT_EQ(CountedObject_t::alive.load(), before + 1);
 }
 
 TEST(PerThreadCache, ClearMakesTheNextRequestCreateAnewButDeletesNothingAThreadStillUses) {

@@ -248,6 +248,9 @@ class CountingDelivery : public map::TileDeliveryIntf_t {
 TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
   map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(4);
+  // The process's factory, when an earlier test made it, gets the tiles
+  // back at the end.
+  map::TileDeliveryIntf_t* const previous = map::TileQueueManager_t::Instance().GetDelivery();
   for (int round = 0; round < 2; ++round) {
     map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
     CountingDelivery delivery;
@@ -272,7 +275,7 @@ TEST(TileWorkerThreads, ShutdownEndsEveryWorkerAlsoInTheMiddleOfJobs) {
     // Every worker has ended: its services went with it.
     EXPECT_EQ(g_livingServices.load(), 0);
   }
-  map::TileQueueManager_t::Instance().SetDelivery(nullptr);
+  map::TileQueueManager_t::Instance().SetDelivery(previous);
   map::TileQueueManager_t::Instance().Shutdown();
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
@@ -347,10 +350,12 @@ TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs)
     const std::vector<map::TileRenderJob_t> jobs = c.jobs();
     CountingDelivery delivery;
     map::TileQueueManager_t* queue = nullptr;
+    map::TileDeliveryIntf_t* previous = nullptr;
     {
       dio::UiLoopThread_t ui;
       ui.Run([&] {
         queue = &map::TileQueueManager_t::Instance();
+        previous = queue->GetDelivery();
         queue->SetDelivery(&delivery);
         std::int32_t priority = std::int32_t(jobs.size());
         for (const map::TileRenderJob_t& job : jobs) queue->AddRenderJob(job, priority--);
@@ -367,7 +372,7 @@ TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs)
         queue->Shutdown();
         EXPECT_FALSE(map::TileQueueManager_t::IsStarted()) << c.what;
         EXPECT_EQ(queue->GetWorkerCount(), 0u) << c.what;
-        queue->SetDelivery(nullptr);
+        queue->SetDelivery(previous);
       });
     }
     // Every worker has ended: its services went with it.
@@ -483,6 +488,44 @@ TEST(TileWorkerThreads, RequestedTilesComeBackThroughTheFactoryAndLandInItsFolde
     factory.Flush();
   }
   queue.Shutdown();
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
+  map::SetTileRenderServicesMaker({});
+  EXPECT_EQ(g_livingServices.load(), 0);
+}
+
+// Another factory over the program's queue (a tool's, a test's) takes the
+// queue's tiles while it lives. Once it has gone, they go to the process's
+// factory again, which has listened all along: also from a queue started
+// after that one was shut down, as for a second map window.
+TEST(TileWorkerThreads, OnceAnotherFactoryOverTheQueueHasGoneTheProcessFactoryGetsTheTilesAgain) {
+  map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
+  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
+  for (const bool newQueue : {false, true}) {
+    map::TileFactory_t& process = map::TileFactory_t::Instance();
+    {
+      map::TileFactory_t other(vdtest::MakeTempDir("otherfactory").wstring() + L"/",
+                               map::TileQueueManager_t::Instance(), 16, 16);
+    }
+    if (newQueue) {
+      map::TileQueueManager_t::Instance().Shutdown();
+      map::TileQueueManager_t::Instance();
+    }
+    ReadyCounter requester;
+    for (std::int32_t i = 0; i < 3; ++i) {
+      const map::TileDescriptor_t d(996, geo::Box_t(1000, 0, (i + 1) * 1000, i * 1000), i, 0, 20, true, 8, 8, 0, 0);
+      process.RequestTile(d, {}, {}, mpl::FeatureTypeFilter_t(), &requester, nullptr, i);
+    }
+    const std::uint32_t deadline = win::GetTickCount() + 10000;
+    while (requester.ready.size() + requester.failed < 3 &&
+           static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
+      thr::WaitUntil(win::GetTickCount() + 20);
+    }
+    EXPECT_EQ(requester.ready.size(), 3u) << newQueue;
+    EXPECT_EQ(requester.failed, 0) << newQueue;
+    process.CancelRequests(&requester);
+    process.Flush();
+    map::TileQueueManager_t::Instance().Shutdown();
+  }
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   map::SetTileRenderServicesMaker({});
   EXPECT_EQ(g_livingServices.load(), 0);

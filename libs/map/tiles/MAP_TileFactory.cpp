@@ -18,6 +18,9 @@ namespace map {
 namespace {
 
 TileFactory_t* g_tileFactory = nullptr;
+// The factory Instance made: the one the queue's tiles go back to when
+// another factory over the same queue goes.
+TileFactory_t* g_processFactory = nullptr;
 
 constexpr std::int64_t kMinLongitude = -2147483648LL;
 constexpr std::int64_t kMaxLongitude = 2147483647LL;
@@ -29,6 +32,7 @@ constexpr double kTileGridPole = 85.0 * 2147483648.0 / 180.0;
 TileFactory_t& TileFactory_t::Instance() {
   static TileFactory_t factory(GetTileCacheFolder(), TileQueueManager_t::Instance(), GetMemoryCacheSize(),
                                GetDiskCacheSize());
+  g_processFactory = &factory;
   // A program that shows a map again after its end's release (a second
   // main frame in the same process) gets the factory back as it was made.
   factory.Resume();
@@ -60,6 +64,7 @@ TileFactory_t::~TileFactory_t() {
   } catch (...) {
   }
   if (g_tileFactory == this) g_tileFactory = nullptr;
+  if (g_processFactory == this) g_processFactory = nullptr;
 }
 
 void TileFactory_t::Resume() {
@@ -80,7 +85,15 @@ void TileFactory_t::StopListening() {
   MapFont_t::Instance().RemoveListener(this);
   OverlayManager_t::Instance().RemoveListener(this);
   mat::GetUnitSettings().RemoveListener(this);
-  if (auto* front = dynamic_cast<TileQueueManager_t*>(&m_queue)) front->SetDelivery(nullptr);
+  auto* front = dynamic_cast<TileQueueManager_t*>(&m_queue);
+  // Only the factory the tiles go to hands them on. Another factory over
+  // the program's queue took them from the process's factory, which still
+  // waits for them: Instance finds that one listening and does not claim
+  // them again.
+  if (!front || front->GetDelivery() != this) return;
+  TileFactory_t* process = g_processFactory;
+  const bool processWaits = process && process != this && process->m_listening && &process->m_queue == &m_queue;
+  front->SetDelivery(processWaits ? process : nullptr);
 }
 
 void TileFactory_t::ScanFolder() {

@@ -180,6 +180,7 @@ class TileQueueManager_t : public TileJobQueueIntf_t {
   void SetProduct(const tdb::Product_t& product);
   // Kept for every queue started from now on.
   void SetDelivery(TileDeliveryIntf_t* delivery);
+  TileDeliveryIntf_t* GetDelivery() const { return m_delivery; }
   // In place of the pricing by the map factory of the thread that started
   // the queue, for the running queue.
   void SetJobCost(std::function<std::uint32_t(const geo::Box_t&)> cost);
