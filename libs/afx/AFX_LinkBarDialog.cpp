@@ -41,7 +41,7 @@ LinkBarDialog_t::LinkBarDialog_t(wxWindow* host) : EmbeddedDialog_t(host, kTempl
   Bind(wxEVT_BUTTON, &LinkBarDialog_t::OnOpen, this, kIdOpen);
   Bind(wxEVT_BUTTON, &LinkBarDialog_t::OnBrowse, this, kIdBrowse);
   Bind(EVT_LIST_EDITED, [this](wxCommandEvent&) { UpdateOpenButton(); });
-  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+  Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& key) {
     if (!ClickDefaultOnEnter(key, wxWindow::FindFocus(), nullptr)) key.Skip();
   });
   UpdateOpenButton();

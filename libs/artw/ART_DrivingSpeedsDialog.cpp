@@ -56,7 +56,7 @@ DrivingSpeedsDialog_t::DrivingSpeedsDialog_t(vdb::RoutePreferencesIntf_t& prefer
       if (!m_filling) m_modified = true;
     }, editId);
     // The up-down control writes its position into its edit box.
-    Bind(wxEVT_SPIN, [this, spinId, editId](wxSpinEvent& event) {
+    Bind(wxEVT_SPIN, [this, editId](wxSpinEvent& event) {
       static_cast<wxTextCtrl*>(afx::GetDlgItem(this, editId))->SetValue(std::to_string(event.GetPosition()));
     }, spinId);
   }

@@ -93,7 +93,7 @@ class NameMdbJpnAddressWizardPage_t : public NamePageIntf_t, public afx::DropDow
   wxButton* m_back = nullptr;
   wxButton* m_makeWaypoint = nullptr;
   std::vector<wxToggleButton*> m_levelButtons;
-  mpl::MapDirectory_t& m_directory;
+  [[maybe_unused]] mpl::MapDirectory_t& m_directory;
   std::uint32_t m_level = 1;
   std::uint32_t m_first = 1, m_count = 0;
   wxTimer m_timer;

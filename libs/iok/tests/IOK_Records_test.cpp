@@ -736,7 +736,9 @@ TEST(RecordFactory, TypesVariantsAndTypesItDoesNotList) {
 
   std::unique_ptr<iok::WaypointInterface_t> a100(iok::CreateWaypointRecord(kA100, D(103), plain));
   std::unique_ptr<iok::WaypointInterface_t> a400(iok::CreateWaypointRecord(kA400, D(103), plain));
-  EXPECT_EQ(typeid(*a100), typeid(*a400));
+  const iok::WaypointInterface_t& r100 = *a100;
+  const iok::WaypointInterface_t& r400 = *a400;
+  EXPECT_EQ(typeid(r100), typeid(r400));
   EXPECT_EQ(Packet(*a100).GetPacketId(), 35);
   EXPECT_EQ(Packet(*a400).GetPacketId(), 19);
 }

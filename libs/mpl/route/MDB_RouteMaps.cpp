@@ -244,7 +244,10 @@ int MDB_route_add_map(MDB_route_ctx* c, MDB_route_map_desc* desc, std::uint16_t*
   if (!e) {
     void* block = MDB_label_pool_take(&c->store);
     if (!block) {
-      if (MDB_route_remove_removable(c, 0, true) | MDB_route_remove_removable(c, 1, true)) {
+      // Both bands give up what they can, whatever the first one freed.
+      const bool freed0 = MDB_route_remove_removable(c, 0, true);
+      const bool freed1 = MDB_route_remove_removable(c, 1, true);
+      if (freed0 || freed1) {
         MDB_route_compact(c);
       } else {
         if (!MDB_route_reclaim(c, 0, 0)) MDB_route_reclaim(c, 1, 0);

@@ -135,7 +135,8 @@ TEST_F(Collation, ExpansionsAndTheLongestContraction) {
   EXPECT_EQ(Compare("CHH", "CHZ", 100, 0), 1);
   EXPECT_EQ(Compare("CH", "CZ", 100, 0), 1);
   EXPECT_EQ(MDB_srt_skip_bytes(&m_srt, "CHHAB", 2), 4u);
-  EXPECT_STREQ(MDB_srt_last_element(&m_srt, "ACHH", "ACHH" + 4), "CHH");
+  const char* achh = "ACHH";
+  EXPECT_STREQ(MDB_srt_last_element(&m_srt, achh, achh + 4), "CHH");
   std::uint32_t skipped = 0, length = 0;
   EXPECT_STREQ(MDB_srt_strstr(&m_srt, "XCHHab", "AB", &skipped, &length), "ab");
   EXPECT_EQ(skipped, 2u);

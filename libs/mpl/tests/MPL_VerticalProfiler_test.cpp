@@ -103,7 +103,7 @@ TEST(LineBounds, TheBoxGeoGivesTheLine) {
                                    static_cast<std::int32_t>(wiggle * std::sin(i)),
                                static_cast<std::int32_t>(static_cast<std::uint32_t>(lon) +
                                                          static_cast<std::uint32_t>(std::int64_t{i} * dlon) +
-                                                         static_cast<std::uint32_t>(wiggle * std::cos(i / 3.0)))));
+                                                         static_cast<std::uint32_t>(static_cast<std::int64_t>(wiggle * std::cos(i / 3.0))))));
     return l;
   };
   const struct {

@@ -96,7 +96,6 @@ TEST(Wait, AnotherThreadReleasesTheWaiter) {
 
 TEST(Thread, HandleIsSignalledWhenTheRoutineHasReturned) {
   win::Event_t release(true, false);
-  std::atomic<std::uint32_t> seenId{0};
   win::Thread_t t([&] {
     release.Wait(win::INFINITE);
     return 0u;

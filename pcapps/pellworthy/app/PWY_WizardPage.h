@@ -43,7 +43,7 @@ class WizardPage_t : public wxPanel {
 
   // Once: makes the page from the language pack's template of its id (the
   // program's own layout when the pack has none), then OnInitDialog.
-  void InitDialog();
+  void InitDialog() override;
   // Once, after the page's controls were made.
   virtual void OnInitDialog() {}
   // False: the page is not shown.

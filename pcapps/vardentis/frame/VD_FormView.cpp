@@ -89,7 +89,7 @@ void PropertySheet_t::CreateSheet(wxWindow* host, int top) {
     m_pages[static_cast<std::size_t>(kind)] = page;
     AddPage(page, wxString(GetTabLabel(kind, 0)));
   }
-  book.Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [this](wxBookCtrlEvent& e) {
+  book.Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, [](wxBookCtrlEvent& e) {
     e.Skip();
     if (e.GetSelection() >= 0) Registry_t::Instance().ActivePage().Set(static_cast<unsigned>(e.GetSelection()));
   });

@@ -47,7 +47,7 @@ class MiniMapWindow_t : public map::Window_t, public map::ScaleListener_t, publi
   // Size and place over the map window's client area (the map view's
   // size and after "LargeMiniMap" changes); a window too small for 71
   // pixels leaves it as it was.
-  void Update();
+  void Update() override;
   // The same after "LargeMiniMap" changed, counted for the tests of who
   // asks for it.
   void UpdateSize() {

@@ -78,8 +78,8 @@ const wchar_t* const kLibraryNotices[] = {
     L"CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT,\n"
     L"TORT OR OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE\n"
     L"SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE.\n",
-    L"Portions of this software are copyright (c) 2022 The FreeType\n"
-    L"Project (www.freetype.org).  All rights reserved.\n",
+    (L"Portions of this software are copyright (c) 2022 The FreeType\n"
+     L"Project (www.freetype.org).  All rights reserved.\n"),
     L"Portions use zlib.\n",
     L"Portions use MiniZip.\n"
 };

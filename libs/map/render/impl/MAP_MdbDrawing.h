@@ -109,8 +109,8 @@ class MdbDrawing_t {
 
   const gdi::BrushDescriptor_t& CustomBrush(std::uint16_t type, std::uint8_t subtype, const CustomAreaStyle_t& style);
 
-  tdb::ProductSelection_t& m_selection;
-  Scale_t& m_scale;
+  [[maybe_unused]] tdb::ProductSelection_t& m_selection;
+  [[maybe_unused]] Scale_t& m_scale;
   ProjectorIntf_t* m_projector;
   CanvasIntf_t& m_areaCanvas;
   CanvasIntf_t& m_lineCanvas;

@@ -88,7 +88,7 @@ TEST_F(ScaleSettings, TheEndpointsStayTwentyUnitsApartAndBadInputIsPutRight) {
 
 TEST_F(ScaleSettings, AutoscaleDisablesBothFieldsAndOkReportsIt) {
   Dialog_t dialog(false, m_metric.get(), plt::kSmallUnit, 100, 300);
-  vdwx::WhenModalDialogShows([this](wxDialog& d) {
+  vdwx::WhenModalDialogShows([](wxDialog& d) {
     auto& settings = dynamic_cast<Dialog_t&>(d);
     Enter(settings, Dialog_t::kIdMinimum, "150");
     Choose(settings, Dialog_t::kIdAutoscale);

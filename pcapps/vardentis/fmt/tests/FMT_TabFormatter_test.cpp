@@ -282,7 +282,7 @@ vdb::Database_t VariedDatabase() {
     state ^= state << 13, state ^= state >> 17, state ^= state << 5;
     return state % n;
   };
-  auto semicircles = [&next](double degrees) { return static_cast<std::int32_t>(degrees * 11930464.7111); };
+  auto semicircles = [](double degrees) { return static_cast<std::int32_t>(degrees * 11930464.7111); };
   std::vector<vdb::WaypointId_t> keys;
   for (int i = 0; i < 40; ++i) {
     // The longitude is drawn first, as the digests were taken: the order of
