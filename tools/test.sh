@@ -182,12 +182,13 @@ drop_build "$VD_NORMAL_DIR"
 fi
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
-  # stacks readable; both make this pass much cheaper to compile. The
-  # address checks are calls rather than inline code: the same checks, a
-  # fifth less compiling (806 s of CPU against 1,015 s for the objects of
-  # test_map, test_kdx, test_vardentis_window and the map and kdx libraries).
-  san_flags="-O1 -g1 -DNDEBUG --param=asan-instrumentation-with-call-threshold=0"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  # stacks readable; both make this pass much cheaper to compile. clang
+  # builds it: its address and UBSan checks compile in about two thirds of
+  # the CPU time gcc's take (the pass's objects: 2,130 s against 3,080 s),
+  # and its UBSan also checks conversions of floating-point values out of
+  # their type's range.
+  san_flags="-O1 -g1 -DNDEBUG"
+  CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite sanitize "$SAN_DIR" "$SAN_TARGET" -DVD_SANITIZE=ON -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
   drop_build "$SAN_DIR"
