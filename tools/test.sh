@@ -204,7 +204,9 @@ fi
 # cannot follow. VD_SKIP_TSAN=1 skips it locally.
 TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
 if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
-  phase threads-configure quiet cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
+  # clang, as for the sanitizer pass: the four programs compiled in 700 s of
+  # CPU against gcc's 890.
+  CC=clang CXX=clang++ phase threads-configure quiet cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
   # Each run: a program and the filter of its tests the pass runs.

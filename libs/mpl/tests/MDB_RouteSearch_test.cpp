@@ -854,6 +854,15 @@ TEST(RouteSearchRules, OneRoadWithTheNoShortcutFlagMeetsAtOnceAndTheExtraPassesR
 // (over malloc and free, in every form, so that a sanitizer sees matching
 // pairs).
 
+// clang's ThreadSanitizer brings operators new and delete of its own, which
+// a program cannot replace; there the test is skipped (the thread pass does
+// not run it).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VD_RUNTIME_OWNS_NEW 1
+#endif
+#endif
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<int> g_allocations{0};
@@ -861,12 +870,13 @@ std::atomic<int> g_allocations{0};
 // Every form of new allocates here, so that gcc sees each pointer come from
 // malloc and go to free (a new[] that called operator new made it warn of a
 // mismatched free).
-void* CountedAllocation(std::size_t n) noexcept {
+[[maybe_unused]] void* CountedAllocation(std::size_t n) noexcept {
   if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n ? n : 1);
 }
 }  // namespace
 
+#ifndef VD_RUNTIME_OWNS_NEW
 void* operator new(std::size_t n) {
   if (void* p = CountedAllocation(n)) return p;
   throw std::bad_alloc();
@@ -886,10 +896,14 @@ void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Cou
 [[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace {
 
 TEST(RouteSetupMemory, NothingIsTakenFromTheHeap) {
+#ifdef VD_RUNTIME_OWNS_NEW
+  GTEST_SKIP() << "the thread checker's operators new and delete cannot be replaced";
+#endif
   GridMaps m;
   std::mt19937 rng(12);
   m.Put("GRID", RandomGrid(14, 12, 0, rng, false, false));
