@@ -89,7 +89,15 @@ void ProfileBetween(const std::vector<double>& distances, const std::vector<mpl:
   outElevations.clear();
   const std::size_t n = std::min(distances.size(), elevations.size());
   if (n == 0) return;
-  // The whole track is the common case: room for every sample and both ends.
+  // The whole track is the common case: every sample within the range is
+  // taken as it is, none cut, so the samples are copied at once.
+  if (std::all_of(distances.begin(), distances.begin() + std::ptrdiff_t(n),
+                  [&](double d) { return from <= d && d <= to; })) {
+    outDistances.assign(distances.begin(), distances.begin() + std::ptrdiff_t(n));
+    outElevations.resize(n);
+    for (std::size_t i = 0; i < n; ++i) outElevations[i] = elevations[i].elevation;
+    return;
+  }
   outDistances.reserve(n + 2);
   outElevations.reserve(n + 2);
   const auto add = [&](double x, double y) {
