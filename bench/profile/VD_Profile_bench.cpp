@@ -42,13 +42,6 @@ const vdb::Track_t& WalkTrack() {
   return track;
 }
 
-std::vector<plt::ConverterDataType_t> Elements(const std::vector<double>& values) {
-  std::vector<plt::ConverterDataType_t> out;
-  out.reserve(values.size());
-  for (const double v : values) out.emplace_back(v);
-  return out;
-}
-
 void SetUpOnce() { benchdense::RunFolder("profile"); }
 
 // 0 all three steps, 1 loading, 2 the whole track's series, 3 the draw.
@@ -66,14 +59,14 @@ void BM_TrackProfile(benchmark::State& state) {
     if (step == 0 || step == 1) length = vd::LoadTrackSamples(track, distances, elevations);
     if (step == 0 || step == 2) {
       vd::ProfileBetween(distances, elevations, 0, length, x, y);
-      xs = Series_t(Elements(x), &units.GetDistanceConverter());
-      ys = Series_t(Elements(y), &units.GetElevationConverter());
+      xs.Assign(x, &units.GetDistanceConverter());
+      ys.Assign(y, &units.GetElevationConverter());
     }
     if (step == 0 || step == 3) {
       if (step == 3 && xs.IsEmpty()) {
         vd::ProfileBetween(distances, elevations, 0, length, x, y);
-        xs = Series_t(Elements(x), &units.GetDistanceConverter());
-        ys = Series_t(Elements(y), &units.GetElevationConverter());
+        xs.Assign(x, &units.GetDistanceConverter());
+        ys.Assign(y, &units.GetElevationConverter());
       }
       state.PauseTiming();
       auto graph = std::make_unique<plt::VerticalTrackProfileGraph_t>(vd::MakeTrackProfileGraphSettings(), &xs, &ys,

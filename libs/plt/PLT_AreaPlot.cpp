@@ -87,12 +87,23 @@ class RunCollector_t {
 
 }  // namespace
 
-void ThinToPixelColumns(std::size_t count, const std::function<gdi::Point_t(std::size_t)>& point,
-                        std::size_t threads, gdi::PointBuffer_t& out) {
+void ThinToPixelColumns(std::size_t count, const PointBlock_t& points, std::size_t threads, gdi::PointBuffer_t& out) {
+  // Points are asked for a block at a time, so a long series costs a call a
+  // block, not a call a point.
+  constexpr std::size_t kBlock = 2048;
+  const auto each = [&](std::size_t from, std::size_t to, const auto& take) {
+    gdi::Point_t block[kBlock];
+    for (std::size_t done = from; done < to;) {
+      const std::size_t n = std::min(kBlock, to - done);
+      points(done, n, block);
+      for (std::size_t i = 0; i < n; ++i) take(block[i]);
+      done += n;
+    }
+  };
   ColumnThinner_t thinner(out);
   threads = std::max<std::size_t>(1, std::min(threads, count));
   if (threads == 1) {
-    for (std::size_t i = 0; i < count; ++i) thinner.Add(point(i));
+    each(0, count, [&](const gdi::Point_t& p) { thinner.Add(p); });
   } else {
     // Each stretch cut into its column runs at once; the runs taken in
     // order keep what the points taken one by one keep.
@@ -100,7 +111,7 @@ void ThinToPixelColumns(std::size_t count, const std::function<gdi::Point_t(std:
     const auto collect = [&](std::size_t t) {
       const std::size_t share = count / threads;
       const std::size_t to = t + 1 == threads ? count : (t + 1) * share;
-      for (std::size_t i = t * share; i < to; ++i) stretches[t].Add(point(i));
+      each(t * share, to, [&](const gdi::Point_t& p) { stretches[t].Add(p); });
     };
     std::vector<std::thread> workers;
     for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(collect, t);
@@ -115,7 +126,12 @@ void ThinToPixelColumns(std::size_t count, const std::function<gdi::Point_t(std:
 gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points) {
   gdi::PointBuffer_t out;
   out.reserve(std::min<std::size_t>(points.size(), 4096));
-  ThinToPixelColumns(points.size(), [&](std::size_t i) { return points[i]; }, 1, out);
+  ThinToPixelColumns(
+      points.size(),
+      [&](std::size_t from, std::size_t n, gdi::Point_t* into) {
+        std::copy_n(points.begin() + std::ptrdiff_t(from), n, into);
+      },
+      1, out);
   return out;
 }
 
@@ -152,7 +168,12 @@ void AreaPlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& r) {
       constexpr std::size_t kPointsPerThread = 200000;
       const std::size_t threads =
           std::min<std::size_t>({n / kPointsPerThread, std::max(1u, std::thread::hardware_concurrency()), 4});
-      ThinToPixelColumns(n, project, threads, polygon);
+      ThinToPixelColumns(
+          n,
+          [&](std::size_t from, std::size_t count, gdi::Point_t* into) {
+            m_projector->ProjectSeries(*m_x, *m_y, from, count, into);
+          },
+          threads, polygon);
     } else {
       ColumnThinner_t thinner(polygon);
       for (std::size_t i = 0; i < n; ++i) {

@@ -30,11 +30,12 @@ struct AreaPlotSettings_t {
 // cut down to the lowest and the highest of them (in their order): a line
 // through them covers the column's pixels as the whole line does.
 gdi::PointBuffer_t ThinToPixelColumns(const gdi::PointBuffer_t& points);
-// The same of `count` points given by index, appended to `out`; the
-// points are asked for on up to `threads` threads at once (each index
-// once), the result as taken one by one.
-void ThinToPixelColumns(std::size_t count, const std::function<gdi::Point_t(std::size_t)>& point,
-                        std::size_t threads, gdi::PointBuffer_t& out);
+// The same of `count` points, appended to `out`; `points(from, n, into)`
+// writes the n points from index `from` on, asked for in blocks on up to
+// `threads` threads at once (each index once), the result as taken one by
+// one.
+using PointBlock_t = std::function<void(std::size_t from, std::size_t n, gdi::Point_t* into)>;
+void ThinToPixelColumns(std::size_t count, const PointBlock_t& points, std::size_t threads, gdi::PointBuffer_t& out);
 
 class AreaPlot_t : public PlotIntf_t {
  public:

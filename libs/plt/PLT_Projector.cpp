@@ -38,6 +38,23 @@ gdi::Point_t BasicProjector_t::Project(const DataPair_t& value) const {
           float(a.y + a.height) - m_vertical->ValueToPixel(a.height, value.second)};
 }
 
+void BasicProjector_t::ProjectSeries(const DataSeries_t& x, const DataSeries_t& y, std::size_t from,
+                                     std::size_t count, gdi::Point_t* out) const {
+  glo::Assert(from <= x.Size() && count <= x.Size() - from && from <= y.Size() && count <= y.Size() - from,
+              __FILE__, __LINE__);
+  const gdi::Rect_t& a = *m_area;
+  const float bottom = float(a.y + a.height);
+  constexpr std::size_t kBlock = 512;
+  float px[kBlock], py[kBlock];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t n = std::min(kBlock, count - done);
+    m_horizontal->ValuesToPixels(a.width, &x.At(from + done), n, px);
+    m_vertical->ValuesToPixels(a.height, &y.At(from + done), n, py);
+    for (std::size_t i = 0; i < n; ++i) out[done + i] = {a.x + px[i], bottom - py[i]};
+    done += n;
+  }
+}
+
 float BasicProjector_t::LimitX(float x) const { return std::clamp(x, m_area->x, float(m_area->x + m_area->width)); }
 
 DataPair_t BasicProjector_t::Unproject(const gdi::Point_t& point) const {

@@ -4,6 +4,7 @@
 // profile curve under any x by straight-line interpolation between samples.
 // Nothing here owns what it points to.
 
+#include <cstddef>
 #include <utility>
 
 #include "gdi/GDI_Types.h"
@@ -37,6 +38,10 @@ class ProjectorIntf_t {
  public:
   virtual ~ProjectorIntf_t() = default;
   virtual gdi::Point_t Project(const DataPair_t& value) const = 0;
+  // Project of the pairs x[from + i], y[from + i] for i below count, into
+  // out: a long series without a call per point.
+  virtual void ProjectSeries(const DataSeries_t& x, const DataSeries_t& y, std::size_t from, std::size_t count,
+                             gdi::Point_t* out) const = 0;
   virtual DataPair_t Unproject(const gdi::Point_t& point) const = 0;
   virtual DataPair_t Interpolate(double x) const = 0;
   // The point of the curve under the pixel column.
@@ -52,6 +57,8 @@ class BasicProjector_t : public ProjectorIntf_t {
 
   // Larger values lie further right and higher up; nothing is clamped.
   gdi::Point_t Project(const DataPair_t& value) const override;
+  void ProjectSeries(const DataSeries_t& x, const DataSeries_t& y, std::size_t from, std::size_t count,
+                     gdi::Point_t* out) const override;
   // x is limited to the plot area's width, y is not.
   DataPair_t Unproject(const gdi::Point_t& point) const override;
   DataPair_t Interpolate(double x) const override;

@@ -88,8 +88,21 @@ const DataSeries_t& Scale_t::FirstSeries() const {
 LinearScale_t::LinearScale_t(const ScaleSettings_t& settings, const DataSeries_t* series)
     : Scale_t(series), m_settings(settings) {}
 
+namespace {
+
+float LinearPixel(double value, double shownMin, double shownMax, float length) {
+  return float((value - shownMin) / (shownMax - shownMin) * double(length));
+}
+
+}  // namespace
+
 float LinearScale_t::ValueToPixel(float length, double value) const {
-  return float((value - m_shownMin) / (m_shownMax - m_shownMin) * double(length));
+  return LinearPixel(value, m_shownMin, m_shownMax, length);
+}
+
+void LinearScale_t::ValuesToPixels(float length, const ConverterDataType_t* values, std::size_t count,
+                                   float* out) const {
+  for (std::size_t i = 0; i < count; ++i) out[i] = LinearPixel(values[i].GetValue(), m_shownMin, m_shownMax, length);
 }
 
 double LinearScale_t::PixelToValue(float length, float position) const {

@@ -8,6 +8,7 @@
 // shown range (the view after tick rounding), which the mapping uses.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ class ScaleDataIntf_t {
   virtual void SetPreciseEndLabels() = 0;
   virtual void ClearPreciseEndLabels() = 0;
   virtual float ValueToPixel(float length, double value) const = 0;
+  // ValueToPixel of `count` elements at once, into out.
+  virtual void ValuesToPixels(float length, const ConverterDataType_t* values, std::size_t count,
+                              float* out) const = 0;
   virtual double PixelToValue(float length, float position) const = 0;
   virtual double GetTickStep() const = 0;
 };
@@ -156,6 +160,8 @@ class LinearScale_t : public Scale_t {
   LinearScale_t(const ScaleSettings_t& settings, const DataSeries_t* series);
 
   float ValueToPixel(float length, double value) const override;
+  void ValuesToPixels(float length, const ConverterDataType_t* values, std::size_t count,
+                      float* out) const override;
   double PixelToValue(float length, float position) const override;
   double GetTickStep() const override;
 

@@ -53,19 +53,21 @@ void Series_t<T>::KeepRange(const Range_t& range) {
 }
 
 template <class T>
+template <class Values, class Value>
+ConverterType_t ConverterSeries_t<T>::UnitFor(const Values& values, Value value,
+                                              const mat::UnitConverterIntf_t& converter) {
+  if (values.empty()) return kSmallUnit;
+  double largest = value(*values.begin());
+  for (const auto& v : values)
+    if (value(v) > largest) largest = value(v);
+  return converter.IsLarge(largest) ? kLargeUnit : kSmallUnit;
+}
+
+template <class T>
 ConverterSeries_t<T>::ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter)
     : m_converter(converter), m_type(kLargeUnit) {
   glo::Assert(converter != nullptr, __FILE__, __LINE__);
-  // The unit follows the largest value in metres; nothing to show takes the
-  // small unit.
-  bool large = false;
-  if (!elements.empty()) {
-    double largest = elements.front().GetValue();
-    for (const T& e : elements)
-      if (e.GetValue() > largest) largest = e.GetValue();
-    large = converter->IsLarge(largest);
-  }
-  m_type = large ? kLargeUnit : kSmallUnit;
+  m_type = UnitFor(elements, [](const T& e) { return e.GetValue(); }, *converter);
   Convert(std::move(elements));
 }
 
@@ -74,6 +76,29 @@ ConverterSeries_t<T>::ConverterSeries_t(std::vector<T> elements, const mat::Unit
                                         ConverterType_t type)
     : m_converter(converter), m_type(type) {
   Convert(std::move(elements));
+}
+
+template <class T>
+void ConverterSeries_t<T>::Assign(std::span<const double> values, const mat::UnitConverterIntf_t* converter)
+  requires std::constructible_from<T, double>
+{
+  glo::Assert(converter != nullptr, __FILE__, __LINE__);
+  Assign(values, converter, UnitFor(values, [](double v) { return v; }, *converter));
+}
+
+template <class T>
+void ConverterSeries_t<T>::Assign(std::span<const double> values, const mat::UnitConverterIntf_t* converter,
+                                  ConverterType_t type)
+  requires std::constructible_from<T, double>
+{
+  m_converter = converter;
+  m_type = type;
+  ConvertValues(values);
+}
+
+template <class T>
+double ConverterSeries_t<T>::Shown(double metres) const {
+  return m_type == kLargeUnit ? m_converter->BaseToLarge(metres) : m_converter->BaseToSmall(metres);
 }
 
 template <class T>
@@ -86,8 +111,23 @@ void ConverterSeries_t<T>::Convert(std::vector<T> elements) {
   // The range found while converting: one pass over a long series.
   typename Series_t<T>::Range_t range;
   for (T& e : this->m_elements) {
-    e.SetValue(m_type == kLargeUnit ? m_converter->BaseToLarge(e.GetValue()) : m_converter->BaseToSmall(e.GetValue()));
+    e.SetValue(Shown(e.GetValue()));
     range.Add(e.GetValue());
+  }
+  this->KeepRange(range);
+}
+
+template <class T>
+void ConverterSeries_t<T>::ConvertValues(std::span<const double> values)
+  requires std::constructible_from<T, double>
+{
+  this->m_elements.clear();
+  this->m_elements.reserve(values.size());
+  typename Series_t<T>::Range_t range;
+  for (const double v : values) {
+    const double shown = m_converter == nullptr ? v : Shown(v);
+    this->m_elements.emplace_back(shown);
+    range.Add(shown);
   }
   this->KeepRange(range);
 }
@@ -107,7 +147,7 @@ std::wstring ConverterSeries_t<T>::GetUnitName() const {
 template <class T>
 double ConverterSeries_t<T>::ToDisplay(double value) const {
   CheckUnit(__LINE__);
-  return m_type == kLargeUnit ? m_converter->BaseToLarge(value) : m_converter->BaseToSmall(value);
+  return Shown(value);
 }
 
 template <class T>

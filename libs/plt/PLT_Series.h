@@ -5,7 +5,9 @@
 // for the axis labels and the selector's readouts. Every value handed to or
 // returned by the formatting and range operations is in the shown unit.
 
+#include <concepts>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,13 @@ class ConverterSeries_t : public Series_t<T>, public ConverterIntf_t {
   // The elements are taken by value: a temporary vector is moved, not copied.
   ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter);
   ConverterSeries_t(std::vector<T> elements, const mat::UnitConverterIntf_t* converter, ConverterType_t type);
+  // The same of plain values in metres, each element made once in the shown
+  // unit and in the room the series already has: a long profile shown anew
+  // is neither copied into elements first nor given fresh memory.
+  void Assign(std::span<const double> values, const mat::UnitConverterIntf_t* converter)
+    requires std::constructible_from<T, double>;
+  void Assign(std::span<const double> values, const mat::UnitConverterIntf_t* converter, ConverterType_t type)
+    requires std::constructible_from<T, double>;
 
   // Without a converter or a unit type: glo::Assert_t.
   std::wstring GetUnitName() const override;
@@ -118,6 +127,14 @@ class ConverterSeries_t : public Series_t<T>, public ConverterIntf_t {
 
  private:
   void Convert(std::vector<T> elements);
+  void ConvertValues(std::span<const double> values)
+    requires std::constructible_from<T, double>;
+  // The unit for values in metres: the large one when the largest is above
+  // the converter's threshold; none at all is small.
+  template <class Values, class Value>
+  static ConverterType_t UnitFor(const Values& values, Value value, const mat::UnitConverterIntf_t& converter);
+  // A value in metres in the chosen unit.
+  double Shown(double metres) const;
   void CheckUnit(unsigned line) const;
   // The number text of a shown value with that many decimals.
   std::wstring NumberText(double value, int decimals) const;

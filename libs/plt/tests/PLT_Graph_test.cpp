@@ -265,7 +265,7 @@ TEST(PltAreaPlot, ThinningOnSeveralThreadsKeepsWhatOneThreadKeeps) {
   const auto next = [&] { return state = state * 1664525u + 1013904223u; };
   gdi::PointBuffer_t points;
   float x = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     if (next() % 5 == 0) x += 1.0f + float(next() % 3) / 4;
     points.emplace_back(x + float(next() % 4) / 8, float(next() % 7));
   }
@@ -285,7 +285,12 @@ TEST(PltAreaPlot, ThinningOnSeveralThreadsKeepsWhatOneThreadKeeps) {
   EXPECT_EQ(plt::ThinToPixelColumns(points), expected);
   for (const std::size_t threads : {1u, 2u, 3u, 7u, 64u}) {
     gdi::PointBuffer_t out{{-1, -1}};
-    plt::ThinToPixelColumns(points.size(), [&](std::size_t i) { return points[i]; }, threads, out);
+    plt::ThinToPixelColumns(
+        points.size(),
+        [&](std::size_t from, std::size_t n, gdi::Point_t* into) {
+          std::copy_n(points.begin() + std::ptrdiff_t(from), n, into);
+        },
+        threads, out);
     ASSERT_EQ(out.size(), expected.size() + 1) << threads;
     EXPECT_EQ(out.front(), (gdi::Point_t{-1, -1})) << threads;
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + 1)) << threads;

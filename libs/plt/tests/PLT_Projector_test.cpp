@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "PLT_TestSupport.h"
 #include "glo/GLO_Exception.h"
 #include "plt/PLT_Background.h"
@@ -31,6 +34,31 @@ TEST_F(PltProjector, InterpolationIsLinearBetweenSamplesAndFlatBeyondThem) {
   }
   const DataSeries_t none = Metres(*m_metric, {});
   EXPECT_DOUBLE_EQ(plt::LinearInterpFunctor_t(&none, &none).Interpolate(5).second, 0);
+}
+
+TEST_F(PltProjector, ASeriesProjectedAtOnceGivesThePointsProjectedOneByOne) {
+  // Over a thousand samples (more than one block), uneven values, an area
+  // off the pixel grid, and a stretch from inside the series to its end.
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 1500; ++i) {
+    xs.push_back(i * 0.37 + 1e-7 * (i % 13));
+    ys.push_back(50 + 45 * std::sin(i / 3.1) + 1e-9 * i);
+  }
+  plttest::Frame_t frame({50.5f, 20.25f, 401.75f, 199.5f}, 600, 100, xs, ys);
+  const struct {
+    std::size_t from, count;
+  } cases[] = {{0, 1500}, {0, 0}, {7, 1}, {333, 1167}, {1499, 1}};
+  for (const auto& c : cases) {
+    std::vector<gdi::Point_t> got(c.count);
+    frame.projector.ProjectSeries(frame.x, frame.y, c.from, c.count, got.data());
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const gdi::Point_t one =
+          frame.projector.Project({frame.x.At(c.from + i).GetValue(), frame.y.At(c.from + i).GetValue()});
+      ASSERT_EQ(got[i], one) << c.from << " + " << i;
+    }
+  }
+  std::vector<gdi::Point_t> beyond(2);
+  EXPECT_THROW(frame.projector.ProjectSeries(frame.x, frame.y, 1499, 2, beyond.data()), glo::Assert_t);
 }
 
 TEST_F(PltProjector, ProjectsIntoThePlotAreaAndBackWithOnlyXLimited) {

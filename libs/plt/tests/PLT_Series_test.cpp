@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PLT_TestSupport.h"
 #include "glo/GLO_Exception.h"
 #include "plt/PLT_Series.h"
@@ -27,6 +29,44 @@ TEST(PltSeries, TheUnitFollowsTheLargestDistanceAgainstTheThreshold) {
   EXPECT_EQ(longRoute.GetDecimals(), 1);
   const auto coarse = plttest::MakeMetricConverter(10);
   EXPECT_EQ(DataSeries_t(Elements({0, 12000}), coarse.get()).GetDecimals(), 0);
+}
+
+TEST(PltSeries, PlainValuesAssignedGiveTheSeriesTheirElementsWould) {
+  const auto metric = plttest::MakeMetricConverter();
+  struct Case_t {
+    std::vector<double> values;
+    const mat::UnitConverterIntf_t* converter;
+    glo::Optional_t<plt::ConverterType_t> type;
+  } cases[] = {
+      {{0, 400, 800}, metric.get(), {}},
+      {{12000, 0, 5000, 12000, -3}, metric.get(), {}},
+      {{0, 300}, metric.get(), plt::kLargeUnit},
+      {{7, 2, 9}, nullptr, plt::kNoConverterType},
+      {{}, metric.get(), {}},
+  };
+  // One series takes every case in turn: a longer one before leaves nothing.
+  DataSeries_t assigned;
+  assigned.Assign(std::vector<double>(50, 99999.0), metric.get());
+  for (const Case_t& c : cases) {
+    const DataSeries_t expected = c.type.IsSet() ? DataSeries_t(Elements(c.values), c.converter, c.type.Get())
+                                                 : DataSeries_t(Elements(c.values), c.converter);
+    if (c.type.IsSet())
+      assigned.Assign(c.values, c.converter, c.type.Get());
+    else
+      assigned.Assign(c.values, c.converter);
+    ASSERT_EQ(assigned.Size(), expected.Size());
+    for (std::size_t i = 0; i < expected.Size(); ++i) {
+      EXPECT_EQ(assigned.At(i).GetValue(), expected.At(i).GetValue()) << i;
+      EXPECT_EQ(assigned.At(i).GetColour().GetValue(), expected.At(i).GetColour().GetValue()) << i;
+    }
+    EXPECT_EQ(assigned.GetConverterType(), expected.GetConverterType());
+    EXPECT_EQ(assigned.GetConverter(), expected.GetConverter());
+    ASSERT_EQ(assigned.IsEmpty(), expected.IsEmpty());
+    if (!expected.IsEmpty()) {
+      EXPECT_EQ(assigned.GetMin(), expected.GetMin());
+      EXPECT_EQ(assigned.GetMax(), expected.GetMax());
+    }
+  }
 }
 
 TEST(PltSeries, AGivenUnitIsKeptWhateverTheValues) {

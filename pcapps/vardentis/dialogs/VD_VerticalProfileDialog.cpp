@@ -102,13 +102,6 @@ plt::SelectorSettings_t SelectorPart() {
 
 const std::pair<gdi::Color_t, gdi::Color_t> kStripes{gdi::Color_t(0xFF22B14Cu), gdi::Color_t(0xFF1A863Au)};
 
-std::vector<plt::ConverterDataType_t> DataOf(const std::vector<double>& values) {
-  std::vector<plt::ConverterDataType_t> out;
-  out.reserve(values.size());
-  for (const double v : values) out.emplace_back(v);
-  return out;
-}
-
 // The route's waypoints by their keys: the open document's.
 const vdb::Database_t& ProfileDatabase() { return Document_t::GetDocument().GetDatabase(); }
 
@@ -323,11 +316,11 @@ void ProfileDialogBase_t::OnZoomRange() {
 void ProfileDialogBase_t::SetSeries(const std::vector<double>& x, const std::vector<double>& y) {
   const mat::Units_t& units = mat::GetUnitSettings();
   if (m_xKind.IsSet() && m_yKind.IsSet()) {
-    m_x = DataSeries_t(DataOf(x), &units.GetDistanceConverter(), m_xKind.Get());
-    m_y = DataSeries_t(DataOf(y), &units.GetElevationConverter(), m_yKind.Get());
+    m_x.Assign(x, &units.GetDistanceConverter(), m_xKind.Get());
+    m_y.Assign(y, &units.GetElevationConverter(), m_yKind.Get());
   } else {
-    m_x = DataSeries_t(DataOf(x), &units.GetDistanceConverter());
-    m_y = DataSeries_t(DataOf(y), &units.GetElevationConverter());
+    m_x.Assign(x, &units.GetDistanceConverter());
+    m_y.Assign(y, &units.GetElevationConverter());
     m_xKind.Set(m_x.GetConverterType());
     m_yKind.Set(m_y.GetConverterType());
   }

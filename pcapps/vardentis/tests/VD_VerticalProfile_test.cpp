@@ -103,6 +103,7 @@ TEST(TrackProfileSamples, ARangeStartingInsideASegmentBeginsWithAnInterpolatedPo
     std::vector<double> x, y;
   } cases[] = {
       {0, 300, {0, 100, 200, 300}, {0, 100, 50, 150}},
+      {-10, 400, {0, 100, 200, 300}, {0, 100, 50, 150}},
       {50, 250, {50, 100, 200, 250}, {50, 100, 50, 100}},
       {120, 180, {120, 180}, {90, 60}},
       {100, 200, {100, 200}, {100, 50}},
