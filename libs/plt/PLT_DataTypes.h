@@ -8,13 +8,19 @@
 
 namespace plt {
 
-// Plain values, not behind a table: a million-point series is a million of
-// them, copied, converted and scanned in long loops.
-class ConverterBaseType_t {
+class DataTypeIntf_t {
+ public:
+  virtual ~DataTypeIntf_t() = default;
+  virtual double GetValue() const = 0;
+};
+
+class ConverterBaseType_t : public DataTypeIntf_t {
  public:
   ConverterBaseType_t() = default;
   explicit ConverterBaseType_t(double value) : m_value(value) {}
-  double GetValue() const { return m_value; }
+  // Final, as the element classes are: loops over a million elements call
+  // it (and destroy them) without going through the table.
+  double GetValue() const final { return m_value; }
   void SetValue(double value) { m_value = value; }
 
  private:
@@ -42,9 +48,7 @@ class ConverterSymbolType_t final : public ConverterBaseType_t {
   std::int32_t m_symbol = -1;
 };
 
-inline bool operator<(const ConverterBaseType_t& a, const ConverterBaseType_t& b) {
-  return a.GetValue() < b.GetValue();
-}
+inline bool operator<(const DataTypeIntf_t& a, const DataTypeIntf_t& b) { return a.GetValue() < b.GetValue(); }
 
 // Which of the converter's units a series shows.
 enum ConverterType_t : std::int32_t {
