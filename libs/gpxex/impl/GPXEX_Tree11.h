@@ -20,9 +20,9 @@ struct Gpx11Content_t {
 
 class TrackPointStream_t;
 
-// Reads the validated root. The track points are those the stream took
-// while the document was parsed; without a stream they are read from the
-// segments in the tree, which are taken out on the way. Content the binding
+// Reads the validated root. The track points, waypoints and routes are
+// those the stream took while the document was parsed; without a stream
+// they are read from the tree, the segments taken out on the way. Content the binding
 // cannot take raises gpxex::InvalidGpxFile_t with an empty message.
 Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream = nullptr);
 
