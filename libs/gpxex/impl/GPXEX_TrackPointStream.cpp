@@ -179,7 +179,12 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     const std::u16string_view name = View(localName);
     m_inTrack = gpx11 && name == u"trk";
     if (m_inTrack) NewItem().kind = Kind_t::kTrackStart;
-    if (!gpx11 || (name != u"wpt" && name != u"rte")) return false;
+    if (!gpx11 || (name != u"wpt" && name != u"rte")) {
+      // The schema puts the waypoints and routes before the tracks: the
+      // last of them are read while the tracks are parsed, not after.
+      if (m_gatheringElements && !m_gatheringElements->items.empty()) SendElementBatch();
+      return false;
+    }
     m_taken = name == u"wpt" ? Kind_t::kWaypoint : Kind_t::kRoute;
     return true;
   }
