@@ -9,6 +9,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xsd/cxx/xml/string.hxx>
 
+#include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
@@ -30,7 +31,7 @@ constexpr std::size_t kBatchesInFlight = 4;
 // The same for waypoints and routes, which take far longer to read than to
 // parse: a few threads read their batches side by side.
 constexpr std::size_t kElementsPerBatch = 128;
-constexpr std::size_t kElementBatchesInFlight = 12;
+constexpr std::size_t kElementBatchesInFlight = 32;
 constexpr unsigned kMostElementReaders = 3;
 
 const std::u16string& Gpx11Uri() {
@@ -134,6 +135,17 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
   return true;
 }
 
+// The entry the import would make of the waypoint, read on the thread that
+// read it; null when that fails in any way, so that the import meets the
+// failure where it always did.
+std::unique_ptr<WaypointEntry_t> ReadEntry(const gpx11::wptType& wpt) {
+  try {
+    return std::make_unique<WaypointEntry_t>(ReadWaypointEntry(wpt, Document_t::kDefaultCodePage));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 TrackPointStream_t::TrackPointStream_t() = default;
@@ -168,6 +180,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     m_elementsRead.clear();
     m_elementsSent = 0;
     m_waypoints.clear();
+    m_waypointEntries.clear();
     m_routes.clear();
     if (m_gathering) m_gathering->Clear();
     if (m_gatheringElements) m_gatheringElements->Clear();
@@ -208,6 +221,11 @@ std::vector<std::unique_ptr<gpx11::rteType>> TrackPointStream_t::TakeRoutes() {
   return std::move(m_routes);
 }
 
+std::vector<std::unique_ptr<WaypointEntry_t>> TrackPointStream_t::TakeWaypointEntries() {
+  TakeElementsRead();
+  return std::move(m_waypointEntries);
+}
+
 bool TrackPointStream_t::Failed() {
   TakeElementsRead();
   return m_failed;
@@ -223,11 +241,13 @@ void TrackPointStream_t::TakeElementsRead() {
     if (read.failed) m_failed = true;
     if (m_failed) break;
     for (auto& waypoint : read.waypoints) m_waypoints.push_back(std::move(waypoint));
+    for (auto& entry : read.entries) m_waypointEntries.push_back(std::move(entry));
     for (auto& route : read.routes) m_routes.push_back(std::move(route));
   }
   if (!m_failed) return;
   m_tracks.clear();
   m_waypoints.clear();
+  m_waypointEntries.clear();
   m_routes.clear();
 }
 
@@ -336,9 +356,10 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scrat
         ~Release_t() { node->release(); }
       } release{BuildTree(batch, item, scratch)};
       const xc::DOMElement& element = *static_cast<xc::DOMElement*>(release.node);
-      if (item.kind == Kind_t::kWaypoint)
+      if (item.kind == Kind_t::kWaypoint) {
         read.waypoints.push_back(std::make_unique<gpx11::wptType>(element));
-      else
+        read.entries.push_back(ReadEntry(*read.waypoints.back()));
+      } else
         read.routes.push_back(std::make_unique<gpx11::rteType>(element));
     }
   } catch (const xsd::cxx::exception&) {

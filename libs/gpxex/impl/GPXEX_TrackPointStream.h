@@ -30,6 +30,7 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
+#include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "vdb/records/VDB_Track.h"
 #include "xml/XML_ElementStream.h"
@@ -61,6 +62,10 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // the binding reads it from the tree.
   std::vector<std::unique_ptr<gpx11::wptType>> TakeWaypoints();
   std::vector<std::unique_ptr<gpx11::rteType>> TakeRoutes();
+  // The entries of those waypoints for the default code page, one each
+  // (null where the reading failed: the import reads it again and meets the
+  // failure where it always did).
+  std::vector<std::unique_ptr<WaypointEntry_t>> TakeWaypointEntries();
   // True when a point, waypoint or route could not be read (what was read
   // is then dropped).
   bool Failed();
@@ -105,6 +110,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // The waypoints and routes one batch made, or what stopped its reading.
   struct ElementsRead_t {
     std::vector<std::unique_ptr<gpx11::wptType>> waypoints;
+    std::vector<std::unique_ptr<WaypointEntry_t>> entries;
     std::vector<std::unique_ptr<gpx11::rteType>> routes;
     bool failed = false;
     std::exception_ptr error;
@@ -208,6 +214,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
 
   // What TakeElementsRead put together.
   std::vector<std::unique_ptr<gpx11::wptType>> m_waypoints;
+  std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
   std::vector<std::unique_ptr<gpx11::rteType>> m_routes;
 };
 

@@ -104,6 +104,7 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
       content.trackPoints = stream->TakeTracks();
       std::vector<std::unique_ptr<gpx11::wptType>> waypoints = stream->TakeWaypoints();
       std::vector<std::unique_ptr<gpx11::rteType>> routes = stream->TakeRoutes();
+      content.waypointEntries = stream->TakeWaypointEntries();
       content.tree = std::make_unique<gpx11::gpxType>(root);
       for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
       for (auto& route : routes) content.tree->rte().push_back(std::move(route));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "vdb/records/VDB_Track.h"
 
@@ -16,6 +17,9 @@ struct Gpx11Content_t {
   std::unique_ptr<gpx11::gpxType> tree;
   // The points of tree->trk()[i], whose trkseg elements are left out.
   std::vector<vdb::Track_t> trackPoints;
+  // Of tree->wpt()[i] for the default code page, when read with the
+  // document (null where that reading failed); else empty.
+  std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries;
 };
 
 class TrackPointStream_t;
@@ -30,5 +34,9 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
 // first track-point extension present of GpxExtensions v2, v3 and
 // TrackPointExtension v1, in that order of precedence.
 vdb::Trackpoint_t MakeTrackpoint(const gpx11::wptType& trkpt);
+
+// A wpt's key and record as the import stores them, for links in this code
+// page; a wpt without name leaves the key's name for the database to give.
+WaypointEntry_t ReadWaypointEntry(const gpx11::wptType& wpt, std::int32_t codePage);
 
 }  // namespace gpxex::impl
