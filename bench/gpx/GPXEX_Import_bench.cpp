@@ -4,9 +4,11 @@
 // (CreateDocument, ToDatabase); and writing the imported database back
 // (FromDatabase and Write through WriteGpxFile). Each with the peak resident
 // size of one run measured in a child process; GDAL's ogr2ogr converting the
-// same file to CSV is the peer, and File Open is to stay within 3 s and
-// 400 MB and be faster than it. A GPX file with one description of the
-// longest length the XML reader takes, and one far longer, which it refuses.
+// same file to CSV and gpsbabel reading it are the peers, and File Open is
+// to stay within 2 s and 400 MB and be faster than both (the validating
+// parse alone, BM_ValidateGpx11, is its floor). A GPX file with one
+// description of the longest length the XML reader takes, and one far
+// longer, which it refuses.
 
 #include <benchmark/benchmark.h>
 
@@ -96,6 +98,10 @@ double RunPeer(const std::vector<std::string>& args) {
 // Times readOnce over the bench file, with the peak of one run in a child.
 template <class Fn_t>
 void MeasureReading(benchmark::State& state, Fn_t readOnce) {
+  // The file is made before anything is timed: a run of this benchmark
+  // alone (--benchmark_filter) would otherwise time its making (0.6 s) in
+  // the first iteration.
+  BenchFile();
   // The child is forked before this process has grown, so its peak is its own.
   const double peak = vdbench::PeakOfChild(readOnce);
   for (auto _ : state) benchmark::DoNotOptimize(readOnce());

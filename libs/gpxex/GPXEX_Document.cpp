@@ -48,8 +48,9 @@ void Document10_t::Read(xml::IStream_t& input) {
 }
 
 Document11_t::Document11_t() = default;
-Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints)
-    : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)) {}
+Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
+                           std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries)
+    : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)), m_waypointEntries(std::move(waypointEntries)) {}
 Document11_t::~Document11_t() = default;
 
 void Document11_t::Read(xml::IStream_t& input) {
@@ -60,6 +61,7 @@ void Document11_t::Read(xml::IStream_t& input) {
         impl::Gpx11Content_t content = impl::BuildGpx11Content(root, &trackPoints);
         m_tree = std::move(content.tree);
         m_trackPoints = std::move(content.trackPoints);
+        m_waypointEntries = std::move(content.waypointEntries);
       },
       &trackPoints);
 }

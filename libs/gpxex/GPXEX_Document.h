@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "gpxex/GPXEX_WaypointEntry.h"
+
 namespace vdb {
 class Database_t;
 class Track_t;
@@ -95,7 +97,10 @@ class Document11_t : public Document_t {
   Document11_t();
   // Takes the tree and the points of its tracks (one entry per trk, whose
   // segments the tree leaves out); a null tree makes an empty document.
-  Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints);
+  // The entries of its waypoints may come read already (for the default
+  // code page, a null one where it was not read), one per wpt.
+  Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
+               std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries = {});
   ~Document11_t() override;
 
   // Empty until Read, the factory or FromDatabase gives it content.
@@ -116,6 +121,7 @@ class Document11_t : public Document_t {
 
   std::unique_ptr<gpx11::gpxType> m_tree;
   std::vector<vdb::Track_t> m_trackPoints;
+  std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
 };
 
 }  // namespace gpxex

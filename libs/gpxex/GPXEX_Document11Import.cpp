@@ -63,12 +63,46 @@ void ApplyWaypointExtension(const Extension_t& extension, vdb::Waypoint_t& recor
   }
 }
 
+template <class Links_t>
+std::vector<std::wstring> ReadLinks(const Links_t& links, std::int32_t codePage) {
+  std::vector<std::wstring> out;
+  for (const auto& link : links) out.push_back(impl::ReadLink(link.href(), codePage));
+  return out;
+}
+
+void ReadWaypointExtensions(const gpx11::extensionsType::any_sequence& elements, vdb::Waypoint_t& record) {
+  if (const auto cache = FindExtension<gpxgc10::cache>(elements, kGeocacheNamespace, kCache))
+    ReadGeocache(record, *cache);
+  if (const auto v2 =
+          FindExtension<gpxx2::WaypointExtension_t>(elements, kGpxExtensionsV2Namespace, kWaypointExtension)) {
+    ApplyWaypointExtension(*v2, record);
+  } else if (const auto v3 = FindExtension<gpxx3::WaypointExtension_t>(elements, kGpxExtensionsV3Namespace,
+                                                                       kWaypointExtension)) {
+    ApplyWaypointExtension(*v3, record);
+  }
+  if (const auto v1 =
+          FindExtension<wptx1::WaypointExtension_t>(elements, kWaypointExtensionV1Namespace, kWaypointExtension)) {
+    ApplyWaypointExtension(*v1, record);
+    if (v1->Samples().present()) record.samples = static_cast<std::int32_t>(*v1->Samples());
+    // An expiration the program cannot hold is dropped like any other
+    // time out of range, rather than ending the import.
+    if (v1->Expiration().present()) record.expiration = impl::ReadTime(v1->Expiration());
+  }
+}
+
 class Gpx11Importer_t {
  public:
   Gpx11Importer_t(vdb::Database_t& database, std::int32_t codePage) : m_database(database), m_codePage(codePage) {}
 
   void ImportWaypoint(const gpx11::wptType& wpt) {
     WaypointEntry_t entry = MakeWaypointEntry(wpt);
+    InsertOrMergeWaypoint(m_database, entry);
+  }
+
+  // With the entry read before, in the document's code page.
+  void ImportWaypoint(const gpx11::wptType& wpt, const WaypointEntry_t& read) {
+    WaypointEntry_t entry = read;
+    if (!wpt.name().present()) m_database.AssignNewWaypointName(entry.key);
     InsertOrMergeWaypoint(m_database, entry);
   }
 
@@ -100,7 +134,7 @@ class Gpx11Importer_t {
     }
     if (route.points.empty()) return;
     if (rte.desc().present()) route.comment = impl::ReadComment(*rte.desc());
-    route.links = ReadLinks(rte.link());
+    route.links = ReadLinks(rte.link(), m_codePage);
     if (rte.extensions().present()) {
       const auto extension = FindExtension<gpxx3::RouteExtension_t>(
           rte.extensions()->any(), kGpxExtensionsV3Namespace, kRouteExtension);
@@ -117,7 +151,7 @@ class Gpx11Importer_t {
     if (points.GetPointCount() == 0) return;
     vdb::Track_t track = points;
     if (trk.desc().present()) track.comment = impl::ReadComment(*trk.desc());
-    track.links = ReadLinks(trk.link());
+    track.links = ReadLinks(trk.link(), m_codePage);
     if (trk.extensions().present()) {
       const auto extension = FindExtension<gpxx3::TrackExtension_t>(trk.extensions()->any(),
                                                                       kGpxExtensionsV3Namespace, kTrackExtension);
@@ -132,49 +166,13 @@ class Gpx11Importer_t {
   }
 
  private:
-  template <class Links_t>
-  std::vector<std::wstring> ReadLinks(const Links_t& links) const {
-    std::vector<std::wstring> out;
-    for (const auto& link : links) out.push_back(impl::ReadLink(link.href(), m_codePage));
-    return out;
-  }
-
   WaypointEntry_t MakeWaypointEntry(const gpx11::wptType& wpt) {
-    WaypointEntry_t entry;
-    if (wpt.name().present())
-      entry.key.SetName(vdb::Name_t(glo::FromUtf8(*wpt.name())));
-    else
-      m_database.AssignNewWaypointName(entry.key);
-    entry.record.position = impl::ReadPosition(wpt.lat(), wpt.lon(), wpt.ele());
-    if (wpt.cmt().present())
-      entry.record.SetComment(impl::ReadComment(*wpt.cmt()));
-    else if (wpt.desc().present())
-      entry.record.SetComment(impl::ReadComment(*wpt.desc()));
-    if (wpt.sym().present()) entry.record.symbol = SymbolFromName(glo::FromUtf8(*wpt.sym()));
-    entry.record.modifiedTime = impl::ReadTime(wpt.time());
-    entry.record.SetLinks(ReadLinks(wpt.link()));
-    if (wpt.extensions().present()) ReadWaypointExtensions(wpt.extensions()->any(), entry.record);
+    // The name is given before the rest is read, as it always was.
+    vdb::WaypointId_t key;
+    if (!wpt.name().present()) m_database.AssignNewWaypointName(key);
+    WaypointEntry_t entry = impl::ReadWaypointEntry(wpt, m_codePage);
+    if (!wpt.name().present()) entry.key = key;
     return entry;
-  }
-
-  static void ReadWaypointExtensions(const gpx11::extensionsType::any_sequence& elements, vdb::Waypoint_t& record) {
-    if (const auto cache = FindExtension<gpxgc10::cache>(elements, kGeocacheNamespace, kCache))
-      ReadGeocache(record, *cache);
-    if (const auto v2 =
-            FindExtension<gpxx2::WaypointExtension_t>(elements, kGpxExtensionsV2Namespace, kWaypointExtension)) {
-      ApplyWaypointExtension(*v2, record);
-    } else if (const auto v3 = FindExtension<gpxx3::WaypointExtension_t>(elements, kGpxExtensionsV3Namespace,
-                                                                         kWaypointExtension)) {
-      ApplyWaypointExtension(*v3, record);
-    }
-    if (const auto v1 =
-            FindExtension<wptx1::WaypointExtension_t>(elements, kWaypointExtensionV1Namespace, kWaypointExtension)) {
-      ApplyWaypointExtension(*v1, record);
-      if (v1->Samples().present()) record.samples = static_cast<std::int32_t>(*v1->Samples());
-      // An expiration the program cannot hold is dropped like any other
-      // time out of range, rather than ending the import.
-      if (v1->Expiration().present()) record.expiration = impl::ReadTime(v1->Expiration());
-    }
   }
 
   std::unique_ptr<gpxx3::RoutePointExtension_t> FindRoutePointExtension(const gpx11::wptType& rtept) const {
@@ -209,10 +207,37 @@ class Gpx11Importer_t {
 
 }  // namespace
 
+namespace impl {
+
+WaypointEntry_t ReadWaypointEntry(const gpx11::wptType& wpt, std::int32_t codePage) {
+  WaypointEntry_t entry;
+  if (wpt.name().present()) entry.key.SetName(vdb::Name_t(glo::FromUtf8(*wpt.name())));
+  entry.record.position = ReadPosition(wpt.lat(), wpt.lon(), wpt.ele());
+  if (wpt.cmt().present())
+    entry.record.SetComment(ReadComment(*wpt.cmt()));
+  else if (wpt.desc().present())
+    entry.record.SetComment(ReadComment(*wpt.desc()));
+  if (wpt.sym().present()) entry.record.symbol = SymbolFromName(glo::FromUtf8(*wpt.sym()));
+  entry.record.modifiedTime = ReadTime(wpt.time());
+  entry.record.SetLinks(ReadLinks(wpt.link(), codePage));
+  if (wpt.extensions().present()) ReadWaypointExtensions(wpt.extensions()->any(), entry.record);
+  return entry;
+}
+
+}  // namespace impl
+
 void Document11_t::ToDatabase(vdb::Database_t& database) const {
   glo::Assert(m_tree != nullptr, __FILE__, __LINE__);
   Gpx11Importer_t importer(database, m_codePage);
-  for (const gpx11::wptType& wpt : m_tree->wpt()) importer.ImportWaypoint(wpt);
+  // Entries read with the document, for the code page it has by default;
+  // those not read (null) are read here, as are all of another code page.
+  const bool useRead = m_waypointEntries.size() == m_tree->wpt().size() && m_codePage == kDefaultCodePage;
+  for (std::size_t i = 0; i < m_tree->wpt().size(); ++i) {
+    if (useRead && m_waypointEntries[i])
+      importer.ImportWaypoint(m_tree->wpt()[i], *m_waypointEntries[i]);
+    else
+      importer.ImportWaypoint(m_tree->wpt()[i]);
+  }
   for (const gpx11::rteType& rte : m_tree->rte()) importer.ImportRoute(rte);
   glo::Assert(m_trackPoints.size() == m_tree->trk().size(), __FILE__, __LINE__);
   for (std::size_t i = 0; i < m_trackPoints.size(); ++i) importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i]);

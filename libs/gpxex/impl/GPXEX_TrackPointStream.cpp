@@ -1,5 +1,6 @@
 #include "gpxex/impl/GPXEX_TrackPointStream.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xsd/cxx/xml/string.hxx>
 
+#include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
@@ -19,13 +21,18 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-// Points read through a tree before the scratch document is made anew.
-constexpr std::size_t kPointsPerScratchDocument = 4096;
+// Elements read through a tree before the scratch document is made anew.
+constexpr std::size_t kTreesPerScratchDocument = 4096;
 // Points handed over at a time, and batches at most in existence: the
 // parser waits when the reading falls that far behind, so the points in
 // flight take a few megabytes whatever the file's size.
 constexpr std::size_t kItemsPerBatch = 2048;
 constexpr std::size_t kBatchesInFlight = 4;
+// The same for waypoints and routes, which take far longer to read than to
+// parse: a few threads read their batches side by side.
+constexpr std::size_t kElementsPerBatch = 128;
+constexpr std::size_t kElementBatchesInFlight = 32;
+constexpr unsigned kMostElementReaders = 3;
 
 const std::u16string& Gpx11Uri() {
   static const std::u16string uri = ToUtf16(kGpx11Namespace);
@@ -35,6 +42,17 @@ const std::u16string& Gpx11Uri() {
 constexpr std::u16string_view kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
 
 std::u16string_view View(const XMLCh* text) { return std::u16string_view(reinterpret_cast<const char16_t*>(text)); }
+
+// Whether the text (ending with a zero) is `expected`, which holds no zero:
+// one pass that stops at the first difference, the text's end at the
+// latest. The parser's thread asks this of every name it hands over.
+bool Is(const XMLCh* text, std::u16string_view expected) {
+  for (const char16_t c : expected) {
+    if (static_cast<char16_t>(*text) != c) return false;
+    ++text;
+  }
+  return *text == 0;
+}
 
 const XMLCh* Xml(const std::u16string& text) { return reinterpret_cast<const XMLCh*>(text.c_str()); }
 
@@ -117,56 +135,136 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
   return true;
 }
 
+// The entry the import would make of the waypoint, read on the thread that
+// read it; null when that fails in any way, so that the import meets the
+// failure where it always did.
+std::unique_ptr<WaypointEntry_t> ReadEntry(const gpx11::wptType& wpt) {
+  try {
+    return std::make_unique<WaypointEntry_t>(ReadWaypointEntry(wpt, Document_t::kDefaultCodePage));
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 TrackPointStream_t::TrackPointStream_t() = default;
 
-TrackPointStream_t::~TrackPointStream_t() {
-  StopReading();
-  if (m_scratch) m_scratch->release();
+TrackPointStream_t::~TrackPointStream_t() { StopReading(); }
+
+TrackPointStream_t::Scratch_t::~Scratch_t() {
+  if (m_document) m_document->release();
+}
+
+xc::DOMDocument& TrackPointStream_t::Scratch_t::Get() {
+  if (m_document == nullptr || m_uses == kTreesPerScratchDocument) {
+    if (m_document) m_document->release();
+    m_document = nullptr;
+    m_document = xc::DOMImplementation::getImplementation()->createDocument();
+    m_uses = 0;
+  }
+  ++m_uses;
+  return *m_document;
 }
 
 bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* localName, std::size_t depth) {
   // The tree's reading finds the segments as children of the trk children
-  // of a GPX 1.1 root; these are the ones taken.
+  // of a GPX 1.1 root, and the waypoints and routes as its children; these
+  // are the ones taken.
   if (depth == 0) {
     StopReading();
     m_gpx11Root = View(namespaceUri) == Gpx11Uri();
     m_tracks.clear();
     m_failed = false;
     m_error = nullptr;
+    m_elementsRead.clear();
+    m_elementsSent = 0;
+    m_waypoints.clear();
+    m_waypointEntries.clear();
+    m_routes.clear();
     if (m_gathering) m_gathering->Clear();
+    if (m_gatheringElements) m_gatheringElements->Clear();
     return false;
   }
   if (!m_gpx11Root) return false;
   if (depth == 1) {
-    m_inTrack = View(namespaceUri) == Gpx11Uri() && View(localName) == u"trk";
-    if (m_inTrack) NewItem().trackStart = true;
-    return false;
+    const bool gpx11 = Is(namespaceUri, Gpx11Uri());
+    const std::u16string_view name = View(localName);
+    m_inTrack = gpx11 && name == u"trk";
+    if (m_inTrack) NewItem().kind = Kind_t::kTrackStart;
+    if (!gpx11 || (name != u"wpt" && name != u"rte")) {
+      // The schema puts the waypoints and routes before the tracks: the
+      // last of them are read while the tracks are parsed, not after.
+      if (m_gatheringElements && !m_gatheringElements->items.empty()) SendElementBatch();
+      return false;
+    }
+    m_taken = name == u"wpt" ? Kind_t::kWaypoint : Kind_t::kRoute;
+    return true;
   }
-  return depth == 2 && m_inTrack && View(namespaceUri) == Gpx11Uri() && View(localName) == u"trkseg";
+  if (depth != 2 || !m_inTrack || !Is(namespaceUri, Gpx11Uri()) || !Is(localName, u"trkseg")) return false;
+  m_taken = Kind_t::kPoint;
+  return true;
 }
 
 std::vector<vdb::Track_t> TrackPointStream_t::TakeTracks() {
-  Finish();
+  TakeElementsRead();
   return std::move(m_tracks);
 }
 
+std::vector<std::unique_ptr<gpx11::wptType>> TrackPointStream_t::TakeWaypoints() {
+  TakeElementsRead();
+  return std::move(m_waypoints);
+}
+
+std::vector<std::unique_ptr<gpx11::rteType>> TrackPointStream_t::TakeRoutes() {
+  TakeElementsRead();
+  return std::move(m_routes);
+}
+
+std::vector<std::unique_ptr<WaypointEntry_t>> TrackPointStream_t::TakeWaypointEntries() {
+  TakeElementsRead();
+  return std::move(m_waypointEntries);
+}
+
 bool TrackPointStream_t::Failed() {
-  Finish();
+  TakeElementsRead();
   return m_failed;
 }
 
-std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch() {
+void TrackPointStream_t::TakeElementsRead() {
+  Finish();
+  // The first failure in document order counts, as in the tree's reading.
+  std::vector<ElementsRead_t> batches = std::move(m_elementsRead);
+  m_elementsRead.clear();
+  for (ElementsRead_t& read : batches) {
+    if (read.error) std::rethrow_exception(read.error);
+    if (read.failed) m_failed = true;
+    if (m_failed) break;
+    for (auto& waypoint : read.waypoints) m_waypoints.push_back(std::move(waypoint));
+    for (auto& entry : read.entries) m_waypointEntries.push_back(std::move(entry));
+    for (auto& route : read.routes) m_routes.push_back(std::move(route));
+  }
+  if (!m_failed) return;
+  m_tracks.clear();
+  m_waypoints.clear();
+  m_waypointEntries.clear();
+  m_routes.clear();
+}
+
+std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch(
+    std::vector<std::unique_ptr<Batch_t>>& spare, std::size_t& made) {
+  const bool points = &spare == &m_spare;
+  const std::size_t most = points ? kBatchesInFlight : kElementBatchesInFlight;
   std::unique_lock<std::mutex> hold(m_lock);
-  if (m_reader.joinable())
-    m_changed.wait(hold, [this] { return !m_spare.empty() || m_batches < kBatchesInFlight; });
-  if (!m_spare.empty()) {
-    std::unique_ptr<Batch_t> batch = std::move(m_spare.back());
-    m_spare.pop_back();
+  if (points ? m_reader.joinable() : !m_elementReaders.empty())
+    m_changed.wait(hold, [&] { return !spare.empty() || made < most; });
+
+  if (!spare.empty()) {
+    std::unique_ptr<Batch_t> batch = std::move(spare.back());
+    spare.pop_back();
     return batch;
   }
-  ++m_batches;
+  ++made;
   return std::make_unique<Batch_t>();
 }
 
@@ -176,15 +274,103 @@ void TrackPointStream_t::Batch_t::Clear() {
   attributes.clear();
   text.clear();
   lastNamespace = {};
+  sequence = 0;
 }
 
 TrackPointStream_t::Item_t& TrackPointStream_t::NewItem() {
   if (m_gathering && m_gathering->items.size() == kItemsPerBatch) SendBatch();
-  if (!m_gathering) m_gathering = SpareBatch();
-  Batch_t& batch = *m_gathering;
-  Item_t& item = batch.items.emplace_back();
-  item.firstNode = batch.nodes.size();
+  if (!m_gathering) m_gathering = SpareBatch(m_spare, m_batches);
+  m_target = m_gathering.get();
+  Item_t& item = m_target->items.emplace_back();
+  item.firstNode = m_target->nodes.size();
   return item;
+}
+
+TrackPointStream_t::Item_t& TrackPointStream_t::NewElementItem(Kind_t kind) {
+  if (m_gatheringElements && m_gatheringElements->items.size() == kElementsPerBatch) SendElementBatch();
+  if (!m_gatheringElements) m_gatheringElements = SpareBatch(m_spareElements, m_elementBatches);
+  m_target = m_gatheringElements.get();
+  Item_t& item = m_target->items.emplace_back();
+  item.kind = kind;
+  item.firstNode = m_target->nodes.size();
+  return item;
+}
+
+void TrackPointStream_t::SendElementBatch() {
+  std::unique_ptr<Batch_t> full = std::move(m_gatheringElements);
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    full->sequence = m_elementsSent++;
+    m_elementsRead.emplace_back();
+  }
+  if (m_elementReaders.empty() && !m_readsElementsHere) {
+    // One core stays the parser's, one the points'.
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostElementReaders);
+    for (unsigned i = 0; i < threads; ++i) {
+      try {
+        m_elementReaders.emplace_back([this] { ReadElementBatches(); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    if (m_elementReaders.empty()) m_readsElementsHere = true;
+  }
+  if (m_elementReaders.empty()) {
+    ElementsRead_t read;
+    ReadElementBatch(*full, m_elementScratch, read);
+    {
+      const std::lock_guard<std::mutex> hold(m_lock);
+      m_elementsRead[full->sequence] = std::move(read);
+    }
+    full->Clear();
+    m_gatheringElements = std::move(full);
+    return;
+  }
+  Queue(m_elementsToRead, std::move(full));
+}
+
+void TrackPointStream_t::ReadElementBatches() {
+  Scratch_t scratch;
+  std::unique_lock<std::mutex> hold(m_lock);
+  for (;;) {
+    std::unique_ptr<Batch_t> batch = NextToRead(hold, m_elementsToRead);
+    if (!batch) return;
+    hold.unlock();
+    ElementsRead_t read;
+    ReadElementBatch(*batch, scratch, read);
+    const std::size_t sequence = batch->sequence;
+    batch->Clear();
+    hold.lock();
+    m_elementsRead[sequence] = std::move(read);
+    m_spareElements.push_back(std::move(batch));
+    m_changed.notify_all();
+  }
+}
+
+void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read) {
+  try {
+    for (const Item_t& item : batch.items) {
+      struct Release_t {
+        xc::DOMNode* node;
+        ~Release_t() { node->release(); }
+      } release{BuildTree(batch, item, scratch)};
+      const xc::DOMElement& element = *static_cast<xc::DOMElement*>(release.node);
+      if (item.kind == Kind_t::kWaypoint) {
+        read.waypoints.push_back(std::make_unique<gpx11::wptType>(element));
+        read.entries.push_back(ReadEntry(*read.waypoints.back()));
+      } else
+        read.routes.push_back(std::make_unique<gpx11::rteType>(element));
+    }
+  } catch (const xsd::cxx::exception&) {
+    read.failed = true;
+  } catch (const xc::DOMException&) {
+    // Names and values came from the parser; a tree that refuses them
+    // refuses the element.
+    read.failed = true;
+  } catch (...) {
+    read.error = std::current_exception();
+  }
 }
 
 void TrackPointStream_t::SendBatch() {
@@ -203,20 +389,31 @@ void TrackPointStream_t::SendBatch() {
     m_gathering = std::move(full);
     return;
   }
+  Queue(m_toRead, std::move(full));
+}
+
+void TrackPointStream_t::Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std::unique_ptr<Batch_t> batch) {
   {
     const std::lock_guard<std::mutex> hold(m_lock);
-    m_toRead.push_back(std::move(full));
+    queue.push_back(std::move(batch));
   }
   m_changed.notify_all();
+}
+
+std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::NextToRead(
+    std::unique_lock<std::mutex>& hold, std::vector<std::unique_ptr<Batch_t>>& queue) {
+  m_changed.wait(hold, [&] { return !queue.empty() || m_ending; });
+  if (queue.empty()) return nullptr;
+  std::unique_ptr<Batch_t> batch = std::move(queue.front());
+  queue.erase(queue.begin());
+  return batch;
 }
 
 void TrackPointStream_t::ReadBatches() {
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    m_changed.wait(hold, [this] { return !m_toRead.empty() || m_ending; });
-    if (m_toRead.empty()) return;
-    std::unique_ptr<Batch_t> batch = std::move(m_toRead.front());
-    m_toRead.erase(m_toRead.begin());
+    std::unique_ptr<Batch_t> batch = NextToRead(hold, m_toRead);
+    if (!batch) return;
     hold.unlock();
     ReadBatch(*batch);
     batch->Clear();
@@ -228,35 +425,44 @@ void TrackPointStream_t::ReadBatches() {
 
 void TrackPointStream_t::Finish() {
   if (m_gathering && !m_gathering->items.empty()) SendBatch();
-  if (m_reader.joinable()) {
-    {
-      const std::lock_guard<std::mutex> hold(m_lock);
-      m_ending = true;
-    }
-    m_changed.notify_all();
-    m_reader.join();
-  }
+  if (m_gatheringElements && !m_gatheringElements->items.empty()) SendElementBatch();
+  JoinReaders();
   if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
 }
 
-void TrackPointStream_t::StopReading() {
-  if (!m_reader.joinable()) return;
+void TrackPointStream_t::JoinReaders() {
+  if (!m_reader.joinable() && m_elementReaders.empty()) return;
   {
     const std::lock_guard<std::mutex> hold(m_lock);
-    // Batches not yet read are dropped unread; the one being read is the last.
+    m_ending = true;
+  }
+  m_changed.notify_all();
+  if (m_reader.joinable()) m_reader.join();
+  for (std::thread& reader : m_elementReaders) reader.join();
+  m_elementReaders.clear();
+  m_ending = false;
+}
+
+void TrackPointStream_t::StopReading() {
+  {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    // Batches not yet read are dropped unread; those being read are the last.
     for (auto& batch : m_toRead) {
       batch->Clear();
       m_spare.push_back(std::move(batch));
     }
     m_toRead.clear();
-    m_ending = true;
+    for (auto& batch : m_elementsToRead) {
+      batch->Clear();
+      m_spareElements.push_back(std::move(batch));
+    }
+    m_elementsToRead.clear();
   }
-  m_changed.notify_all();
-  m_reader.join();
+  JoinReaders();
 }
 
 TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element) {
-  Node_t& node = m_gathering->nodes.emplace_back();
+  Node_t& node = m_target->nodes.emplace_back();
   ++m_point->nodeCount;
   node.parent = parent;
   node.element = element;
@@ -265,16 +471,18 @@ TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool
 
 TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
   const std::u16string_view view = View(text);
-  std::u16string& kept = m_gathering->text;
+  std::u16string& kept = m_target->text;
   const Range_t range{kept.size(), view.size()};
   kept.append(view);
   return range;
 }
 
-// Most nodes of a file share one namespace: kept once a batch.
+// Most elements of a file share one namespace, kept once a batch, and most
+// attributes have none, the empty range.
 TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* namespaceUri) {
-  Batch_t& batch = *m_gathering;
-  if (batch.View(batch.lastNamespace) == View(namespaceUri)) return batch.lastNamespace;
+  if (*namespaceUri == 0) return Range_t{};
+  Batch_t& batch = *m_target;
+  if (Is(namespaceUri, batch.View(batch.lastNamespace))) return batch.lastNamespace;
   batch.lastNamespace = Keep(namespaceUri);
   return batch.lastNamespace;
 }
@@ -283,10 +491,17 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
                                       const XMLCh* qualifiedName, const xml::StreamedAttribute_t* attributes,
                                       std::size_t attributeCount) {
   const std::size_t level = m_open++;
-  // Level 0 is the segment; its children other than points (its
-  // extensions) are no one's.
-  if (level == 1) {
-    m_inPoint = View(namespaceUri) == Gpx11Uri() && View(localName) == u"trkpt";
+  if (m_taken != Kind_t::kPoint) {
+    // Level 0 is the waypoint or route itself.
+    if (level == 0) {
+      m_inPoint = true;
+      m_point = &NewElementItem(m_taken);
+      m_path.clear();
+    }
+  } else if (level == 1) {
+    // Level 0 is the segment; its children other than points (its
+    // extensions) are no one's.
+    m_inPoint = Is(namespaceUri, Gpx11Uri()) && Is(localName, u"trkpt");
     if (!m_inPoint) return;
     m_point = &NewItem();
     m_path.clear();
@@ -297,8 +512,8 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   Node_t& node = NewNode(parent, true);
   node.namespaceUri = KeepNamespace(namespaceUri);
   node.localName = Keep(localName);
-  node.qualifiedName = View(qualifiedName) == View(localName) ? node.localName : Keep(qualifiedName);
-  std::vector<Attribute_t>& kept = m_gathering->attributes;
+  node.qualifiedName = Is(qualifiedName, m_target->View(node.localName)) ? node.localName : Keep(qualifiedName);
+  std::vector<Attribute_t>& kept = m_target->attributes;
   node.firstAttribute = kept.size();
   node.attributeCount = attributeCount;
   for (std::size_t i = 0; i < attributeCount; ++i) {
@@ -312,7 +527,14 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
 
 void TrackPointStream_t::EndElement() {
   const std::size_t level = --m_open;
-  if (!m_inPoint || level == 0) return;
+  if (!m_inPoint) return;
+  if (m_taken != Kind_t::kPoint) {
+    m_path.pop_back();
+    // The element is read with its batch.
+    if (level == 0) m_inPoint = false;
+    return;
+  }
+  if (level == 0) return;
   m_path.pop_back();
   // The point is read with its batch.
   if (level == 1) m_inPoint = false;
@@ -321,7 +543,7 @@ void TrackPointStream_t::EndElement() {
 void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
   if (!m_inPoint) return;
   const std::size_t parent = m_path.back();
-  Batch_t& batch = *m_gathering;
+  Batch_t& batch = *m_target;
   const std::size_t begin = batch.text.size();
   batch.text.append(reinterpret_cast<const char16_t*>(text), length);
   // Pieces in a row make one text; its characters end the batch's text.
@@ -337,7 +559,7 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
 
 void TrackPointStream_t::ReadBatch(Batch_t& batch) {
   for (const Item_t& item : batch.items) {
-    if (item.trackStart)
+    if (item.kind == Kind_t::kTrackStart)
       m_tracks.emplace_back();
     else
       ReadPoint(batch, item);
@@ -350,7 +572,13 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   if (m_failed || m_error) return;
   try {
     vdb::Trackpoint_t point;
-    if (!ReadPlainPoint(batch, item, point)) point = ReadPointThroughTree(batch, item);
+    if (!ReadPlainPoint(batch, item, point)) {
+      struct Release_t {
+        xc::DOMNode* node;
+        ~Release_t() { node->release(); }
+      } release{BuildTree(batch, item, m_scratch)};
+      point = MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node)));
+    }
     m_tracks.back().AppendTrackpoint(std::move(point));
   } catch (const xsd::cxx::exception&) {
     m_failed = true;
@@ -432,14 +660,8 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   return true;
 }
 
-vdb::Trackpoint_t TrackPointStream_t::ReadPointThroughTree(const Batch_t& batch, const Item_t& item) {
-  if (m_scratch == nullptr || m_scratchUses == kPointsPerScratchDocument) {
-    if (m_scratch) m_scratch->release();
-    m_scratch = nullptr;
-    m_scratch = xc::DOMImplementation::getImplementation()->createDocument();
-    m_scratchUses = 0;
-  }
-  ++m_scratchUses;
+xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, Scratch_t& scratch) {
+  xc::DOMDocument& document = scratch.Get();
   // The tree takes texts that end with a zero; none is there for a namespace
   // that is empty.
   std::u16string ns, name, value;
@@ -450,11 +672,20 @@ vdb::Trackpoint_t TrackPointStream_t::ReadPointThroughTree(const Batch_t& batch,
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   // Nodes come in document order, each after its parent.
   std::vector<xc::DOMNode*> made(item.nodeCount, nullptr);
+  // A failure half-way gives back what was made (the nodes made are
+  // the scratch document's in any case).
+  struct Release_t {
+    xc::DOMNode* node = nullptr;
+    ~Release_t() {
+      if (node) node->release();
+    }
+  } unfinished;
   for (std::size_t i = 0; i < item.nodeCount; ++i) {
     const Node_t& node = nodes[i];
     if (node.element) {
-      xc::DOMElement* element = m_scratch->createElementNS(
+      xc::DOMElement* element = document.createElementNS(
           node.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, node.namespaceUri), zeroEnded(name, node.qualifiedName));
+      if (i == 0) unfinished.node = element;
       for (std::size_t a = 0; a < node.attributeCount; ++a) {
         const Attribute_t& attribute = batch.attributes[node.firstAttribute + a];
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
@@ -462,15 +693,12 @@ vdb::Trackpoint_t TrackPointStream_t::ReadPointThroughTree(const Batch_t& batch,
       }
       made[i] = element;
     } else {
-      made[i] = m_scratch->createTextNode(zeroEnded(value, node.text));
+      made[i] = document.createTextNode(zeroEnded(value, node.text));
     }
     if (i > 0) made[node.parent]->appendChild(made[i]);
   }
-  struct Release_t {
-    xc::DOMNode* node;
-    ~Release_t() { node->release(); }
-  } release{made[0]};
-  return MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(made[0])));
+  unfinished.node = nullptr;
+  return static_cast<xc::DOMElement*>(made[0]);
 }
 
 }  // namespace gpxex::impl

@@ -1,20 +1,23 @@
 #pragma once
-// The track points of a GPX 1.1 document, read while the document is
-// parsed: the parser hands over each trkseg of a trk under a GPX 1.1 root
-// instead of building it into the tree, and every trkpt becomes a
-// vdb::Trackpoint_t as it ends. A file of a million points then never holds
-// them as a tree (which took twenty times the file's size and most of the
-// time of an import).
+// The track points, waypoints and routes of a GPX 1.1 document, read while
+// the document is parsed: the parser hands over each trkseg of a trk, and
+// each wpt and rte, under a GPX 1.1 root instead of building them into the
+// tree. Every trkpt becomes a vdb::Trackpoint_t, and every wpt and rte its
+// binding, on threads of the stream's own while the parser validates the
+// rest of the file. A file of a million points then never holds them as a
+// tree (which took twenty times the file's size and most of the time of an
+// import), and the reading of the waypoints and routes no longer follows
+// the parse.
 //
 // Each point is read as the binding would read it from the tree. A point of
 // position, elevation and time alone is read from its texts with the
-// binding's own value parsers; any other point is built as a small tree and
-// read by the binding itself.
+// binding's own value parsers; any other point, and every waypoint and
+// route, is built as a small tree and read by the binding itself.
 //
-// The parser's thread only gathers each point's names and texts; a thread of
-// the stream's own reads them into records, batch after batch, while the
-// parser validates the rest of the file. The points of a batch are read in
-// document order, and all are read once the tracks are asked for.
+// The parser's thread only gathers each element's names and texts; the
+// points are read batch after batch in document order on one thread, the
+// waypoints and routes on a few, each batch into results of its own that
+// are put together in document order once they are asked for.
 
 #include <condition_variable>
 #include <exception>
@@ -27,6 +30,8 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
+#include "gpxex/GPXEX_WaypointEntry.h"
+#include "gpxex/impl/GPXEX_Bindings.h"
 #include "vdb/records/VDB_Track.h"
 #include "xml/XML_ElementStream.h"
 #include "xml/XML_PlatformGuard.h"
@@ -53,7 +58,16 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // once the whole document has been parsed. Both wait for the points still
   // being read, and raise what stopped their reading other than the binding.
   std::vector<vdb::Track_t> TakeTracks();
-  // True when a point could not be read (the tracks are then dropped).
+  // The wpt and rte children of the root, in document order, each read as
+  // the binding reads it from the tree.
+  std::vector<std::unique_ptr<gpx11::wptType>> TakeWaypoints();
+  std::vector<std::unique_ptr<gpx11::rteType>> TakeRoutes();
+  // The entries of those waypoints for the default code page, one each
+  // (null where the reading failed: the import reads it again and meets the
+  // failure where it always did).
+  std::vector<std::unique_ptr<WaypointEntry_t>> TakeWaypointEntries();
+  // True when a point, waypoint or route could not be read (what was read
+  // is then dropped).
   bool Failed();
 
  private:
@@ -71,9 +85,12 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   struct Attribute_t {
     Range_t namespaceUri, qualifiedName, value;
   };
-  // One trkpt (its first node the trkpt), or the start of a trk.
+  // What an item is.
+  enum class Kind_t { kTrackStart, kPoint, kWaypoint, kRoute };
+  // One trkpt, wpt or rte (its first node the element itself), or the start
+  // of a trk.
   struct Item_t {
-    bool trackStart = false;
+    Kind_t kind = Kind_t::kPoint;
     std::size_t firstNode = 0, nodeCount = 0;  // in the batch's nodes
   };
   // Points gathered one after the other into a few arrays that keep their
@@ -84,41 +101,88 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     std::vector<Attribute_t> attributes;
     std::u16string text;
     Range_t lastNamespace;
+    // Of a batch of waypoints and routes: its place among those sent.
+    std::size_t sequence = 0;
     void Clear();
     std::u16string_view View(Range_t range) const { return {text.data() + range.begin, range.size}; }
+  };
+
+  // The waypoints and routes one batch made, or what stopped its reading.
+  struct ElementsRead_t {
+    std::vector<std::unique_ptr<gpx11::wptType>> waypoints;
+    std::vector<std::unique_ptr<WaypointEntry_t>> entries;
+    std::vector<std::unique_ptr<gpx11::rteType>> routes;
+    bool failed = false;
+    std::exception_ptr error;
+  };
+  // A document to build small trees in, renewed now and then so that its
+  // pools stay small.
+  class Scratch_t {
+   public:
+    Scratch_t() = default;
+    Scratch_t(const Scratch_t&) = delete;
+    Scratch_t& operator=(const Scratch_t&) = delete;
+    ~Scratch_t();
+    XERCES_CPP_NAMESPACE::DOMDocument& Get();
+
+   private:
+    XERCES_CPP_NAMESPACE::DOMDocument* m_document = nullptr;
+    std::size_t m_uses = 0;
   };
 
   Node_t& NewNode(std::size_t parent, bool element);
   Range_t Keep(const XMLCh* text);
   Range_t KeepNamespace(const XMLCh* namespaceUri);
   Item_t& NewItem();
-  std::unique_ptr<Batch_t> SpareBatch();
+  Item_t& NewElementItem(Kind_t kind);
+  std::unique_ptr<Batch_t> SpareBatch(std::vector<std::unique_ptr<Batch_t>>& spare, std::size_t& made);
   // Hands the batch being gathered to the reading thread (or reads it here
   // when no thread could be started).
   void SendBatch();
-  // Reads the points handed over and waits for the reading thread's end.
+  // The same for the batch of waypoints and routes, to the threads that
+  // read those.
+  void SendElementBatch();
+  // Reads what was handed over and waits for the reading threads' end.
   void Finish();
-  // Ends the reading thread, reading no more; every batch is then spare.
+  // Ends the reading threads, reading no more; every batch is then spare.
   void StopReading();
+  void JoinReaders();
+  // Hands a batch to the threads that read the queue.
+  void Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std::unique_ptr<Batch_t> batch);
+  // The next batch of the queue, waiting for one; null once the readers
+  // are to end and the queue is empty.
+  std::unique_ptr<Batch_t> NextToRead(std::unique_lock<std::mutex>& hold, std::vector<std::unique_ptr<Batch_t>>& queue);
   void ReadBatches();
   void ReadBatch(Batch_t& batch);
   void ReadPoint(const Batch_t& batch, const Item_t& item);
+  void ReadElementBatches();
+  static void ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read);
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
   static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
-  vdb::Trackpoint_t ReadPointThroughTree(const Batch_t& batch, const Item_t& item);
+  // The item's element as a tree of the scratch document; the caller
+  // releases it.
+  static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item, Scratch_t& scratch);
+  // The points, waypoints and routes read; raises what stopped a reading
+  // other than the binding.
+  void TakeElementsRead();
 
   xml::PlatformGuard_t m_guard;
   bool m_gpx11Root = false;
   bool m_inTrack = false;
 
-  // Open elements of the taken trkseg; 0 outside one.
+  // Open elements of the taken trkseg, wpt or rte; 0 outside one.
   std::size_t m_open = 0;
-  // The trkpt being gathered: the last item of m_gathering.
+  // What the element taken last is: kPoint for a trkseg.
+  Kind_t m_taken = Kind_t::kPoint;
+  // The trkpt, wpt or rte being gathered: the last item of m_target, which
+  // is m_gathering or m_gatheringElements.
   Item_t* m_point = nullptr;
-  std::vector<std::size_t> m_path;  // open nodes of the trkpt
+  Batch_t* m_target = nullptr;
+  std::vector<std::size_t> m_path;  // open nodes of the element
   bool m_inPoint = false;
   std::unique_ptr<Batch_t> m_gathering;
+  std::unique_ptr<Batch_t> m_gatheringElements;
 
   // Shared with the reading thread: batches to read, and read batches whose
   // storage the parser's thread takes again.
@@ -130,15 +194,28 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   std::size_t m_batches = 0;  // made so far, gathered, read or spare
   std::thread m_reader;
   bool m_readsHere = false;  // no thread could be started
+  // The same for the batches of waypoints and routes, each read into the
+  // results at its sequence.
+  std::vector<std::unique_ptr<Batch_t>> m_elementsToRead;
+  std::vector<std::unique_ptr<Batch_t>> m_spareElements;
+  std::size_t m_elementBatches = 0;
+  std::vector<std::thread> m_elementReaders;
+  std::vector<ElementsRead_t> m_elementsRead;  // by sequence
+  std::size_t m_elementsSent = 0;
+  bool m_readsElementsHere = false;
+  Scratch_t m_elementScratch;  // when read here
 
   // The reading thread's own until it has ended.
   std::vector<vdb::Track_t> m_tracks;
   bool m_failed = false;
   std::exception_ptr m_error;
-  // Where points that need the binding are built, renewed now and then so
-  // that its pools stay small.
-  XERCES_CPP_NAMESPACE::DOMDocument* m_scratch = nullptr;
-  std::size_t m_scratchUses = 0;
+  // Where points that need the binding are built.
+  Scratch_t m_scratch;
+
+  // What TakeElementsRead put together.
+  std::vector<std::unique_ptr<gpx11::wptType>> m_waypoints;
+  std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
+  std::vector<std::unique_ptr<gpx11::rteType>> m_routes;
 };
 
 }  // namespace gpxex::impl

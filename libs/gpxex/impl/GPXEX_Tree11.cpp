@@ -99,22 +99,29 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
   if (stream && stream->Failed()) throw InvalidGpxFile_t(__FILE__, __LINE__);
   try {
     if (stream) {
+      // The stream took the segments, waypoints and routes out of the tree
+      // and read them while the document was parsed.
       content.trackPoints = stream->TakeTracks();
-    } else {
-      const std::u16string ns = ToUtf16(kGpx11Namespace);
-      for (auto* trk : Gpx11Children(root, ns, u"trk")) {
-        vdb::Track_t track;
-        for (auto* segment : Gpx11Children(*trk, ns, u"trkseg")) {
-          for (auto* trkpt : Gpx11Children(*segment, ns, u"trkpt"))
-            track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*trkpt)));
-          trk->removeChild(segment)->release();
-        }
-        content.trackPoints.push_back(std::move(track));
+      std::vector<std::unique_ptr<gpx11::wptType>> waypoints = stream->TakeWaypoints();
+      std::vector<std::unique_ptr<gpx11::rteType>> routes = stream->TakeRoutes();
+      content.waypointEntries = stream->TakeWaypointEntries();
+      content.tree = std::make_unique<gpx11::gpxType>(root);
+      for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
+      for (auto& route : routes) content.tree->rte().push_back(std::move(route));
+      return content;
+    }
+    const std::u16string ns = ToUtf16(kGpx11Namespace);
+    for (auto* trk : Gpx11Children(root, ns, u"trk")) {
+      vdb::Track_t track;
+      for (auto* segment : Gpx11Children(*trk, ns, u"trkseg")) {
+        for (auto* trkpt : Gpx11Children(*segment, ns, u"trkpt"))
+          track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*trkpt)));
+        trk->removeChild(segment)->release();
       }
+      content.trackPoints.push_back(std::move(track));
     }
     // The root's own reading of a large file is mostly its waypoints and
     // routes: read apart, taken out of the tree, and put back in order.
-    const std::u16string ns = ToUtf16(kGpx11Namespace);
     const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> wpts = Gpx11Children(root, ns, u"wpt");
     const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> rtes = Gpx11Children(root, ns, u"rte");
     if (wpts.size() + rtes.size() <= kFewestForThreads) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "vdb/records/VDB_Track.h"
 
@@ -16,13 +17,16 @@ struct Gpx11Content_t {
   std::unique_ptr<gpx11::gpxType> tree;
   // The points of tree->trk()[i], whose trkseg elements are left out.
   std::vector<vdb::Track_t> trackPoints;
+  // Of tree->wpt()[i] for the default code page, when read with the
+  // document (null where that reading failed); else empty.
+  std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries;
 };
 
 class TrackPointStream_t;
 
-// Reads the validated root. The track points are those the stream took
-// while the document was parsed; without a stream they are read from the
-// segments in the tree, which are taken out on the way. Content the binding
+// Reads the validated root. The track points, waypoints and routes are
+// those the stream took while the document was parsed; without a stream
+// they are read from the tree, the segments taken out on the way. Content the binding
 // cannot take raises gpxex::InvalidGpxFile_t with an empty message.
 Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream = nullptr);
 
@@ -30,5 +34,9 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
 // first track-point extension present of GpxExtensions v2, v3 and
 // TrackPointExtension v1, in that order of precedence.
 vdb::Trackpoint_t MakeTrackpoint(const gpx11::wptType& trkpt);
+
+// A wpt's key and record as the import stores them, for links in this code
+// page; a wpt without name leaves the key's name for the database to give.
+WaypointEntry_t ReadWaypointEntry(const gpx11::wptType& wpt, std::int32_t codePage);
 
 }  // namespace gpxex::impl

@@ -12,6 +12,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_WaypointEntry.h"
 #include "vdb/records/VDB_Route.h"
+#include "xml/XML_Streams.h"
 
 namespace {
 
@@ -372,3 +373,16 @@ TEST(Import11, AnImportFailingHalfWayRaisesAndTouchesOnlyTheDatabaseItWasGiven) 
 }
 
 }  // namespace
+
+// A document read by itself decodes its links in the code page it declares
+// (ISO-8859-1: code page 1252), whatever was read for the default one.
+TEST(Import11, ReadDocumentDecodesLinksInItsDeclaredCodePage) {
+  xml::IStringStream_t stream("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + gpxtest::kGpx11Open +
+                              "><wpt lat=\"1\" lon=\"2\"><name>W</name><link href=\"caf%E9\"/></wpt></gpx>");
+  gpxex::Document11_t document;
+  document.Read(stream);
+  ASSERT_EQ(document.GetCodePage(), 1252);
+  const auto db = gpxtest::NewDatabase();
+  document.ToDatabase(*db);
+  EXPECT_EQ(Waypoint(*db, L"W").links, std::vector<std::wstring>{L"caf\u00E9"});
+}

@@ -1,9 +1,9 @@
-// Track points read while the file is parsed make the same database, and
-// the same refusals, as track points read from the finished tree: a
-// generated file of every form a point can take, and files the binding or
-// the schema refuses, go through both. The many waypoints and routes of a
-// large file, read apart from the root, make the same database as the
-// root's own reading of them.
+// Track points, waypoints and routes read while the file is parsed make the
+// same database, and the same refusals, as those read from the finished
+// tree: a generated file of every form a point can take, and files the
+// binding or the schema refuses, go through both. The waypoints and routes
+// of a large file, of every form, make the same database as the root's own
+// reading of them.
 
 #include <gtest/gtest.h>
 
@@ -149,6 +149,10 @@ TEST(TrackPointStream, AVariedFileMakesTheSameDatabaseAsTheTree) {
 TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
   std::string points;
   for (int i = 0; i < 5000; ++i) points += "<trkpt lat=\"1\" lon=\"2\"><ele>" + std::to_string(i) + "</ele></trkpt>\n";
+  std::string waypoints, routes;
+  for (int i = 0; i < 600; ++i)
+    waypoints += "<wpt lat=\"1\" lon=\"2\"><name>W" + std::to_string(i) + "</name></wpt>\n";
+  for (int i = 0; i < 100; ++i) routes += "<rte><rtept lat=\"1\" lon=\"2\"/></rte>\n";
   const struct Case_t {
     const char* what;
     std::string body;
@@ -160,6 +164,11 @@ TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
       {"a malformed point", "<trk><trkseg>" + points + "<trkpt lat=\"1\" lon=\"2\"><ele>3</trkpt></trkseg></trk>"},
       {"a cut file", "<trk><trkseg>" + points},
       {"points before waypoints", "<trk><trkseg>" + points + "</trkseg></trk><wpt lat=\"1\" lon=\"1\"/>"},
+      {"a schema error among waypoints", waypoints + "<wpt lat=\"95\" lon=\"1\"/>" + waypoints},
+      {"a schema error inside a route", waypoints + "<rte><rtept lat=\"1\" lon=\"2\"><bad/></rtept></rte>"},
+      {"a schema error after waypoints and routes", waypoints + routes + "<trk><bad/></trk>"},
+      {"a file cut among waypoints", waypoints + "<wpt lat=\"1\" lon=\"2\"><name>W"},
+      {"a malformed waypoint", waypoints + "<wpt lat=\"1\" lon=\"2\"><name>W</wpt>" + waypoints},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,16 +190,26 @@ TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnRea
       "<gc:owner id=\"1\">O</gc:owner><gc:short_description html=\"False\">S</gc:short_description></gc:cache>"
       "</extensions>",
       "<name>O</name><extensions><o:anything a=\"1\">text<o:inner/></o:anything></extensions>",
-      "<magvar>12.5</magvar><geoidheight>-3</geoidheight><name>M</name><fix>3d</fix><sat>7</sat><hdop>1.5</hdop>"};
+      "<magvar>12.5</magvar><geoidheight>-3</geoidheight><name>M</name><fix>3d</fix><sat>7</sat><hdop>1.5</hdop>",
+      // Comments, instructions, references and sections inside texts and
+      // extensions, and white space between elements.
+      "\n  <name>C<!-- c -->D<?pi x?>E</name>\n  <extensions><!-- e --><x:WaypointExtension>\n<x:Proximity>1<!-- p -->2"
+      "</x:Proximity><x:Address><x:StreetAddress>&#65;&lt;<![CDATA[&B]]></x:StreetAddress></x:Address>"
+      "</x:WaypointExtension></extensions>\n",
+      "<name>&#x263A;</name><desc>\n  two\n  lines\n</desc><extensions>\n <o:anything xmlns:p=\"urn:p\" p:a=\"1\">"
+      "<![CDATA[x<y]]><p:inner>&amp;</p:inner></o:anything>\n</extensions>"};
   std::uint32_t state = 777;
   auto next = [&state](std::size_t n) {
     state = state * 1103515245u + 12345u;
     return static_cast<std::size_t>((state >> 16) % n);
   };
   std::string body;
-  for (int i = 0; i < 700; ++i)
-    body += "<wpt lat=\"" + std::to_string(i % 90) + ".25\" lon=\"-" + std::to_string(i % 180) + ".5\">" +
-            contents[next(contents.size())] + "</wpt>";
+  // Some with a prefix and declarations of their own.
+  for (int i = 0; i < 700; ++i) {
+    const char* open = i % 5 == 0 ? "<g:wpt xmlns:y=\"urn:y\" lat=\"" : "<wpt lat=\"";
+    body += open + std::to_string(i % 90) + ".25\" lon=\"-" + std::to_string(i % 180) + ".5\">" +
+            contents[next(contents.size())] + (i % 5 == 0 ? "</g:wpt>" : "</wpt>");
+  }
   for (int r = 0; r < 60; ++r) {
     body += "<rte><name>R" + std::to_string(r % 7) + "</name><extensions><x:RouteExtension><x:IsAutoNamed>false"
             "</x:IsAutoNamed><x:DisplayColor>Red</x:DisplayColor></x:RouteExtension></extensions>";
@@ -204,7 +223,8 @@ TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnRea
     }
     body += "</rte>";
   }
-  const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + gpxtest::kGpx11Open + " xmlns:x=\"" +
+  const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + gpxtest::kGpx11Open + " xmlns:g=\"" +
+                                                            "http://www.topografix.com/GPX/1/1\" xmlns:x=\"" +
                                                             gpxtest::kV3 + "\" xmlns:gc=\"" + gpxtest::kCacheNs +
                                                             "\" xmlns:o=\"urn:other\">" + body + "</gpx>\n");
   const std::string read = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
