@@ -78,6 +78,7 @@ void MapTool_t::OnMouseLeave() {
 
 void MapTool_t::EraseOverlay() {
   if (IsLButtonDown() && m_band != nullptr) m_band->Draw();
+  m_shownBeforePaint = m_highlight;
   ClearHighlight();
 }
 
@@ -87,6 +88,15 @@ void MapTool_t::DrawOverlay(const gdi::Point_t& point) {
     m_band->Draw();
   }
   UpdateHighlight(point);
+  // The paint may cover less than the outlines that came or went since the
+  // last one (the pointer moved on before its motion arrived); those get a
+  // paint of their own. The same outlines ask for none, so a pointer
+  // resting on a tile leaves the window idle.
+  RegionSet_t changed;
+  std::set_symmetric_difference(m_shownBeforePaint.begin(), m_shownBeforePaint.end(), m_highlight.begin(),
+                                m_highlight.end(), std::inserter(changed, changed.end()));
+  m_shownBeforePaint.clear();
+  if (!changed.empty()) m_window.RepaintRegionOutlines(changed);
 }
 
 void MapTool_t::UpdateHighlight(const gdi::Point_t& point) {
@@ -132,13 +142,18 @@ void MapTool_t::UpdateHighlight(const gdi::Point_t& point) {
 }
 
 void MapTool_t::AddHighlight(const RegionSet_t& regionIds) {
-  m_highlight.insert(regionIds.begin(), regionIds.end());
+  // Outlines already shown are not drawn again: each motion over the same
+  // tile would otherwise repaint it.
+  RegionSet_t added;
+  std::set_difference(regionIds.begin(), regionIds.end(), m_highlight.begin(), m_highlight.end(),
+                      std::inserter(added, added.end()));
+  m_highlight.insert(added.begin(), added.end());
   if (m_highlight.size() == 1) {
     m_statusText = m_window.GetRegionText(*m_highlight.begin());
   } else {
     m_statusText.clear();
   }
-  m_window.DrawRegionOutlines(regionIds);
+  if (!added.empty()) m_window.DrawRegionOutlines(added);
 }
 
 void MapTool_t::ClearHighlight() {

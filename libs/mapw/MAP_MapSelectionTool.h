@@ -50,6 +50,8 @@ class MapTool_t : public Tool_t, public glo::NonCopyable_t {
   SelectorWindow_t& m_window;
   std::unique_ptr<afx::Marquee_t> m_band;
   RegionSet_t m_highlight;
+  // What was outlined when the paint under way began.
+  RegionSet_t m_shownBeforePaint;
   std::wstring m_statusText;
 };
 

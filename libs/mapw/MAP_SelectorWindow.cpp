@@ -1,12 +1,13 @@
 #include "mapw/MAP_SelectorWindow.h"
 
-#include <wx/dcclient.h>
-
 #include <algorithm>
 #include <utility>
 #include <cmath>
 #include <vector>
 
+#include "gdi/GDI_Layer.h"
+#include "gdi/GDI_RenderIntf.h"
+#include "gdi/GDI_RenderStateSaver.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
 #include "map/display/MAP_ScreenDisplayLayer.h"
@@ -26,6 +27,10 @@ namespace {
 
 // Metres per map unit: the equator's length over 2^32 units.
 constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
+
+// The highlighted tiles' outlines: opaque yellow, five pixels wide.
+constexpr std::uint32_t kOutlineColour = 0xFFFFFF00u;
+constexpr float kOutlinePen = 5.0f;
 
 // Even-odd test of a position against a closed ring of positions, in map
 // units; tiles are small enough that the seam does not cut them.
@@ -318,50 +323,38 @@ vdb::Map_t SelectorWindow_t::MakeMapEntry(std::uint32_t regionId) {
   return vdb::Map_t(regionId, region->GetName(), product.GetId(), product.GetName(), parentName);
 }
 
-void SelectorWindow_t::DrawRegionOutlines(const RegionSet_t& regionIds) {
+std::vector<std::vector<gdi::Point_t>> SelectorWindow_t::OutlineRings(const RegionSet_t& regionIds) {
   ScreenMapCache_t& screenMaps = ScreenMaps(__LINE__);
-  if (regionIds.empty()) return;
-  const ProjectorIntf_t& projector = GetProjector();
   std::vector<std::vector<gdi::Point_t>> rings;
   if (screenMaps.IsMapCacheEmpty()) {
+    const ProjectorIntf_t& projector = GetProjector();
     for (std::uint32_t id : regionIds) {
       const mpl::Area_t* area = AreaInView(id);
       if (area != nullptr) rings.push_back(ProjectRing(projector, area->polygon));
     }
-  } else {
-    for (auto it = screenMaps.Begin(); it != screenMaps.End(); ++it) {
-      if (regionIds.count((*it)->map->GetMapId()) == 0) continue;
-      for (const auto& contour : (*it)->screenRegion.ToPointBufferList()) {
-        std::vector<gdi::Point_t> ring;
-        for (const auto& p : contour) ring.push_back(gdi::Point_t{float(p.x), float(p.y)});
-        rings.push_back(std::move(ring));
-      }
+    return rings;
+  }
+  for (auto it = screenMaps.Begin(); it != screenMaps.End(); ++it) {
+    if (regionIds.count((*it)->map->GetMapId()) == 0) continue;
+    for (const auto& contour : (*it)->screenRegion.ToPointBufferList()) {
+      std::vector<gdi::Point_t> ring;
+      for (const auto& p : contour) ring.push_back(gdi::Point_t{float(p.x), float(p.y)});
+      rings.push_back(std::move(ring));
     }
   }
-  wxClientDC dc(this);
-  dc.SetPen(wxPen(wxColour(0xFF, 0xFF, 0x00), 5));
-  dc.SetBrush(*wxTRANSPARENT_BRUSH);
-  for (const auto& ring : rings) {
-    if (ring.size() < 2) continue;
-    std::vector<wxPoint> points;
-    for (const gdi::Point_t& p : ring) points.emplace_back(int(std::lround(p.x)), int(std::lround(p.y)));
-    dc.DrawPolygon(int(points.size()), points.data());
-  }
-  ++m_outlineDraws;
+  return rings;
 }
 
-void SelectorWindow_t::EraseRegionOutlines(const RegionSet_t& regionIds) {
+bool SelectorWindow_t::OutlineArea(const RegionSet_t& regionIds, gdi::Rect_t& area) {
   ScreenMapCache_t& screenMaps = ScreenMaps(__LINE__);
-  // The coming full redraw takes the outlines away.
-  if (IsMapLayerStale() || regionIds.empty()) return;
-  const ProjectorIntf_t& projector = GetProjector();
   gdi::Rect_t cover;
   bool any = false;
   if (screenMaps.IsMapCacheEmpty()) {
+    const ProjectorIntf_t& projector = GetProjector();
     for (std::uint32_t id : regionIds) {
-      const mpl::Area_t* area = AreaInView(id);
-      if (area == nullptr) continue;
-      for (const gdi::Point_t& p : ProjectRing(projector, area->polygon)) UniteRect(cover, any, p.x, p.y, p.x, p.y);
+      const mpl::Area_t* inView = AreaInView(id);
+      if (inView == nullptr) continue;
+      for (const gdi::Point_t& p : ProjectRing(projector, inView->polygon)) UniteRect(cover, any, p.x, p.y, p.x, p.y);
     }
   } else {
     for (auto it = screenMaps.Begin(); it != screenMaps.End(); ++it) {
@@ -370,14 +363,49 @@ void SelectorWindow_t::EraseRegionOutlines(const RegionSet_t& regionIds) {
       UniteRect(cover, any, b.x, b.y, b.x + b.width, b.y + b.height);
     }
   }
-  if (!any) return;
-  gdi::Rect_t grown(cover.x - 4, cover.y - 4, cover.width + 8, cover.height + 8);
+  if (!any) return false;
+  const float margin = std::ceil(kOutlinePen / 2) + 1;
+  const gdi::Rect_t grown(cover.x - margin, cover.y - margin, cover.width + 2 * margin, cover.height + 2 * margin);
   const wxSize size = GetClientSize();
-  gdi::Rect_t clipped;
-  gdi::Rect_t::Intersect(grown, gdi::Rect_t(0, 0, float(size.x), float(size.y)), clipped);
-  if (clipped.width <= 0 || clipped.height <= 0) return;
-  RedrawRect(clipped);
-  ++m_outlineErases;
+  gdi::Rect_t::Intersect(grown, gdi::Rect_t(0, 0, float(size.x), float(size.y)), area);
+  return area.width > 0 && area.height > 0;
+}
+
+void SelectorWindow_t::DrawRegionOutlines(const RegionSet_t& regionIds) {
+  if (regionIds.empty()) return;
+  gdi::Layer_t* picture = GetPaintPicture();
+  if (picture == nullptr) {
+    // The paint draws the outlines of what the tool highlights then.
+    RepaintRegionOutlines(regionIds);
+    ++m_outlineDraws;
+    return;
+  }
+  gdi::RenderIntf_t& renderer = picture->GetRenderer();
+  gdi::RenderStateSaver_t state(renderer);
+  renderer.SetSolidPen(gdi::Color_t(kOutlineColour), kOutlinePen);
+  for (const auto& ring : OutlineRings(regionIds)) {
+    if (ring.size() < 2) continue;
+    gdi::PointBuffer_t points;
+    points.reserve(ring.size());
+    for (const gdi::Point_t& p : ring) points.emplace_back(std::round(p.x), std::round(p.y));
+    renderer.DrawPolygon(points);
+  }
+  ++m_outlineDraws;
+}
+
+void SelectorWindow_t::EraseRegionOutlines(const RegionSet_t& regionIds) {
+  // The coming full redraw takes the outlines away, as does the picture a
+  // paint is making: asking for a paint from inside one would have the
+  // window paint for as long as the pointer rests on a tile.
+  if (GetPaintPicture() != nullptr || IsMapLayerStale() || regionIds.empty()) return;
+  if (RepaintRegionOutlines(regionIds)) ++m_outlineErases;
+}
+
+bool SelectorWindow_t::RepaintRegionOutlines(const RegionSet_t& regionIds) {
+  gdi::Rect_t area;
+  if (regionIds.empty() || !OutlineArea(regionIds, area)) return false;
+  RedrawRect(area);
+  return true;
 }
 
 }  // namespace map

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gdi/GDI_Types.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_Optional.h"
@@ -64,8 +65,17 @@ class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapB
   bool IsRegionSelected(std::uint32_t regionId);
   void SelectRegions(const RegionSet_t& regionIds);
   void DeselectRegions(const RegionSet_t& regionIds);
+  // The outlines of the tiles the map tool highlights belong to the
+  // picture: inside a paint they are drawn on it, outside one the window
+  // asks for a paint of their area. Erasing them inside a paint asks for
+  // nothing (the new picture has none until they are drawn again), nor
+  // while the map layer awaits its redraw.
   void DrawRegionOutlines(const RegionSet_t& regionIds);
   void EraseRegionOutlines(const RegionSet_t& regionIds);
+  // A paint of the tiles' outline area now, also from inside a paint: for
+  // outlines that one paint drew otherwise than the paint before. False
+  // when none of them is in view.
+  bool RepaintRegionOutlines(const RegionSet_t& regionIds);
   vdb::Map_t MakeMapEntry(std::uint32_t regionId);
 
   // A tile under a click and its outline, a closed ring of positions (the
@@ -80,8 +90,8 @@ class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapB
   static glo::Optional_t<std::uint32_t> NearestBorder(const std::vector<BorderCandidate_t>& candidates,
                                                       const geo::Position_t& position);
 
-  // How many times outlines were drawn and how often a part of the window
-  // was redrawn to erase them; read by the window tests.
+  // How many times outlines were drawn or asked for and how often a part of
+  // the window was redrawn to erase them; read by the window tests.
   unsigned GetOutlineDrawCount() const { return m_outlineDraws; }
   unsigned GetOutlineEraseCount() const { return m_outlineErases; }
 
@@ -98,6 +108,11 @@ class SelectorWindow_t : public Window_t, public vdb::StdObserver_t, public MapB
   // The region's entry of the factory's maps in view; null when the view
   // moved since the index was asked.
   const mpl::Area_t* AreaInView(std::uint32_t regionId) const;
+  // The tiles' outlines on the screen, as closed rings of window points.
+  std::vector<std::vector<gdi::Point_t>> OutlineRings(const RegionSet_t& regionIds);
+  // The window area the tiles' outlines may cover, with the pen's width;
+  // false when none of them is in view.
+  bool OutlineArea(const RegionSet_t& regionIds, gdi::Rect_t& area);
 
   MapTool_t* m_mapTool = nullptr;
   unsigned m_outlineDraws = 0;

@@ -561,8 +561,16 @@ void Window_t::OnPaintEvent() {
   {
     // The tool's figures are taken down and put back where the new picture
     // wants them before the overlay is composed: they show in this paint,
-    // and only a figure that moved asks for another.
+    // and only a figure that moved asks for another. Meanwhile the picture
+    // is open to what the tool draws on it.
     afx::MarqueeOverlay_t::PaintScope_t figures(m_overlay);
+    struct Painting_t {
+      bool& flag;
+      explicit Painting_t(bool& f) : flag(f) { flag = true; }
+      ~Painting_t() { flag = false; }
+      Painting_t(const Painting_t&) = delete;
+      Painting_t& operator=(const Painting_t&) = delete;
+    } painting(m_painting);
     PrepareDraw();
     Draw(*m_screen);
     DrawOverMap(m_screen->GetRenderer());

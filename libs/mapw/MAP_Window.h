@@ -339,6 +339,10 @@ class Window_t : public wxWindow,
   // What the program paints over the map in each paint of the window (not
   // in prints), under the found-item marker.
   virtual void DrawOverMap(gdi::RenderIntf_t& /*renderer*/) {}
+  // The picture the paint under way is making, from the tool's figures
+  // coming down to their going back; null outside that part of a paint.
+  // What a tool draws on it shows with this paint and asks for no other.
+  gdi::Layer_t* GetPaintPicture() const { return m_painting ? m_screen.get() : nullptr; }
   void OnResize();
   // A window whose view follows another's keeps no view of its own for
   // the product (saved when the product changes or the window closes).
@@ -382,6 +386,7 @@ class Window_t : public wxWindow,
   wxTimer m_timer;
   afx::MarqueeOverlay_t m_overlay;
   std::unique_ptr<gdi::Layer_t> m_screen;
+  bool m_painting = false;
 
   // ---- Map features under the pointer, menus and found items ----
  public:

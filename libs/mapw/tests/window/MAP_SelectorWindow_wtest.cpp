@@ -15,6 +15,7 @@
 
 #include "MAP_DocumentTestDoubles.h"
 #include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 #include "gdi/GDI_DibSection.h"
 #include "jnl/JNL_Journal.h"
 #include "map/display/MAP_Canvas.h"
@@ -174,16 +175,7 @@ class SelectorWindow : public maptest::MapCacheProducts {
     return out;
   }
   // Draws the window now, so that the map layer is up to date.
-  void Paint() {
-    m_window->Refresh(false);
-    const map::Canvas_t& canvas = m_window->GetDisplay().GetCanvas();
-    for (int i = 0; i < 400 && (m_window->IsMapLayerStale() || canvas.IsUserLayerDirty()); ++i) {
-      wxYield();
-      wxMilliSleep(5);
-    }
-    ASSERT_FALSE(m_window->IsMapLayerStale());
-    ASSERT_FALSE(canvas.IsUserLayerDirty());
-  }
+  void Paint() { ASSERT_TRUE(mapwtest::DrawMapsNow(*m_window)) << "the map was not drawn within the limit"; }
   map::ProjectorIntf_t& Projector() { return m_window->GetProjector(); }
   map::MapTool_t& Tool() { return m_window->GetMapTool(); }
   // The middle of tile k on the screen, and a point across from it.

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "MAP_WindowTestSupport.h"
 #include "mapview/VD_MapWindow.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_Types.h"
@@ -79,13 +80,7 @@ class PaintCounter_t : public map::MapListener_t {
 
 // Runs the event loop until the condition holds, for at most the wait.
 inline bool PumpFor(const std::function<bool()>& done, std::chrono::steady_clock::duration wait = kViewWait) {
-  const auto end = std::chrono::steady_clock::now() + wait;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  return true;
+  return mapwtest::ServeUntil(done, wait);
 }
 
 // Waits until the display has completed a view since the counts were taken

@@ -44,6 +44,7 @@
 #include "tools/VD_Router.h"
 #include "tools/VD_Ruler.h"
 #include "tools/VD_WaypointTool.h"
+#include "MAP_WindowTestSupport.h"
 #include "VD_Pump.h"
 #include "VD_Registry.h"
 #include "VD_Selection.h"
@@ -110,11 +111,7 @@ class MapViewWindow : public vdapptest::FrameTest_t {
   }
   // Paints until the canvas has drawn all it was asked to.
   static void Paint(vd::MapWindow_t& window) {
-    window.Refresh(false);
-    const map::Canvas_t& canvas = window.GetDisplay().GetCanvas();
-    vdapptest::PumpUntil([&] { return !canvas.IsUserLayerDirty() && !canvas.GetLayer(0).NeedsRedraw(); });
-    ASSERT_FALSE(canvas.IsUserLayerDirty());
-    ASSERT_FALSE(canvas.GetLayer(0).NeedsRedraw());
+    ASSERT_TRUE(mapwtest::DrawMapsNow(window)) << "the map was not drawn within the limit";
   }
 };
 

@@ -30,7 +30,6 @@
 #include "dialogs/VD_VolLabelDialog.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
 #include "kdx/core/KDX_DeviceSettings.h"
-#include "map/display/MAP_Canvas.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "prodkit/ProdKit.h"
 #include "support/RealInput.h"
@@ -353,14 +352,7 @@ class MapsPageEndToEnd : public vdapptest::FrameTest_t {
     win::GetSettingsKey().DeleteKeyTree(L"Tabs\\Maps");
     vdapptest::InstallTileTopoProduct("mapspage-e2e");
   }
-  static void Paint(vd::MapWindow_t& window) {
-    window.Refresh(false);
-    const map::Canvas_t& canvas = window.GetDisplay().GetCanvas();
-    for (int i = 0; i < 400 && (window.IsMapLayerStale() || canvas.IsUserLayerDirty()); ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-  }
+  static void Paint(vd::MapWindow_t& window) { vdapptest::DrawMapsNow(window); }
   static void Mouse(vd::MapWindow_t& window, wxEventType type, const gdi::Point_t& p, bool left) {
     wxMouseEvent e(type);
     e.SetPosition(wxPoint(int(p.x), int(p.y)));

@@ -1,15 +1,19 @@
 // The tools' rubber bands as the X server shows them: the real pointer
 // draws one, the screen is read back while it shows and after it has gone,
-// and an idle window with a band on it does not paint again.
+// and an idle window with a band or the Map tool's tile outline on it does
+// not paint again.
 
 #include <gtest/gtest.h>
 
 #include <wx/image.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "VD_MapToolTest.h"
 #include "VD_TileTopoProduct.h"
+#include "geo/GEO_Position.h"
 #include "mapview/VD_MapWindow.h"
 #include "support/RealInput.h"
 
@@ -222,23 +226,70 @@ TEST_F(RealInputBands, BandsOverStoredDataShowWhileThePointerMovesAndGoWhenTheyE
 // GTK's overlay scroll indicators fade by themselves, each step a paint of
 // the window under them: the map, with its scroll bars as the program makes
 // them and the pointer on it, stays still while nothing happens.
+// A pointer at rest leaves the map idle whichever tool is current, also
+// after a paint, and also with the Map tool on a tile, which it outlines on
+// the screen; the outline goes when the pointer leaves the tile.
 TEST_F(RealInputBands, AnIdleMapUnderThePointerDoesNotPaint) {
   if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  struct Case_t {
+    const char* tool;
+    int command;
+    bool outlinesTiles;
+  };
+  const Case_t cases[] = {
+      {"zoom", MapWindow_t::kZoomToolCommand, false},
+      {"map", MapWindow_t::kMapToolCommand, true},
+  };
   vd::MainFrame_t& frame = Start();
   MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
   frame.Raise();
   vdapptest::DrawMapsNow(window);
-  // The pointer comes in over the map and moves across it, as a hand does,
-  // and near the edge where GTK shows its indicators.
-  for (const wxPoint& at : {wxPoint(300, 300), wxPoint(500, 320), wxPoint(window.GetClientSize().x - 4, 300)}) {
-    m_input.MoveTo(window, at);
+  const map::ProjectorIntf_t& projector = window.GetProjector();
+  const auto client = [&](std::int32_t longitude) {
+    const gdi::Point_t p = projector.MapToScreen(geo::Position_t(0x11000000, longitude));
+    return wxPoint(int(std::lround(p.x)), int(std::lround(p.y)));
+  };
+  // The middle of tile 2, its border with tile 1, and the bare map west of
+  // tile 1 (the tiles are 0x400000 wide from 0x0A000000 east).
+  const wxPoint onTile = client(0x0A600000), border = client(0x0A400000), bare = client(0x09F00000);
+  // The outline's yellow somewhere across the border, along its height.
+  const auto outlined = [&](const wxImage& grab) {
+    for (int dy = -20; dy <= 20; dy += 10) {
+      for (int dx = -3; dx <= 3; ++dx) {
+        const int x = border.x + dx, y = border.y + dy;
+        if (x < 0 || y < 0 || x >= grab.GetWidth() || y >= grab.GetHeight()) continue;
+        if (grab.GetRed(x, y) > 200 && grab.GetGreen(x, y) > 200 && grab.GetBlue(x, y) < 80) return true;
+      }
+    }
+    return false;
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.tool);
+    vdapptest::SendCommandFrom(frame, vd::ToWindowId(c.command));
+    vdapptest::DrawMapsNow(window);
+    // The pointer comes in over the map and moves across it, as a hand does,
+    // and near the edge where GTK shows its indicators, then rests on a tile.
+    for (const wxPoint& at : {wxPoint(300, 300), wxPoint(500, 320), wxPoint(window.GetClientSize().x - 4, 300),
+                              onTile - wxPoint(3, 0), onTile}) {
+      m_input.MoveTo(window, at);
+    }
+    vdtest::PumpFor(500);
+    EXPECT_EQ(outlined(m_input.GrabClient(window)), c.outlinesTiles) << "the tile under the pointer";
+    // A paint for another reason (a tile arriving, a dialog uncovering the
+    // map) is the last one.
+    window.Refresh(false);
+    vdtest::PumpFor(300);
+    {
+      vdtest::PaintCounter_t paints(window);
+      vdtest::PumpFor(1000);
+      EXPECT_EQ(paints.GetCount(), 0) << "paints of an idle map in a second";
+    }
+    EXPECT_EQ(outlined(m_input.GrabClient(window)), c.outlinesTiles) << "the tile under the pointer after a paint";
+    m_input.MoveTo(window, bare);
+    vdtest::PumpFor(500);
+    EXPECT_FALSE(outlined(m_input.GrabClient(window))) << "the tile the pointer left";
   }
-  vdtest::PumpFor(500);
-  {
-    vdtest::PaintCounter_t paints(window);
-    vdtest::PumpFor(1000);
-    EXPECT_EQ(paints.GetCount(), 0) << "paints of an idle map in a second";
-  }
+  window.SetTool(&window.GetZoomTool());
   Stop();
 }
 

@@ -6,9 +6,7 @@
 // data: flat ground at kTileElevation metres. Also the map window drawn
 // now and mouse events sent to it, for the tests that choose tiles.
 
-#include <wx/app.h>
 #include <wx/event.h>
-#include <wx/utils.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -18,13 +16,13 @@
 #include <vector>
 
 #include "MAP_MapCacheTestSupport.h"
+#include "MAP_WindowTestSupport.h"
 #include "mapkit/MapKitMdr.h"
 #include "prodkit/ProdKit.h"
 #include "VD_FrameTest.h"
 #include "frame/VD_MainFrame.h"
 #include "mapview/VD_MapWindow.h"
 #include "geo/GEO_Box.h"
-#include "map/display/MAP_Canvas.h"
 #include "tdb/TDB_ProductDir.h"
 #include "support/TestEnv.h"
 
@@ -141,15 +139,10 @@ inline vd::MapWindow_t& ShowTileTopoView(vd::MainFrame_t& frame) {
   return window;
 }
 
-// Paints the window now and waits until its maps and user data are drawn.
+// Paints the window now and waits until its maps, every tile of the view
+// in, and its user data are drawn.
 inline void DrawMapsNow(vd::MapWindow_t& window) {
-  window.Refresh(false);
-  const map::Canvas_t& canvas = window.GetDisplay().GetCanvas();
-  for (int i = 0; i < 400 && (window.IsMapLayerStale() || canvas.IsUserLayerDirty()); ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-  ASSERT_FALSE(window.IsMapLayerStale());
+  ASSERT_TRUE(mapwtest::DrawMapsNow(window)) << "the map was not drawn complete within the limit";
 }
 
 // A mouse event of the type at the window point, the left button down or up.
