@@ -42,6 +42,17 @@ class SelectionSpy_t : public art::AvoidancesSelectionListener_t {
   }
 };
 
+// The dialog's map keeps no view of the product, and nor does this one: a
+// view stored when it closes would be the next test's start, and a zoom to
+// an avoidance it was already zoomed to moves nothing.
+class ListMap_t : public map::Window_t {
+ public:
+  ListMap_t(wxWindow* parent, const mpl::MapFactory_t& factory)
+      : map::Window_t(parent, factory, false, wxID_ANY, [](map::AfxDisplay_t&) {}) {
+    SetRemembersViews(false);
+  }
+};
+
 class AvoidancesList : public testing::Test {
  protected:
   AvoidancesList() : database(vdb::Name_t(L"AV"), 10), selection(database) {}
@@ -52,7 +63,7 @@ class AvoidancesList : public testing::Test {
     m_productName = product.GetName();
     m_dialog = new wxDialog(nullptr, wxID_ANY, "Manage Route Avoidances", wxDefaultPosition, wxSize(700, 600));
     new wxPanel(m_dialog, art::AvoidancesListCtrl_t::kControlId, wxPoint(10, 320), wxSize(600, 200));
-    m_map = new map::Window_t(m_dialog, m_factory, false, wxID_ANY, [](map::AfxDisplay_t&) {});
+    m_map = new ListMap_t(m_dialog, m_factory);
     m_map->SetSize(10, 10, 400, 300);
     m_map->CreateLayers();
     m_map->SetProduct(product, L"", L"");
