@@ -83,7 +83,9 @@ void ConverterSeries_t<T>::Assign(std::span<const double> values, const mat::Uni
   requires std::constructible_from<T, double>
 {
   glo::Assert(converter != nullptr, __FILE__, __LINE__);
-  Assign(values, converter, UnitFor(values, [](double v) { return v; }, *converter));
+  m_converter = converter;
+  m_type = UnitFor(values, [](double v) { return v; }, *converter);
+  ConvertValues(values);
 }
 
 template <class T>
@@ -118,18 +120,21 @@ void ConverterSeries_t<T>::Convert(std::vector<T> elements) {
 }
 
 template <class T>
-void ConverterSeries_t<T>::ConvertValues(std::span<const double> values)
-  requires std::constructible_from<T, double>
-{
-  this->m_elements.clear();
-  this->m_elements.reserve(values.size());
-  typename Series_t<T>::Range_t range;
-  for (const double v : values) {
-    const double shown = m_converter == nullptr ? v : Shown(v);
-    this->m_elements.emplace_back(shown);
-    range.Add(shown);
+void ConverterSeries_t<T>::ConvertValues(std::span<const double> values) {
+  // clang 14 compiles the constrained members of an explicitly instantiated
+  // series too, also where their constraint does not hold: the body compiles
+  // for every element type, and only the public Assign is constrained.
+  if constexpr (std::constructible_from<T, double>) {
+    this->m_elements.clear();
+    this->m_elements.reserve(values.size());
+    typename Series_t<T>::Range_t range;
+    for (const double v : values) {
+      const double shown = m_converter == nullptr ? v : Shown(v);
+      this->m_elements.emplace_back(shown);
+      range.Add(shown);
+    }
+    this->KeepRange(range);
   }
-  this->KeepRange(range);
 }
 
 template <class T>

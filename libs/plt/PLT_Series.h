@@ -127,8 +127,7 @@ class ConverterSeries_t : public Series_t<T>, public ConverterIntf_t {
 
  private:
   void Convert(std::vector<T> elements);
-  void ConvertValues(std::span<const double> values)
-    requires std::constructible_from<T, double>;
+  void ConvertValues(std::span<const double> values);
   // The unit for values in metres: the large one when the largest is above
   // the converter's threshold; none at all is small.
   template <class Values, class Value>
