@@ -25,7 +25,7 @@ function(vd_custom_resources name)
   set(out ${CMAKE_BINARY_DIR}/generated/vdres)
   add_custom_command(
     OUTPUT ${out}/CustomResources_${name}.cpp ${out}/CustomResources_${name}.h
-    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DMANIFEST=${manifest} -DOUT=${out}
+    COMMAND ${CMAKE_COMMAND} -DNAME=${name} -DMANIFEST=${manifest} -DSOURCE_ROOT=${CMAKE_SOURCE_DIR} -DOUT=${out}
             -P ${CMAKE_SOURCE_DIR}/cmake/VdEmbedResources.cmake
     DEPENDS ${manifest} ${files} ${CMAKE_SOURCE_DIR}/cmake/VdEmbedResources.cmake
     COMMENT "Embedding the custom resources ${name}")

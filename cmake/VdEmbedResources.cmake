@@ -1,6 +1,9 @@
 # Script mode (cmake -P): writes the C++ source and header that embed the
 # resources of a manifest (see VdCustomResources.cmake).
 get_filename_component(base ${MANIFEST} DIRECTORY)
+# Named from the source root: the text is then the same in every checkout,
+# which the compiler cache's direct lookup needs.
+file(RELATIVE_PATH manifest_name ${SOURCE_ROOT} ${MANIFEST})
 file(STRINGS ${MANIFEST} lines)
 set(arrays "")
 set(table "")
@@ -29,7 +32,7 @@ if(index EQUAL 0)
   message(FATAL_ERROR "${MANIFEST} lists no resource")
 endif()
 file(WRITE ${OUT}/CustomResources_${NAME}.h.new
-"// Generated from ${MANIFEST}; do not edit.
+"// Generated from ${manifest_name}; do not edit.
 #pragma once
 namespace vdres {
 // Makes these resources loadable through win::LoadCustomResource.
@@ -37,7 +40,7 @@ void RegisterCustomResources_${NAME}();
 }  // namespace vdres
 ")
 file(WRITE ${OUT}/CustomResources_${NAME}.cpp.new
-"// Generated from ${MANIFEST}; do not edit.
+"// Generated from ${manifest_name}; do not edit.
 #include \"vdres/CustomResources_${NAME}.h\"
 #include \"win/WIN_CustomResource.h\"
 namespace {

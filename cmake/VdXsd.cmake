@@ -32,8 +32,11 @@ function(vd_xsd_library name)
   file(MAKE_DIRECTORY ${dir})
   add_custom_command(
     OUTPUT ${dir}/${stem}.hxx ${dir}/${stem}.cxx
+    # The include guard is named after the library, not after the schema's
+    # folder (the tool's default): the generated text is then the same in
+    # every checkout, as the compiler cache's direct lookup needs.
     COMMAND ${VD_XSDCXX} cxx-tree --std c++11 --hxx-suffix .hxx --cxx-suffix .cxx
-            --output-dir ${dir} ${A_OPTIONS} ${input}
+            --guard-prefix vd_${name} --output-dir ${dir} ${A_OPTIONS} ${input}
     DEPENDS ${input}
     COMMENT "Generating the XML binding of ${A_SCHEMA}")
   add_library(vd_${name} STATIC ${dir}/${stem}.cxx ${dir}/${stem}.hxx)

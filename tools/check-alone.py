@@ -49,7 +49,8 @@ def commands(build):
             with open(file) as f:
                 members = INCLUDE.findall(f.read())
         for member in members:
-            member = os.path.realpath(member)
+            # A batch names its members relative to itself.
+            member = os.path.realpath(os.path.join(os.path.dirname(file), member))
             if member.startswith(ROOT + os.sep) and member not in found:
                 found[member] = (entry["directory"], args)
     return found

@@ -124,12 +124,10 @@ run_suite() {
   local skip
   read -ra skip <<<"$(soak_skip "$dir" "$SOAK_PASS")"
   SOAK_PASS=$((SOAK_PASS + 1))
-  # The sanitizers' entries compute more than they wait, and a loaded machine
-  # slows their map drawing past what the window tests wait for: those run
-  # at the build's jobs.
-  local test_jobs=$TEST_JOBS
-  [ "$tag" = sanitize ] && test_jobs=$JOBS
-  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$test_jobs" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
+  # The sanitizer pass too runs twice as many entries as jobs: on two cores
+  # its entries used 999 s of CPU in 836 s with two at a time, since the
+  # window entries wait on the X server and on timers as they do normally.
+  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$TEST_JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
 }
 # A failed entry runs once more, alone with the others that failed. One that
 # then passes is named as flaky at the end (its first failure stays in the

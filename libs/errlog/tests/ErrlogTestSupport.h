@@ -11,6 +11,7 @@
 #include "glo/GLO_StringConv.h"
 #include "vdres/Strings.h"
 #include "win/WIN_AppMetaData.h"
+#include "support/TestEnv.h"
 
 namespace errtest {
 
@@ -63,9 +64,9 @@ inline int ValidateWithXmllint(const std::string& document, const std::string& s
     std::ofstream out(wrapper);
     out << "<xsd:schema xmlns:xsd='http://www.w3.org/2001/XMLSchema'>"
         << "<xsd:import namespace='http://www.korvex.com/xmlschemas/ApplicationErrors/v1' schemaLocation='"
-        << VD_ERR_SCHEMA_DIR << "/ApplicationErrors.xsd'/>"
+        << vdtest::SourcePath(VD_ERR_SCHEMA_DIR).string() << "/ApplicationErrors.xsd'/>"
         << "<xsd:import namespace='http://www.korvex.com/xmlschemas/BinaryFile/v1' schemaLocation='"
-        << VD_ERR_SCHEMA_DIR << "/BinaryFile.xsd'/></xsd:schema>";
+        << vdtest::SourcePath(VD_ERR_SCHEMA_DIR).string() << "/BinaryFile.xsd'/></xsd:schema>";
   }
   (void)schema;
   const std::string command = "xmllint --noout --schema '" + wrapper + "' '" + path + "' >/dev/null 2>&1";

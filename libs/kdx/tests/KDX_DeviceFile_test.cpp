@@ -37,7 +37,7 @@ using devfile::File;
 using devfile::UpdateFile;
 using Reader_t = glo::AutoPtr_t<kdx::KorvexDeviceFileIntf_t>;
 
-const std::string kSchemaDir = KDX_SCHEMA_DIR;
+const std::string kSchemaDir = vdtest::SourcePath(KDX_SCHEMA_DIR).string();
 
 // xmllint's verdict on the text: against the main schema of its version
 // alone, or with every carried schema loaded (extensions validated too).

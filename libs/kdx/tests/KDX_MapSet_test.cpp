@@ -89,7 +89,7 @@ std::string Hex(const std::string& bytes) {
 }
 
 Lines RunReader(const std::vector<std::string>& args) {
-  std::vector<std::string> command{KDX_PYTHON3, KDX_MAPSET_READER};
+  std::vector<std::string> command{KDX_PYTHON3, vdtest::SourcePath(KDX_MAPSET_READER).string()};
   command.insert(command.end(), args.begin(), args.end());
   const vdtest::ProgramResult_t run = vdtest::RunProgram(command);
   EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;

@@ -31,7 +31,7 @@ std::string RegionBytes(int id, std::size_t size) {
 std::wstring WriteRegionFile(const std::string& name, const std::vector<std::string>& records) {
   static const std::filesystem::path folder = vdtest::MakeTempDir("rgn");
   const std::filesystem::path path = folder / name;
-  std::vector<std::string> args{KDX_PYTHON3, KDX_RGN_WRITER, path.string()};
+  std::vector<std::string> args{KDX_PYTHON3, vdtest::SourcePath(KDX_RGN_WRITER).string(), path.string()};
   args.insert(args.end(), records.begin(), records.end());
   const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
   EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;

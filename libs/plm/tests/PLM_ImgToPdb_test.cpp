@@ -10,6 +10,7 @@
 
 #include "glo/GLO_StringConv.h"
 #include "plm/PLM_ImgToPdb.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class MapDatabase : public ::testing::Test {
     }
     const fs::path pdb = m_dir / "KMAPSUPP.PDB";
     plm::ImgToPdb(image.wstring(), pdb.wstring(), name);
-    const std::string command = "python3 " VD_PDB_READER " " + pdb.string();
+    const std::string command = "python3 " + vdtest::SourcePath(VD_PDB_READER).string() + " " + pdb.string();
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string text;
     std::array<char, 4096> chunk{};

@@ -10,10 +10,11 @@
 #include "plm/PLM_PdaStatusFile.h"
 #include "plm/tests/PLM_DesktopFolder.h"
 #include "xml/XML_Exception.h"
+#include "support/TestEnv.h"
 
 namespace {
 
-std::wstring Fixture(const char* name) { return glo::FromUtf8(std::string(VD_PDASTATUS_DIR "/") + name); }
+std::wstring Fixture(const char* name) { return glo::FromUtf8((vdtest::SourcePath(VD_PDASTATUS_DIR) / name).string()); }
 
 TEST(PdaStatus, ApplicationsAndTheirDataInDocumentOrder) {
   plm::PdaStatusFile_t file(Fixture("TwoApplications.xml"));

@@ -6,13 +6,14 @@
 #include <sstream>
 
 #include "support/TestProcess.h"
+#include "support/TestEnv.h"
 
 namespace uuttest {
 
 double Row_t::Number(std::size_t i) const { return std::stod(fields.at(i)); }
 
 std::vector<Row_t> Reference(const std::string& section) {
-  const vdtest::ProgramResult_t r = vdtest::RunProgram({UUT_PYTHON3, UUT_ORACLE_SCRIPT, section});
+  const vdtest::ProgramResult_t r = vdtest::RunProgram({UUT_PYTHON3, vdtest::SourcePath(UUT_ORACLE_SCRIPT).string(), section});
   std::vector<Row_t> rows;
   if (!r.started || r.exitCode != 0) {
     ADD_FAILURE() << "the PyEphem reference (python3-ephem) did not run: " << r.errors;

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "support/TestProcess.h"
+#include "support/TestEnv.h"
 
 namespace pwytest {
 
 inline std::string WriteRegionFile(const std::filesystem::path& path, const std::vector<std::string>& records) {
-  std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
+  std::vector<std::string> args{PWY_PYTHON3, vdtest::SourcePath(PWY_RGN_WRITER).string(), path.string(), "--signature", "5A714874"};
   args.insert(args.end(), records.begin(), records.end());
   const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
   EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;

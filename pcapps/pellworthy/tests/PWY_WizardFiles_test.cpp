@@ -80,7 +80,7 @@ class PlaceUpdate : public testing::Test {
   // it.
   std::string Write(const std::string& name, const std::vector<std::string>& records) {
     const fs::path path = m_folder / name;
-    std::vector<std::string> args{PWY_PYTHON3, PWY_RGN_WRITER, path.string(), "--signature", "5A714874"};
+    std::vector<std::string> args{PWY_PYTHON3, vdtest::SourcePath(PWY_RGN_WRITER).string(), path.string(), "--signature", "5A714874"};
     args.insert(args.end(), records.begin(), records.end());
     const vdtest::ProgramResult_t run = vdtest::RunProgram(args);
     EXPECT_TRUE(run.started && run.exitCode == 0) << run.errors;

@@ -13,6 +13,7 @@
 #include "glo/GLO_StringConv.h"
 #include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
+#include "support/TestEnv.h"
 #include "win/WIN_ResourceModule.h"
 #include "win/WIN_ResourceString.h"
 
@@ -21,7 +22,7 @@ namespace pwytest {
 // The texts the transfer shows, from the program's pack, for the test's
 // whole life.
 inline void UseUpdaterTexts() {
-  static const bool loaded = win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(PWY_LANGUAGE_PACK)));
+  static const bool loaded = win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(vdtest::BinaryPath(PWY_LANGUAGE_PACK).string())));
   ASSERT_TRUE(loaded);
 }
 

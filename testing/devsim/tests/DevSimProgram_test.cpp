@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "devsim/tests/RawClient.h"
+#include "support/TestEnv.h"
 
 extern char** environ;
 
@@ -22,11 +23,12 @@ struct Program {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    args.insert(args.begin(), VD_DEVSIM_PROGRAM);
+    const std::string program = vdtest::BinaryPath(VD_DEVSIM_PROGRAM).string();
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, VD_DEVSIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     out = pipeFds[0];

@@ -14,11 +14,12 @@
 #include "celw/CEL_CelestialInfoDialog.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestProcess.h"
+#include "support/TestEnv.h"
 
 namespace celwtest {
 
 EphemEvents_t EphemEvents(const std::vector<Place_t>& places) {
-  std::vector<std::string> args = {CELW_PYTHON3, CELW_ORACLE_SCRIPT};
+  std::vector<std::string> args = {CELW_PYTHON3, vdtest::SourcePath(CELW_ORACLE_SCRIPT).string()};
   for (const Place_t& p : places) {
     args.push_back(std::to_string(p.latitude));
     args.push_back(std::to_string(p.longitude));

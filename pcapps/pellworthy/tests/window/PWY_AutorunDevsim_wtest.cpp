@@ -123,7 +123,7 @@ struct AutorunRun_t {
 
 AutorunRun_t RunAutorun(int units, const std::string& file) {
   const fs::path folder = vdtest::MakeTempDir("autorun-program");
-  fs::copy_file(PWY_LANGUAGE_PACK, folder / "Pellworthy_LANG.dll");
+  fs::copy_file(vdtest::BinaryPath(PWY_LANGUAGE_PACK), folder / "Pellworthy_LANG.dll");
   const fs::path report = vdtest::MakeTempDir("autorun-report") / "report.txt";
   const fs::path runtime = vdtest::MakeTempDir("autorun-runtime");
   vdtest::ChildEnvironment environment(
@@ -142,7 +142,7 @@ AutorunRun_t RunAutorun(int units, const std::string& file) {
 TEST(AutorunDevsim, OneUsbUnitGetsTheFileUnderTheModalDialogAndTheProgramExitsWith0) {
   const fs::path file = vdtest::MakeTempDir("autorun-file") / "update.rgn";
   const vdtest::ProgramResult_t written =
-      vdtest::RunProgram({PWY_PYTHON3, PWY_RGN_WRITER, file.string(), "--signature", "5A714874", "R:3:0:1500"});
+      vdtest::RunProgram({PWY_PYTHON3, vdtest::SourcePath(PWY_RGN_WRITER).string(), file.string(), "--signature", "5A714874", "R:3:0:1500"});
   ASSERT_TRUE(written.started && written.exitCode == 0) << written.errors;
 
   AutorunRun_t one = RunAutorun(1, file.string());

@@ -267,9 +267,9 @@ class StartUp : public testing::Test {
     m_folder = vdtest::MakeTempDir("program");
     m_runtime = vdtest::MakeTempDir("runtime");
     m_current = vdtest::MakeTempDir("current");
-    fs::copy_file(PWY_LANGUAGE_PACK, m_folder / "Pellworthy_LANG.dll");
+    fs::copy_file(vdtest::BinaryPath(PWY_LANGUAGE_PACK), m_folder / "Pellworthy_LANG.dll");
     // The texts the children show, from the same pack.
-    ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(PWY_LANGUAGE_PACK))));
+    ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(vdtest::BinaryPath(PWY_LANGUAGE_PACK).string()))));
   }
   void TearDown() override { win::SetResourceModule(nullptr); }
 
@@ -639,7 +639,7 @@ TEST_F(StartUp, ASecondCopyRaisesTheFirstCopysWizardShowsNothingAndExitsWith1) {
   const std::string ownRuntime = Variable("XDG_RUNTIME_DIR");
   setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
   const auto started = std::chrono::steady_clock::now();
-  const vdtest::ProgramResult_t program = vdtest::RunProgram({PWY_PROGRAM, "/Autorun", "USB"});
+  const vdtest::ProgramResult_t program = vdtest::RunProgram({vdtest::BinaryPath(PWY_PROGRAM).string(), "/Autorun", "USB"});
   setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
   EXPECT_TRUE(program.started);
   EXPECT_EQ(program.exitCode, 1) << program.errors;

@@ -304,7 +304,7 @@ class Wizard : public testing::Test {
  protected:
   void SetUp() override {
     harness = &updtest::SharedServer();
-    ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(PWY_LANGUAGE_PACK))));
+    ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(vdtest::BinaryPath(PWY_LANGUAGE_PACK).string()))));
     WizardBoxes().clear();
     win::SetMessageBoxFunction(&RecordWizardBox);
     Server().Serve("/test.html", WizardReply_t::Ok("up"));
@@ -1723,7 +1723,7 @@ class EndToEnd : public Wizard {
       };
     });
     program = vdtest::MakeTempDir("e2e-program");
-    fs::copy_file(PWY_LANGUAGE_PACK, program / "Pellworthy_LANG.dll");
+    fs::copy_file(vdtest::BinaryPath(PWY_LANGUAGE_PACK), program / "Pellworthy_LANG.dll");
   }
   void TearDown() override {
     app::SetWizardContextHook(std::move(m_hook));

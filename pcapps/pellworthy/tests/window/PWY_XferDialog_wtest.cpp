@@ -61,7 +61,7 @@ int RecordXferBox(void*, const std::wstring& text, const std::wstring&, unsigned
 class XferDialogTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(PWY_LANGUAGE_PACK))));
+    ASSERT_TRUE(win::SetResourceModule(win::LoadLanguagePack(glo::FromUtf8(vdtest::BinaryPath(PWY_LANGUAGE_PACK).string()))));
     win::SetMessageBoxFunction(&RecordXferBox);
     ShownBoxes().clear();
     m_delay = app::SetXferDelay([](unsigned, thr::CancelRequested_t&) {});

@@ -87,8 +87,14 @@ TEST_F(RealInputBands, ABandShowsWhileThePointerMovesLeavesNoPixelsAndAnIdleWind
         m_input.MoveTo(window, c.from + wxPoint((c.to.x - c.from.x) * i / 8, (c.to.y - c.from.y) * i / 8));
       }
     }
-    vdtest::PumpFor(300);
-    const wxImage during = m_input.GrabClient(window);
+    // As below: looked at until the band shows, for a loaded machine.
+    wxImage during;
+    vdtest::PumpUntil(
+        [&] {
+          during = m_input.GrabClient(window);
+          return DiffersNear(before, during, c.onBand);
+        },
+        10000);
     EXPECT_TRUE(DiffersNear(before, during, c.onBand)) << "no band on the screen";
 
     {
@@ -103,8 +109,13 @@ TEST_F(RealInputBands, ABandShowsWhileThePointerMovesLeavesNoPixelsAndAnIdleWind
     } else {
       m_input.Stroke(WXK_ESCAPE);
     }
-    vdtest::PumpFor(500);
-    const wxImage after = m_input.GrabClient(window);
+    wxImage after;
+    vdtest::PumpUntil(
+        [&] {
+          after = m_input.GrabClient(window);
+          return vdtest::CountDifferentPixels(before, after) == 0;
+        },
+        10000);
     const wxRect left = vdtest::GetDifferentArea(before, after);
     EXPECT_EQ(vdtest::CountDifferentPixels(before, after), 0u)
         << "pixels left by the band in " << left.x << "," << left.y << " " << left.width << "x" << left.height;
@@ -201,8 +212,15 @@ TEST_F(RealInputBands, BandsOverStoredDataShowWhileThePointerMovesAndGoWhenTheyE
         moveTo(c.from, c.to);
         break;
     }
-    vdtest::PumpFor(300);
-    const wxImage during = m_input.GrabClient(window);
+    // The band follows the last pointer event; a loaded machine may take a
+    // while to handle it, so the screen is looked at until it shows.
+    wxImage during;
+    vdtest::PumpUntil(
+        [&] {
+          during = m_input.GrabClient(window);
+          return DifferentIn(before, during, c.area) > 0;
+        },
+        10000);
     EXPECT_GT(DifferentIn(before, during, c.area), 0u) << "no band on the screen";
     {
       vdtest::PumpFor(500);
@@ -214,8 +232,13 @@ TEST_F(RealInputBands, BandsOverStoredDataShowWhileThePointerMovesAndGoWhenTheyE
     if (c.end != End_t::kMoveAway) m_input.Stroke(WXK_ESCAPE);
     if (c.end == End_t::kEscapeThenRelease) m_input.Release(1);
     m_input.MoveTo(window, rest);
-    vdtest::PumpFor(500);
-    const wxImage after = m_input.GrabClient(window);
+    wxImage after;
+    vdtest::PumpUntil(
+        [&] {
+          after = m_input.GrabClient(window);
+          return DifferentIn(before, after, c.area) == 0;
+        },
+        10000);
     EXPECT_EQ(DifferentIn(before, after, c.area), 0u) << "pixels left by the band";
     m_input.Stroke(WXK_ESCAPE);
   }
@@ -273,7 +296,7 @@ TEST_F(RealInputBands, AnIdleMapUnderThePointerDoesNotPaint) {
                               onTile - wxPoint(3, 0), onTile}) {
       m_input.MoveTo(window, at);
     }
-    vdtest::PumpFor(500);
+    vdtest::PumpUntil([&] { return outlined(m_input.GrabClient(window)) == c.outlinesTiles; }, 10000);
     EXPECT_EQ(outlined(m_input.GrabClient(window)), c.outlinesTiles) << "the tile under the pointer";
     // A paint for another reason (a tile arriving, a dialog uncovering the
     // map) is the last one.
@@ -286,7 +309,7 @@ TEST_F(RealInputBands, AnIdleMapUnderThePointerDoesNotPaint) {
     }
     EXPECT_EQ(outlined(m_input.GrabClient(window)), c.outlinesTiles) << "the tile under the pointer after a paint";
     m_input.MoveTo(window, bare);
-    vdtest::PumpFor(500);
+    vdtest::PumpUntil([&] { return !outlined(m_input.GrabClient(window)); }, 10000);
     EXPECT_FALSE(outlined(m_input.GrabClient(window))) << "the tile the pointer left";
   }
   window.SetTool(&window.GetZoomTool());
