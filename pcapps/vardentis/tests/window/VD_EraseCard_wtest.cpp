@@ -234,6 +234,9 @@ TEST_F(EraseCard, AbortEndsTheEraseQuietlyAndKeepsTheSetupOpen) {
       // The click returns once the worker has ended or the stop gave up on
       // it; only an abort of the stalled transfer ends it.
       stillStalled = sim.Stalled();
+      // A worker left waiting in the programmer would hold up its teardown
+      // for good.
+      if (stillStalled) sim.Abort(0);
     });
   });
   EXPECT_TRUE(setupOpen);
