@@ -26,10 +26,10 @@ UsbEraseDialog_t::UsbEraseDialog_t(const std::wstring& displayName, const std::w
 }
 
 UsbEraseDialog_t::~UsbEraseDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // A worker still calling the dialog fails instead of waiting for a dialog
+  // that is gone (StopWorker shuts the dialog's end after the stop).
   StopWorker();
+  EndTarget();
 }
 
 void UsbEraseDialog_t::OnInitDialog() {
@@ -43,6 +43,16 @@ void UsbEraseDialog_t::OnInitDialog() {
 
 void UsbEraseDialog_t::StopWorker() {
   if (!m_worker) return;
+  // The stop first, then the dialog's end of the access point: a progress
+  // call that the shut end fails must find the stop already set. Otherwise
+  // the progress thread takes the failure for a lost dialog, reports it and
+  // ends without aborting the programmer's pipes, and a worker waiting in a
+  // bulk call the programmer never answers runs on past the stop limit.
+  try {
+    m_worker->RequestStop(0);
+  } catch (...) {
+    // Stop signals it once more.
+  }
   CloseAccessPoint();
   m_worker->Stop();
   m_worker.reset();

@@ -7,7 +7,6 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "devsim/DevSimCardProgrammer.h"
 #include "dsk/DSK_Disk.h"
 #include "dsk/DSK_Exception.h"
+#include "err/ERR_RecordingReporter.h"
 #include "kdx/devices/KDX_DcpMedia.h"
 #include "kdx/devices/KDX_Gps.h"
 #include "mapkit/MapKitImage.h"
@@ -213,10 +213,15 @@ TEST_F(EraseCard, NoToEitherWarningClosesTheProgressDialogAndKeepsTheSetupOpenWi
 TEST_F(EraseCard, AbortEndsTheEraseQuietlyAndKeepsTheSetupOpen) {
   rig.Attach(usbtest::kPath, sim);
   PutImage(false);
+  // The reports of every thread: the progress thread's go to the reporter,
+  // which the error dialog's hook never sees.
+  const err::RecordingReporter_t reports;
   bool setupOpen = false;
-  std::chrono::steady_clock::duration took{};
+  bool stillStalled = true;
   RunSetup([&](vd::UsbCardProgrammerEraseDialog_t& setup) {
-    // The programmer stops answering in the middle of the erase.
+    // The programmer stops answering in the middle of the erase, just after
+    // its phase begins: the progress thread's calls for the new phase may
+    // still be on their way to the dialog when Abort comes.
     sim.StallBulk(40);
     const std::wstring name = setup.GetChooser().GetSelectedName();
     setupOpen = PressErase(setup, [&](wxDialog& progress) {
@@ -225,15 +230,22 @@ TEST_F(EraseCard, AbortEndsTheEraseQuietlyAndKeepsTheSetupOpen) {
       // While it erases: the caption and the programmer's name.
       EXPECT_EQ(progress.GetTitle(), "Erasing...");
       EXPECT_EQ(Label(progress, tui::kIdcText1), name);
-      const auto before = std::chrono::steady_clock::now();
       vdwx::ClickButton(progress, tui::kIdcAbort);
-      took = std::chrono::steady_clock::now() - before;
+      // The click returns once the worker has ended or the stop gave up on
+      // it; only an abort of the stalled transfer ends it.
+      stillStalled = sim.Stalled();
+      // A worker left waiting in the programmer would hold up its teardown
+      // for good.
+      if (stillStalled) sim.Abort(0);
     });
   });
   EXPECT_TRUE(setupOpen);
-  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  EXPECT_FALSE(stillStalled) << "the stalled transfer was never aborted: the worker was left running";
   EXPECT_TRUE(vdapptest::Boxes().empty());
   EXPECT_TRUE(vdapptest::ErrorReports().empty());
+  for (const err::Report_t& report : reports.GetReports()) {
+    ADD_FAILURE() << "error report " << report.sourceFile << " " << report.line;
+  }
 }
 
 TEST_F(EraseCard, AProgrammerUnpluggedBeforeOkIsToldOfAndTheSetupStaysOpen) {
