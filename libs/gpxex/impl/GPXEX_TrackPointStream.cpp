@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -173,7 +174,8 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   // are the ones taken.
   if (depth == 0) {
     StopReading();
-    m_gpx11Root = View(namespaceUri) == Gpx11Uri();
+    m_gpx11Text = nullptr;
+    m_gpx11Root = IsGpx11(namespaceUri);
     m_tracks.clear();
     m_failed = false;
     m_error = nullptr;
@@ -188,7 +190,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   }
   if (!m_gpx11Root) return false;
   if (depth == 1) {
-    const bool gpx11 = Is(namespaceUri, Gpx11Uri());
+    const bool gpx11 = IsGpx11(namespaceUri);
     const std::u16string_view name = View(localName);
     m_inTrack = gpx11 && name == u"trk";
     if (m_inTrack) NewItem().kind = Kind_t::kTrackStart;
@@ -201,7 +203,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     m_taken = name == u"wpt" ? Kind_t::kWaypoint : Kind_t::kRoute;
     return true;
   }
-  if (depth != 2 || !m_inTrack || !Is(namespaceUri, Gpx11Uri()) || !Is(localName, u"trkseg")) return false;
+  if (depth != 2 || !m_inTrack || !IsGpx11(namespaceUri) || !Is(localName, u"trkseg")) return false;
   m_taken = Kind_t::kPoint;
   return true;
 }
@@ -274,6 +276,8 @@ void TrackPointStream_t::Batch_t::Clear() {
   attributes.clear();
   text.clear();
   lastNamespace = {};
+  lastNamespaceText = nullptr;
+  names = {};
   sequence = 0;
 }
 
@@ -480,11 +484,27 @@ TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
 // Most elements of a file share one namespace, kept once a batch, and most
 // attributes have none, the empty range.
 TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* namespaceUri) {
-  if (*namespaceUri == 0) return Range_t{};
   Batch_t& batch = *m_target;
-  if (Is(namespaceUri, batch.View(batch.lastNamespace))) return batch.lastNamespace;
-  batch.lastNamespace = Keep(namespaceUri);
+  if (namespaceUri == batch.lastNamespaceText) return batch.lastNamespace;
+  if (*namespaceUri == 0) return Range_t{};
+  if (!Is(namespaceUri, batch.View(batch.lastNamespace))) batch.lastNamespace = Keep(namespaceUri);
+  batch.lastNamespaceText = namespaceUri;
   return batch.lastNamespace;
+}
+
+// A batch holds a few names many times over: each is kept once.
+TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
+  Batch_t::KeptName_t& slot =
+      m_target->names[(reinterpret_cast<std::uintptr_t>(localName) >> 4) % m_target->names.size()];
+  if (slot.text != localName) slot = {localName, Keep(localName)};
+  return slot.range;
+}
+
+bool TrackPointStream_t::IsGpx11(const XMLCh* namespaceUri) {
+  if (namespaceUri == m_gpx11Text) return true;
+  if (!Is(namespaceUri, Gpx11Uri())) return false;
+  m_gpx11Text = namespaceUri;
+  return true;
 }
 
 void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* localName,
@@ -501,7 +521,7 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   } else if (level == 1) {
     // Level 0 is the segment; its children other than points (its
     // extensions) are no one's.
-    m_inPoint = Is(namespaceUri, Gpx11Uri()) && Is(localName, u"trkpt");
+    m_inPoint = IsGpx11(namespaceUri) && Is(localName, u"trkpt");
     if (!m_inPoint) return;
     m_point = &NewItem();
     m_path.clear();
@@ -511,8 +531,10 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   const std::size_t parent = m_path.empty() ? 0 : m_path.back();
   Node_t& node = NewNode(parent, true);
   node.namespaceUri = KeepNamespace(namespaceUri);
-  node.localName = Keep(localName);
-  node.qualifiedName = Is(qualifiedName, m_target->View(node.localName)) ? node.localName : Keep(qualifiedName);
+  node.localName = KeepName(localName);
+  node.qualifiedName = qualifiedName == localName || Is(qualifiedName, m_target->View(node.localName))
+                           ? node.localName
+                           : Keep(qualifiedName);
   std::vector<Attribute_t>& kept = m_target->attributes;
   node.firstAttribute = kept.size();
   node.attributeCount = attributeCount;
