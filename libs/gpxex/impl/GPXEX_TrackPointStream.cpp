@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -30,10 +29,11 @@ constexpr std::size_t kTreesPerScratchDocument = 4096;
 constexpr std::size_t kItemsPerBatch = 2048;
 constexpr std::size_t kBatchesInFlight = 4;
 // The same for waypoints and routes, which take far longer to read than to
-// parse: a few threads read their batches side by side.
+// parse: a few threads read their batches side by side (four keep up with
+// the parse of waypoints full of extensions, where three kept it waiting).
 constexpr std::size_t kElementsPerBatch = 128;
 constexpr std::size_t kElementBatchesInFlight = 32;
-constexpr unsigned kMostElementReaders = 3;
+constexpr unsigned kMostElementReaders = 4;
 
 const std::u16string& Gpx11Uri() {
   static const std::u16string uri = ToUtf16(kGpx11Namespace);
@@ -278,6 +278,7 @@ void TrackPointStream_t::Batch_t::Clear() {
   lastNamespace = {};
   lastNamespaceText = nullptr;
   names = {};
+  nextName = 0;
   sequence = 0;
 }
 
@@ -492,11 +493,14 @@ TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* names
   return batch.lastNamespace;
 }
 
-// A batch holds a few names many times over: each is kept once.
+// A batch holds a few names many times over: each is kept once (the last
+// few met, the oldest giving way).
 TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
-  Batch_t::KeptName_t& slot =
-      m_target->names[(reinterpret_cast<std::uintptr_t>(localName) >> 4) % m_target->names.size()];
-  if (slot.text != localName) slot = {localName, Keep(localName)};
+  Batch_t& batch = *m_target;
+  for (const Batch_t::KeptName_t& kept : batch.names)
+    if (kept.text == localName) return kept.range;
+  Batch_t::KeptName_t& slot = batch.names[batch.nextName++ % batch.names.size()];
+  slot = {localName, Keep(localName)};
   return slot.range;
 }
 

@@ -110,6 +110,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
       Range_t range;
     };
     std::array<KeptName_t, 8> names{};
+    std::size_t nextName = 0;
     // Of a batch of waypoints and routes: its place among those sent.
     std::size_t sequence = 0;
     void Clear();
