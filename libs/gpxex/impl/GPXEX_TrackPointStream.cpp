@@ -573,12 +573,20 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
   const std::size_t begin = batch.text.size();
   batch.text.append(reinterpret_cast<const char16_t*>(text), length);
   // Pieces in a row make one text; its characters end the batch's text.
-  if (m_point->nodeCount > 1) {
-    Node_t& last = batch.nodes.back();
-    if (!last.element && last.parent == parent) {
+  Node_t& last = batch.nodes.back();
+  if (m_point->nodeCount - 1 == parent) {
+    // The element has no child yet: the text is its own.
+    if (last.hasText) {
       last.text.size += length;
-      return;
+    } else {
+      last.hasText = true;
+      last.text = Range_t{begin, length};
     }
+    return;
+  }
+  if (!last.element && last.parent == parent) {
+    last.text.size += length;
+    return;
   }
   NewNode(parent, false).text = Range_t{begin, length};
 }
@@ -642,7 +650,7 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
       return false;
     }
   }
-  if (!hasLatitude || !hasLongitude) return false;
+  if (!hasLatitude || !hasLongitude || trkpt.hasText) return false;
   // ele, then time, each at most once, holding text alone.
   std::size_t ele = 0, time = 0;
   for (std::size_t i = 1; i < used; ++i) {
@@ -660,14 +668,18 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
     else
       return false;
   }
-  // An element's text is its one text node, as a rule: read in place, and
-  // joined only when there are more (text around a comment, say).
+  // An element's text is its own one, as a rule: read in place, and joined
+  // only when there are more (text around a comment, say).
   std::u16string joined;
   auto textOf = [&batch, nodes, used, &joined](std::size_t element) -> std::u16string_view {
     const std::size_t first = element + 1;
-    if (first >= used || nodes[first].parent != element) return {};
-    if (first + 1 >= used || nodes[first + 1].parent != element) return batch.View(nodes[first].text);
+    const bool more = first < used && nodes[first].parent == element;
+    if (!nodes[element].hasText && !more) return {};
+    if (!more) return batch.View(nodes[element].text);
+    if (!nodes[element].hasText && (first + 1 >= used || nodes[first + 1].parent != element))
+      return batch.View(nodes[first].text);
     joined.clear();
+    if (nodes[element].hasText) joined += batch.View(nodes[element].text);
     for (std::size_t i = first; i < used && nodes[i].parent == element; ++i) joined += batch.View(nodes[i].text);
     return joined;
   };
@@ -717,6 +729,8 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
                                 zeroEnded(name, attribute.qualifiedName), zeroEnded(value, attribute.value));
       }
+      // Its own text comes before the children that follow.
+      if (node.hasText) element->appendChild(document.createTextNode(zeroEnded(value, node.text)));
       made[i] = element;
     } else {
       made[i] = document.createTextNode(zeroEnded(value, node.text));

@@ -76,10 +76,14 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   struct Range_t {
     std::size_t begin = 0, size = 0;
   };
-  // A node of a gathered trkpt: an element or a text.
+  // A node of a gathered trkpt: an element or a text. An element's text
+  // that comes before any child of it is held in the element's own `text`
+  // (hasText), as its first child: most elements hold one text and nothing
+  // else, and a node of its own for it cost the parser's thread as much again.
   struct Node_t {
     std::size_t parent = 0;  // in the point's nodes
     bool element = false;
+    bool hasText = false;
     Range_t namespaceUri, localName, qualifiedName, text;
     std::size_t firstAttribute = 0, attributeCount = 0;  // in the batch's attributes
   };
