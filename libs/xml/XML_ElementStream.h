@@ -21,6 +21,10 @@ struct StreamedAttribute_t {
   const XMLCh* value;
 };
 
+// The namespace URIs (of elements and attributes) and the local names of
+// elements are the parser's own texts, which stay at their address until the
+// parse ends: the same address met again is the same text. Every other text
+// is valid during the call only.
 class ElementStreamIntf_t {
  public:
   virtual ~ElementStreamIntf_t() = default;

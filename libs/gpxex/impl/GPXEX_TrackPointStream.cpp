@@ -29,10 +29,11 @@ constexpr std::size_t kTreesPerScratchDocument = 4096;
 constexpr std::size_t kItemsPerBatch = 2048;
 constexpr std::size_t kBatchesInFlight = 4;
 // The same for waypoints and routes, which take far longer to read than to
-// parse: a few threads read their batches side by side.
+// parse: a few threads read their batches side by side (four keep up with
+// the parse of waypoints full of extensions, where three kept it waiting).
 constexpr std::size_t kElementsPerBatch = 128;
 constexpr std::size_t kElementBatchesInFlight = 32;
-constexpr unsigned kMostElementReaders = 3;
+constexpr unsigned kMostElementReaders = 4;
 
 const std::u16string& Gpx11Uri() {
   static const std::u16string uri = ToUtf16(kGpx11Namespace);
@@ -173,7 +174,8 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   // are the ones taken.
   if (depth == 0) {
     StopReading();
-    m_gpx11Root = View(namespaceUri) == Gpx11Uri();
+    m_gpx11Text = nullptr;
+    m_gpx11Root = IsGpx11(namespaceUri);
     m_tracks.clear();
     m_failed = false;
     m_error = nullptr;
@@ -188,7 +190,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   }
   if (!m_gpx11Root) return false;
   if (depth == 1) {
-    const bool gpx11 = Is(namespaceUri, Gpx11Uri());
+    const bool gpx11 = IsGpx11(namespaceUri);
     const std::u16string_view name = View(localName);
     m_inTrack = gpx11 && name == u"trk";
     if (m_inTrack) NewItem().kind = Kind_t::kTrackStart;
@@ -201,7 +203,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     m_taken = name == u"wpt" ? Kind_t::kWaypoint : Kind_t::kRoute;
     return true;
   }
-  if (depth != 2 || !m_inTrack || !Is(namespaceUri, Gpx11Uri()) || !Is(localName, u"trkseg")) return false;
+  if (depth != 2 || !m_inTrack || !IsGpx11(namespaceUri) || !Is(localName, u"trkseg")) return false;
   m_taken = Kind_t::kPoint;
   return true;
 }
@@ -274,6 +276,9 @@ void TrackPointStream_t::Batch_t::Clear() {
   attributes.clear();
   text.clear();
   lastNamespace = {};
+  lastNamespaceText = nullptr;
+  names = {};
+  nextName = 0;
   sequence = 0;
 }
 
@@ -480,11 +485,30 @@ TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
 // Most elements of a file share one namespace, kept once a batch, and most
 // attributes have none, the empty range.
 TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* namespaceUri) {
-  if (*namespaceUri == 0) return Range_t{};
   Batch_t& batch = *m_target;
-  if (Is(namespaceUri, batch.View(batch.lastNamespace))) return batch.lastNamespace;
-  batch.lastNamespace = Keep(namespaceUri);
+  if (namespaceUri == batch.lastNamespaceText) return batch.lastNamespace;
+  if (*namespaceUri == 0) return Range_t{};
+  if (!Is(namespaceUri, batch.View(batch.lastNamespace))) batch.lastNamespace = Keep(namespaceUri);
+  batch.lastNamespaceText = namespaceUri;
   return batch.lastNamespace;
+}
+
+// A batch holds a few names many times over: each is kept once (the last
+// few met, the oldest giving way).
+TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
+  Batch_t& batch = *m_target;
+  for (const Batch_t::KeptName_t& kept : batch.names)
+    if (kept.text == localName) return kept.range;
+  Batch_t::KeptName_t& slot = batch.names[batch.nextName++ % batch.names.size()];
+  slot = {localName, Keep(localName)};
+  return slot.range;
+}
+
+bool TrackPointStream_t::IsGpx11(const XMLCh* namespaceUri) {
+  if (namespaceUri == m_gpx11Text) return true;
+  if (!Is(namespaceUri, Gpx11Uri())) return false;
+  m_gpx11Text = namespaceUri;
+  return true;
 }
 
 void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* localName,
@@ -501,7 +525,7 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   } else if (level == 1) {
     // Level 0 is the segment; its children other than points (its
     // extensions) are no one's.
-    m_inPoint = Is(namespaceUri, Gpx11Uri()) && Is(localName, u"trkpt");
+    m_inPoint = IsGpx11(namespaceUri) && Is(localName, u"trkpt");
     if (!m_inPoint) return;
     m_point = &NewItem();
     m_path.clear();
@@ -511,8 +535,10 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   const std::size_t parent = m_path.empty() ? 0 : m_path.back();
   Node_t& node = NewNode(parent, true);
   node.namespaceUri = KeepNamespace(namespaceUri);
-  node.localName = Keep(localName);
-  node.qualifiedName = Is(qualifiedName, m_target->View(node.localName)) ? node.localName : Keep(qualifiedName);
+  node.localName = KeepName(localName);
+  node.qualifiedName = qualifiedName == localName || Is(qualifiedName, m_target->View(node.localName))
+                           ? node.localName
+                           : Keep(qualifiedName);
   std::vector<Attribute_t>& kept = m_target->attributes;
   node.firstAttribute = kept.size();
   node.attributeCount = attributeCount;
@@ -547,12 +573,20 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
   const std::size_t begin = batch.text.size();
   batch.text.append(reinterpret_cast<const char16_t*>(text), length);
   // Pieces in a row make one text; its characters end the batch's text.
-  if (m_point->nodeCount > 1) {
-    Node_t& last = batch.nodes.back();
-    if (!last.element && last.parent == parent) {
+  Node_t& last = batch.nodes.back();
+  if (m_point->nodeCount - 1 == parent) {
+    // The element has no child yet: the text is its own.
+    if (last.hasText) {
       last.text.size += length;
-      return;
+    } else {
+      last.hasText = true;
+      last.text = Range_t{begin, length};
     }
+    return;
+  }
+  if (!last.element && last.parent == parent) {
+    last.text.size += length;
+    return;
   }
   NewNode(parent, false).text = Range_t{begin, length};
 }
@@ -616,7 +650,7 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
       return false;
     }
   }
-  if (!hasLatitude || !hasLongitude) return false;
+  if (!hasLatitude || !hasLongitude || trkpt.hasText) return false;
   // ele, then time, each at most once, holding text alone.
   std::size_t ele = 0, time = 0;
   for (std::size_t i = 1; i < used; ++i) {
@@ -634,14 +668,18 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
     else
       return false;
   }
-  // An element's text is its one text node, as a rule: read in place, and
-  // joined only when there are more (text around a comment, say).
+  // An element's text is its own one, as a rule: read in place, and joined
+  // only when there are more (text around a comment, say).
   std::u16string joined;
   auto textOf = [&batch, nodes, used, &joined](std::size_t element) -> std::u16string_view {
     const std::size_t first = element + 1;
-    if (first >= used || nodes[first].parent != element) return {};
-    if (first + 1 >= used || nodes[first + 1].parent != element) return batch.View(nodes[first].text);
+    const bool more = first < used && nodes[first].parent == element;
+    if (!nodes[element].hasText && !more) return {};
+    if (!more) return batch.View(nodes[element].text);
+    if (!nodes[element].hasText && (first + 1 >= used || nodes[first + 1].parent != element))
+      return batch.View(nodes[first].text);
     joined.clear();
+    if (nodes[element].hasText) joined += batch.View(nodes[element].text);
     for (std::size_t i = first; i < used && nodes[i].parent == element; ++i) joined += batch.View(nodes[i].text);
     return joined;
   };
@@ -691,6 +729,8 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
                                 zeroEnded(name, attribute.qualifiedName), zeroEnded(value, attribute.value));
       }
+      // Its own text comes before the children that follow.
+      if (node.hasText) element->appendChild(document.createTextNode(zeroEnded(value, node.text)));
       made[i] = element;
     } else {
       made[i] = document.createTextNode(zeroEnded(value, node.text));

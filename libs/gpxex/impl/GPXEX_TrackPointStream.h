@@ -19,6 +19,7 @@
 // waypoints and routes on a few, each batch into results of its own that
 // are put together in document order once they are asked for.
 
+#include <array>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -75,10 +76,14 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   struct Range_t {
     std::size_t begin = 0, size = 0;
   };
-  // A node of a gathered trkpt: an element or a text.
+  // A node of a gathered trkpt: an element or a text. An element's text
+  // that comes before any child of it is held in the element's own `text`
+  // (hasText), as its first child: most elements hold one text and nothing
+  // else, and a node of its own for it cost the parser's thread as much again.
   struct Node_t {
     std::size_t parent = 0;  // in the point's nodes
     bool element = false;
+    bool hasText = false;
     Range_t namespaceUri, localName, qualifiedName, text;
     std::size_t firstAttribute = 0, attributeCount = 0;  // in the batch's attributes
   };
@@ -101,6 +106,15 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     std::vector<Attribute_t> attributes;
     std::u16string text;
     Range_t lastNamespace;
+    // The parser's texts of names stay where they are for the whole parse:
+    // a name met again at the same address is the text kept before.
+    const XMLCh* lastNamespaceText = nullptr;
+    struct KeptName_t {
+      const XMLCh* text = nullptr;
+      Range_t range;
+    };
+    std::array<KeptName_t, 8> names{};
+    std::size_t nextName = 0;
     // Of a batch of waypoints and routes: its place among those sent.
     std::size_t sequence = 0;
     void Clear();
@@ -133,6 +147,9 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   Node_t& NewNode(std::size_t parent, bool element);
   Range_t Keep(const XMLCh* text);
   Range_t KeepNamespace(const XMLCh* namespaceUri);
+  Range_t KeepName(const XMLCh* localName);
+  // Whether the namespace is GPX 1.1's.
+  bool IsGpx11(const XMLCh* namespaceUri);
   Item_t& NewItem();
   Item_t& NewElementItem(Kind_t kind);
   std::unique_ptr<Batch_t> SpareBatch(std::vector<std::unique_ptr<Batch_t>>& spare, std::size_t& made);
@@ -169,6 +186,8 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
 
   xml::PlatformGuard_t m_guard;
   bool m_gpx11Root = false;
+  // The parser's text of the GPX 1.1 namespace in this parse, once met.
+  const XMLCh* m_gpx11Text = nullptr;
   bool m_inTrack = false;
 
   // Open elements of the taken trkseg, wpt or rte; 0 outside one.

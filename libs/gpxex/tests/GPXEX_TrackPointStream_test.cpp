@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/dom/DOM.hpp>
+
 #include "GpxexImport.h"
 #include "GpxexTestFiles.h"
 #include "glo/GLO_Exception.h"
 #include "gpxex/GPXEX_Exception.h"
+#include "gpxex/GPXEX_Document.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "vdb/records/VDB_DocInfo.h"
 #include "vdb/doc/VDB_DocStream.h"
@@ -174,6 +177,51 @@ TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
     SCOPED_TRACE(c.what);
     ExpectSameImport(kDeclaration + kRoot + c.body + "</gpx>");
   }
+}
+
+// A node and everything under it, in order: elements with their names and
+// attributes, texts with their characters.
+std::string Describe(const xercesc::DOMNode& node) {
+  auto text = [](const XMLCh* chars) {
+    return chars ? glo::ToUtf8(std::wstring(chars, chars + xercesc::XMLString::stringLen(chars))) : std::string();
+  };
+  if (node.getNodeType() != xercesc::DOMNode::ELEMENT_NODE) return "'" + text(node.getNodeValue()) + "'";
+  std::string out = "<{" + text(node.getNamespaceURI()) + "}" + text(node.getNodeName());
+  const xercesc::DOMNamedNodeMap* attributes = node.getAttributes();
+  for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i)
+    out += " " + text(attributes->item(i)->getNodeName()) + "=" + text(attributes->item(i)->getNodeValue());
+  out += ">";
+  for (const xercesc::DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling())
+    out += Describe(*child);
+  return out + "</>";
+}
+
+// The extensions of a waypoint keep their texts and elements in the order of
+// the file, as the parser's own tree has them: text before, between and
+// after elements, in pieces around comments and references.
+TEST(TrackPointStream, ExtensionsOfAWaypointKeepTheOrderOfTextsAndElements) {
+  const std::string body =
+      "<wpt lat=\"1\" lon=\"2\"><extensions><o:anything a=\"1\">first<!-- c -->&amp;<o:inner>in</o:inner>"
+      "between<o:empty/>last&#60;</o:anything><o:bare/><o:only>text</o:only></extensions></wpt>";
+  const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + kRoot + body + "</gpx>\n");
+  const auto document = gpxtest::OpenFile(path);
+  const auto* doc11 = dynamic_cast<const gpxex::Document11_t*>(document.get());
+  ASSERT_TRUE(doc11 && doc11->GetTree() && doc11->GetTree()->wpt().size() == 1);
+  const auto& streamed = doc11->GetTree()->wpt()[0].extensions()->any();
+
+  xml::IFileStream_t stream(glo::FromUtf8(path.string()));
+  xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
+  std::vector<std::string> oracle;
+  const xercesc::DOMNode* wpt = reader.GetDocumentElement().Get()->getFirstElementChild();
+  for (const xercesc::DOMNode* e = static_cast<const xercesc::DOMElement*>(wpt)->getFirstElementChild()->getFirstChild();
+       e; e = e->getNextSibling())
+    oracle.push_back(Describe(*e));
+  std::vector<std::string> read;
+  for (const xercesc::DOMElement& element : streamed) read.push_back(Describe(element));
+  EXPECT_EQ(read, oracle);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0], "<{urn:other}o:anything a=1>'first&'<{urn:other}o:inner>'in'</>'between'<{urn:other}o:empty></>"
+                     "'last<'</>");
 }
 
 // Waypoints and routes in turn of every form, more than are read with the

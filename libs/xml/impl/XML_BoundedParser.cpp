@@ -127,13 +127,15 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
   }
   if (!isEmpty) ++m_streamDepth;
   if (m_streamEntityDepth > 0) return true;
-  // The names as the tree would spell them.
-  m_qualifiedName.clear();
+  // The names as the tree would spell them; without a prefix the qualified
+  // name is the local name itself, handed over as it is.
+  const XMLCh* qualifiedName = localName;
   if (elemPrefix != nullptr && *elemPrefix != 0) {
     m_qualifiedName = reinterpret_cast<const char16_t*>(elemPrefix);
     m_qualifiedName += u':';
+    m_qualifiedName += reinterpret_cast<const char16_t*>(localName);
+    qualifiedName = reinterpret_cast<const XMLCh*>(m_qualifiedName.c_str());
   }
-  m_qualifiedName += reinterpret_cast<const char16_t*>(localName);
   m_attributes.clear();
   for (XMLSize_t i = 0; i < attrCount; ++i) {
     const xc::XMLAttr* attribute = attrList.elementAt(i);
@@ -145,8 +147,7 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
     m_attributes.push_back({getScanner()->getURIText(attributeUri), attribute->getName(), attribute->getQName(),
                             attribute->getValue()});
   }
-  m_stream->StartElement(uri, localName, reinterpret_cast<const XMLCh*>(m_qualifiedName.c_str()),
-                         m_attributes.data(), m_attributes.size());
+  m_stream->StartElement(uri, localName, qualifiedName, m_attributes.data(), m_attributes.size());
   if (isEmpty) m_stream->EndElement();
   return true;
 }
