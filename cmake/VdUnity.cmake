@@ -85,10 +85,16 @@ function(vd_unity_target tgt members)
   # checkout; otherwise the compiler sees it whole.
   file(RELATIVE_PATH up ${batch_dir} ${CMAKE_SOURCE_DIR})
   string(REGEX REPLACE "/$" "" up "${up}")
+  # A relative path is mapped for __FILE__ only, since the debug information's
+  # relative names lead to the file from the build folder; a whole path is
+  # mapped for both, as the source root's map does (and gcc would let that map
+  # win over a map of __FILE__ alone).
   if(CCACHE_PROGRAM AND VD_BUILD_INSIDE EQUAL 0)
     file(RELATIVE_PATH seen ${CMAKE_BINARY_DIR} ${batch_dir})
+    set(map -fmacro-prefix-map)
   else()
     set(seen ${batch_dir})
+    set(map -ffile-prefix-map)
   endif()
   # Members the build generates are named as before from the build folder.
   # (The way up to the build folder begins the way up to the sources: clang
@@ -96,8 +102,7 @@ function(vd_unity_target tgt members)
   file(RELATIVE_PATH up_to_build ${batch_dir} ${CMAKE_BINARY_DIR})
   string(REGEX REPLACE "/$" "" up_to_build "${up_to_build}")
   file(RELATIVE_PATH build_name ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
-  target_compile_options(${tgt} PRIVATE -ffile-prefix-map=${seen}/${up_to_build}/=${build_name}/
-                         -ffile-prefix-map=${seen}/${up}/=)
+  target_compile_options(${tgt} PRIVATE ${map}=${seen}/${up_to_build}/=${build_name}/ ${map}=${seen}/${up}/=)
   target_sources(${tgt} PRIVATE ${batches})
   set_target_properties(${tgt} PROPERTIES UNITY_BUILD OFF)
 endfunction()
