@@ -12,10 +12,10 @@ DcpXferDialog_t::DcpXferDialog_t(const DcpXferThread_t::Params_t& params, const 
     : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_params(params), m_deviceName(deviceName) {}
 
 DcpXferDialog_t::~DcpXferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopWorker();
+  EndTarget();
 }
 
 void DcpXferDialog_t::OnInitDialog() {
@@ -27,13 +27,6 @@ void DcpXferDialog_t::OnInitDialog() {
                                                                                m_params);
 }
 
-void DcpXferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  // Calls in flight wait for this thread, which now waits for them: shut
-  // the dialog's end first so they fail and the threads end.
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void DcpXferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 }  // namespace kdx

@@ -85,10 +85,10 @@ GpsXferDialog_t::GpsXferDialog_t(const GpsXferParams_t& params)
 }
 
 GpsXferDialog_t::~GpsXferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopThread();
+  EndTarget();
 }
 
 void GpsXferDialog_t::OnInitDialog() {
@@ -136,14 +136,7 @@ void GpsXferDialog_t::StopWorker() {
   StopThread();
 }
 
-void GpsXferDialog_t::StopThread() {
-  if (!m_worker) return;
-  // The threads' calls in flight wait for this thread, which now waits for
-  // them: shut the dialog's end first so they fail and the threads end.
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void GpsXferDialog_t::StopThread() { StopAndReleaseWorker(m_worker); }
 
 void GpsXferDialog_t::TurnOffDevice() { TurnOffReceiver(m_params); }
 

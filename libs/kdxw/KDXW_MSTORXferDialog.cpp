@@ -57,10 +57,10 @@ MSTORXferDialog_t::MSTORXferDialog_t(const MSTORXferThread_t::Params_t& params)
     : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_params(params) {}
 
 MSTORXferDialog_t::~MSTORXferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopWorker();
+  EndTarget();
 }
 
 void MSTORXferDialog_t::OnInitDialog() {
@@ -73,16 +73,7 @@ void MSTORXferDialog_t::OnInitDialog() {
                                                                                    m_params);
 }
 
-void MSTORXferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  // The threads' calls in flight wait for this thread, which now waits for
-  // them: shut the dialog's end first so they fail and the threads end.
-  CloseAccessPoint();
-  // Stop never throws; a worker that ignores the stop runs on by itself on
-  // what it shares.
-  m_worker->Stop();
-  m_worker.reset();
-}
+void MSTORXferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 void InstallTransferDialogs() {
   SetMSTORTransferDialogRunner([](const MSTORXferThread_t::Params_t& params) {

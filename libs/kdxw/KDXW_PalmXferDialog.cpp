@@ -78,8 +78,10 @@ PalmXferDialog_t::PalmXferDialog_t(const PalmXferThread_t::Params_t& params)
     : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_params(params) {}
 
 PalmXferDialog_t::~PalmXferDialog_t() {
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopWorker();
+  EndTarget();
 }
 
 void PalmXferDialog_t::OnInitDialog() {
@@ -98,12 +100,7 @@ void PalmXferDialog_t::OnInitDialog() {
       GetAccessPointWindow(), dio::WM_ACCESS_POINT, params, false);
 }
 
-void PalmXferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void PalmXferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 void InstallPalmWindows() { SetPalmWindows(std::make_shared<PalmWindows_t>()); }
 

@@ -9,10 +9,10 @@ PpdXferDialog_t::PpdXferDialog_t(const PpdXferRequest_t& request)
     : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_request(request) {}
 
 PpdXferDialog_t::~PpdXferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopWorker();
+  EndTarget();
 }
 
 void PpdXferDialog_t::OnInitDialog() {
@@ -23,11 +23,6 @@ void PpdXferDialog_t::OnInitDialog() {
   StartTransferWorker<PpdXferRequest_t, &PpdXferThread_t::ThreadMain>(*m_worker, GetAccessPointWindow(), m_request);
 }
 
-void PpdXferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void PpdXferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 }  // namespace kdx

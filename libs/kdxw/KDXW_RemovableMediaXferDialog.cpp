@@ -10,10 +10,10 @@ RemovableMediaXferDialog_t::RemovableMediaXferDialog_t(const RemovableMediaXferP
     : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_params(params) {}
 
 RemovableMediaXferDialog_t::~RemovableMediaXferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopWorker();
+  EndTarget();
 }
 
 void RemovableMediaXferDialog_t::OnInitDialog() {
@@ -26,13 +26,6 @@ void RemovableMediaXferDialog_t::OnInitDialog() {
                                                                                      m_params);
 }
 
-void RemovableMediaXferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  // The threads' calls in flight wait for this thread, which now waits for
-  // them: shut the dialog's end first so they fail and the threads end.
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void RemovableMediaXferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 }  // namespace kdx

@@ -13,19 +13,6 @@ std::wstring TitleOr(const glo::Optional_t<std::wstring>& title, unsigned id) {
   return title.IsSet() ? title.Get() : win::ResourceString_t(id, __FILE__, __LINE__).Get();
 }
 
-// Signals the worker and lets go of it; one still running after the stop
-// wait runs on by itself against its shared state. The dialog's end of the
-// access point closes first: a worker waiting for a call to the dialog
-// (which this thread would serve) fails at once instead of holding up the
-// wait.
-void StopAndForget(std::unique_ptr<afx::UiThread_t>& worker, tui::ProgressDlgBase_t& dialog) {
-  if (!worker) return;
-  worker->RequestStop(0);
-  dialog.CloseAccessPoint();
-  worker->Stop();
-  worker.reset();
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- binary
@@ -41,7 +28,7 @@ HttpXferDialog_t::HttpXferDialog_t(const std::vector<DownloadItem_t>& items, win
 
 HttpXferDialog_t::~HttpXferDialog_t() {
   EndTarget();
-  StopAndForget(m_worker, *this);
+  StopAndReleaseWorker(m_worker);
 }
 
 void HttpXferDialog_t::OnInitDialog() {
@@ -67,7 +54,7 @@ void HttpXferDialog_t::ShowDone() {
   tui::ProgressDlg_t::ShowDone();
 }
 
-void HttpXferDialog_t::StopWorker() { StopAndForget(m_worker, *this); }
+void HttpXferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 std::uint32_t HttpXferDialog_t::GetFailureCode() const {
   std::lock_guard<std::mutex> hold(m_shared->lock);
@@ -92,7 +79,7 @@ TextXferDlgBase_t::TextXferDlgBase_t(bool secure, const glo::SmartPtr_t<TextHttp
 
 TextXferDlgBase_t::~TextXferDlgBase_t() {
   EndTarget();
-  StopAndForget(m_worker, *this);
+  StopAndReleaseWorker(m_worker);
 }
 
 void TextXferDlgBase_t::OnInitDialog() {
@@ -114,7 +101,7 @@ void TextXferDlgBase_t::StopWorker() {
   // The stop event aborts the request through the transfer's own cancel
   // check; the file is not closed from this thread, which the worker may be
   // using.
-  StopAndForget(m_worker, *this);
+  StopAndReleaseWorker(m_worker);
 }
 
 std::map<std::wstring, std::string> TextXferDlgBase_t::TakeReplies() {

@@ -343,6 +343,18 @@ void ProgressDlgBase_t::EndWith(int result) {
   }
 }
 
+void StopAndRelease(std::unique_ptr<afx::UiThread_t>& worker, const std::function<void()>& shutAccessPoint) {
+  if (!worker) return;
+  try {
+    worker->RequestStop(0);
+  } catch (...) {
+    // Stop signals it once more.
+  }
+  shutAccessPoint();
+  worker->Stop();
+  worker.reset();
+}
+
 void ProgressDlgBase_t::OnCancel(wxCommandEvent&) {
   if (m_cancelDisabled) return;
   StopWorker();

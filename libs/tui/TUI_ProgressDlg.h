@@ -114,6 +114,15 @@ class AccessPointTarget_t {
   std::unique_ptr<win::MessageWindow_t> m_window;
 };
 
+// Stops a worker that calls a dialog through the dialog's end of its access
+// point, and lets go of it: the stop is set first, then shutAccessPoint ends
+// the dialog's end, then the worker is waited for up to its stop limit (one
+// still running then runs on by itself). A call in flight that the shut end
+// fails finds the stop already set, so the worker takes the failure for the
+// stop and ends as a stop ends it, never for a lost dialog. Nothing is done
+// without a worker.
+void StopAndRelease(std::unique_ptr<afx::UiThread_t>& worker, const std::function<void()>& shutAccessPoint);
+
 class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
  public:
   // The dialog owns its error reporter; without one it reports on the user
@@ -151,12 +160,16 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
   bool IsIndefinite() const { return m_indefinite; }
   bool IsIndefiniteRunning() const { return m_running; }
   // Ends the dialog's end of the access point: calls of a worker fail from
-  // now on (a dialog that stops its worker does this first).
+  // now on (a dialog that stops its worker sets the stop first).
   void CloseAccessPoint() { m_target.Close(); }
 
  protected:
   void EndWith(int result);
   void EndTarget() { m_target.Close(); }
+  // StopAndRelease with this dialog's end of the access point.
+  void StopAndReleaseWorker(std::unique_ptr<afx::UiThread_t>& worker) {
+    StopAndRelease(worker, [this] { m_target.Close(); });
+  }
   void SetServingGate(std::function<bool()> gate) { m_target.SetGate(std::move(gate)); }
   void ClearDone() { m_done = false; }
 

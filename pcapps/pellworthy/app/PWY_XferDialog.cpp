@@ -25,10 +25,10 @@ void XferDialog_t::OnIconize(wxIconizeEvent& event) {
 }
 
 XferDialog_t::~XferDialog_t() {
-  // The dialog's end of the access point goes first: a worker still calling
-  // it fails instead of waiting for a dialog that is gone.
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopWorker();
+  EndTarget();
 }
 
 void XferDialog_t::OnInitDialog() {
@@ -45,12 +45,7 @@ void XferDialog_t::ShowDone() {
   EndWith(win::kIdOk);
 }
 
-void XferDialog_t::StopWorker() {
-  if (!m_worker) return;
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void XferDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 int RunXferDialog(const UnitConnection_t& unit, const Candidates_t& candidates, const TransferOptions_t& options) {
   XferParams_t params;

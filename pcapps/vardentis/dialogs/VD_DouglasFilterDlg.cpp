@@ -50,15 +50,7 @@ void DouglasFilterDlg_t::ShowDone() {
   tui::ProgressDlg_t::ShowDone();
 }
 
-void DouglasFilterDlg_t::StopWorker() {
-  if (!m_worker) return;
-  // The stop first, then the dialog's end of the access point: a call the
-  // worker is waiting in fails at once instead of holding up the wait.
-  m_worker->RequestStop(0);
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void DouglasFilterDlg_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 int DouglasFilterDlg_t::DoModal() {
   const int result = tui::ProgressDlg_t::DoModal();

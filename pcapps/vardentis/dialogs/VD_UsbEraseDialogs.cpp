@@ -41,22 +41,7 @@ void UsbEraseDialog_t::OnInitDialog() {
       *m_worker, GetAccessPointWindow(), m_params);
 }
 
-void UsbEraseDialog_t::StopWorker() {
-  if (!m_worker) return;
-  // The stop first, then the dialog's end of the access point: a progress
-  // call that the shut end fails must find the stop already set. Otherwise
-  // the progress thread takes the failure for a lost dialog, reports it and
-  // ends without aborting the programmer's pipes, and a worker waiting in a
-  // bulk call the programmer never answers runs on past the stop limit.
-  try {
-    m_worker->RequestStop(0);
-  } catch (...) {
-    // Stop signals it once more.
-  }
-  CloseAccessPoint();
-  m_worker->Stop();
-  m_worker.reset();
-}
+void UsbEraseDialog_t::StopWorker() { StopAndReleaseWorker(m_worker); }
 
 UsbCardProgrammerEraseDialog_t::UsbCardProgrammerEraseDialog_t() : afx::NoRegDialog_t(kTemplateId, nullptr) {
   BuildControls();

@@ -16,6 +16,7 @@
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
 #include "devsim/DevSimCardProgrammer.h"
+#include "err/ERR_RecordingReporter.h"
 #include "glo/GLO_StringConv.h"
 #include "kdx/core/KDX_Exception.h"
 #include "kdx/devices/KDX_FinderDevices.h"
@@ -112,15 +113,21 @@ TEST_F(DcpXferDialog, AbortWhileTheProgrammerDoesNotAnswerEndsAtOnceAsIncomplete
   vdb::Database_t document(vdb::Name_t(L""), 32);
   document.InsertWaypoint(vdb::WaypointId_t{vdb::Name_t(L"HOME")}, vdb::Waypoint_t(geo::Position_t(0x10000000, 0x01000000)));
   sim.StallBulk(5);
-  std::chrono::steady_clock::duration took{};
+  // The reports of every thread: the progress thread's go to the reporter.
+  const err::RecordingReporter_t reports;
+  bool stillStalled = true;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     PumpFor([&] { return sim.Stalled(); });
     EXPECT_TRUE(sim.Stalled());
-    const auto before = std::chrono::steady_clock::now();
     vdwx::ClickButton(d, tui::kIdcAbort);
-    took = std::chrono::steady_clock::now() - before;
+    // The click returns once the worker has ended or the stop gave up on it;
+    // only an abort of the stalled transfer ends it.
+    stillStalled = sim.Stalled();
   });
   EXPECT_THROW(device.Send(document, {1}), kdx::IncompleteTransfer_t);
-  EXPECT_LT(took, std::chrono::milliseconds(2500));
+  EXPECT_FALSE(stillStalled) << "the stalled transfer was never aborted: the worker was left running";
   EXPECT_TRUE(DcpBoxes().empty());
+  for (const err::Report_t& report : reports.GetReports()) {
+    ADD_FAILURE() << "error report " << report.sourceFile << " " << report.line;
+  }
 }

@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,6 +14,8 @@
 #include "dio/DIO_AccessPoint.h"
 #include "dio/DIO_Reference.h"
 #include "err/ERR_FatalDialog.h"
+#include "err/ERR_NonFatalError.h"
+#include "err/ERR_RecordingReporter.h"
 #include "errlog/ERR_ProxyFatalDialog.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_MessageBox.h"
@@ -219,4 +222,97 @@ TEST(ProgressDialog, AWorkersReportReachesTheReporterTheDialogOwns) {
   EXPECT_EQ(seen.line, 17u);
   EXPECT_EQ(seen.message, L"Unknown error.");
   EXPECT_TRUE(seen.gone);
+}
+
+namespace {
+
+// What the worker of the dialog below saw. It calls the dialog without pause,
+// as a progress thread does. A call that fails with the stop set ends it; one
+// that fails with the stop not yet set is taken for a lost dialog: reported,
+// and the worker stays in a transfer nothing aborts any more until the test
+// lets it go.
+struct AbortSeen_t {
+  std::atomic<int> calls{0};
+  std::atomic<bool> failed{false};
+  std::atomic<bool> ended{false};
+  win::Event_t letGo{true, false};
+};
+
+unsigned CallTheDialogUntilItFails(afx::UiThreadContext_t& context) {
+  auto* seen = context.GetUserData<AbortSeen_t>();
+  glo::AutoPtr_t<dio::AccessPointIntf_t> accessPoint = context.GetAccessPoint().Clone();
+  const dio::RemoteReference_t reference({dio::kProgressDlgClass, 1}, accessPoint.Get());
+  tui::ProxyProgressDlg_t progress(reference);
+  const win::Event_t stop = context.GetStopEvent();
+  try {
+    for (;;) {
+      progress.SetItemText(tui::kIdcText1, L"Sending");
+      ++seen->calls;
+    }
+  } catch (...) {
+    const bool stopped = stop.Wait(0);
+    if (!stopped) err::ReportCurrentException();
+    seen->failed = true;
+    if (!stopped) seen->letGo.Wait(10000);
+  }
+  seen->ended = true;
+  return 0;
+}
+
+}  // namespace
+
+// Abort while the worker has a call on its way to the dialog: the call fails
+// when the dialog's end is shut, and the worker must find the stop already
+// set. The shut step here holds on until the worker has seen its call fail,
+// so a stop set only after the shut shows every time.
+TEST(ProgressDialog, AbortWithACallInFlightEndsTheWorkerAsStoppedWithoutAReport) {
+  class Dialog_t : public tui::ProgressDlg_t {
+   public:
+    explicit Dialog_t(std::shared_ptr<AbortSeen_t> seen)
+        : tui::ProgressDlg_t(nullptr, 0, false, tui::kIddProgress), m_seen(std::move(seen)) {}
+    ~Dialog_t() override {
+      StopWorker();
+      EndTarget();
+    }
+    void OnInitDialog() override {
+      tui::ProgressDlg_t::OnInitDialog();
+      m_worker = std::make_unique<afx::UiThread_t>();
+      // Short, so a worker the abort failed to end holds the test up little.
+      m_worker->SetStopLimit(500);
+      m_worker->Start(&CallTheDialogUntilItFails, GetAccessPointWindow(), dio::WM_ACCESS_POINT, m_seen, false);
+    }
+    void StopWorker() override {
+      tui::StopAndRelease(m_worker, [this] {
+        CloseAccessPoint();
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!m_seen->failed && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+      });
+    }
+
+   private:
+    std::shared_ptr<AbortSeen_t> m_seen;
+    std::unique_ptr<afx::UiThread_t> m_worker;
+  };
+  const err::RecordingReporter_t reports;
+  auto seen = std::make_shared<AbortSeen_t>();
+  bool endedAtAbort = false;
+  int result = 0;
+  {
+    Dialog_t dialog(seen);
+    vdwx::WhenModalDialogShows([&](wxDialog& shown) {
+      // Served calls first, so the worker is in its loop of calls; the click
+      // then keeps this thread from serving the next one.
+      while (seen->calls < 3) wxTheApp->Yield(true);
+      vdwx::ClickButton(shown, tui::kIdcAbort);
+      endedAtAbort = seen->ended;
+    });
+    result = dialog.DoModal();
+  }
+  seen->letGo.Set();
+  EXPECT_EQ(result, win::kIdCancel);
+  EXPECT_TRUE(seen->failed);
+  EXPECT_TRUE(endedAtAbort) << "the worker was still running when Abort returned";
+  for (const err::Report_t& report : reports.GetReports()) {
+    ADD_FAILURE() << "error report " << report.sourceFile << " " << report.line;
+  }
 }
