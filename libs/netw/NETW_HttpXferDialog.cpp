@@ -27,8 +27,10 @@ HttpXferDialog_t::HttpXferDialog_t(const std::vector<DownloadItem_t>& items, win
       m_shared(std::make_shared<BinaryXferShared_t>()) {}
 
 HttpXferDialog_t::~HttpXferDialog_t() {
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopAndReleaseWorker(m_worker);
+  EndTarget();
 }
 
 void HttpXferDialog_t::OnInitDialog() {
@@ -78,8 +80,10 @@ TextXferDlgBase_t::TextXferDlgBase_t(bool secure, const glo::SmartPtr_t<TextHttp
 }
 
 TextXferDlgBase_t::~TextXferDlgBase_t() {
-  EndTarget();
+  // The stop goes before the dialog's end of the access point (as on
+  // Abort): a worker still calling the dialog fails and ends as stopped.
   StopAndReleaseWorker(m_worker);
+  EndTarget();
 }
 
 void TextXferDlgBase_t::OnInitDialog() {
