@@ -24,6 +24,17 @@ function(vd_library name)
   target_link_libraries(vd_${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
 endfunction()
 
+# The targets made in a folder and all folders below it.
+function(vd_all_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    vd_all_targets(${sub} below)
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} "${targets}" PARENT_SCOPE)
+endfunction()
+
 # Every test program, for builds that need nothing else (the sanitizer pass).
 if(NOT TARGET vd_tests_all)
   add_custom_target(vd_tests_all)

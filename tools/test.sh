@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything and runs every test: first the
-# normal build, then the same suite under AddressSanitizer and UBSan.
-# VD_SKIP_SANITIZE=1 runs only the first pass. VD_PLANTED=1 runs only the
+# normal build, then the same suite under AddressSanitizer and UBSan with the
+# fuzz targets, then the threaded tests under ThreadSanitizer.
+# VD_SKIP_SANITIZE=1 skips the second pass. VD_PLANTED=1 runs only the
 # sanitizer and thread passes, over the planted faults of testing/planted in
 # folders of their own, and must fail (tools/tests/ci_passes_test.py).
 set -euo pipefail
@@ -111,7 +112,9 @@ drop_build() {
 run_suite() {
   local tag=$1 dir=$2 target=$3; shift 3
   phase "$tag-configure" quiet cmake -S . -B "$dir" "${VD_CONFIG_BASE[@]}" "$@"
-  phase "$tag-build" cmake --build "$dir" -j "$JOBS" --target "$target"
+  local targets
+  read -ra targets <<<"$target"
+  phase "$tag-build" cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
   # Window tests need a display: run the suite under a private X server.
   local wrap=()
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -178,6 +181,45 @@ smoke() {
 phase run-command smoke
 drop_build "$VD_NORMAL_DIR"
 fi
+# The fuzz targets: each run briefly on its seed corpus (new inputs go to a
+# scratch folder, never into the tree). They come from the sanitizer pass's
+# folder: its libraries also carry the fuzzer's coverage, so the targets
+# need no build of their own (a cold one was some 850 s of CPU).
+fuzz_pass() {
+  local dir=$1
+  local scratch
+  scratch=$(mktemp -d)
+  # Each target runs on one core, as many at once as the build had jobs, and
+  # a failed one's log ends the phase. The targets share one budget of core
+  # seconds (VD_FUZZ_BUDGET, default 400), at least 5 s each after their seeds,
+  # so the phase does not grow with every target added; VD_FUZZ_SECONDS sets
+  # each target's time instead.
+  local fuzz_targets fuzz_seconds
+  fuzz_targets=$(grep -c . "$dir/fuzz-targets.txt" || true)
+  fuzz_seconds=${VD_FUZZ_SECONDS:-$(( ${VD_FUZZ_BUDGET:-400} / (fuzz_targets > 0 ? fuzz_targets : 1) ))}
+  [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
+  fuzz_one() {
+    local target=$1 corpus=$2
+    mkdir -p "$scratch/$target"
+    local seeds=()
+    [ -d "$corpus" ] && seeds=("$corpus")
+    echo "fuzzing $target for $fuzz_seconds s"
+    "$(find "$dir" -name "$target" -type f -perm -u+x | head -1)" \
+      -max_total_time="$fuzz_seconds" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
+      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
+  }
+  fuzz_runs() {
+    while IFS=: read -r target corpus; do
+      [ -n "$target" ] || continue
+      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+      fuzz_one "$target" "$corpus" &
+    done <"$dir/fuzz-targets.txt"
+    wait
+    ! compgen -G "$scratch/*.failed" >/dev/null
+  }
+  phase fuzz-runs fuzz_runs
+  rm -rf "$scratch"
+}
 if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # Line tables are enough for the sanitizers' reports, and -O1 keeps their
   # stacks readable; both make this pass much cheaper to compile. clang
@@ -186,9 +228,14 @@ if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
   # and its UBSan also checks conversions of floating-point values out of
   # their type's range.
   san_flags="-O1 -g1 -DNDEBUG"
+  FUZZ=OFF
+  [ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ] && FUZZ=ON
+  SAN_TARGETS=$SAN_TARGET
+  [ "$FUZZ" = ON ] && SAN_TARGETS+=" vd_fuzz_all"
   CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite sanitize "$SAN_DIR" "$SAN_TARGET" -DVD_SANITIZE=ON -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
+    run_suite sanitize "$SAN_DIR" "$SAN_TARGETS" -DVD_SANITIZE=ON -DVD_FUZZ=$FUZZ -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
+  if [ "$FUZZ" = ON ]; then fuzz_pass "$SAN_DIR"; fi
   drop_build "$SAN_DIR"
 fi
 
@@ -228,44 +275,4 @@ if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
   }
   phase threads-tests tsan_runs
   drop_build "$TSAN_DIR"
-fi
-
-# Fuzz targets: built with clang and run briefly on their seed corpora (new
-# inputs go to a scratch folder, never into the tree).
-if [ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ]; then
-  CC=clang CXX=clang++ phase fuzz-configure quiet cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" \
-    -DVD_FUZZ=ON -DVD_TESTS=OFF -DVD_BENCH=OFF \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
-  phase fuzz-build cmake --build build-fuzz -j "$JOBS" --target vd_fuzz_all
-  scratch=$(mktemp -d)
-  # Each target runs on one core, as many at once as the build had jobs, and
-  # a failed one's log ends the phase. The targets share one budget of core
-  # seconds (VD_FUZZ_BUDGET, default 400), at least 5 s each after their seeds,
-  # so the phase does not grow with every target added; VD_FUZZ_SECONDS sets
-  # each target's time instead.
-  fuzz_targets=$(grep -c . build-fuzz/fuzz-targets.txt || true)
-  fuzz_seconds=${VD_FUZZ_SECONDS:-$(( ${VD_FUZZ_BUDGET:-400} / (fuzz_targets > 0 ? fuzz_targets : 1) ))}
-  [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
-  fuzz_one() {
-    local target=$1 corpus=$2
-    mkdir -p "$scratch/$target"
-    local seeds=()
-    [ -d "$corpus" ] && seeds=("$corpus")
-    echo "fuzzing $target for $fuzz_seconds s"
-    "$(find build-fuzz -name "$target" -type f -perm -u+x | head -1)" \
-      -max_total_time="$fuzz_seconds" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
-      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
-  }
-  fuzz_runs() {
-    while IFS=: read -r target corpus; do
-      [ -n "$target" ] || continue
-      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
-      fuzz_one "$target" "$corpus" &
-    done < build-fuzz/fuzz-targets.txt
-    wait
-    ! compgen -G "$scratch/*.failed" >/dev/null
-  }
-  phase fuzz-runs fuzz_runs
-  rm -rf "$scratch"
-  drop_build build-fuzz
 fi
