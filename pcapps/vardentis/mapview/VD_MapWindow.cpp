@@ -9,6 +9,8 @@
 #include <vector>
 
 #include <wx/dnd.h>
+#include <wx/event.h>
+#include <wx/utils.h>
 
 #include "frame/VD_Application.h"
 #include "VD_CommandIds.h"
@@ -134,6 +136,15 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
     m_observing = true;
     m_documentSerial = document.GetSerial();
   }
+  // The toolkit reports the pointer's moves as hints: after one it drops
+  // the next until the one handled asks for more. A move kept back meanwhile
+  // (by the nested loop a clipboard question runs) arrives late, in place of
+  // the later ones it let drop, at a place the pointer has left: the tools
+  // work where the pointer is when the move is handled.
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    e.SetPosition(ScreenToClient(wxGetMousePosition()));
+    e.Skip();
+  });
   BindToolCommands();
   BindZoomCommands();
   BindEditCommands();
