@@ -263,11 +263,13 @@ TEST_F(RealInputBands, AMoveComingToRestWhileTheClipboardIsAskedShowsTheDivision
   vdtest::PumpUntil([&] { return wxWindow::FindFocus() == &window; });
   m_input.Stroke('c');
   m_input.Click(window, {x0, y});
+  // On the map, clear of the track, as a hand rests before the last move.
   m_input.MoveTo(window, {300, 250});
   vdtest::PumpFor(700);
   const wxImage before = m_input.GrabClient(window);
   ASSERT_TRUE(before.IsOk());
-  // Onto the fourth of the ten points: the part split off runs east of it.
+  // Onto the fourth of the ten points, the part split off running east of
+  // it; the move reaches the program while the command states are asked.
   m_input.PostMove(window.ClientToScreen({x0 + 3 * 30, y}));
   wxTheApp->ProcessIdle();
   const wxRect area(300, 290, 90, 20);
