@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/dnd.h>
+#include <wx/event.h>
 
 #include "frame/VD_Application.h"
 #include "VD_CommandIds.h"
@@ -42,6 +43,7 @@
 #include "tdb/TDB_Region.h"
 #include "vdb/database/VDB_Broadcaster.h"
 #include "vdb/database/VDB_Database.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_ResourceString.h"
 
 namespace vd {
@@ -90,6 +92,25 @@ constexpr std::pair<unsigned, unsigned> kToolMenuCommandRanges[] = {
     {4430, 4432}, {9212, 9228}, {9398, 9398}, {9400, 9405}, {9407, 9407}, {9409, 9409},
     {10850, 10899}, {32850, 32850}, {32862, 32862}, {32863, 32863}};
 
+// The toolkit asks GDK for the map's pointer moves as hints: after one, GDK
+// drops every later move until the one handled asks for more. A move kept
+// back meanwhile (by the nested loop a clipboard question runs) then stands
+// for the later ones it let drop, at a place the pointer has left, and the
+// tools never hear where it came to rest. Without the hint GDK hands out
+// every move, folding those that queue up into the last.
+void TakeEveryPointerMove(wxWindow& window) {
+  using GetEvents_t = int (*)(void*);
+  using SetEvents_t = void (*)(void*, int);
+  static const auto getEvents = win::FindLoadedFunction<GetEvents_t>("gdk_window_get_events");
+  static const auto setEvents = win::FindLoadedFunction<SetEvents_t>("gdk_window_set_events");
+  // GDK_POINTER_MOTION_HINT_MASK.
+  constexpr int kMotionHint = 1 << 3;
+  void* drawing = window.GTKGetDrawingWindow();
+  if (getEvents == nullptr || setEvents == nullptr || drawing == nullptr) return;
+  const int events = getEvents(drawing);
+  if ((events & kMotionHint) != 0) setEvents(drawing, events & ~kMotionHint);
+}
+
 }  // namespace
 
 // The map layers make the process-wide tile factory, which starts the tile
@@ -134,6 +155,12 @@ MapWindow_t::MapWindow_t(wxWindow* parent)
     m_observing = true;
     m_documentSerial = document.GetSerial();
   }
+  // The window GDK reports to exists once the map is shown: the first move
+  // that reaches the map turns the hints off.
+  Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+    TakeEveryPointerMove(*this);
+    e.Skip();
+  });
   BindToolCommands();
   BindZoomCommands();
   BindEditCommands();

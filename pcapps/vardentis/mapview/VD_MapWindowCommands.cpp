@@ -39,6 +39,7 @@
 #include "vdb/records/VDB_Track.h"
 #include "vdb/records/VDB_WaypointPreferences.h"
 #include "win/WIN_ClipData.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
@@ -152,6 +153,30 @@ std::wstring GetPagesSelectionText() {
   return text;
 }
 
+// Asking the system clipboard waits for its owner's answer in a nested loop
+// of the toolkit that handles only clipboard events: a pointer move GDK
+// hands out meanwhile is kept and put back at the end of GDK's queue once
+// the answer is in. GDK holds back a move at the end of its queue until the
+// frame clock flushes the queue, and nothing asks for that flush for a move
+// put back: a move that came to rest during the question, over the map,
+// would wait for the next one, and every later question (the command states
+// are asked at each idle time) keeps and puts it back again. The flush lets
+// it through; it paints nothing.
+void ReleaseHeldPointerMove(wxWindow& window) {
+  using GetWindow_t = void* (*)(void*);
+  using GetClock_t = void* (*)(void*);
+  using RequestPhase_t = void (*)(void*, int);
+  static const auto getWindow = win::FindLoadedFunction<GetWindow_t>("gtk_widget_get_window");
+  static const auto getClock = win::FindLoadedFunction<GetClock_t>("gdk_window_get_frame_clock");
+  static const auto requestPhase = win::FindLoadedFunction<RequestPhase_t>("gdk_frame_clock_request_phase");
+  // GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS.
+  constexpr int kFlushEvents = 1 << 0;
+  if (getWindow == nullptr || getClock == nullptr || requestPhase == nullptr || window.GetHandle() == nullptr) return;
+  void* gdkWindow = getWindow(window.GetHandle());
+  void* clock = gdkWindow != nullptr ? getClock(gdkWindow) : nullptr;
+  if (clock != nullptr) requestPhase(clock, kFlushEvents);
+}
+
 }  // namespace
 
 void MapWindow_t::SetRouteWaypointQuestion(RouteWaypointQuestion_t question) {
@@ -201,9 +226,12 @@ void MapWindow_t::BindEditCommands() {
   const auto selected = [](wxUpdateUIEvent& e) { e.Enable(!Selection_t::Instance().IsEmpty()); };
   state(cmd::kEditCut, selected);
   state(cmd::kEditCopy, selected);
-  state(cmd::kEditPaste, [](wxUpdateUIEvent& e) {
-    SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kRead);
-    e.Enable(vdb::ClipboardHasDatabase(clipboard));
+  state(cmd::kEditPaste, [this](wxUpdateUIEvent& e) {
+    {
+      SystemClipboard_t clipboard(SystemClipboard_t::Mode_t::kRead);
+      e.Enable(vdb::ClipboardHasDatabase(clipboard));
+    }
+    ReleaseHeldPointerMove(*this);
   });
   state(cmd::kEditDelete, [](wxUpdateUIEvent& e) {
     const Selection_t& selection = Selection_t::Instance();

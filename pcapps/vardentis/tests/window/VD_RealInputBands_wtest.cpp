@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/image.h>
 
 #include <cmath>
@@ -242,6 +243,45 @@ TEST_F(RealInputBands, BandsOverStoredDataShowWhileThePointerMovesAndGoWhenTheyE
     EXPECT_EQ(DifferentIn(before, after, c.area), 0u) << "pixels left by the band";
     m_input.Stroke(WXK_ESCAPE);
   }
+  window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+// The pointer comes to rest on a track point while the program updates its
+// command states, Paste's among them, which asks the system clipboard: the
+// move reaches the map all the same, and the part a division there splits
+// off shows without a further move.
+TEST_F(RealInputBands, AMoveComingToRestWhileTheClipboardIsAskedShowsTheDivision) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  constexpr int x0 = 150, x1 = 420, y = 300;
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = vdapptest::ShowTileTopoView(frame);
+  frame.Raise();
+  Trail(window, L"ONE", float(y), x0, x1);
+  vdapptest::DrawMapsNow(window);
+  window.SetFocus();
+  vdtest::PumpUntil([&] { return wxWindow::FindFocus() == &window; });
+  m_input.Stroke('c');
+  m_input.Click(window, {x0, y});
+  // On the map, clear of the track, as a hand rests before the last move.
+  m_input.MoveTo(window, {300, 250});
+  vdtest::PumpFor(700);
+  const wxImage before = m_input.GrabClient(window);
+  ASSERT_TRUE(before.IsOk());
+  // Onto the fourth of the ten points, the part split off running east of
+  // it; the move reaches the program while the command states are asked.
+  m_input.PostMove(window.ClientToScreen({x0 + 3 * 30, y}));
+  wxTheApp->ProcessIdle();
+  const wxRect area(300, 290, 90, 20);
+  wxImage during;
+  vdtest::PumpUntil(
+      [&] {
+        during = m_input.GrabClient(window);
+        return DifferentIn(before, during, area) > 0;
+      },
+      10000);
+  EXPECT_GT(DifferentIn(before, during, area), 0u) << "no division under the resting pointer";
+  m_input.Stroke(WXK_ESCAPE);
   window.SetTool(&window.GetZoomTool());
   Stop();
 }
