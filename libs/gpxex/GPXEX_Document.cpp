@@ -8,6 +8,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_ReleaseLater.h"
 #include "gpxex/impl/GPXEX_TrackPointStream.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "xml/XML_Streams.h"
@@ -51,7 +52,27 @@ Document11_t::Document11_t() = default;
 Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                            std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries)
     : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)), m_waypointEntries(std::move(waypointEntries)) {}
-Document11_t::~Document11_t() = default;
+Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
+                           std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries,
+                           std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions)
+    : m_tree(std::move(tree)),
+      m_trackPoints(std::move(trackPoints)),
+      m_waypointEntries(std::move(waypointEntries)),
+      m_routePointExtensions(std::move(routePointExtensions)) {}
+Document11_t::~Document11_t() {
+  // A large file's tree (a DOM document for each extensions element) is
+  // freed after the import rather than before it is shown.
+  constexpr std::size_t kFewestReleasedLater = 512;
+  if (!m_tree || m_tree->wpt().size() + m_tree->rte().size() < kFewestReleasedLater) return;
+  struct Content_t {
+    std::unique_ptr<gpx11::gpxType> tree;
+    std::vector<vdb::Track_t> trackPoints;
+    std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries;
+    std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions;
+  };
+  impl::ReleaseLater(std::make_unique<impl::Released_t<Content_t>>(Content_t{
+      std::move(m_tree), std::move(m_trackPoints), std::move(m_waypointEntries), std::move(m_routePointExtensions)}));
+}
 
 void Document11_t::Read(xml::IStream_t& input) {
   impl::TrackPointStream_t trackPoints;
@@ -62,6 +83,7 @@ void Document11_t::Read(xml::IStream_t& input) {
         m_tree = std::move(content.tree);
         m_trackPoints = std::move(content.trackPoints);
         m_waypointEntries = std::move(content.waypointEntries);
+        m_routePointExtensions = std::move(content.routePointExtensions);
       },
       &trackPoints);
 }

@@ -31,6 +31,10 @@ class gpxType;
 
 namespace gpxex {
 
+namespace impl {
+struct RoutePointExtensions_t;
+}
+
 class DocumentIntf_t {
  public:
   virtual ~DocumentIntf_t() = default;
@@ -101,6 +105,11 @@ class Document11_t : public Document_t {
   // code page, a null one where it was not read), one per wpt.
   Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries = {});
+  // The same with the extensions of its routes' points read already, one
+  // per rte (a null one where they were not read).
+  Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
+               std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries,
+               std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions);
   ~Document11_t() override;
 
   // Empty until Read, the factory or FromDatabase gives it content.
@@ -122,6 +131,7 @@ class Document11_t : public Document_t {
   std::unique_ptr<gpx11::gpxType> m_tree;
   std::vector<vdb::Track_t> m_trackPoints;
   std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
+  std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> m_routePointExtensions;
 };
 
 }  // namespace gpxex

@@ -106,11 +106,15 @@ class Gpx11Importer_t {
     InsertOrMergeWaypoint(m_database, entry);
   }
 
-  void ImportRoute(const gpx11::rteType& rte) {
+  // With the extensions of its points found before, when `read` is given.
+  void ImportRoute(const gpx11::rteType& rte, const impl::RoutePointExtensions_t* read) {
     vdb::Route_t route;
-    for (const gpx11::wptType& rtept : rte.rtept()) {
-      const auto extension = FindRoutePointExtension(rtept);
-      impl::AppendRoutePoint(m_database, route, ImportRoutePoint(rtept, extension.get()));
+    for (std::size_t i = 0; i < rte.rtept().size(); ++i) {
+      const gpx11::wptType& rtept = rte.rtept()[i];
+      std::unique_ptr<gpxx3::RoutePointExtension_t> found;
+      if (!read) found = impl::FindRoutePointExtension(rtept);
+      const gpxx3::RoutePointExtension_t* const extension = read ? read->points[i].get() : found.get();
+      impl::AppendRoutePoint(m_database, route, ImportRoutePoint(rtept, extension));
       if (!extension) continue;
       geo::Polyline_t shape;
       for (const gpxx3::AutoroutePoint_t& rpt : extension->rpt()) {
@@ -175,12 +179,6 @@ class Gpx11Importer_t {
     return entry;
   }
 
-  std::unique_ptr<gpxx3::RoutePointExtension_t> FindRoutePointExtension(const gpx11::wptType& rtept) const {
-    if (!rtept.extensions().present()) return nullptr;
-    return FindExtension<gpxx3::RoutePointExtension_t>(rtept.extensions()->any(), kGpxExtensionsV3Namespace,
-                                                        kRoutePointExtension);
-  }
-
   vdb::WaypointId_t ImportRoutePoint(const gpx11::wptType& rtept, const gpxx3::RoutePointExtension_t* extension) {
     WaypointEntry_t entry = MakeWaypointEntry(rtept);
     if (extension && extension->Subclass().present()) ApplySubclass(SubclassBytes(*extension->Subclass()), entry);
@@ -224,6 +222,12 @@ WaypointEntry_t ReadWaypointEntry(const gpx11::wptType& wpt, std::int32_t codePa
   return entry;
 }
 
+std::unique_ptr<gpxx3::RoutePointExtension_t> FindRoutePointExtension(const gpx11::wptType& rtept) {
+  if (!rtept.extensions().present()) return nullptr;
+  return FindExtension<gpxx3::RoutePointExtension_t>(rtept.extensions()->any(), kGpxExtensionsV3Namespace,
+                                                      kRoutePointExtension);
+}
+
 }  // namespace impl
 
 void Document11_t::ToDatabase(vdb::Database_t& database) const {
@@ -238,7 +242,14 @@ void Document11_t::ToDatabase(vdb::Database_t& database) const {
     else
       importer.ImportWaypoint(m_tree->wpt()[i]);
   }
-  for (const gpx11::rteType& rte : m_tree->rte()) importer.ImportRoute(rte);
+  // The extensions of the routes' points, found with the document where
+  // they were (null: found here).
+  const bool routesRead = m_routePointExtensions.size() == m_tree->rte().size();
+  for (std::size_t i = 0; i < m_tree->rte().size(); ++i) {
+    const gpx11::rteType& rte = m_tree->rte()[i];
+    const impl::RoutePointExtensions_t* read = routesRead ? m_routePointExtensions[i].get() : nullptr;
+    importer.ImportRoute(rte, read && read->points.size() == rte.rtept().size() ? read : nullptr);
+  }
   glo::Assert(m_trackPoints.size() == m_tree->trk().size(), __FILE__, __LINE__);
   for (std::size_t i = 0; i < m_trackPoints.size(); ++i) importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i]);
 }

@@ -30,9 +30,12 @@ constexpr std::size_t kItemsPerBatch = 2048;
 constexpr std::size_t kBatchesInFlight = 4;
 // The same for waypoints and routes, which take far longer to read than to
 // parse: a few threads read their batches side by side (four keep up with
-// the parse of waypoints full of extensions, where three kept it waiting).
+// the parse of waypoints full of extensions, where three kept it waiting;
+// on a loaded machine they fell behind by 32 batches, which kept the parser
+// waiting 9 ms a file; the batches are reused, so more of them only cost
+// memory while the readers are behind).
 constexpr std::size_t kElementsPerBatch = 128;
-constexpr std::size_t kElementBatchesInFlight = 32;
+constexpr std::size_t kElementBatchesInFlight = 80;
 constexpr unsigned kMostElementReaders = 4;
 
 const std::u16string& Gpx11Uri() {
@@ -147,6 +150,17 @@ std::unique_ptr<WaypointEntry_t> ReadEntry(const gpx11::wptType& wpt) {
   }
 }
 
+// The same for the extensions of a route's points.
+std::unique_ptr<RoutePointExtensions_t> ReadRoutePointExtensions(const gpx11::rteType& rte) {
+  try {
+    auto read = std::make_unique<RoutePointExtensions_t>();
+    for (const gpx11::wptType& rtept : rte.rtept()) read->points.push_back(FindRoutePointExtension(rtept));
+    return read;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 TrackPointStream_t::TrackPointStream_t() = default;
@@ -228,6 +242,11 @@ std::vector<std::unique_ptr<WaypointEntry_t>> TrackPointStream_t::TakeWaypointEn
   return std::move(m_waypointEntries);
 }
 
+std::vector<std::unique_ptr<RoutePointExtensions_t>> TrackPointStream_t::TakeRoutePointExtensions() {
+  TakeElementsRead();
+  return std::move(m_routePointExtensions);
+}
+
 bool TrackPointStream_t::Failed() {
   TakeElementsRead();
   return m_failed;
@@ -245,12 +264,14 @@ void TrackPointStream_t::TakeElementsRead() {
     for (auto& waypoint : read.waypoints) m_waypoints.push_back(std::move(waypoint));
     for (auto& entry : read.entries) m_waypointEntries.push_back(std::move(entry));
     for (auto& route : read.routes) m_routes.push_back(std::move(route));
+    for (auto& extensions : read.routePointExtensions) m_routePointExtensions.push_back(std::move(extensions));
   }
   if (!m_failed) return;
   m_tracks.clear();
   m_waypoints.clear();
   m_waypointEntries.clear();
   m_routes.clear();
+  m_routePointExtensions.clear();
 }
 
 std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch(
@@ -364,8 +385,10 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scrat
       if (item.kind == Kind_t::kWaypoint) {
         read.waypoints.push_back(std::make_unique<gpx11::wptType>(element));
         read.entries.push_back(ReadEntry(*read.waypoints.back()));
-      } else
+      } else {
         read.routes.push_back(std::make_unique<gpx11::rteType>(element));
+        read.routePointExtensions.push_back(ReadRoutePointExtensions(*read.routes.back()));
+      }
     }
   } catch (const xsd::cxx::exception&) {
     read.failed = true;

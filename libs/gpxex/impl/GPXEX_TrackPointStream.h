@@ -33,6 +33,7 @@
 
 #include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_Tree11.h"
 #include "vdb/records/VDB_Track.h"
 #include "xml/XML_ElementStream.h"
 #include "xml/XML_PlatformGuard.h"
@@ -67,6 +68,9 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // (null where the reading failed: the import reads it again and meets the
   // failure where it always did).
   std::vector<std::unique_ptr<WaypointEntry_t>> TakeWaypointEntries();
+  // The extensions of those routes' points, one each (null where the
+  // reading failed, as for the entries).
+  std::vector<std::unique_ptr<RoutePointExtensions_t>> TakeRoutePointExtensions();
   // True when a point, waypoint or route could not be read (what was read
   // is then dropped).
   bool Failed();
@@ -126,6 +130,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     std::vector<std::unique_ptr<gpx11::wptType>> waypoints;
     std::vector<std::unique_ptr<WaypointEntry_t>> entries;
     std::vector<std::unique_ptr<gpx11::rteType>> routes;
+    std::vector<std::unique_ptr<RoutePointExtensions_t>> routePointExtensions;
     bool failed = false;
     std::exception_ptr error;
   };
@@ -235,6 +240,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   std::vector<std::unique_ptr<gpx11::wptType>> m_waypoints;
   std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
   std::vector<std::unique_ptr<gpx11::rteType>> m_routes;
+  std::vector<std::unique_ptr<RoutePointExtensions_t>> m_routePointExtensions;
 };
 
 }  // namespace gpxex::impl

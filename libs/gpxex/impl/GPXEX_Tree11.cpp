@@ -105,6 +105,7 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
       std::vector<std::unique_ptr<gpx11::wptType>> waypoints = stream->TakeWaypoints();
       std::vector<std::unique_ptr<gpx11::rteType>> routes = stream->TakeRoutes();
       content.waypointEntries = stream->TakeWaypointEntries();
+      content.routePointExtensions = stream->TakeRoutePointExtensions();
       content.tree = std::make_unique<gpx11::gpxType>(root);
       for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
       for (auto& route : routes) content.tree->rte().push_back(std::move(route));

@@ -13,6 +13,12 @@
 
 namespace gpxex::impl {
 
+// The RoutePointExtension of each rtept of a rte (null where it has none),
+// as the import finds it.
+struct RoutePointExtensions_t {
+  std::vector<std::unique_ptr<gpxx3::RoutePointExtension_t>> points;
+};
+
 struct Gpx11Content_t {
   std::unique_ptr<gpx11::gpxType> tree;
   // The points of tree->trk()[i], whose trkseg elements are left out.
@@ -20,6 +26,9 @@ struct Gpx11Content_t {
   // Of tree->wpt()[i] for the default code page, when read with the
   // document (null where that reading failed); else empty.
   std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries;
+  // Of tree->rte()[i], read with the document the same way (null where that
+  // failed); else empty.
+  std::vector<std::unique_ptr<RoutePointExtensions_t>> routePointExtensions;
 };
 
 class TrackPointStream_t;
@@ -38,5 +47,9 @@ vdb::Trackpoint_t MakeTrackpoint(const gpx11::wptType& trkpt);
 // A wpt's key and record as the import stores them, for links in this code
 // page; a wpt without name leaves the key's name for the database to give.
 WaypointEntry_t ReadWaypointEntry(const gpx11::wptType& wpt, std::int32_t codePage);
+
+// The first GpxExtensions v3 RoutePointExtension of a rtept its binding
+// takes; null for none.
+std::unique_ptr<gpxx3::RoutePointExtension_t> FindRoutePointExtension(const gpx11::wptType& rtept);
 
 }  // namespace gpxex::impl

@@ -1,0 +1,32 @@
+#pragma once
+// Large content freed on a thread of its own. The binding tree of a large
+// GPX file holds a DOM document for every extensions element (thousands of
+// them), and freeing it took a twentieth of a File Open, after everything
+// the user waits for had been read.
+
+#include <memory>
+#include <utility>
+
+namespace gpxex::impl {
+
+class Releasable_t {
+ public:
+  virtual ~Releasable_t() = default;
+};
+
+template <class Value_t>
+class Released_t final : public Releasable_t {
+ public:
+  explicit Released_t(Value_t value) : m_value(std::move(value)) {}
+
+ private:
+  Value_t m_value;
+};
+
+// Frees the object on a thread of its own. The thread of the one handed
+// over before is waited for first, so that no more than one is pending, and
+// the process's end waits for the last one. Without a thread to spare (or
+// once the process is ending) the object is freed here.
+void ReleaseLater(std::unique_ptr<Releasable_t> object);
+
+}  // namespace gpxex::impl

@@ -1,0 +1,74 @@
+// Content handed over to be freed later is freed, one after the other, and
+// a process forked while a release runs still frees what it hands over
+// instead of waiting for a thread it does not have.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <utility>
+
+#include "gpxex/impl/GPXEX_ReleaseLater.h"
+
+namespace {
+
+using gpxex::impl::Releasable_t;
+using gpxex::impl::ReleaseLater;
+
+// Set when its object is freed; it outlives the test, whose last object
+// may be freed after the test has ended.
+using Flag_t = std::shared_ptr<std::atomic<bool>>;
+Flag_t NewFlag() { return std::make_shared<std::atomic<bool>>(false); }
+
+// Sets its flag when freed, after waiting for `go` when one is given.
+class Flagged_t : public Releasable_t {
+ public:
+  explicit Flagged_t(Flag_t freed, std::shared_future<void> go = {}) : m_freed(std::move(freed)), m_go(std::move(go)) {}
+  ~Flagged_t() override {
+    if (m_go.valid()) m_go.wait();
+    *m_freed = true;
+  }
+
+ private:
+  Flag_t m_freed;
+  std::shared_future<void> m_go;
+};
+
+TEST(ReleaseLater, EachObjectIsFreedBeforeTheNextOneIsHandedOver) {
+  const Flag_t first = NewFlag(), second = NewFlag(), third = NewFlag();
+  ReleaseLater(std::make_unique<Flagged_t>(first));
+  ReleaseLater(std::make_unique<Flagged_t>(second));
+  EXPECT_TRUE(*first);
+  ReleaseLater(std::make_unique<Flagged_t>(third));
+  EXPECT_TRUE(*second);
+}
+
+TEST(ReleaseLater, AChildForkedDuringAReleaseFreesWhatItHandsOver) {
+  std::promise<void> go;
+  const Flag_t blocked = NewFlag();
+  // The release thread waits inside the object's destructor while the fork
+  // happens.
+  ReleaseLater(std::make_unique<Flagged_t>(blocked, go.get_future().share()));
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // A hang ends the child by the alarm, which the parent sees.
+    alarm(20);
+    const Flag_t freed = NewFlag(), next = NewFlag();
+    ReleaseLater(std::make_unique<Flagged_t>(freed));
+    ReleaseLater(std::make_unique<Flagged_t>(next));
+    _exit(*freed ? 0 : 1);
+  }
+  go.set_value();
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ReleaseLater(std::make_unique<Flagged_t>(NewFlag()));
+  EXPECT_TRUE(*blocked);
+}
+
+}  // namespace
