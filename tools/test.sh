@@ -19,7 +19,7 @@ TIMEFORMAT='%R %U %S'
 # In a file: a build in the background (below) records its phases too.
 PHASE_FILE=$(mktemp)
 phase() {
-  local name=$1; shift
+  local name=${PHASE_MARK:-}$1; shift
   local t
   { t=$( { time "$@" 1>&3 2>&4; } 2>&1 ); } 3>&1 4>&2
   read -r wall user sys <<<"$t"
@@ -34,7 +34,7 @@ summary() {
   local rc=$?
   # A build still running in the background has nothing left to serve.
   [ -n "${BG_PID:-}" ] && kill -- -"$BG_PID" 2>/dev/null
-  echo "== summary (exit status $rc)"
+  echo "== summary (exit status $rc; a phase marked * ran beside the tests before it)"
   local line
   while read -r line; do echo "   $line"; done <"$PHASE_FILE"
   rm -f "$PHASE_FILE"
@@ -150,7 +150,7 @@ bg_start() {
   echo "== $BG_NAME starts in the background"
   # A process group of its own, so that the end of a failed run ends it.
   set -m
-  ( renice -n 10 -p "$BASHPID" >/dev/null; "$@" ) >"$BG_LOG" 2>&1 </dev/null &
+  ( renice -n 10 -p "$BASHPID" >/dev/null; PHASE_MARK='*'; "$@" ) >"$BG_LOG" 2>&1 </dev/null &
   BG_PID=$!
   set +m
 }
