@@ -16,24 +16,28 @@ source tools/build-config.sh
 # Each phase prints its wall time and the CPU time of everything it ran, so a
 # slow CI run shows where the time went.
 TIMEFORMAT='%R %U %S'
-PHASES=()
+# In a file: a build in the background (below) records its phases too.
+PHASE_FILE=$(mktemp)
 phase() {
-  local name=$1; shift
+  local name=${PHASE_MARK:-}$1; shift
   local t
   { t=$( { time "$@" 1>&3 2>&4; } 2>&1 ); } 3>&1 4>&2
   read -r wall user sys <<<"$t"
   local line
   line=$(awk -v n="$name" -v w="$wall" -v u="$user" -v s="$sys" 'BEGIN { printf "%-20s %8.1f s wall %8.1f s CPU", n, w, u + s }')
   echo "== phase $line"
-  PHASES+=("$line")
+  echo "$line" >>"$PHASE_FILE"
 }
 # At the end, also of a failed run: each phase's times, and the slowest test
 # entries of every pass (from the JUnit files ctest writes).
 summary() {
   local rc=$?
-  echo "== summary (exit status $rc)"
+  # A build still running in the background has nothing left to serve.
+  [ -n "${BG_PID:-}" ] && kill -- -"$BG_PID" 2>/dev/null
+  echo "== summary (exit status $rc; a phase marked * ran beside the tests before it)"
   local line
-  for line in "${PHASES[@]}"; do echo "   $line"; done
+  while read -r line; do echo "   $line"; done <"$PHASE_FILE"
+  rm -f "$PHASE_FILE"
   python3 tools/slowest-tests.py 15 build*/ctest-junit.xml || true
   while read -r line; do echo "== flaky (failed, then passed alone): $line"; done <"$FLAKY_LOG"
   rm -f "$FLAKY_LOG"
@@ -109,12 +113,15 @@ drop_build() {
   echo "emptying $1 ($(du -sh "$1" | cut -f1))"
   find "$1" -mindepth 1 -maxdepth 1 ! -name ctest-junit.xml -exec rm -rf {} +
 }
-run_suite() {
+build_suite() {
   local tag=$1 dir=$2 target=$3; shift 3
   phase "$tag-configure" quiet cmake -S . -B "$dir" "${VD_CONFIG_BASE[@]}" "$@"
   local targets
   read -ra targets <<<"$target"
   phase "$tag-build" cmake --build "$dir" -j "$JOBS" --target "${targets[@]}"
+}
+test_suite() {
+  local tag=$1 dir=$2
   # Window tests need a display: run the suite under a private X server.
   local wrap=()
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
@@ -132,6 +139,37 @@ run_suite() {
   # window entries wait on the X server and on timers as they do normally.
   phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$TEST_JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
 }
+# The next pass's build runs beside this pass's tests, at a lower priority:
+# the test entries mostly wait (the normal suite used some 440 s of CPU in
+# 180 s on eight cores), and the cores they leave idle compile the next pass.
+# Its output follows once it is done; a failed build fails the run there.
+BG_PID='' BG_LOG='' BG_NAME=''
+bg_start() {
+  BG_NAME=$1; shift
+  BG_LOG=$(mktemp)
+  echo "== $BG_NAME starts in the background"
+  # A process group of its own, so that the end of a failed run ends it.
+  set -m
+  ( renice -n 10 -p "$BASHPID" >/dev/null; PHASE_MARK='*'; "$@" ) >"$BG_LOG" 2>&1 </dev/null &
+  BG_PID=$!
+  set +m
+}
+# Waits for the background build of $1, or builds it here if none runs.
+bg_join() {
+  local name=$1; shift
+  if [ "$BG_NAME" != "$name" ] || [ -z "$BG_PID" ]; then
+    "$@"
+    return
+  fi
+  local rc=0
+  wait "$BG_PID" || rc=$?
+  BG_PID=''
+  echo "== $name, built in the background:"
+  cat "$BG_LOG"
+  rm -f "$BG_LOG"
+  [ "$rc" = 0 ] || { echo "== the background build of $name failed (exit status $rc)"; exit "$rc"; }
+}
+
 # A failed entry runs once more, alone with the others that failed. One that
 # then passes is named as flaky at the end (its first failure stays in the
 # pass's report, which the summary quotes); one that fails again fails the
@@ -154,10 +192,64 @@ run_entries() {
   echo "== flaky (failed, then passed): $failed"
 }
 
+# The thread checker over the tests that share objects between threads (the
+# fixed tables' first use, the fonts readers copy while the user interface
+# thread changes them, the tile engine's workers, the USB link's readers, the
+# receiver's lock over its links). It builds only the four test programs that
+# hold them. The end-to-end assembly, the marine chart drawn
+# through the queue and the queue's shutdown on the UI loop stay out: the
+# loop hands work over through GLib and kernel events, which the checker
+# cannot follow. VD_SKIP_TSAN=1 skips it locally.
+TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
+# Each run: a program and the filter of its tests the pass runs.
+TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "libs/kdx/test_kdx:$TSAN_FILTER"
+           # The USB link's readers share its state with the caller: all its tests.
+           "libs/iou/test_iou:*")
+[ "$PLANTED" = 1 ] && TSAN_RUNS=("testing/planted/test_planted_race:*")
+tsan_build() {
+  # clang, as for the sanitizer pass: the four programs compiled in 700 s of
+  # CPU against gcc's 890.
+  CC=clang CXX=clang++ phase threads-configure quiet cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
+  local tsan_targets=() run
+  for run in "${TSAN_RUNS[@]}"; do tsan_targets+=("$(basename "${run%%:*}")"); done
+  phase threads-build cmake --build "$TSAN_DIR" -j "$JOBS" --target "${tsan_targets[@]}"
+}
+
+# Line tables are enough for the sanitizers' reports, and -O1 keeps their
+# stacks readable; both make this pass much cheaper to compile. clang builds
+# it: its address and UBSan checks compile in about two thirds of the CPU
+# time gcc's take (the pass's objects: 2,130 s against 3,080 s), and its
+# UBSan also checks conversions of floating-point values out of their type's
+# range.
+san_flags="-O1 -g1 -DNDEBUG"
+FUZZ=OFF
+[ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ] && FUZZ=ON
+SAN_TARGETS=$SAN_TARGET
+[ "$FUZZ" = ON ] && SAN_TARGETS+=" vd_fuzz_all"
+san_build() {
+  CC=clang CXX=clang++ build_suite sanitize "$SAN_DIR" "$SAN_TARGETS" -DVD_SANITIZE=ON -DVD_FUZZ=$FUZZ -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
+}
+SANITIZE=1 TSAN=1
+[ "${VD_SKIP_SANITIZE:-0}" = 1 ] && SANITIZE=0
+[ "${VD_SKIP_TSAN:-0}" = 1 ] && TSAN=0
+# The pass after the one now testing, to build beside its tests.
+next_build() {
+  if [ "$1" = normal ] && [ "$SANITIZE" = 1 ]; then
+    bg_start sanitize san_build
+  elif [ "$1" != threads ] && [ "$TSAN" = 1 ]; then
+    bg_start threads tsan_build
+  fi
+}
+
 # The normal pass builds everything (programs and benchmarks too, so that
 # they keep compiling); the sanitizer pass only what its tests run.
 if [ "$PLANTED" != 1 ]; then
-run_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
+build_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
+next_build normal
+test_suite normal "$VD_NORMAL_DIR"
 # Every source must compile on its own too, not only inside its batch: the
 # last commit's sources and a slice of the tree, a parse each.
 phase alone python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"
@@ -220,48 +312,16 @@ fuzz_pass() {
   phase fuzz-runs fuzz_runs
   rm -rf "$scratch"
 }
-if [ "${VD_SKIP_SANITIZE:-0}" != 1 ]; then
-  # Line tables are enough for the sanitizers' reports, and -O1 keeps their
-  # stacks readable; both make this pass much cheaper to compile. clang
-  # builds it: its address and UBSan checks compile in about two thirds of
-  # the CPU time gcc's take (the pass's objects: 2,130 s against 3,080 s),
-  # and its UBSan also checks conversions of floating-point values out of
-  # their type's range.
-  san_flags="-O1 -g1 -DNDEBUG"
-  FUZZ=OFF
-  [ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ] && FUZZ=ON
-  SAN_TARGETS=$SAN_TARGET
-  [ "$FUZZ" = ON ] && SAN_TARGETS+=" vd_fuzz_all"
-  CC=clang CXX=clang++ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    run_suite sanitize "$SAN_DIR" "$SAN_TARGETS" -DVD_SANITIZE=ON -DVD_FUZZ=$FUZZ -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
+if [ "$SANITIZE" = 1 ]; then
+  bg_join sanitize san_build
+  next_build sanitize
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 test_suite sanitize "$SAN_DIR"
   if [ "$FUZZ" = ON ]; then fuzz_pass "$SAN_DIR"; fi
   drop_build "$SAN_DIR"
 fi
 
-# The thread checker over the tests that share objects between threads (the
-# fixed tables' first use, the fonts readers copy while the user interface
-# thread changes them, the tile engine's workers, the USB link's readers, the
-# receiver's lock over its links). It builds only the four test programs that
-# hold them. The end-to-end assembly, the marine chart drawn
-# through the queue and the queue's shutdown on the UI loop stay out: the
-# loop hands work over through GLib and kernel events, which the checker
-# cannot follow. VD_SKIP_TSAN=1 skips it locally.
-TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
-if [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
-  # clang, as for the sanitizer pass: the four programs compiled in 700 s of
-  # CPU against gcc's 890.
-  CC=clang CXX=clang++ phase threads-configure quiet cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
-    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread"
-  # Each run: a program and the filter of its tests the pass runs.
-  TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "libs/kdx/test_kdx:$TSAN_FILTER"
-             # The USB link's readers share its state with the caller: all its tests.
-             "libs/iou/test_iou:*")
-  [ "$PLANTED" = 1 ] && TSAN_RUNS=("testing/planted/test_planted_race:*")
-  tsan_targets=()
-  for run in "${TSAN_RUNS[@]}"; do tsan_targets+=("$(basename "${run%%:*}")"); done
-  phase threads-build cmake --build "$TSAN_DIR" -j "$JOBS" --target "${tsan_targets[@]}"
+if [ "$TSAN" = 1 ]; then
+  bg_join threads tsan_build
   tsan_runs() {
     local wrap=()
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
