@@ -55,6 +55,9 @@ int FeaturePlaceOk(MDB_mdr_ctx* ctx, const MDB_mdr_feature_query* q, const MDB_m
   if (p.kind > 7) return MDB_FAIL;
   const std::uint32_t f11 = Flags(ctx, 11);
   const std::uint32_t width = ((f11 >> 2) & 3) + 2;
+  // Flags may name a place field of five bytes, which no feature record
+  // can hold: refused, as the place references refuse it.
+  if (width > 4) return MDB_FAIL;
   const std::uint32_t top = 1u << (8 * width - 1);
   const std::uint32_t plain = f.place & ~top;
   if (p.kind == 1) {

@@ -262,6 +262,24 @@ TEST(MdrFeatureSearch, DamagedCategoryRunsStayInsideTheirTables) {
   EXPECT_EQ(key.categories[0].key, -1);
 }
 
+TEST(MdrFeatureSearch, APlaceFilterOverFlagsOfAFiveBytePlaceFails) {
+  // Found by fuzzing: the place field's width came from the flags even when
+  // the records hold no place, and five bytes shifted a 32-bit mask by 39.
+  mapkit::Mdr m = mapkit::MdrFeatureFamily(NamedFeatures({"A", "B"}));
+  m.featureFlags = (m.featureFlags & ~1u) | (3u << 2);
+  OpenDirectory dir;
+  ASSERT_EQ(dir.Open(m), MDB_OK);
+  FeatureQuery plain(0);
+  EXPECT_EQ(plain.All(dir.get(), ""), (std::vector<std::uint32_t>{1, 2}));
+  for (std::uint8_t kind = 2; kind <= 7; ++kind) {
+    SCOPED_TRACE(kind);
+    FeatureQuery placed(0);
+    placed.q.place.kind = kind;
+    placed.q.place.e = 1;
+    EXPECT_EQ(placed.First(dir.get(), ""), MDB_FAIL);
+  }
+}
+
 // --- against a scan of the description ------------------------------------------------
 
 struct PlaceNames {
