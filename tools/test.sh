@@ -161,9 +161,13 @@ bg_join() {
     "$@"
     return
   fi
-  local rc=0
+  local rc=0 since=$SECONDS line
   wait "$BG_PID" || rc=$?
   BG_PID=''
+  # The time the run waited for it, which no phase of its own shows.
+  line=$(awk -v n="$name-wait" -v w="$((SECONDS - since))" 'BEGIN { printf "%-20s %8.1f s wall", n, w }')
+  echo "== phase $line"
+  echo "$line" >>"$PHASE_FILE"
   echo "== $name, built in the background:"
   cat "$BG_LOG"
   rm -f "$BG_LOG"
