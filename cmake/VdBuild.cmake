@@ -24,6 +24,18 @@ function(vd_library name)
   target_link_libraries(vd_${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
 endfunction()
 
+# A build stamp (__DATE__, __TIME__) is new at every compile. It is compiled
+# on its own, for tgt, without the compiler cache: the cache is told to
+# disregard those macros for the precompiled headers' sake, and would hand
+# every later build the first build's time.
+function(vd_build_stamp tgt source)
+  add_library(${tgt}_stamp OBJECT ${source})
+  set_target_properties(${tgt}_stamp PROPERTIES CXX_COMPILER_LAUNCHER "" VD_NO_PCH ON)
+  set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  target_include_directories(${tgt}_stamp PRIVATE $<TARGET_PROPERTY:${tgt},INCLUDE_DIRECTORIES>)
+  target_sources(${tgt} PRIVATE $<TARGET_OBJECTS:${tgt}_stamp>)
+endfunction()
+
 # The targets made in a folder and all folders below it.
 function(vd_all_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -40,6 +52,25 @@ if(NOT TARGET vd_tests_all)
   add_custom_target(vd_tests_all)
 endif()
 
+# The compile options of test code (also of its precompiled header).
+function(vd_test_compile_options tgt)
+  # The test code itself is not optimised (the libraries under test keep the
+  # build's level): test files are a good half of what a build compiles, and
+  # -O0 cuts what they cost by a quarter against -O1 (a batch of the window
+  # tests: 28 s against 39 s) while the suite's time is that of the code
+  # under test.
+  target_compile_options(${tgt} PRIVATE -O0)
+  set_property(TARGET ${tgt} PROPERTY VD_TEST_CODE ON)
+  # Under the sanitizers the null and alignment checks of UBSan, on every
+  # pointer use of the test and GoogleTest code, cost a third of that code's
+  # compile time (the same batch: 37 s against 56 s). The test code keeps the
+  # address checks and the rest of UBSan (a null pointer's use still stops
+  # the test, in AddressSanitizer's report); the libraries keep every check.
+  if(VD_SANITIZE)
+    target_compile_options(${tgt} PRIVATE -fno-sanitize=null,alignment,vptr)
+  endif()
+endfunction()
+
 function(vd_test name)
   if(NOT VD_TESTS)
     return()
@@ -47,20 +78,7 @@ function(vd_test name)
   cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
-  # The test code itself is not optimised (the libraries under test keep the
-  # build's level): test files are a good half of what a build compiles, and
-  # -O0 cuts what they cost by a quarter against -O1 (a batch of the window
-  # tests: 28 s against 39 s) while the suite's time is that of the code
-  # under test.
-  target_compile_options(test_${name} PRIVATE -O0)
-  # Under the sanitizers the null and alignment checks of UBSan, on every
-  # pointer use of the test and GoogleTest code, cost a third of that code's
-  # compile time (the same batch: 37 s against 56 s). The test code keeps the
-  # address checks and the rest of UBSan (a null pointer's use still stops
-  # the test, in AddressSanitizer's report); the libraries keep every check.
-  if(VD_SANITIZE)
-    target_compile_options(test_${name} PRIVATE -fno-sanitize=null,alignment,vptr)
-  endif()
+  vd_test_compile_options(test_${name})
   add_dependencies(vd_tests_all test_${name})
   vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" ALONE ${A_ALONE} LABELS ${A_LABELS})
 endfunction()

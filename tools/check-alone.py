@@ -41,7 +41,8 @@ def commands(build):
     found = {}
     for entry in entries:
         file = entry["file"]
-        if not file.endswith((".cpp", ".cxx", ".cc")):
+        # The shared precompiled headers' own compiles are no sources.
+        if not file.endswith((".cpp", ".cxx", ".cc")) or file.endswith("cmake_pch.hxx.cxx"):
             continue
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
         members = [file]
@@ -56,10 +57,35 @@ def commands(build):
     return found
 
 
+def without_pch(args):
+    """The command without its precompiled header, which would hide a
+    missing include; the prelude it carried is included instead."""
+    out, i, had = [], 0, False
+    while i < len(args):
+        arg = args[i]
+        # gcc: -include <dir>/cmake_pch.hxx; clang: -Xclang -include-pch
+        # -Xclang <file> and -Xclang -include -Xclang <dir>/cmake_pch.hxx.
+        if arg == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
+            had, i = True, i + 2
+            continue
+        if arg == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") \
+                and args[i + 2] == "-Xclang" and "cmake_pch.hxx" in args[i + 3]:
+            had, i = True, i + 4
+            continue
+        if arg == "-Winvalid-pch":
+            i += 1
+            continue
+        out.append(arg)
+        i += 1
+    if had:
+        out += ["-include", os.path.join(ROOT, "cmake", "VdPrelude.h")]
+    return out
+
+
 def alone(args, source):
     """The batch's command made into a syntax check of one source."""
     out, skip = [], False
-    for arg in args:
+    for arg in without_pch(args):
         if skip:
             skip = False
             continue

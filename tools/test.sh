@@ -254,9 +254,11 @@ if [ "$PLANTED" != 1 ]; then
 build_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
 next_build normal
 test_suite normal "$VD_NORMAL_DIR"
-# Every source must compile on its own too, not only inside its batch: the
-# last commit's sources and a slice of the tree, a parse each.
-phase alone python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"
+# Every source must compile on its own too, not only inside its batch and
+# without the precompiled headers: the last commit's sources and a slice of
+# the tree, a parse each (the check's own test first).
+alone() { python3 tools/tests/check_alone_test.py && python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"; }
+phase alone alone
 # The README's first command as a newcomer runs it, on the build above: it
 # registers the demo product (here in a private machine store) and starts
 # the program, which shows the demo map's first complete view and closes.
