@@ -239,7 +239,7 @@ void RoadTables(const mpl::MemoryFiles_t& files, std::uint32_t size) {
   TablesInput in{};
   if (MDB_file_open(files.GetPlatform(), &in.file, routingfuzz::kViews) != 0) return;
   in.size = size;
-  MDB_road_table_src src{in.file, FindFuzzRoad, &in, 5};
+  MDB_road_table_src src{in.file, FindFuzzRoad, &in, 5, nullptr};
   for (std::uint32_t road = 0; road < 32; ++road) {
     MDB_road_exit_iter it{};
     it.road = road;
