@@ -11,6 +11,8 @@
 # on more cores; then .ci/run is timed on two cores in a fresh clone in
 # another folder, with that cache. The fill's log goes beside the log file.
 # --both: the cold run and then the warm one, each printing its figures.
+# VD_CORES names the two cores (default 0,1), so that two runs can stand side
+# by side.
 # Each run prints the machine's load when it starts and ends (a shared
 # machine's figures mean little without it), each phase's wall and CPU time
 # and the whole run's.
@@ -65,7 +67,7 @@ cache=(CCACHE_DISABLE=1)
 [ $warm = 1 ] && cache=(CCACHE_DIR="$CCACHE_DIR" CCACHE_MAXSIZE="$CCACHE_MAXSIZE")
 start_load=$(load start); echo "$start_load"
 set +e
-{ time (cd "$work/src" && env "${cache[@]}" VD_JOBS=2 taskset -c 0,1 .ci/run) >"$log" 2>&1; } 2>>"$log"
+{ time (cd "$work/src" && env "${cache[@]}" VD_JOBS=2 taskset -c "${VD_CORES:-0,1}" .ci/run) >"$log" 2>&1; } 2>>"$log"
 rc=$?
 set -e
 { echo "$start_load"; load end; } >>"$log"
