@@ -113,13 +113,28 @@ void BoundedParser_t::startDocument() {
   m_streamDepth = 0;
   m_streamEntityDepth = 0;
   m_treeEntityDepth = 0;
+  m_uriTexts.clear();
   xc::DOMLSParserImpl::startDocument();
+}
+
+const XMLCh* BoundedParser_t::UriText(unsigned int id) {
+  // The scanner's pool of URIs takes a lock for each text it holds beyond
+  // those of the grammars; the few a document uses are asked for at every
+  // element and attribute.
+  if (id >= kKeptUris) return getScanner()->getURIText(id);
+  if (id >= m_uriTexts.size()) m_uriTexts.resize(id + 1, nullptr);
+  const XMLCh*& kept = m_uriTexts[id];
+  if (kept != nullptr) return kept;
+  const XMLCh* const text = getScanner()->getURIText(id);
+  // The scanner's empty text stands for an id not (yet) in the pool.
+  if (text != xc::XMLUni::fgZeroLenString) kept = text;
+  return text;
 }
 
 bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsigned int urlId,
                                   const XMLCh* const elemPrefix, const xc::RefVectorOf<xc::XMLAttr>& attrList,
                                   const XMLSize_t attrCount, const bool isEmpty) {
-  const XMLCh* const uri = getScanner()->getURIText(urlId);
+  const XMLCh* const uri = UriText(urlId);
   const XMLCh* const localName = elemDecl.getBaseName();
   if (!Streaming()) {
     if (m_stream == nullptr || m_treeEntityDepth > 0) return false;
@@ -144,8 +159,7 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
     const unsigned int attributeUri = xc::XMLString::equals(attribute->getName(), xc::XMLUni::fgXMLNSString)
                                           ? getScanner()->getXMLNSNamespaceId()
                                           : attribute->getURIId();
-    m_attributes.push_back({getScanner()->getURIText(attributeUri), attribute->getName(), attribute->getQName(),
-                            attribute->getValue()});
+    m_attributes.push_back({UriText(attributeUri), attribute->getName(), attribute->getQName(), attribute->getValue()});
   }
   m_stream->StartElement(uri, localName, qualifiedName, m_attributes.data(), m_attributes.size());
   if (isEmpty) m_stream->EndElement();

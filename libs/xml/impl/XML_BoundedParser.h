@@ -110,6 +110,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
                    const XMLCh* elemPrefix, const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
                    XMLSize_t attrCount, bool isEmpty);
   bool Streaming() const { return m_streamDepth > 0; }
+  // The scanner's text of a URI id; the same for the whole document.
+  const XMLCh* UriText(unsigned int id);
   // Characters of the text being read, since the last markup.
   void CountText(XMLSize_t length);
   ParserMemory_t& m_memory;
@@ -129,6 +131,9 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // it (no element there is offered).
   XMLSize_t m_streamEntityDepth = 0;
   XMLSize_t m_treeEntityDepth = 0;
+  // The texts of the URI ids met so far, below kKeptUris.
+  static constexpr unsigned int kKeptUris = 64;
+  std::vector<const XMLCh*> m_uriTexts;
   std::u16string m_qualifiedName;
   std::vector<StreamedAttribute_t> m_attributes;
 };
