@@ -493,7 +493,7 @@ void TrackPointStream_t::StopReading() {
 TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element, Range_t namespaceUri,
                                                         Range_t localName, Range_t qualifiedName, Range_t text,
                                                         std::size_t firstAttribute, std::size_t attributeCount) {
-  Node_t& node = m_target->nodes.emplace_back(parent, element, false, namespaceUri, localName, qualifiedName, text,
+  Node_t& node = m_target->nodes.emplace_back(parent, element, namespaceUri, localName, qualifiedName, text,
                                               firstAttribute, attributeCount);
   ++m_point->nodeCount;
   return node;

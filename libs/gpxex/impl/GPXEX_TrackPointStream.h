@@ -85,6 +85,17 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // (hasText), as its first child: most elements hold one text and nothing
   // else, and a node of its own for it cost the parser's thread as much again.
   struct Node_t {
+    // Every field given, the node is built in place field by field.
+    Node_t(std::size_t parent, bool element, Range_t namespaceUri, Range_t localName, Range_t qualifiedName,
+           Range_t text, std::size_t firstAttribute, std::size_t attributeCount)
+        : parent(parent),
+          element(element),
+          namespaceUri(namespaceUri),
+          localName(localName),
+          qualifiedName(qualifiedName),
+          text(text),
+          firstAttribute(firstAttribute),
+          attributeCount(attributeCount) {}
     std::size_t parent = 0;  // in the point's nodes
     bool element = false;
     bool hasText = false;
@@ -92,6 +103,8 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     std::size_t firstAttribute = 0, attributeCount = 0;  // in the batch's attributes
   };
   struct Attribute_t {
+    Attribute_t(Range_t namespaceUri, Range_t qualifiedName, Range_t value)
+        : namespaceUri(namespaceUri), qualifiedName(qualifiedName), value(value) {}
     Range_t namespaceUri, qualifiedName, value;
   };
   // What an item is.
