@@ -100,6 +100,7 @@ xc::XMLGrammarPool* LSParser_t::SharedGrammars(const SchemaList_t& grammars, boo
   auto loader = std::make_unique<LSParser_t>();
   loader->m_impl->parser->release();
   loader->m_impl->parser = nullptr;
+  loader->m_impl->memory.KeepNoBlocks();
   loader->Create(pool);
   loader->LoadGrammars(grammars);
   // Read-only from here on, which is what lets parsers share it.

@@ -63,15 +63,60 @@ void* ParserMemory_t::allocate(XMLSize_t size) {
   // (in UTF-16 units, two bytes each), the scanner's doubled buffer included.
   static constexpr XMLSize_t kLargestBlock = 8 * kMaxValueChars;
   if (size > kLargestBlock && m_parser != nullptr && m_parser->Counting()) m_parser->RefuseValue();
-  void* block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+  void* block = nullptr;
+  if (m_keeps && size > 0 && size <= kClasses * kClassBytes) {
+    block = AllocateSmall((size - 1) / kClassBytes);
+  } else {
+    block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+    // A block freed on the heap's side while it was recent may come back
+    // from the heap here, of another size.
+    for (Recent_t& recent : m_recent)
+      if (recent.block == block) recent.block = nullptr;
+  }
   m_last = block;
   m_lastSize = size;
   return block;
 }
 
+void* ParserMemory_t::AllocateSmall(std::size_t sizeClass) {
+  void* block = m_kept[sizeClass];
+  if (block != nullptr) {
+    m_kept[sizeClass] = m_kept[sizeClass]->next;
+    --m_keptCount[sizeClass];
+  } else {
+    block = xc::XMLPlatformUtils::fgMemoryManager->allocate((sizeClass + 1) * kClassBytes);
+    for (Recent_t& recent : m_recent)
+      if (recent.block == block) recent.block = nullptr;
+  }
+  m_recent[m_nextRecent] = {block, sizeClass};
+  m_nextRecent = (m_nextRecent + 1) % kRecent;
+  return block;
+}
+
 void ParserMemory_t::deallocate(void* p) {
+  if (p == nullptr) return;
   if (p == m_last) m_last = nullptr;
+  for (Recent_t& recent : m_recent) {
+    if (recent.block != p) continue;
+    recent.block = nullptr;
+    if (m_keptCount[recent.sizeClass] == kKeptPerClass) break;
+    Kept_t* const kept = static_cast<Kept_t*>(p);
+    kept->next = m_kept[recent.sizeClass];
+    m_kept[recent.sizeClass] = kept;
+    ++m_keptCount[recent.sizeClass];
+    return;
+  }
   xc::XMLPlatformUtils::fgMemoryManager->deallocate(p);
+}
+
+ParserMemory_t::~ParserMemory_t() {
+  for (Kept_t*& first : m_kept) {
+    while (first != nullptr) {
+      Kept_t* const next = first->next;
+      xc::XMLPlatformUtils::fgMemoryManager->deallocate(first);
+      first = next;
+    }
+  }
 }
 
 void ParserMemory_t::ReleaseOrphanedStream() {
