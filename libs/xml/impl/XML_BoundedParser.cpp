@@ -96,7 +96,9 @@ void* ParserMemory_t::AllocateSmall(std::size_t sizeClass) {
 void ParserMemory_t::deallocate(void* p) {
   if (p == nullptr) return;
   if (p == m_last) m_last = nullptr;
-  for (Recent_t& recent : m_recent) {
+  // Newest first: most blocks are freed in the order opposite to their making.
+  for (std::size_t back = 1; back <= kRecent; ++back) {
+    Recent_t& recent = m_recent[(m_nextRecent + kRecent - back) % kRecent];
     if (recent.block != p) continue;
     recent.block = nullptr;
     if (m_keptCount[recent.sizeClass] == kKeptPerClass) break;
