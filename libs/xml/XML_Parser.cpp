@@ -38,6 +38,8 @@ struct LSParser_t::Impl_t {
   impl::BoundedParser_t* parser = nullptr;
   // The list whose shared grammars the parser uses; none when it loads its own.
   glo::Optional_t<SchemaList_t> shared;
+  // Whether the shared grammars declare identity constraints.
+  bool sharedIdentityConstraints = true;
 
   ~Impl_t() {
     if (parser) parser->release();
@@ -52,11 +54,31 @@ LSParser_t::LSParser_t(const SchemaList_t& grammars) : m_impl(std::make_unique<I
     Create(nullptr);
     return;
   }
-  Create(SharedGrammars(grammars));
+  Create(SharedGrammars(grammars, m_impl->sharedIdentityConstraints));
   m_impl->shared = grammars;
 }
 
-xc::XMLGrammarPool* LSParser_t::SharedGrammars(const SchemaList_t& grammars) {
+namespace {
+
+// Whether the schema (an "XSD" resource) declares an identity constraint
+// (unique, key or keyref). Schemas it includes or imports are not read: the
+// resolver answers every one of them empty.
+bool DeclaresIdentityConstraint(std::int32_t resourceId) {
+  static const XMLCh kXsd[] = u"http://www.w3.org/2001/XMLSchema";
+  static const XMLCh kUnique[] = u"unique";
+  static const XMLCh kKey[] = u"key";
+  static const XMLCh kKeyref[] = u"keyref";
+  IResourceStream_t schema(resourceId, L"XSD");
+  const Reader_t reader(schema, SchemaList_t{});
+  xc::DOMElement* root = reader.GetDocumentElement().Get();
+  for (const XMLCh* name : {kUnique, kKey, kKeyref})
+    if (root->getElementsByTagNameNS(kXsd, name)->getLength() > 0) return true;
+  return false;
+}
+
+}  // namespace
+
+xc::XMLGrammarPool* LSParser_t::SharedGrammars(const SchemaList_t& grammars, bool& identityConstraints) {
   // Loading and checking the schemas costs far more than most documents
   // they validate. The pools and their loaders live until the process ends:
   // the grammars were allocated from the loader's memory, and parsers on
@@ -64,21 +86,29 @@ xc::XMLGrammarPool* LSParser_t::SharedGrammars(const SchemaList_t& grammars) {
   struct Shared_t {
     LSParser_t* loader;
     xc::XMLGrammarPool* pool;
+    bool identityConstraints;
   };
   static std::mutex lock;
   static auto* pools = new std::map<SchemaList_t, Shared_t>;
   std::lock_guard<std::mutex> hold(lock);
   const auto found = pools->find(grammars);
-  if (found != pools->end()) return found->second.pool;
+  if (found != pools->end()) {
+    identityConstraints = found->second.identityConstraints;
+    return found->second.pool;
+  }
   auto* pool = new (xc::XMLPlatformUtils::fgMemoryManager) xc::XMLGrammarPoolImpl(xc::XMLPlatformUtils::fgMemoryManager);
   auto loader = std::make_unique<LSParser_t>();
   loader->m_impl->parser->release();
   loader->m_impl->parser = nullptr;
+  loader->m_impl->memory.KeepNoBlocks();
   loader->Create(pool);
   loader->LoadGrammars(grammars);
   // Read-only from here on, which is what lets parsers share it.
   impl::CallDom(__FILE__, __LINE__, [&] { pool->lockPool(); });
-  pools->emplace(grammars, Shared_t{loader.release(), pool});
+  identityConstraints = false;
+  for (const auto& entry : grammars)
+    if (DeclaresIdentityConstraint(entry.second)) identityConstraints = true;
+  pools->emplace(grammars, Shared_t{loader.release(), pool, identityConstraints});
   return pool;
 }
 
@@ -150,6 +180,11 @@ void LSParser_t::LoadGrammars(const SchemaList_t& grammars) {
     if (m_impl->shared.IsSet()) {
       glo::Assert(m_impl->shared.Get() == grammars, __FILE__, __LINE__);
       config->setParameter(XMLUni::fgXercesCacheGrammarFromParse, false);
+      // The scanner's identity-constraint handler is called at every start
+      // and end tag; without a constraint in the grammars (and a document
+      // brings none: every schema it names is answered empty) it finds
+      // nothing to check.
+      config->setParameter(XMLUni::fgXercesIdentityConstraintChecking, m_impl->sharedIdentityConstraints);
       for (const auto& entry : grammars)
         if (entry.first.empty())
           config->setParameter(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, kEmpty);

@@ -85,7 +85,9 @@ class LSParser_t {
  private:
   XERCES_CPP_NAMESPACE::DOMDocument* Run(XERCES_CPP_NAMESPACE::DOMLSInput* input);
   void Create(XERCES_CPP_NAMESPACE::XMLGrammarPool* grammars);
-  static XERCES_CPP_NAMESPACE::XMLGrammarPool* SharedGrammars(const SchemaList_t& grammars);
+  // The shared grammars of the list; `identityConstraints` tells whether
+  // any of its schemas declares one.
+  static XERCES_CPP_NAMESPACE::XMLGrammarPool* SharedGrammars(const SchemaList_t& grammars, bool& identityConstraints);
 
   PlatformGuard_t m_guard;
   struct Impl_t;

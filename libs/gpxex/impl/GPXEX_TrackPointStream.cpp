@@ -189,6 +189,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   if (depth == 0) {
     StopReading();
     m_gpx11Text = nullptr;
+    m_trkptText = nullptr;
     m_gpx11Root = IsGpx11(namespaceUri);
     m_tracks.clear();
     m_failed = false;
@@ -489,11 +490,12 @@ void TrackPointStream_t::StopReading() {
   JoinReaders();
 }
 
-TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element) {
-  Node_t& node = m_target->nodes.emplace_back();
+TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element, Range_t namespaceUri,
+                                                        Range_t localName, Range_t qualifiedName, Range_t text,
+                                                        std::size_t firstAttribute, std::size_t attributeCount) {
+  Node_t& node = m_target->nodes.emplace_back(parent, element, namespaceUri, localName, qualifiedName, text,
+                                              firstAttribute, attributeCount);
   ++m_point->nodeCount;
-  node.parent = parent;
-  node.element = element;
   return node;
 }
 
@@ -534,6 +536,13 @@ bool TrackPointStream_t::IsGpx11(const XMLCh* namespaceUri) {
   return true;
 }
 
+bool TrackPointStream_t::IsTrkpt(const XMLCh* localName) {
+  if (localName == m_trkptText) return true;
+  if (!Is(localName, u"trkpt")) return false;
+  m_trkptText = localName;
+  return true;
+}
+
 void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* localName,
                                       const XMLCh* qualifiedName, const xml::StreamedAttribute_t* attributes,
                                       std::size_t attributeCount) {
@@ -548,7 +557,7 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   } else if (level == 1) {
     // Level 0 is the segment; its children other than points (its
     // extensions) are no one's.
-    m_inPoint = IsGpx11(namespaceUri) && Is(localName, u"trkpt");
+    m_inPoint = IsGpx11(namespaceUri) && IsTrkpt(localName);
     if (!m_inPoint) return;
     m_point = &NewItem();
     m_path.clear();
@@ -556,20 +565,16 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
     return;
   }
   const std::size_t parent = m_path.empty() ? 0 : m_path.back();
-  Node_t& node = NewNode(parent, true);
-  node.namespaceUri = KeepNamespace(namespaceUri);
-  node.localName = KeepName(localName);
-  node.qualifiedName = qualifiedName == localName || Is(qualifiedName, m_target->View(node.localName))
-                           ? node.localName
-                           : Keep(qualifiedName);
+  const Range_t ns = KeepNamespace(namespaceUri);
+  const Range_t name = KeepName(localName);
+  const Range_t qualified =
+      qualifiedName == localName || Is(qualifiedName, m_target->View(name)) ? name : Keep(qualifiedName);
   std::vector<Attribute_t>& kept = m_target->attributes;
-  node.firstAttribute = kept.size();
-  node.attributeCount = attributeCount;
+  NewNode(parent, true, ns, name, qualified, {}, kept.size(), attributeCount);
   for (std::size_t i = 0; i < attributeCount; ++i) {
-    Attribute_t& attribute = kept.emplace_back();
-    attribute.namespaceUri = KeepNamespace(attributes[i].namespaceUri);
-    attribute.qualifiedName = Keep(attributes[i].qualifiedName);
-    attribute.value = Keep(attributes[i].value);
+    const Range_t attributeNs = KeepNamespace(attributes[i].namespaceUri);
+    const Range_t attributeName = Keep(attributes[i].qualifiedName);
+    kept.emplace_back(attributeNs, attributeName, Keep(attributes[i].value));
   }
   m_path.push_back(m_point->nodeCount - 1);
 }
@@ -611,7 +616,7 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
     last.text.size += length;
     return;
   }
-  NewNode(parent, false).text = Range_t{begin, length};
+  NewNode(parent, false, {}, {}, {}, Range_t{begin, length}, 0, 0);
 }
 
 void TrackPointStream_t::ReadBatch(Batch_t& batch) {

@@ -85,6 +85,17 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // (hasText), as its first child: most elements hold one text and nothing
   // else, and a node of its own for it cost the parser's thread as much again.
   struct Node_t {
+    // Every field given, the node is built in place field by field.
+    Node_t(std::size_t parent, bool element, Range_t namespaceUri, Range_t localName, Range_t qualifiedName,
+           Range_t text, std::size_t firstAttribute, std::size_t attributeCount)
+        : parent(parent),
+          element(element),
+          namespaceUri(namespaceUri),
+          localName(localName),
+          qualifiedName(qualifiedName),
+          text(text),
+          firstAttribute(firstAttribute),
+          attributeCount(attributeCount) {}
     std::size_t parent = 0;  // in the point's nodes
     bool element = false;
     bool hasText = false;
@@ -92,6 +103,8 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     std::size_t firstAttribute = 0, attributeCount = 0;  // in the batch's attributes
   };
   struct Attribute_t {
+    Attribute_t(Range_t namespaceUri, Range_t qualifiedName, Range_t value)
+        : namespaceUri(namespaceUri), qualifiedName(qualifiedName), value(value) {}
     Range_t namespaceUri, qualifiedName, value;
   };
   // What an item is.
@@ -149,12 +162,17 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     std::size_t m_uses = 0;
   };
 
-  Node_t& NewNode(std::size_t parent, bool element);
+  // Every field is given: a node made empty first was cleared as a block
+  // before its fields were written, which cost more than the fields.
+  Node_t& NewNode(std::size_t parent, bool element, Range_t namespaceUri, Range_t localName, Range_t qualifiedName,
+                  Range_t text, std::size_t firstAttribute, std::size_t attributeCount);
   Range_t Keep(const XMLCh* text);
   Range_t KeepNamespace(const XMLCh* namespaceUri);
   Range_t KeepName(const XMLCh* localName);
   // Whether the namespace is GPX 1.1's.
   bool IsGpx11(const XMLCh* namespaceUri);
+  // Whether a local name in the GPX 1.1 namespace is trkpt's.
+  bool IsTrkpt(const XMLCh* localName);
   Item_t& NewItem();
   Item_t& NewElementItem(Kind_t kind);
   std::unique_ptr<Batch_t> SpareBatch(std::vector<std::unique_ptr<Batch_t>>& spare, std::size_t& made);
@@ -193,6 +211,8 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   bool m_gpx11Root = false;
   // The parser's text of the GPX 1.1 namespace in this parse, once met.
   const XMLCh* m_gpx11Text = nullptr;
+  // The same for the local name trkpt.
+  const XMLCh* m_trkptText = nullptr;
   bool m_inTrack = false;
 
   // Open elements of the taken trkseg, wpt or rte; 0 outside one.

@@ -63,15 +63,62 @@ void* ParserMemory_t::allocate(XMLSize_t size) {
   // (in UTF-16 units, two bytes each), the scanner's doubled buffer included.
   static constexpr XMLSize_t kLargestBlock = 8 * kMaxValueChars;
   if (size > kLargestBlock && m_parser != nullptr && m_parser->Counting()) m_parser->RefuseValue();
-  void* block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+  void* block = nullptr;
+  if (m_keeps && size > 0 && size <= kClasses * kClassBytes) {
+    block = AllocateSmall((size - 1) / kClassBytes);
+  } else {
+    block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+    // A block freed on the heap's side while it was recent may come back
+    // from the heap here, of another size.
+    for (Recent_t& recent : m_recent)
+      if (recent.block == block) recent.block = nullptr;
+  }
   m_last = block;
   m_lastSize = size;
   return block;
 }
 
+void* ParserMemory_t::AllocateSmall(std::size_t sizeClass) {
+  void* block = m_kept[sizeClass];
+  if (block != nullptr) {
+    m_kept[sizeClass] = m_kept[sizeClass]->next;
+    --m_keptCount[sizeClass];
+  } else {
+    block = xc::XMLPlatformUtils::fgMemoryManager->allocate((sizeClass + 1) * kClassBytes);
+    for (Recent_t& recent : m_recent)
+      if (recent.block == block) recent.block = nullptr;
+  }
+  m_recent[m_nextRecent] = {block, sizeClass};
+  m_nextRecent = (m_nextRecent + 1) % kRecent;
+  return block;
+}
+
 void ParserMemory_t::deallocate(void* p) {
+  if (p == nullptr) return;
   if (p == m_last) m_last = nullptr;
+  // Newest first: most blocks are freed in the order opposite to their making.
+  for (std::size_t back = 1; back <= kRecent; ++back) {
+    Recent_t& recent = m_recent[(m_nextRecent + kRecent - back) % kRecent];
+    if (recent.block != p) continue;
+    recent.block = nullptr;
+    if (m_keptCount[recent.sizeClass] == kKeptPerClass) break;
+    Kept_t* const kept = static_cast<Kept_t*>(p);
+    kept->next = m_kept[recent.sizeClass];
+    m_kept[recent.sizeClass] = kept;
+    ++m_keptCount[recent.sizeClass];
+    return;
+  }
   xc::XMLPlatformUtils::fgMemoryManager->deallocate(p);
+}
+
+ParserMemory_t::~ParserMemory_t() {
+  for (Kept_t*& first : m_kept) {
+    while (first != nullptr) {
+      Kept_t* const next = first->next;
+      xc::XMLPlatformUtils::fgMemoryManager->deallocate(first);
+      first = next;
+    }
+  }
 }
 
 void ParserMemory_t::ReleaseOrphanedStream() {
@@ -113,13 +160,28 @@ void BoundedParser_t::startDocument() {
   m_streamDepth = 0;
   m_streamEntityDepth = 0;
   m_treeEntityDepth = 0;
+  m_uriTexts.clear();
   xc::DOMLSParserImpl::startDocument();
+}
+
+const XMLCh* BoundedParser_t::UriText(unsigned int id) {
+  // The scanner's pool of URIs takes a lock for each text it holds beyond
+  // those of the grammars; the few a document uses are asked for at every
+  // element and attribute.
+  if (id >= kKeptUris) return getScanner()->getURIText(id);
+  if (id >= m_uriTexts.size()) m_uriTexts.resize(id + 1, nullptr);
+  const XMLCh*& kept = m_uriTexts[id];
+  if (kept != nullptr) return kept;
+  const XMLCh* const text = getScanner()->getURIText(id);
+  // The scanner's empty text stands for an id not (yet) in the pool.
+  if (text != xc::XMLUni::fgZeroLenString) kept = text;
+  return text;
 }
 
 bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsigned int urlId,
                                   const XMLCh* const elemPrefix, const xc::RefVectorOf<xc::XMLAttr>& attrList,
                                   const XMLSize_t attrCount, const bool isEmpty) {
-  const XMLCh* const uri = getScanner()->getURIText(urlId);
+  const XMLCh* const uri = UriText(urlId);
   const XMLCh* const localName = elemDecl.getBaseName();
   if (!Streaming()) {
     if (m_stream == nullptr || m_treeEntityDepth > 0) return false;
@@ -144,8 +206,7 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
     const unsigned int attributeUri = xc::XMLString::equals(attribute->getName(), xc::XMLUni::fgXMLNSString)
                                           ? getScanner()->getXMLNSNamespaceId()
                                           : attribute->getURIId();
-    m_attributes.push_back({getScanner()->getURIText(attributeUri), attribute->getName(), attribute->getQName(),
-                            attribute->getValue()});
+    m_attributes.push_back({UriText(attributeUri), attribute->getName(), attribute->getQName(), attribute->getValue()});
   }
   m_stream->StartElement(uri, localName, qualifiedName, m_attributes.data(), m_attributes.size());
   if (isEmpty) m_stream->EndElement();

@@ -18,6 +18,8 @@
 // With an element stream, the elements it takes bypass the tree: their
 // events go to the stream after the same bounds, and never to the tree.
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -37,18 +39,54 @@ class BoundedParser_t;
 // needs: the scanner gathers a whole attribute value (and a CDATA section)
 // in a buffer that doubles before the parser sees any of it, so a value far
 // past the bound is refused here, as it grows.
+//
+// The validator makes and frees small objects at every element (a number or
+// a date for each value it checks, a name buffer); freed blocks of those
+// sizes are kept for the next ones instead of going back to the heap.
 class ParserMemory_t : public XERCES_CPP_NAMESPACE::MemoryManager {
  public:
+  ParserMemory_t() = default;
+  ParserMemory_t(const ParserMemory_t&) = delete;
+  ParserMemory_t& operator=(const ParserMemory_t&) = delete;
+  ~ParserMemory_t() override;
   XERCES_CPP_NAMESPACE::MemoryManager* getExceptionMemoryManager() override;
   void* allocate(XMLSize_t size) override;
   void deallocate(void* p) override;
   void SetParser(BoundedParser_t* parser) { m_parser = parser; }
+  // Off for the memory of grammars that parsers on other threads read (and
+  // may allocate from, for what they make of a grammar on first use).
+  void KeepNoBlocks() { m_keeps = false; }
 
  private:
   // An internal entity's reader is made right after the stream over the
   // entity's value, which the scanner holds in a local only: when the reader
   // is refused, the stream is freed here or nobody would.
   void ReleaseOrphanedStream();
+  // A block of a kept size: from the blocks kept, or from the heap with
+  // the size of its class.
+  void* AllocateSmall(std::size_t sizeClass);
+
+  // Blocks of up to kClasses * kClassBytes bytes, in classes of kClassBytes.
+  // A block is known to be of a class while it is among the last kRecent
+  // made (most are freed soon after they are made); one freed later goes
+  // back to the heap. Every block comes from the heap as it is, so one freed
+  // there instead is freed rightly too.
+  static constexpr std::size_t kClassBytes = 16;
+  static constexpr std::size_t kClasses = 16;
+  static constexpr std::size_t kKeptPerClass = 64;
+  static constexpr std::size_t kRecent = 16;
+  struct Recent_t {
+    void* block = nullptr;
+    std::size_t sizeClass = 0;
+  };
+  struct Kept_t {
+    Kept_t* next;
+  };
+  std::array<Recent_t, kRecent> m_recent{};
+  std::size_t m_nextRecent = 0;
+  std::array<Kept_t*, kClasses> m_kept{};
+  std::array<std::size_t, kClasses> m_keptCount{};
+  bool m_keeps = true;
 
   BoundedParser_t* m_parser = nullptr;
   void* m_last = nullptr;
@@ -110,6 +148,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
                    const XMLCh* elemPrefix, const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
                    XMLSize_t attrCount, bool isEmpty);
   bool Streaming() const { return m_streamDepth > 0; }
+  // The scanner's text of a URI id; the same for the whole document.
+  const XMLCh* UriText(unsigned int id);
   // Characters of the text being read, since the last markup.
   void CountText(XMLSize_t length);
   ParserMemory_t& m_memory;
@@ -129,6 +169,9 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // it (no element there is offered).
   XMLSize_t m_streamEntityDepth = 0;
   XMLSize_t m_treeEntityDepth = 0;
+  // The texts of the URI ids met so far, below kKeptUris.
+  static constexpr unsigned int kKeptUris = 64;
+  std::vector<const XMLCh*> m_uriTexts;
   std::u16string m_qualifiedName;
   std::vector<StreamedAttribute_t> m_attributes;
 };
