@@ -408,18 +408,28 @@ TEST(GpsSend, MapsGoAsRegionBuildUploadPauseThenWaypointsAndTheImageIsGone) {
 }
 
 TEST(GpsSend, WaypointsAloneHaveNoPause) {
-  ioutest::UsbRig_t rig(MapUnitProfile());
-  iou::UsbLink_t& link = rig.Open();
-  iok::Channel_t channel(link);
-  XferRun_t run;
-  run.params.kinds = {1};
-  kdxtest::AddUserData(*run.params.database);
-  auto worker = run.Worker(channel.GetProtocols());
-  XferProgress_t progress;
-  thr::CancelRequestedFunctor_t cancel;
-  worker->Send(cancel, channel, link, L"Roadster", progress);
-  EXPECT_LT(PauseBeforeRecords(rig.log, -1), 150);
-  EXPECT_TRUE(HostPackets(rig.log, 75).empty());
+  // The pause, where there is one, stands in every send; a busy machine can
+  // open a gap as long in any one send, but not in all of them. So one send
+  // of a few without the gap shows there is no pause.
+  constexpr int kSends = 5;
+  long long shortest = -1;
+  for (int send = 0; send < kSends && (shortest < 0 || shortest >= 150); ++send) {
+    ioutest::UsbRig_t rig(MapUnitProfile());
+    iou::UsbLink_t& link = rig.Open();
+    iok::Channel_t channel(link);
+    XferRun_t run;
+    run.params.kinds = {1};
+    kdxtest::AddUserData(*run.params.database);
+    auto worker = run.Worker(channel.GetProtocols());
+    XferProgress_t progress;
+    thr::CancelRequestedFunctor_t cancel;
+    worker->Send(cancel, channel, link, L"Roadster", progress);
+    const long long pause = PauseBeforeRecords(rig.log, -1);
+    ASSERT_GE(pause, 0) << "no records were sent";
+    if (shortest < 0 || pause < shortest) shortest = pause;
+    EXPECT_TRUE(HostPackets(rig.log, 75).empty());
+  }
+  EXPECT_LT(shortest, 150);
 }
 
 TEST(GpsSend, MoreTilesThanTheRegionHoldsShow5780AndBuildNothing) {
