@@ -262,6 +262,13 @@ phase alone alone
 # The README's first command as a newcomer runs it, on the build above: it
 # registers the demo product (here in a private machine store) and starts
 # the program, which shows the demo map's first complete view and closes.
+# Runs a command with a home, settings and product stores of its own under
+# the folder, as the test programs run: nothing of the machine's own.
+in_private_home() {
+  local home=$1; shift
+  HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
+    KORVEX_USER_ROOT=$home/registry KORVEX_MACHINE_ROOT=$home/machine "$@"
+}
 smoke() {
   local home
   home=$(mktemp -d)
@@ -269,8 +276,7 @@ smoke() {
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
   fi
-  HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
-    KORVEX_USER_ROOT=$home/registry KORVEX_MACHINE_ROOT=$home/machine VD_CLOSE_AFTER_FIRST_VIEW=1 \
+  VD_CLOSE_AFTER_FIRST_VIEW=1 in_private_home "$home" \
     timeout 300 "${wrap[@]}" tools/run.sh >"$home/run.log" 2>&1 || { cat "$home/run.log"; rm -rf "$home"; return 1; }
   cat "$home/run.log"
   grep -q 'first complete view of "World Coastlines (Demo)"' "$home/run.log" || { echo "the demo map was not shown"; rm -rf "$home"; return 1; }
@@ -302,7 +308,11 @@ fuzz_pass() {
     local seeds=()
     [ -d "$corpus" ] && seeds=("$corpus")
     echo "fuzzing $target for $fuzz_seconds s"
-    "$(find "$dir" -name "$target" -type f -perm -u+x | head -1)" \
+    # Some targets read the installed products (a map-set file names their
+    # maps): the machine's own store, which a developer's tools/run.sh fills,
+    # must not decide how they run.
+    mkdir -p "$scratch/$target.home"
+    in_private_home "$scratch/$target.home" "$(find "$dir" -name "$target" -type f -perm -u+x | head -1)" \
       -max_total_time="$fuzz_seconds" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
       >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
   }
