@@ -103,11 +103,6 @@ function(vd_pch_owner kind out)
     target_link_libraries(${owner} PRIVATE vd_wx)
     list(APPEND headers <wx/wx.h>)
   endif()
-  # Clang writes the headers' times into the header and refuses it when they
-  # differ; the cache may hand a fresh clone a header made in another one.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
   # C++ only (a generator expression each, with the closing angle escaped).
   set(cxx_headers "")
   foreach(header ${headers})
