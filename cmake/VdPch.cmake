@@ -74,7 +74,8 @@ function(vd_pch_owner kind out)
   # Programs are compiled position-independent for an executable (-fPIE),
   # libraries for any object (-fPIC), and a header serves only the one.
   set(text "// Made only for the shared precompiled header.\n")
-  if(kind MATCHES "^(test|exe)")
+  string(REGEX MATCH "^(test|exe)" program "${kind}")
+  if(program)
     string(APPEND text "int main() { return 0; }\n")
   endif()
   # Written only when the text changes, so a new configure rebuilds nothing.
@@ -84,7 +85,7 @@ function(vd_pch_owner kind out)
   if(NOT old STREQUAL text)
     file(WRITE ${source} "${text}")
   endif()
-  if(kind MATCHES "^(test|exe)")
+  if(program)
     add_executable(${owner} ${source})
   else()
     add_library(${owner} STATIC ${source})

@@ -63,14 +63,9 @@ def without_pch(args):
     out, i, had = [], 0, False
     while i < len(args):
         arg = args[i]
-        # gcc: -include <dir>/cmake_pch.hxx; clang: -Xclang -include-pch
-        # -Xclang <file> and -Xclang -include -Xclang <dir>/cmake_pch.hxx.
+        # -include <dir>/cmake_pch.hxx (the headers are gcc's only).
         if arg == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
             had, i = True, i + 2
-            continue
-        if arg == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include") \
-                and args[i + 2] == "-Xclang" and "cmake_pch.hxx" in args[i + 3]:
-            had, i = True, i + 4
             continue
         if arg == "-Winvalid-pch":
             i += 1

@@ -259,9 +259,6 @@ test_suite normal "$VD_NORMAL_DIR"
 # the tree, a parse each (the check's own test first).
 alone() { python3 tools/tests/check_alone_test.py && python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"; }
 phase alone alone
-# The README's first command as a newcomer runs it, on the build above: it
-# registers the demo product (here in a private machine store) and starts
-# the program, which shows the demo map's first complete view and closes.
 # Runs a command with a home, settings and product stores of its own under
 # the folder, as the test programs run: nothing of the machine's own.
 in_private_home() {
@@ -269,6 +266,9 @@ in_private_home() {
   HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
     KORVEX_USER_ROOT=$home/registry KORVEX_MACHINE_ROOT=$home/machine "$@"
 }
+# The README's first command as a newcomer runs it, on the build above: it
+# registers the demo product (here in a private machine store) and starts
+# the program, which shows the demo map's first complete view and closes.
 smoke() {
   local home
   home=$(mktemp -d)

@@ -2,7 +2,7 @@
 """The per-file check against a small tree whose compile commands take a
 precompiled header, as the build's do: a source that uses what only the
 header includes compiles in its batch's command, and the check still fails
-it, with gcc's form of the header's flags and with clang's."""
+it (the build precompiles headers with gcc only)."""
 import json
 import os
 import shutil
@@ -27,16 +27,12 @@ def compilers():
     if shutil.which("g++"):
         found.append(("g++", lambda hxx: ["-x", "c++-header", hxx, "-o", hxx + ".gch"],
                       lambda hxx: ["-Winvalid-pch", "-include", hxx]))
-    if shutil.which("clang++"):
-        found.append(("clang++", lambda hxx: ["-x", "c++-header", hxx, "-Xclang", "-emit-pch", "-o", hxx + ".pch"],
-                      lambda hxx: ["-Winvalid-pch", "-Xclang", "-include-pch", "-Xclang", hxx + ".pch",
-                                   "-Xclang", "-include", "-Xclang", hxx]))
     return found
 
 
 class CheckAloneWithPrecompiledHeaders(unittest.TestCase):
     def test_a_source_leaning_on_the_header_fails_alone(self):
-        self.assertTrue(compilers(), "no C++ compiler")
+        self.assertTrue(compilers(), "no g++")
         for name, make, use in compilers():
             with self.subTest(compiler=name), tempfile.TemporaryDirectory() as root:
                 os.makedirs(os.path.join(root, "tools"))
