@@ -18,6 +18,7 @@
 #include "map/style/MAP_DisplaySettings.h"
 #include "map/tests/MAP_AssemblerTestSupport.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
+#include "map/tests/MAP_QueueLoopSupport.h"
 #include "map/tiles/MAP_Assembler.h"
 #include "map/tiles/MAP_TileCanvas.h"
 #include "map/tiles/MAP_TileFactory.h"
@@ -142,13 +143,16 @@ struct EndToEndView {
 
 TEST(AssemblerEndToEnd, AProductIsAssembledThroughTheTileQueueAndItsWorkers) {
   map::SetTileRenderServicesMaker([] { return std::make_unique<AreaBoxServices>(); });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
   {
     map::Scale_t step(0, kEndToEndLevel, false);
     MakeEndToEndAreas(step.GetScale());
   }
-  dio::UiLoopThread_t ui;
   std::unique_ptr<EndToEndView> v;
+  maptest::QueueLoop_t loop(2, [&] {
+    if (v) v->factory.Flush();
+    v.reset();
+  });
+  dio::UiLoopThread_t& ui = loop.ui;
   ui.Run([&] {
     v = std::make_unique<EndToEndView>();
     v->selection.Select(0x00060001);
@@ -175,13 +179,7 @@ TEST(AssemblerEndToEnd, AProductIsAssembledThroughTheTileQueueAndItsWorkers) {
     std::vector<std::wstring> drawn = v->labels.drawn;
     std::sort(drawn.begin(), drawn.end());
     EXPECT_EQ(drawn, (std::vector<std::wstring>{L"Fenmoor", L"Tarnwick"}));
-
-    v->factory.Flush();
-    v.reset();
-    map::TileQueueManager_t::Instance().Shutdown();
   });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
-  map::SetTileRenderServicesMaker({});
 }
 
 // The generated product (testing/mapkit) drawn by the map renderers on the
@@ -250,7 +248,6 @@ bool FindUniformPatch(const gdi::DibSection_t& image, int left, int top, int rig
 TEST(AssemblerEndToEnd, TheGeneratedProductIsAssembledFromTilesTheMapRenderersDraw) {
   maptest::UseDenseProducts();
   map::SetTileRenderServicesMaker({});
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
   const mapkit::DenseBox& product = maptest::DenseProductOnce().box;
   const struct {
     const char* what;
@@ -261,9 +258,13 @@ TEST(AssemblerEndToEnd, TheGeneratedProductIsAssembledFromTilesTheMapRenderersDr
        geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseCell, mapkit::kDenseWest + 2 * mapkit::kDenseCell), false},
       {"on the product's west edge", geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseCell, product.west), true},
   };
-  dio::UiLoopThread_t ui;
+  std::unique_ptr<DenseEndToEndView> v;
+  maptest::QueueLoop_t loop(2, [&] {
+    if (v) v->factory.Flush();
+    v.reset();
+  });
+  dio::UiLoopThread_t& ui = loop.ui;
   for (const auto& c : cases) {
-    std::unique_ptr<DenseEndToEndView> v;
     ui.Run([&] {
       v = std::make_unique<DenseEndToEndView>(c.centre);
       v->assembler->Draw(v->display);
@@ -317,7 +318,6 @@ TEST(AssemblerEndToEnd, TheGeneratedProductIsAssembledFromTilesTheMapRenderersDr
       map::TileQueueManager_t::Instance().Shutdown();
     });
   }
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
   tdb::ProductDir_t::ResetInstance();
 }
 

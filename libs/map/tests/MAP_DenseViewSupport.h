@@ -71,11 +71,12 @@ inline bool WaitForTiles(dio::UiLoopThread_t& ui, DenseView_t& view) {
   return complete;
 }
 
-// On the user interface thread: drops the view and stops the tile queue.
+// On the user interface thread: drops the view and the tiles it had drawn,
+// so that no later view is shown them, and stops the tile queue.
 inline void EndTileQueue(std::unique_ptr<DenseView_t>& view) {
-  map::TileFactory_t::Instance().Flush();
+  if (view) map::TileFactory_t::Instance().Flush();
   view.reset();
-  map::TileQueueManager_t::Instance().Shutdown();
+  if (map::TileQueueManager_t::IsStarted()) map::TileQueueManager_t::Instance().Shutdown();
 }
 
 }  // namespace maptest

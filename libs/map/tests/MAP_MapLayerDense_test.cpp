@@ -13,7 +13,7 @@
 
 #include "MAP_DenseRenderSupport.h"
 #include "MAP_DenseViewSupport.h"
-#include "dio/pc/DIO_UiLoopThread.h"
+#include "MAP_QueueLoopSupport.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/GDI_Layer.h"
@@ -158,10 +158,9 @@ std::size_t PlacedLabels(maptest::DenseView_t& view) {
 }
 
 TEST_F(DenseMapLayer, ADisplayShowsBackgroundAndGridUntilTheWorkersTilesArriveAndThenTheirLabels) {
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
-  dio::UiLoopThread_t ui;
   std::unique_ptr<maptest::DenseView_t> view;
-  ui.Run([&] {
+  maptest::QueueLoop_t loop(2, [&] { maptest::EndTileQueue(view); });
+  loop.ui.Run([&] {
     view = std::make_unique<maptest::DenseView_t>(mapkit::kDenseProductKey, maptest::DenseCellCentre(1, 1), 400, 300);
     // Before any tile: the background's fill and the grid's pen alone.
     const std::set<std::uint32_t> first = PaintedColours(*view);
@@ -170,15 +169,13 @@ TEST_F(DenseMapLayer, ADisplayShowsBackgroundAndGridUntilTheWorkersTilesArriveAn
     EXPECT_EQ(PlacedLabels(*view), 0u);
     EXPECT_FALSE(view->display.IsComplete());
   });
-  const bool complete = maptest::WaitForTiles(ui, *view);
-  ui.Run([&] {
+  const bool complete = maptest::WaitForTiles(loop.ui, *view);
+  loop.ui.Run([&] {
     ASSERT_TRUE(complete);
     EXPECT_TRUE(view->display.IsComplete());
     EXPECT_GT(PaintedColours(*view).size(), 10u);
     EXPECT_GT(PlacedLabels(*view), 0u);
-    maptest::EndTileQueue(view);
   });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
 }
 
 }  // namespace

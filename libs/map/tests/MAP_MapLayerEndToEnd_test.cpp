@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "MAP_MapCacheTestSupport.h"
+#include "MAP_QueueLoopSupport.h"
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "gdi/GDI_DibSection.h"
 #include "gdi/GDI_GdiPlusRenderer.h"
@@ -137,9 +138,14 @@ TEST_F(MapLayerEndToEnd, TilesComeFromTheWorkersAndTheLabelsOnlyOnceTheViewIsCom
   ASSERT_FALSE(map::TileQueueManager_t::IsStarted());
   g_workerTilesAllowed = 0;
   map::SetTileRenderServicesMaker([] { return std::make_unique<GatedServices_t>(); });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(1);  // the tiles come in the order asked for
-  dio::UiLoopThread_t ui;
   std::unique_ptr<EndToEndRig_t> rig;
+  // One worker: the tiles come in the order asked for.
+  maptest::QueueLoop_t loop(1, [&] {
+    g_workerTilesAllowed = 1000;
+    if (rig) map::TileFactory_t::Instance().Flush();
+    rig.reset();
+  });
+  dio::UiLoopThread_t& ui = loop.ui;
   ui.Run([&] {
     rig = std::make_unique<EndToEndRig_t>(Factory(), kTopo);
     ASSERT_EQ(rig->display.GetDisplayList().GetLayerCount(0), 2u);
@@ -178,12 +184,7 @@ TEST_F(MapLayerEndToEnd, TilesComeFromTheWorkersAndTheLabelsOnlyOnceTheViewIsCom
     rig->Paint();
     EXPECT_LT(rig->Count(170, 135, 250, 165, kWorkerTileFill), 80 * 30);
     EXPECT_EQ(rig->Pixel(5, 5), kWorkerTileFill);
-    map::TileFactory_t::Instance().Flush();
-    rig.reset();
-    map::TileQueueManager_t::Instance().Shutdown();
   });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
-  map::SetTileRenderServicesMaker({});
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 
 #include "MAP_DenseRenderSupport.h"
 #include "MAP_DenseViewSupport.h"
-#include "dio/pc/DIO_UiLoopThread.h"
+#include "MAP_QueueLoopSupport.h"
 #include "map/features/MAP_FeatureRecords.h"
 #include "map/features/MAP_PropertyRecords.h"
 #include "map/features/MAP_PropertyUtilities.h"
@@ -385,22 +385,19 @@ TEST_F(MarineRecords, DamagedRecordsLeaveTheirPointsWithoutSectors) {
 }
 
 TEST_F(MarineRecords, TheTileQueueDrawsTheRecordsOfTheMap) {
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(2);
-  dio::UiLoopThread_t ui;
   std::unique_ptr<maptest::DenseView_t> view;
-  ui.Run([&] {
+  maptest::QueueLoop_t loop(2, [&] { maptest::EndTileQueue(view); });
+  loop.ui.Run([&] {
     view = std::make_unique<maptest::DenseView_t>(mapkit::kDenseMarineProductKey, ViewCentre(), 800, 700);
     view->Paint();  // asks for the tiles
   });
-  const bool complete = maptest::WaitForTiles(ui, *view);
-  ui.Run([&] {
+  const bool complete = maptest::WaitForTiles(loop.ui, *view);
+  loop.ui.Run([&] {
     ASSERT_TRUE(complete);
     view->Paint();
     ExpectMarineRecordsDrawn([&](int x, int y) { return view->Pixel(x, y); }, view->display.GetScale().Projector(),
                              "tile queue");
-    maptest::EndTileQueue(view);
   });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "dio/pc/DIO_UiLoopThread.h"
 #include "map/tests/MAP_DenseRenderSupport.h"
+#include "map/tests/MAP_QueueLoopSupport.h"
 #include "map/tests/MAP_TileTestSupport.h"
 #include "map/tiles/MAP_TileFactory.h"
 #include "map/tiles/MAP_TileFiles.h"
@@ -414,7 +415,7 @@ TEST(TileWorkerThreads, TheQueuePricesDetailedJobsByTheDetailMapsTheyMeet) {
 
   // The workers draw a test load: only the prices matter here.
   map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
+  const maptest::QueueHere_t ends(3);
   map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
   const std::uint32_t deadline = win::GetTickCount() + 10000;
   while (queue.GetImpl()->GetEntries().size() < 3 && static_cast<std::int32_t>(deadline - win::GetTickCount()) > 0) {
@@ -446,8 +447,6 @@ TEST(TileWorkerThreads, TheQueuePricesDetailedJobsByTheDetailMapsTheyMeet) {
     EXPECT_EQ(queue.GetImpl()->GetInFlightCost(), expected) << c.cost;
   }
   queue.Shutdown();
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
-  map::SetTileRenderServicesMaker({});
   maps.SetProduct(0);
   tdb::ProductDir_t::ResetInstance();
   for (const auto& entry : std::filesystem::directory_iterator(map::GetTileCacheFolder())) {
@@ -465,7 +464,7 @@ class ReadyCounter : public map::TileRequester_t {
 
 TEST(TileWorkerThreads, RequestedTilesComeBackThroughTheFactoryAndLandInItsFolder) {
   map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(3);
+  const maptest::QueueHere_t ends(3);
   map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
   const std::wstring folder = map::GetTileCacheFolder();
   {
@@ -488,8 +487,6 @@ TEST(TileWorkerThreads, RequestedTilesComeBackThroughTheFactoryAndLandInItsFolde
     factory.Flush();
   }
   queue.Shutdown();
-  map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
-  map::SetTileRenderServicesMaker({});
   EXPECT_EQ(g_livingServices.load(), 0);
 }
 
