@@ -85,6 +85,9 @@ void MDB_init_map_ctx(MDB_work_area_tag_type* ctx) {
   ctx->subdiv = MDB_subdiv_type{};
   for (auto& t : ctx->code_tables) t = MDB_code_table_type{};
   ctx->coded_position = MDB_coded_position_type{};
+  // A cursor left from the map before would pass for the open block when its
+  // subdivision number is that of a subdivision of the new map.
+  ctx->network = MDB_network_cursor_type{};
 }
 
 int MDB_open_subfile(MDB_file_hndl_type* slot, const char* map_name, const char* ext,

@@ -174,6 +174,25 @@ TEST_F(Points, EnumerationYieldsClassicThenExtendedPointsWithTheirPositions) {
   EXPECT_EQ(points[0].info, -1);
 }
 
+// A context opened again starts without the network-line cursor of the map
+// it held: a cursor on a subdivision of the same number, its block's entries
+// used up and no block after it, would make the compact points' road line
+// unreadable.
+TEST_F(Points, OpeningAContextAgainForgetsTheNetworkCursorOfTheMapBefore) {
+  MDB_close_map(m_map.get());
+  m_map->network = MDB_network_cursor_type{};
+  m_map->network.subdiv = 2;
+  m_map->network.next_block = 0xFFFFFFFF;
+  ASSERT_EQ(m_map.Open(PointMap()), MDB_OK);
+  m_map->search.current_level = 0;
+  int st = 0;
+  const std::vector<MDB_point_type> points = Enumerate(&st);
+  EXPECT_EQ(st, MDB_ABSENT);
+  ASSERT_EQ(points.size(), std::size(kClassic) + std::size(kExtended));
+  for (std::size_t i = 0; i < std::size(kExtended); ++i)
+    ExpectPoint(kExtended[i], points[std::size(kClassic) + i]);
+}
+
 TEST_F(Points, ReadingByIdentifierGivesTheSamePointAsTheEnumeration) {
   const std::vector<MDB_point_type> points = Enumerate();
   ASSERT_FALSE(points.empty());

@@ -25,6 +25,8 @@
 #include "win/WIN_Library.h"
 // Test programs start children of their own; benchmarks do not.
 #if __has_include("support/TestChild.h")
+#include <gtest/gtest.h>
+
 #include "support/TestChild.h"
 #define VD_HARNESS_HAS_CHILDREN 1
 #endif
@@ -113,6 +115,13 @@ class App_t : public wxApp {
         g_actions.erase(g_actions.begin());
       }
       action(*dialog);
+#ifdef VD_HARNESS_HAS_CHILDREN
+      // An action whose assertion failed returned without closing its
+      // dialog, and the test would wait for ever for the dialog to end.
+      // Once the test has failed so, a dialog an action leaves open is
+      // cancelled: the test goes on to its end, failed.
+      if (::testing::Test::HasFatalFailure() && ActiveModalDialog() == dialog) dialog->EndModal(wxID_CANCEL);
+#endif
     });
     return true;
   }

@@ -45,19 +45,32 @@
 
 namespace {
 
-// The Palm finder looks for the handheld's software under the machine key;
-// written before the program's first look at the store.
-void RegisterPalmSoftware() {
-  std::shared_ptr<win::RegStore_t> store;
-  ASSERT_EQ(win::RegStore_t::Open(win::GetMachineRegistryPath(), false, store), 0);
-  win::RegStore_t::KeyId_t key = win::RegStore_t::kRootKey;
-  for (const wchar_t* part : {L"Software", L"Korvex", L"iZel"}) ASSERT_EQ(store->CreateKey(key, part, key), 0);
-}
+// The Palm finder looks for the handheld's software under the machine key.
+// The program takes the machine store, and whether its company key exists,
+// from its first look at them and keeps that for the rest of the process;
+// any test of this program may look first. So the software is registered in
+// the run's machine store before any test, in every process of the program
+// (a shard, a child run). Without a desktop folder to name its users the
+// Palm finder still finds no handheld, so the other tests see no change.
+class PalmSoftwareInstalled_t : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::shared_ptr<win::RegStore_t> store;
+    ASSERT_EQ(win::RegStore_t::Open(win::GetMachineRegistryPath(), false, store), 0);
+    win::RegStore_t::KeyId_t key = win::RegStore_t::kRootKey;
+    for (const wchar_t* part : {L"Software", L"Korvex", L"iZel"}) ASSERT_EQ(store->CreateKey(key, part, key), 0);
+    // A look at the machine key made before this one would hold.
+    ASSERT_TRUE(win::MachineCompanyKeyExists()) << "the machine key was read before the Palm software was registered";
+    ASSERT_TRUE(win::GetMachineCompanyKey().SubKeyExists(L"iZel"));
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_palmSoftware =
+    ::testing::AddGlobalTestEnvironment(new PalmSoftwareInstalled_t);
 
 class PalmTransfer : public vdapptest::AppTest_t {
  protected:
   void SetUp() override {
-    RegisterPalmSoftware();
     AppTest_t::SetUp();
     mapkit::UseDenseChartStore();
     m_previousDrives = kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
