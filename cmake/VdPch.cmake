@@ -104,6 +104,16 @@ function(vd_pch_owner kind out)
     target_link_libraries(${owner} PRIVATE vd_wx)
     list(APPEND headers <wx/wx.h>)
   endif()
+  # Clang writes the headers' times into the header and refuses it when they
+  # differ; the cache may hand a fresh clone a header made in another one.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${owner} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  # The header's checksum for the compiler cache is written beside it as it
+  # is made (see VdPchCompile.py).
+  find_program(VD_PCH_PYTHON3 python3 REQUIRED)
+  set_property(TARGET ${owner} PROPERTY CXX_COMPILER_LAUNCHER ${VD_PCH_PYTHON3} ${CMAKE_SOURCE_DIR}/cmake/VdPchCompile.py
+               ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${VD_CCACHE} --)
   # C++ only (a generator expression each, with the closing angle escaped).
   set(cxx_headers "")
   foreach(header ${headers})

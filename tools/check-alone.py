@@ -63,7 +63,7 @@ def without_pch(args):
     out, i, had = [], 0, False
     while i < len(args):
         arg = args[i]
-        # -include <dir>/cmake_pch.hxx (the headers are gcc's only).
+        # -include <dir>/cmake_pch.hxx, the one form both compilers are given.
         if arg == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
             had, i = True, i + 2
             continue

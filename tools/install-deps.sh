@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   # toolchain
-  g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev mold
+  g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev mold python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
   # addr2line for the call stacks of error reports

@@ -256,8 +256,9 @@ next_build normal
 test_suite normal "$VD_NORMAL_DIR"
 # Every source must compile on its own too, not only inside its batch and
 # without the precompiled headers: the last commit's sources and a slice of
-# the tree, a parse each (the check's own test first).
-alone() { python3 tools/tests/check_alone_test.py && python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"; }
+# the tree, a parse each. First the own tests of this check and of the
+# precompiled headers' launcher, whose checksums the compiler cache relies on.
+alone() { python3 tools/tests/check_alone_test.py && python3 tools/tests/pch_compile_test.py && python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"; }
 phase alone alone
 # Runs a command with a home, settings and product stores of its own under
 # the folder, as the test programs run: nothing of the machine's own.

@@ -2,7 +2,7 @@
 """The per-file check against a small tree whose compile commands take a
 precompiled header, as the build's do: a source that uses what only the
 header includes compiles in its batch's command, and the check still fails
-it (the build precompiles headers with gcc only)."""
+it, with gcc and with clang."""
 import json
 import os
 import shutil
@@ -22,17 +22,20 @@ SOURCES = {
 
 def compilers():
     """Each compiler at hand: its name, how it makes the header, and the flags
-    its consumers get (as CMake gives them)."""
+    its consumers get (as the build gives them)."""
     found = []
     if shutil.which("g++"):
         found.append(("g++", lambda hxx: ["-x", "c++-header", hxx, "-o", hxx + ".gch"],
+                      lambda hxx: ["-Winvalid-pch", "-include", hxx]))
+    if shutil.which("clang++"):
+        found.append(("clang++", lambda hxx: ["-x", "c++-header", hxx, "-Xclang", "-emit-pch", "-o", hxx + ".pch"],
                       lambda hxx: ["-Winvalid-pch", "-include", hxx]))
     return found
 
 
 class CheckAloneWithPrecompiledHeaders(unittest.TestCase):
     def test_a_source_leaning_on_the_header_fails_alone(self):
-        self.assertTrue(compilers(), "no g++")
+        self.assertTrue(compilers(), "no C++ compiler")
         for name, make, use in compilers():
             with self.subTest(compiler=name), tempfile.TemporaryDirectory() as root:
                 os.makedirs(os.path.join(root, "tools"))
