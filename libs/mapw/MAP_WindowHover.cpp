@@ -102,10 +102,13 @@ int Window_t::OnIdle() {
     if (!m_active || IsPanning()) return 0;
     if (m_tool != nullptr && !m_tool->ShowsHoverPopups()) return 0;
     const wxPoint screen = wxGetMousePosition();
-    if (wxFindWindowAtPoint(screen) != this) return 0;
     const wxPoint client = ScreenToClient(screen);
     const wxSize size = GetClientSize();
     if (client.x < 0 || client.y < 0 || client.x >= size.GetWidth() || client.y >= size.GetHeight()) return 0;
+    // Whether another window covers the point is asked only then: the
+    // toolkit asks the X server for the place of every window of the program
+    // in turn, on every idle pass.
+    if (wxFindWindowAtPoint(screen) != this) return 0;
     // Not still yet: the window wakes idle processing again once it is.
     if (!WaitForStillness(kHoverRestMilliseconds)) return 0;
     const gdi::Point_t point(float(client.x), float(client.y));

@@ -81,8 +81,8 @@ bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
   for (;;) {
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= end) return false;
+    // The yield ends with an idle pass of its own.
     wxTheApp->Yield(true);
-    wxTheApp->ProcessIdle();
     wxMilliSleep(5);
   }
 }

@@ -67,8 +67,19 @@ TEST(HighLatitudeRiseSet, TheMoonsEveryRiseAndSetIsFound) {
   for (double lat : kLatitudes) {
     for (double lon : kLongitudes) {
       const auto where = Place(lat, lon);
-      const auto alt = AltitudeAt(utl_moon_az_el, where, 0.0);
+      const auto moon = AltitudeAt(utl_moon_az_el, where, 0.0);
       for (utl_time_type day = TimeOf(2027, 1, 1); day < TimeOf(2028, 1, 1); day += 86400) {
+        // The day's scan walks the minutes of the scan about it again: the
+        // altitude at each of those minutes is found once.
+        const double first = day - 600.0;
+        std::vector<double> minutes(87600 / 60 + 1, std::nan(""));
+        const std::function<double(double)> alt = [&](double t) {
+          const double minute = (t - first) / 60;
+          if (minute != std::floor(minute) || minute < 0 || minute >= double(minutes.size())) return moon(t);
+          double& known = minutes[std::size_t(minute)];
+          if (std::isnan(known)) known = moon(t);
+          return known;
+        };
         // An iterated event is good to ten minutes, so a crossing that close
         // to either end of the day may be given to the day next to it.
         const auto edge = Crossings(alt, day - 600.0, day + 87000.0);
