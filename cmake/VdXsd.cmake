@@ -45,6 +45,15 @@ function(vd_xsd_library name)
   # headers so that their warnings do not reach our code.
   target_include_directories(vd_${name} SYSTEM PUBLIC ${dir})
   target_compile_options(vd_${name} PRIVATE -w)
+  # Under the sanitizers the bindings are not optimised, as the test code is
+  # not: the KML binding compiled in 57 s at -O1 and in 18 s at -O0, about a
+  # twelfth of that pass's build, while the suite reads only small documents
+  # through them. The precompiled header of libraries was made at -O1, which
+  # the compiler refuses at -O0, so these take the prelude on their own.
+  if(VD_SANITIZE)
+    set_property(TARGET vd_${name} PROPERTY VD_NO_PCH ON)
+    target_compile_options(vd_${name} PRIVATE -O0)
+  endif()
   find_package(XercesC REQUIRED)
   target_link_libraries(vd_${name} PUBLIC XercesC::XercesC)
 endfunction()

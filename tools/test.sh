@@ -317,13 +317,25 @@ fuzz_pass() {
       -max_total_time="$fuzz_seconds" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
       >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
   }
+  # The runs are counted by their own process ids: the phase runs in a
+  # subshell whose job list also holds the next pass's build in the
+  # background, which `jobs` reports as running for ever, so that on two
+  # cores only one target ran at a time and the phase took twice its budget.
   fuzz_runs() {
+    local pids=() alive p
     while IFS=: read -r target corpus; do
       [ -n "$target" ] || continue
-      while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+      while :; do
+        alive=()
+        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive+=("$p"); done
+        pids=("${alive[@]}")
+        [ "${#pids[@]}" -lt "$JOBS" ] && break
+        wait -n "${pids[@]}" || true
+      done
       fuzz_one "$target" "$corpus" &
+      pids+=("$!")
     done <"$dir/fuzz-targets.txt"
-    wait
+    for p in "${pids[@]}"; do wait "$p" || true; done
     ! compgen -G "$scratch/*.failed" >/dev/null
   }
   phase fuzz-runs fuzz_runs
