@@ -1,8 +1,11 @@
 #include "afx/AFX_Clipboard.h"
 
+#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
+#include <cstdint>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -81,7 +84,68 @@ unsigned RegisterClipboardFormat(const std::wstring& name) {
   return kFirstRegistered + static_cast<unsigned>(formats.size() - 1);
 }
 
-bool IsClipboardFormatAvailable(unsigned format) { return wxTheClipboard->IsSupported(WxFormat(format)); }
+namespace {
+
+// What the clipboard's owner offers, as answered since the owner last
+// changed. Each question to the window system is a round trip and a nested
+// wait for the owner's reply (long when the owner does not answer), and the
+// Edit commands' update handlers ask at every idle pass;
+// an answer holds until a client, this one included, takes the clipboard
+// or lets it go, which the X server reports to every client that watches.
+// Without those reports every question is asked.
+struct FormatAnswers_t {
+  std::uint64_t owner_changes = 0;
+  std::map<unsigned, bool> available;
+};
+
+FormatAnswers_t& Answers() {
+  static FormatAnswers_t answers;
+  return answers;
+}
+
+void Forget() {
+  FormatAnswers_t& answers = Answers();
+  ++answers.owner_changes;
+  answers.available.clear();
+}
+
+void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer) { Forget(); }
+
+// Asked again until the toolkit has its display, then settled for good.
+bool WatchingTheOwner() {
+  enum class Watch_t { kNotYet, kWatching, kCannot };
+  static Watch_t watch = Watch_t::kNotYet;
+  if (watch != Watch_t::kNotYet) return watch == Watch_t::kWatching;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr) return false;
+  GtkClipboard* clipboard = nullptr;
+  if (gdk_display_supports_selection_notification(display)) {
+    clipboard = gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+  }
+  if (clipboard == nullptr) {
+    watch = Watch_t::kCannot;
+    return false;
+  }
+  g_signal_connect(clipboard, "owner-change", G_CALLBACK(OnOwnerChange), nullptr);
+  watch = Watch_t::kWatching;
+  return true;
+}
+
+}  // namespace
+
+bool IsClipboardFormatAvailable(unsigned format) {
+  const wxDataFormat wxFormat = WxFormat(format);
+  if (!WatchingTheOwner()) return wxTheClipboard->IsSupported(wxFormat);
+  FormatAnswers_t& answers = Answers();
+  const auto known = answers.available.find(format);
+  if (known != answers.available.end()) return known->second;
+  // The owner may change while its reply is awaited; an answer that may be
+  // the last owner's is given but not kept.
+  const std::uint64_t asked_at = answers.owner_changes;
+  const bool available = wxTheClipboard->IsSupported(wxFormat);
+  if (answers.owner_changes == asked_at) answers.available[format] = available;
+  return available;
+}
 
 struct OClipboard_t::Data_t {
   wxDataObjectComposite* composite = new wxDataObjectComposite;
@@ -89,9 +153,12 @@ struct OClipboard_t::Data_t {
   ~Data_t() { delete composite; }
 };
 
+// Taking the clipboard forgets the answers at once: the server's report of
+// the new owner comes later, and a command run before it must see this copy.
 OClipboard_t::OClipboard_t() : m_data(std::make_unique<Data_t>()) {
   glo::Assert(wxTheClipboard->Open(), __FILE__, __LINE__);
   wxTheClipboard->Clear();
+  Forget();
 }
 
 OClipboard_t::~OClipboard_t() {
@@ -101,6 +168,7 @@ OClipboard_t::~OClipboard_t() {
       m_data->composite = nullptr;
     }
     wxTheClipboard->Close();
+    Forget();
   } catch (...) {
   }
 }

@@ -3,7 +3,6 @@
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/clipbrd.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
@@ -22,6 +21,7 @@
 #include "VD_Selection.h"
 #include "dialogs/VD_TrackFilterDialog.h"
 #include "pages/VD_TrackPointsListCtrl.h"
+#include "afx/AFX_Clipboard.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
@@ -594,7 +594,7 @@ bool TrackDialog_t::IsCommandEnabled(int command) const {
       case kCopyCommand:
       case kCutCommand:
       case kDeleteCommand: return from != to;
-      case kPasteCommand: return wxTheClipboard->IsSupported(wxDF_TEXT) || wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
+      case kPasteCommand: return afx::IsClipboardFormatAvailable(afx::kCfUnicodeText);
       case kUndoCommand: return CanUndoNameTyping();
       default: return false;
     }

@@ -223,6 +223,8 @@ TEST_F(Startup, AWebLinkFileIsInstalledAndNoWindowIsMade) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(wlx::GetWebLinksFolder()) / "b.wlx"));
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(wlx::GetWebLinksFolder()) / "a.wlx"));
   EXPECT_EQ(app.ExitInstance(), 0);
+  // Later tests in this process start the program on the built-in links.
+  std::filesystem::remove(std::filesystem::path(wlx::GetWebLinksFolder()) / "b.wlx");
 }
 
 TEST_F(Startup, SlaveAndDebugSwitches) {

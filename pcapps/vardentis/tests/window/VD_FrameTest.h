@@ -41,8 +41,8 @@ inline CommandState_t AskCommandState(wxFrame& frame, int id) {
 
 // Lets the window system and the idle handlers run. Each yield ends with an
 // idle pass; one more after it would ask again what the pass just asked
-// (the frame's update handlers query the X clipboard and the places of the
-// windows, some 2.5 ms of CPU a pass under the sanitizers).
+// (the frame's update handlers and the places of the windows, some 2.5 ms
+// of CPU a pass under the sanitizers).
 inline void SettleFrame() {
   for (int i = 0; i < 10; ++i) {
     wxTheApp->Yield(true);

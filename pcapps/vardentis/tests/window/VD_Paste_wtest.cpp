@@ -1,18 +1,22 @@
 // Paste in the running program: a database another process copied to the
-// window system's clipboard comes into the document.
+// window system's clipboard comes into the document, and the Edit menu
+// offers Paste while a copy is there.
 
 #include <glib-unix.h>
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
 #include <string>
+#include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
 #include "VD_CommandIds.h"
 #include "VD_Document.h"
 #include "VD_Pump.h"
+#include "frame/VD_MainFrame.h"
 #include "frame/VD_SystemClipboard.h"
+#include "support/RealInput.h"
 #include "support/TestChild.h"
 #include "vdb/doc/VDB_Clipboard.h"
 
@@ -21,6 +25,29 @@ namespace {
 gboolean StopServingClipboard(gint, GIOCondition, gpointer loop) {
   static_cast<vdwx::MainLoop_t*>(loop)->Quit();
   return G_SOURCE_REMOVE;
+}
+
+// Paste as the Edit menu shows it, opened with a click on its title.
+bool PasteShown(vdtest::RealInput_t& input, vd::MainFrame_t& frame) {
+  const std::vector<vdtest::ShownItem_t> shown = input.ReadMenuOf(frame, L"Edit");
+  for (const vdtest::ShownItem_t& item : shown) {
+    if (item.id == vd::ToWindowId(vd::cmd::kEditPaste)) return item.enabled;
+  }
+  ADD_FAILURE() << "no Paste in the Edit menu";
+  return false;
+}
+
+// The menu opened again until it shows Paste as wanted: the X server's word
+// that the clipboard's owner changed comes a moment after the change.
+bool PasteShownSoon(vdtest::RealInput_t& input, vd::MainFrame_t& frame, bool wanted) {
+  for (int look = 0; look < 5; ++look) {
+    if (PasteShown(input, frame) == wanted) return true;
+    for (int i = 0; i < 20; ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(10);
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -79,6 +106,29 @@ TEST_F(PasteWindow, ADatabaseCopiedByAnotherProgramPastesWithCtrlV) {
   app.GetDocument().OnEditUndo();
   EXPECT_EQ(database.GetWaypoints().size(), 1u);
   EXPECT_TRUE(database.GetTracks().empty());
+  app.ExitInstance();
+}
+
+// The menu's question is answered once for each owner of the clipboard, so
+// the answer must follow the owner: offered while another program holds a
+// copy, withdrawn when that program ends, offered again for the next one.
+TEST_F(PasteWindow, EditOffersPasteWhileAnotherProgramHoldsACopyAndNotOnceItHasEnded) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  vd::MainFrame_t& frame = vd::GetMainFrame();
+  frame.Raise();
+  vdapptest::PumpUntil([&] { return frame.IsActive(); });
+
+  for (int round = 0; round < 2; ++round) {
+    vdtest::PeerChild_t peer("PastePeer.CopyDatabase");
+    ASSERT_TRUE(peer.IsReady()) << round;
+    EXPECT_TRUE(PasteShownSoon(input, frame, true)) << "a copy held by another program, round " << round;
+    EXPECT_EQ(peer.Stop(), 0);
+    EXPECT_TRUE(PasteShownSoon(input, frame, false)) << "its owner has ended, round " << round;
+  }
+  EXPECT_TRUE(vdapptest::Boxes().empty());
   app.ExitInstance();
 }
 
