@@ -30,10 +30,8 @@ PACKAGES=(
   # geodesy (Clipper for polygons; GeographicLib and PROJ as test oracles)
   libpolyclipping-dev libgeographiclib-dev libproj-dev
   # windows (libgtk-3-0 brings GTK's print backends: its "Print to File"
-  # printer, which the printing tests answer GTK's print dialog with;
-  # libgtk-3-dev for the clipboard's owner changes, which wxWidgets keeps to
-  # itself)
-  libwxgtk3.2-dev libgtk-3-0 libgtk-3-dev
+  # printer, which the printing tests answer GTK's print dialog with)
+  libwxgtk3.2-dev libgtk-3-0
   # the 3-D scene (OpenGL and GLU; OSMesa draws the tests off screen)
   libgl-dev libglu1-mesa-dev libosmesa6-dev
   # online services (HTTP and HTTPS; openssl for the tests' TLS server)

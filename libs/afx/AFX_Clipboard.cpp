@@ -1,6 +1,5 @@
 #include "afx/AFX_Clipboard.h"
 
-#include <gtk/gtk.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
@@ -11,6 +10,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "win/WIN_Error.h"
+#include "win/WIN_Library.h"
 
 namespace afx {
 
@@ -109,24 +109,55 @@ void Forget() {
   answers.available.clear();
 }
 
-void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer) { Forget(); }
+void OnOwnerChange(void* /*clipboard*/, void* /*event*/, void* /*data*/) { Forget(); }
+
+// GTK's clipboard calls, reached through the symbols wx brought into the
+// process (its headers are not part of the build).
+struct GtkClipboardCalls_t {
+  void* (*defaultDisplay)() = nullptr;
+  int (*notifiesOwners)(void* display) = nullptr;
+  void* (*clipboardFor)(void* display, void* selection) = nullptr;
+  void* (*atom)(const char* name) = nullptr;
+  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
+                           int flags) = nullptr;
+  bool IsComplete() const {
+    return defaultDisplay != nullptr && notifiesOwners != nullptr && clipboardFor != nullptr && atom != nullptr &&
+           connect != nullptr;
+  }
+};
+
+const GtkClipboardCalls_t& GtkClipboardCalls() {
+  static const GtkClipboardCalls_t calls = [] {
+    GtkClipboardCalls_t c;
+    c.defaultDisplay = win::FindLoadedFunction<decltype(c.defaultDisplay)>("gdk_display_get_default");
+    c.notifiesOwners =
+        win::FindLoadedFunction<decltype(c.notifiesOwners)>("gdk_display_supports_selection_notification");
+    c.clipboardFor = win::FindLoadedFunction<decltype(c.clipboardFor)>("gtk_clipboard_get_for_display");
+    c.atom = win::FindLoadedFunction<decltype(c.atom)>("gdk_atom_intern_static_string");
+    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
+    return c;
+  }();
+  return calls;
+}
 
 // Asked again until the toolkit has its display, then settled for good.
 bool WatchingTheOwner() {
   enum class Watch_t { kNotYet, kWatching, kCannot };
   static Watch_t watch = Watch_t::kNotYet;
   if (watch != Watch_t::kNotYet) return watch == Watch_t::kWatching;
-  GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr) return false;
-  GtkClipboard* clipboard = nullptr;
-  if (gdk_display_supports_selection_notification(display)) {
-    clipboard = gtk_clipboard_get_for_display(display, GDK_SELECTION_CLIPBOARD);
+  const GtkClipboardCalls_t& gtk = GtkClipboardCalls();
+  if (!gtk.IsComplete()) {
+    watch = Watch_t::kCannot;
+    return false;
   }
+  void* display = gtk.defaultDisplay();
+  if (display == nullptr) return false;
+  void* clipboard = gtk.notifiesOwners(display) != 0 ? gtk.clipboardFor(display, gtk.atom("CLIPBOARD")) : nullptr;
   if (clipboard == nullptr) {
     watch = Watch_t::kCannot;
     return false;
   }
-  g_signal_connect(clipboard, "owner-change", G_CALLBACK(OnOwnerChange), nullptr);
+  gtk.connect(clipboard, "owner-change", reinterpret_cast<void (*)()>(&OnOwnerChange), nullptr, nullptr, 0);
   watch = Watch_t::kWatching;
   return true;
 }
