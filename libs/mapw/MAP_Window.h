@@ -204,6 +204,11 @@ class Window_t : public wxWindow,
 
   // Activation as the owner forwards it.
   void OnActivate(bool active);
+  // While a menu of the program is open the pointer is over the menu, also
+  // where the menu covers the map; the toolkit's lookup of the window under
+  // the pointer does not see menus, so the owner says when one opens and
+  // when the last closes. No popups show meanwhile.
+  void SetProgramMenuOpen(bool open);
   virtual void ActivateDisplay();
   virtual void DeactivateDisplay();
   virtual void PanBy(float dx, float dy);
@@ -372,6 +377,7 @@ class Window_t : public wxWindow,
   // let pass, and so is the activation that ends it.
   bool m_menuShowing = false;
   bool m_menuTookActivation = false;
+  bool m_programMenuOpen = false;
   Tool_t* m_tool = nullptr;
   std::vector<Tool_t*> m_tools;
   float m_lastHorzThumb = 0;

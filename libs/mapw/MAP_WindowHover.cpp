@@ -97,9 +97,14 @@ void Window_t::OnImagesChanged() {
   ClearFound();
 }
 
+void Window_t::SetProgramMenuOpen(bool open) {
+  m_programMenuOpen = open;
+  if (open) HidePopups();
+}
+
 int Window_t::OnIdle() {
   try {
-    if (!m_active || IsPanning()) return 0;
+    if (!m_active || IsPanning() || m_programMenuOpen) return 0;
     if (m_tool != nullptr && !m_tool->ShowsHoverPopups()) return 0;
     const wxPoint screen = wxGetMousePosition();
     const wxPoint client = ScreenToClient(screen);

@@ -262,10 +262,14 @@ ShownItem_t RealInput_t::ReadItem(const wxMenu& menu, int id) {
   return {};
 }
 
+wxRect RealInput_t::GetItemRect(const wxMenu& menu, int id) {
+  const wxMenuItem* item = menu.FindChildItem(id);
+  if (item == nullptr) return {};
+  return Gtk().ScreenRectOf(item->GetMenuItem());
+}
+
 void RealInput_t::ChooseItem(wxMenu& menu, int id) {
-  wxMenuItem* item = menu.FindChildItem(id);
-  if (item == nullptr) return;
-  const wxRect rect = Gtk().ScreenRectOf(item->GetMenuItem());
+  const wxRect rect = GetItemRect(menu, id);
   if (rect.IsEmpty()) return;
   MoveTo(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
   Press(1);

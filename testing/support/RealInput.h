@@ -96,6 +96,8 @@ class RealInput_t {
   // The items of the open menu as it shows them (separators left out).
   static std::vector<ShownItem_t> ReadMenu(const wxMenu& menu);
   static ShownItem_t ReadItem(const wxMenu& menu, int id);
+  // The screen rectangle of an item of the open menu; empty when it shows none.
+  static wxRect GetItemRect(const wxMenu& menu, int id);
   // Clicks the item of the open menu, as a user chooses it.
   void ChooseItem(wxMenu& menu, int id);
   // Closes the open menu with Escape and waits until it has gone.

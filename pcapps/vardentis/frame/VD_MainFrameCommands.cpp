@@ -314,6 +314,7 @@ void MainFrame_t::OnMenuOpen(wxMenuEvent& event) {
   if (m_openMenus++ == 0) {
     RebuildMenus();
     WidenPromptPane();
+    if (m_mapView != nullptr) GetMapWindow().SetProgramMenuOpen(true);
   }
   m_showingPrompt = true;
   // The toolkit's frame then asks every item of the menu for its state:
@@ -323,6 +324,7 @@ void MainFrame_t::OnMenuOpen(wxMenuEvent& event) {
 
 void MainFrame_t::OnMenuClose(wxMenuEvent& /*event*/) {
   m_openMenus = std::max(0, m_openMenus - 1);
+  if (m_openMenus == 0 && m_mapView != nullptr) GetMapWindow().SetProgramMenuOpen(false);
   if (m_openMenus == 0 && m_showingPrompt) {
     RestorePromptPane();
     m_showingPrompt = false;

@@ -8,6 +8,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "VD_Selection.h"
 #include "VD_TileTopoProduct.h"
 #include "frame/VD_MainFrame.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "mapview/VD_MapWindow.h"
 #include "support/RealInput.h"
 #include "tools/VD_Pointer.h"
@@ -193,6 +195,55 @@ TEST_F(RealInputMenus, EditFollowsTheSelectionAndNamesWhatDeleteDeletes) {
   }
   EXPECT_EQ(Find(shown, vd::cmd::kEditDelete).label, L"&Delete Waypoint\tDel");
   window.SetTool(&window.GetZoomTool());
+  Stop();
+}
+
+// The toolkit's lookup of the window under the pointer does not see menus:
+// a menu of the menu bar that reaches over the map must still keep the
+// map's popups away while the pointer rests on it.
+TEST_F(RealInputMenus, AMenuOverTheMapShowsNoPopupOfWhatLiesUnderItAndOnceClosedTheMapDoes) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  MapWindow_t& window = ShowMap(frame);
+  window.SetTool(&window.GetMapTool());
+
+  // Where the Tools menu's Zoom item lies over the map.
+  wxMenu* tools = m_input.OpenMenu(frame, L"Tools");
+  ASSERT_NE(tools, nullptr);
+  const wxRect item = RealInput_t::GetItemRect(*tools, vd::ToWindowId(MapWindow_t::kZoomToolCommand));
+  m_input.CloseMenu(*tools);
+  const wxRect covered = item.Intersect(window.GetScreenRect());
+  ASSERT_FALSE(covered.IsEmpty()) << "the menu does not reach over the map";
+  const wxPoint spot(covered.x + covered.width / 2, covered.y + covered.height / 2);
+  const wxPoint client = window.ScreenToClient(spot);
+  Put(window, L"UNDERMENU", float(client.x), float(client.y));
+  vdapptest::DrawMapsNow(window);
+  const auto popupShown = [&] { return window.GetPopupText().find(L"UNDERMENU") != std::wstring::npos; };
+  const auto rest = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+  };
+
+  // With no menu open the waypoint's popup shows there.
+  m_input.MoveTo(spot);
+  rest(popupShown);
+  ASSERT_TRUE(popupShown()) << "no popup over the waypoint";
+  m_input.MoveTo(wxPoint(1270, 1010));
+  rest([&] { return window.GetPopupText().empty(); });
+
+  tools = m_input.OpenMenu(frame, L"Tools");
+  ASSERT_NE(tools, nullptr);
+  m_input.MoveTo(spot);
+  rest(popupShown);
+  EXPECT_FALSE(popupShown()) << "a popup beside the open menu";
+  m_input.CloseMenu(*tools);
+  // The pointer rests where it was, now over the map.
+  m_input.MoveTo(wxPoint(spot.x + 1, spot.y));
+  m_input.MoveTo(spot);
+  rest(popupShown);
+  EXPECT_TRUE(popupShown()) << "no popup once the menu has closed";
   Stop();
 }
 
