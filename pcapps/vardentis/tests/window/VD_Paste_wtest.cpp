@@ -42,10 +42,7 @@ bool PasteShown(vdtest::RealInput_t& input, vd::MainFrame_t& frame) {
 bool PasteShownSoon(vdtest::RealInput_t& input, vd::MainFrame_t& frame, bool wanted) {
   for (int look = 0; look < 5; ++look) {
     if (PasteShown(input, frame) == wanted) return true;
-    for (int i = 0; i < 20; ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(10);
-    }
+    vdtest::PumpFor(200);
   }
   return false;
 }

@@ -8,7 +8,6 @@
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,30 +218,26 @@ TEST_F(RealInputMenus, AMenuOverTheMapShowsNoPopupOfWhatLiesUnderItAndOnceClosed
   Put(window, L"UNDERMENU", float(client.x), float(client.y));
   vdapptest::DrawMapsNow(window);
   const auto popupShown = [&] { return window.GetPopupText().find(L"UNDERMENU") != std::wstring::npos; };
-  const auto rest = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 300 && !done(); ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-  };
+  // Long enough for the pointer to come to rest and the popup to show.
+  constexpr int kRestMilliseconds = 1500;
 
   // With no menu open the waypoint's popup shows there.
   m_input.MoveTo(spot);
-  rest(popupShown);
+  vdtest::PumpUntil(popupShown, kRestMilliseconds);
   ASSERT_TRUE(popupShown()) << "no popup over the waypoint";
   m_input.MoveTo(wxPoint(1270, 1010));
-  rest([&] { return window.GetPopupText().empty(); });
+  vdtest::PumpUntil([&] { return window.GetPopupText().empty(); }, kRestMilliseconds);
 
   tools = m_input.OpenMenu(frame, L"Tools");
   ASSERT_NE(tools, nullptr);
   m_input.MoveTo(spot);
-  rest(popupShown);
+  vdtest::PumpUntil(popupShown, kRestMilliseconds);
   EXPECT_FALSE(popupShown()) << "a popup beside the open menu";
   m_input.CloseMenu(*tools);
   // The pointer rests where it was, now over the map.
   m_input.MoveTo(wxPoint(spot.x + 1, spot.y));
   m_input.MoveTo(spot);
-  rest(popupShown);
+  vdtest::PumpUntil(popupShown, kRestMilliseconds);
   EXPECT_TRUE(popupShown()) << "no popup once the menu has closed";
   Stop();
 }
