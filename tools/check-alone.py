@@ -5,7 +5,10 @@ The test command builds in unity batches, where a file may use a header that
 an earlier file of its batch included; such a file breaks a file-by-file
 build (the default build, and an editor's). Each file is compiled with
 -fsyntax-only, with the flags of the batch that holds it in the given build
-folder (its compile_commands.json), so a check costs a parse, no code.
+folder (its compile_commands.json), so a check costs a parse, no code. The
+parse goes through the build's compiler cache (the launcher the build folder
+names in compiler-launcher.txt), which keeps what parsed: a run over a commit
+that another folder has checked costs little. A failed parse is never kept.
 
 A full check of the tree costs about as much as compiling it, so a run checks:
   - the sources the last commit changed (for a merge, what it brought in:
@@ -77,6 +80,15 @@ def without_pch(args):
     return out
 
 
+def launcher(build):
+    """The build's compiler launcher, a word a line (none: empty)."""
+    try:
+        with open(os.path.join(build, "compiler-launcher.txt")) as f:
+            return [line for line in f.read().splitlines() if line]
+    except FileNotFoundError:
+        return []
+
+
 def alone(args, source):
     """The batch's command made into a syntax check of one source."""
     out, skip = [], False
@@ -122,6 +134,7 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count())
     opts = parser.parse_intermixed_args()
     sources = commands(os.path.abspath(opts.build))
+    prefix = launcher(os.path.abspath(opts.build))
     if opts.files:
         files = [os.path.realpath(f) for f in opts.files]
         unknown = [f for f in files if f not in sources]
@@ -137,7 +150,7 @@ def main():
 
     def check(path):
         directory, args = sources[path]
-        run = subprocess.run(alone(args, path), cwd=directory, capture_output=True, text=True)
+        run = subprocess.run(prefix + alone(args, path), cwd=directory, capture_output=True, text=True)
         return path, run.returncode, run.stderr
 
     failed = 0

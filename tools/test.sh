@@ -62,11 +62,6 @@ phase layers layers
 # changed, for its author to weigh.
 long_functions() { python3 tools/long-functions.py || echo "(the long-function report failed)"; }
 phase long-functions long_functions
-# The checking passes must still catch what they are there for: a planted
-# heap overflow and a planted data race (a minute, in folders of their own).
-if [ "${VD_PLANTED:-0}" != 1 ] && [ "${VD_SKIP_SANITIZE:-0}" != 1 ] && [ "${VD_SKIP_TSAN:-0}" != 1 ]; then
-  phase planted python3 tools/tests/ci_passes_test.py
-fi
 
 JOBS=${VD_JOBS:-$(nproc)}
 # Most test entries wait (on timers, the X server, a simulated device) more
@@ -154,7 +149,7 @@ bg_start() {
   BG_PID=$!
   set +m
 }
-# Waits for the background build of $1, or builds it here if none runs.
+# Waits for the background run of $1, or runs it here if none runs.
 bg_join() {
   local name=$1; shift
   if [ "$BG_NAME" != "$name" ] || [ -z "$BG_PID" ]; then
@@ -168,10 +163,10 @@ bg_join() {
   line=$(awk -v n="$name-wait" -v w="$((SECONDS - since))" 'BEGIN { printf "%-20s %8.1f s wall", n, w }')
   echo "== phase $line"
   echo "$line" >>"$PHASE_FILE"
-  echo "== $name, built in the background:"
+  echo "== $name, run in the background:"
   cat "$BG_LOG"
   rm -f "$BG_LOG"
-  [ "$rc" = 0 ] || { echo "== the background build of $name failed (exit status $rc)"; exit "$rc"; }
+  [ "$rc" = 0 ] || { echo "== $name failed in the background (exit status $rc)"; exit "$rc"; }
 }
 
 # A failed entry runs once more, alone with the others that failed. One that
@@ -251,7 +246,16 @@ next_build() {
 # The normal pass builds everything (programs and benchmarks too, so that
 # they keep compiling); the sanitizer pass only what its tests run.
 if [ "$PLANTED" != 1 ]; then
+# The checking passes must still catch what they are there for: a planted
+# heap overflow and a planted data race (a minute of one core, in folders of
+# their own), checked beside the normal build, which a warm cache leaves
+# with a core to spare.
+planted_check() { phase planted python3 tools/tests/ci_passes_test.py; }
+PLANTED_CHECK=0
+[ "${VD_SKIP_SANITIZE:-0}" != 1 ] && [ "${VD_SKIP_TSAN:-0}" != 1 ] && PLANTED_CHECK=1
+if [ "$PLANTED_CHECK" = 1 ]; then bg_start planted planted_check; fi
 build_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
+if [ "$PLANTED_CHECK" = 1 ]; then bg_join planted planted_check; fi
 next_build normal
 test_suite normal "$VD_NORMAL_DIR"
 # Every source must compile on its own too, not only inside its batch and

@@ -33,11 +33,34 @@ def compilers():
     return found
 
 
+def ccache_stat(cache, name):
+    out = subprocess.run(["ccache", "--print-stats"], capture_output=True, text=True,
+                         env={**os.environ, "CCACHE_DIR": cache}, check=True).stdout
+    for line in out.splitlines():
+        key, _, value = line.partition("\t")
+        if key == name:
+            return int(value)
+    return 0
+
+
 class CheckAloneWithPrecompiledHeaders(unittest.TestCase):
+    def check(self, root, build):
+        check = subprocess.run(
+            [sys.executable, os.path.join(root, "tools", "check-alone.py"), build,
+             *[os.path.join(root, p) for p in SOURCES]],
+            capture_output=True, text=True)
+        out = check.stdout + check.stderr
+        self.assertEqual(check.returncode, 1, out)
+        self.assertIn("Leans.cpp", out)
+        self.assertNotIn("Whole.cpp:", out)
+
     def test_a_source_leaning_on_the_header_fails_alone(self):
         self.assertTrue(compilers(), "no C++ compiler")
-        for name, make, use in compilers():
-            with self.subTest(compiler=name), tempfile.TemporaryDirectory() as root:
+        # Through the build's compiler cache too: a file that parsed is served
+        # from it the second time, one that failed is parsed (and fails) again.
+        launchers = [None] + (["ccache"] if shutil.which("ccache") else [])
+        for (name, make, use), launcher in [(c, l) for c in compilers() for l in launchers]:
+            with self.subTest(compiler=name, launcher=launcher), tempfile.TemporaryDirectory() as root:
                 os.makedirs(os.path.join(root, "tools"))
                 shutil.copy(os.path.join(TOOLS, "check-alone.py"), os.path.join(root, "tools"))
                 os.makedirs(os.path.join(root, "cmake"))
@@ -63,14 +86,18 @@ class CheckAloneWithPrecompiledHeaders(unittest.TestCase):
                     subprocess.run(args[:-4] + ["-fsyntax-only", source], check=True, cwd=build)
                 with open(os.path.join(build, "compile_commands.json"), "w") as f:
                     json.dump(entries, f)
-                check = subprocess.run(
-                    [sys.executable, os.path.join(root, "tools", "check-alone.py"), build,
-                     *[os.path.join(root, p) for p in SOURCES]],
-                    capture_output=True, text=True)
-                out = check.stdout + check.stderr
-                self.assertEqual(check.returncode, 1, out)
-                self.assertIn("Leans.cpp", out)
-                self.assertNotIn("Whole.cpp:", out)
+                if not launcher:
+                    self.check(root, build)
+                    continue
+                cache = os.path.join(root, "cache")
+                with open(os.path.join(build, "compiler-launcher.txt"), "w") as f:
+                    f.write(f"env\nCCACHE_DIR={cache}\nCCACHE_BASEDIR={root}\n{launcher}\n")
+                self.check(root, build)
+                self.assertEqual(ccache_stat(cache, "cache_miss"), 1)
+                self.assertEqual(ccache_stat(cache, "compile_failed"), 1)
+                self.check(root, build)
+                self.assertEqual(ccache_stat(cache, "direct_cache_hit"), 1)
+                self.assertEqual(ccache_stat(cache, "compile_failed"), 2)
 
 
 if __name__ == "__main__":
