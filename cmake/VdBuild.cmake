@@ -3,7 +3,7 @@
 # vd_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 #   builds the static library vd_<name> with the alias vd::<name>. Headers are
 #   included as "<lib>/<LIB>_Class.h" from libs/.
-# vd_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [SHARDS <n>] [ALONE <filter> ...])
+# vd_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [SHARDS <n>] [ALONE <filter> ...] [COST <s>])
 #   builds test_<name> and runs it under CTest as one process: the entry
 #   "<name>", or "<name>.1" ... "<name>.<n>" with SHARDS (whole suites split
 #   by their number of tests), each with the label <name> plus any LABELS
@@ -12,7 +12,12 @@
 #   syntax) selects run in a process of their own, the entry
 #   "<name>.<filter>", and the shards skip them: tests that need a fresh
 #   process. The test main makes the selection (testing/support/TestMain.cpp),
-#   so --gtest_filter or GTEST_FILTER still narrows any entry.
+#   so --gtest_filter or GTEST_FILTER still narrows any entry. COST: about
+#   the seconds an entry takes in the sanitizer pass, for the long ones. CTest
+#   starts the costliest entries first, but knows their times only from
+#   earlier runs in the same folder: in a fresh clone the longest entries,
+#   defined last, started last, and on two cores the normal suite took 266 s
+#   instead of 240 s.
 # vd_bench(<name> SOURCES ... [DEPS ...])
 #   builds a Google Benchmark program bench_<name>; never run as a test.
 
@@ -75,18 +80,18 @@ function(vd_test name)
   if(NOT VD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "SHARDS" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
   vd_test_compile_options(test_${name})
   add_dependencies(vd_tests_all test_${name})
-  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" ALONE ${A_ALONE} LABELS ${A_LABELS})
+  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" COST "${A_COST}" ALONE ${A_ALONE} LABELS ${A_LABELS})
 endfunction()
 
 # The CTest entries of a test program (see vd_test); also for test programs
 # made elsewhere, that add ALONE filters or shards later.
 function(vd_test_entries name target)
-  cmake_parse_arguments(A "" "SHARDS" "LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST" "LABELS;ALONE" ${ARGN})
   set(alone "")
   foreach(filter ${A_ALONE})
     add_test(NAME "${name}.${filter}" COMMAND ${target})
@@ -119,6 +124,9 @@ function(vd_test_entries name target)
     list(APPEND entries "${name}.${filter}")
   endforeach()
   set_tests_properties(${entries} PROPERTIES TIMEOUT 1500)
+  if(A_COST)
+    set_tests_properties(${entries} PROPERTIES COST ${A_COST})
+  endif()
 endfunction()
 
 function(vd_bench name)

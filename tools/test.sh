@@ -40,10 +40,12 @@ summary() {
   rm -f "$PHASE_FILE"
   python3 tools/slowest-tests.py 15 build*/ctest-junit.xml || true
   while read -r line; do echo "== flaky (failed, then passed alone): $line"; done <"$FLAKY_LOG"
-  rm -f "$FLAKY_LOG"
+  rm -f "$FLAKY_LOG" "$ENTRY_TIMES"
 }
 # The entries that failed and then passed, by pass (phases run in subshells).
 FLAKY_LOG=$(mktemp)
+# The entries' times of the last pass (CTest's own record; see test_suite).
+ENTRY_TIMES=$(mktemp)
 trap summary EXIT
 
 # Configure steps talk a lot and say little.
@@ -66,11 +68,22 @@ phase long-functions long_functions
 JOBS=${VD_JOBS:-$(nproc)}
 # Most test entries wait (on timers, the X server, a simulated device) more
 # than they compute: the normal suite's entries run for some 1,000 s in all
-# but use about 400 s of CPU. Twice as many entries as build jobs keep the
-# cores busy (on two cores the normal suite took 324 s instead of 636 s);
-# a sanitizer entry can hold up to 2 GiB, so the free memory caps them.
-mem_jobs=$(awk '/^MemAvailable:/ { print int($2 / 2097152) }' /proc/meminfo 2>/dev/null || echo 0)
-TEST_JOBS=${VD_TEST_JOBS:-$(( 2 * JOBS < mem_jobs ? 2 * JOBS : (mem_jobs > JOBS ? mem_jobs : JOBS) ))}
+# but use about 400 s of CPU. Three times as many entries as build jobs keep
+# the cores busy: on two cores the normal suite took 636 s with two at a
+# time, 324 s with four and 190 s with six (eight: 179 s), and the sanitizer
+# suite 509 s with four and 468 s with six, its CPU time being 457 s a core.
+# The free memory caps them: a normal entry holds up to ENTRY_MIB, a
+# sanitizer entry up to 2 GiB. Never fewer than the build's jobs.
+mem_kib=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
+test_jobs() {
+  local n=$((3 * JOBS)) cap=$((mem_kib / ($1 * 1024)))
+  [ "$n" -le "$cap" ] || n=$cap
+  [ "$n" -ge "$JOBS" ] || n=$JOBS
+  echo "$n"
+}
+ENTRY_MIB=512
+TEST_JOBS=${VD_TEST_JOBS:-$(test_jobs $ENTRY_MIB)}
+SAN_TEST_JOBS=${VD_TEST_JOBS:-$(test_jobs 2048)}
 # Every pass builds in unity batches; line tables (-g1) are all the debug
 # information the tests and the sanitizers' reports use.
 UNITY=(-DVD_UNITY=ON)
@@ -129,10 +142,20 @@ test_suite() {
   local skip
   read -ra skip <<<"$(soak_skip "$dir" "$SOAK_PASS")"
   SOAK_PASS=$((SOAK_PASS + 1))
-  # The sanitizer pass too runs twice as many entries as jobs: on two cores
-  # its entries used 999 s of CPU in 836 s with two at a time, since the
-  # window entries wait on the X server and on timers as they do normally.
-  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$TEST_JOBS" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
+  # The sanitizer pass too runs more entries than jobs: on two cores its
+  # entries used 999 s of CPU in 836 s with two at a time, since the window
+  # entries wait on the X server and on timers as they do normally.
+  local jobs=$TEST_JOBS
+  [ "$tag" = sanitize ] && jobs=$SAN_TEST_JOBS
+  # CTest starts the entries that took longest first, by the times it keeps
+  # in the folder; a fresh folder has none but the long entries' COST, and
+  # the pass before knows them better: the sanitizer suite on two cores took
+  # 509 s in the order the entries are defined and 468 s by the normal
+  # suite's times.
+  local times=$dir/Testing/Temporary/CTestCostData.txt
+  if [ ! -s "$times" ] && [ -s "$ENTRY_TIMES" ]; then mkdir -p "${times%/*}" && cp "$ENTRY_TIMES" "$times"; fi
+  phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
+  if [ -s "$times" ]; then cp "$times" "$ENTRY_TIMES"; fi
 }
 # The next pass's build runs beside this pass's tests, at a lower priority:
 # the test entries mostly wait (the normal suite used some 440 s of CPU in
