@@ -1,4 +1,5 @@
-// Arbitrary bytes as the error log and as the error-report server's reply.
+// Arbitrary bytes as the error log (the bounds checked before a parse, then
+// the parse) and as the error-report server's reply.
 // A log may be refused only with the XML framework's failure; one that reads
 // must write back to a document that reads again with as many reports. A
 // reply is accepted or not, never anything else.
@@ -60,6 +61,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  // The pass that bounds a log before it is parsed takes any bytes.
+  err::WhyLogRefused(text);
   try {
     xml::WildcardPtr_t root;
     if (const ae1::ErrorReport_t* report = ReadLog(text, root)) {

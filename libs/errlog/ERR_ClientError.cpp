@@ -29,16 +29,20 @@ namespace {
 constexpr std::uintmax_t kMaxAttachmentBytes =
     xml::kMaxValueChars / 78 * 57 + std::min<std::uintmax_t>(xml::kMaxValueChars % 78 / 4, 18) * 3;
 
-bool ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes) {
+enum class Read_t { kRead, kUnreadable, kTooLarge };
+
+Read_t ReadWholeFile(const std::wstring& path, std::vector<std::uint8_t>& bytes, std::uintmax_t& size) {
   std::ifstream in(glo::ToUtf8(path), std::ios::binary);
-  if (!in) return false;
+  if (!in) return Read_t::kUnreadable;
   in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxAttachmentBytes) return false;
+  const std::streamoff end = in.tellg();
+  if (end < 0) return Read_t::kUnreadable;
+  size = static_cast<std::uintmax_t>(end);
+  if (size > kMaxAttachmentBytes) return Read_t::kTooLarge;
   in.seekg(0);
   bytes.resize(static_cast<std::size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) return false;
-  return true;
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), end)) return Read_t::kUnreadable;
+  return Read_t::kRead;
 }
 
 ae1::Application_t DescribeApplication(const win::AppMetaData_t& meta) {
@@ -65,6 +69,11 @@ bool IsBuildType(const ae1::Error_t& error, const wchar_t* type) {
 
 }  // namespace
 
+std::wstring AttachmentLeftOutText(const std::wstring& fileName, std::uintmax_t size, std::uintmax_t limit) {
+  return L"\nThe attached file " + fileName + L" was left out: its " + std::to_wstring(size) +
+         L" bytes are more than the " + std::to_wstring(limit) + L" bytes a report can carry.";
+}
+
 ClientError_t::ClientError_t(const std::string& sourcePath, std::uint16_t line, const std::wstring& extra,
                              const std::string& detail, const Attachments_t& attachments)
     : ClientError_t(win::GetAppMetaData(), sourcePath, line, extra, detail, attachments) {}
@@ -83,8 +92,14 @@ ClientError_t::ClientError_t(const win::AppMetaData_t& meta, const std::string& 
       std::vector<bf1::File_t> files;
       for (const Attachment_t& a : attachments) {
         std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(a.path, bytes)) continue;
-        files.emplace_back(std::move(bytes), win::SplitPath_t(a.path).GetFullFileName(), a.description);
+        std::uintmax_t size = 0;
+        const Read_t read = ReadWholeFile(a.path, bytes, size);
+        const std::wstring name = win::SplitPath_t(a.path).GetFullFileName();
+        // A file that cannot be read is no part of the report; one too large
+        // to carry is, and whoever reads the report is told it is missing.
+        if (read == Read_t::kTooLarge) e.texts.push_back(AttachmentLeftOutText(name, size, kMaxAttachmentBytes));
+        if (read != Read_t::kRead) continue;
+        files.emplace_back(std::move(bytes), name, a.description);
       }
       e.elements.push_back(xml::WildcardPtr_t(new bf1::BinaryFile_t(std::move(files))));
     }

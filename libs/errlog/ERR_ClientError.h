@@ -25,6 +25,9 @@ struct Attachment_t {
 };
 using Attachments_t = std::vector<Attachment_t>;
 
+// The text a report carries in place of an attached file too large for it.
+std::wstring AttachmentLeftOutText(const std::wstring& fileName, std::uintmax_t size, std::uintmax_t limit);
+
 class ClientError_t {
  public:
   // A record of a failure, described with the program's own metadata.

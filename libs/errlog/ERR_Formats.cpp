@@ -45,19 +45,16 @@ ErrorReport_t::ErrorReport_t(std::vector<Error_t> errorList)
 
 namespace {
 
-// Foreign content an Extra may carry: more is not a log any build wrote.
-constexpr std::size_t kMaxKeptNodes = 4096;
-
 // An element of an Extra that no factory claims, copied into plain strings
 // (a parser document of its own would cost hundreds of times the element's
 // text) and rebuilt unchanged when the log is written, so that what another
 // build or the server put there is not lost.
 class KeptElement_t : public xml::Wildcard_t {
  public:
-  KeptElement_t(const xml::DomElement_t& element, std::size_t& budget)
+  KeptElement_t(const xml::DomElement_t& element, xml::IStream_t& stream)
       : xml::Wildcard_t(element),
         m_name(element.GetLocalName().empty() ? element.GetNodeName() : element.GetLocalName()) {
-    Copy(element.Get(), m_root, budget);
+    Copy(element.Get(), m_root, stream);
   }
   std::wstring GetElementName() const override { return m_name; }
   void WriteDocument(xml::OStream_t&) const override { throw glo::Assert_t(__FILE__, __LINE__); }
@@ -77,9 +74,11 @@ class KeptElement_t : public xml::Wildcard_t {
 
   static Text_t Of(const XMLCh* text) { return text ? Text_t(text) : Text_t(); }
 
-  static void Copy(const xc::DOMNode* from, Node_t& to, std::size_t& budget) {
-    if (budget == 0) throw xml::ParseException_t(__FILE__, __LINE__, L"Too much foreign content in an Extra.");
-    --budget;
+  // The budget is the document's: more foreign content than that is not a
+  // log any build wrote, however its reports share it out.
+  static void Copy(const xc::DOMNode* from, Node_t& to, xml::IStream_t& stream) {
+    if (!stream.TakeKeptNode())
+      throw xml::ParseException_t(__FILE__, __LINE__, L"Too much foreign content in the error log.");
     to.type = from->getNodeType();
     if (to.type != xc::DOMNode::ELEMENT_NODE) {
       to.value = Of(from->getNodeValue());
@@ -100,7 +99,7 @@ class KeptElement_t : public xml::Wildcard_t {
           type != xc::DOMNode::PROCESSING_INSTRUCTION_NODE)
         continue;
       to.children.emplace_back();
-      Copy(child, to.children.back(), budget);
+      Copy(child, to.children.back(), stream);
     }
   }
 
@@ -130,7 +129,6 @@ class KeptElement_t : public xml::Wildcard_t {
 
 Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
   const xml::DomElement_t e(node);
-  std::size_t budget = kMaxKeptNodes;
   for (xc::DOMNode* child = e.Get()->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const auto type = child->getNodeType();
     if (type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE) {
@@ -139,7 +137,7 @@ Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
       const xml::DomElement_t element(static_cast<xc::DOMElement*>(child));
       xml::WildcardPtr_t bound = stream.CreateWildcard(element);
       if (dynamic_cast<const xml::UnknownWildcard_t*>(bound.Get()) != nullptr)
-        bound = xml::WildcardPtr_t(new KeptElement_t(element, budget));
+        bound = xml::WildcardPtr_t(new KeptElement_t(element, stream));
       elements.push_back(bound);
     }
   }

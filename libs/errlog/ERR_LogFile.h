@@ -4,6 +4,7 @@
 // object per operation; while it lives it holds the log's lock, so no other
 // object of this or another process reads or writes the log meanwhile.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@
 #include "errlog/ERR_Formats.h"
 
 namespace err {
+
+// Why the reader sets a log of this text aside before parsing it (its
+// bytes, elements or reports past the log's bounds), completing "because
+// ..."; empty when it parses it.
+std::wstring WhyLogRefused(const std::string& text);
 
 // Makes the carried schemas loadable (once per process).
 void RegisterErrorSchemas();
@@ -47,12 +53,19 @@ class LogFile_t {
   const std::wstring& GetPath() const { return m_path; }
   // A log found unreadable (damaged, foreign or too large) is never deleted:
   // it is renamed beside the log and this is its new path; empty when the
-  // log was read or there was none.
+  // log was read or there was none. The next report added carries a note
+  // of where it went and why, so the user learns of it with that report.
   const std::wstring& GetSetAsidePath() const { return m_setAside; }
 
   // The schema map the error-report server's reply is read with: the reply
   // format without namespace, its root bound (ERR_Upload).
   static xml::SchemaMap_t GetResponseSchemas();
+
+  // The most reports a log holds: the oldest give way to a new one.
+  static constexpr std::size_t kMaxReports = 1000;
+  // A text of a report longer than this is cut when the log would
+  // otherwise pass what it may hold.
+  static constexpr std::size_t kMaxKeptText = std::size_t(1) << 20;
 
   // How long a second opener waits for the lock before it fails.
   static constexpr int kLockWaitMilliseconds = 2000;
@@ -60,14 +73,22 @@ class LogFile_t {
  private:
   void Open(const std::wstring& folderName);
   void Read();
-  void SetAside();
+  // The reason completes "could not be read, because ...".
+  void SetAside(const std::wstring& why);
   void Reset();
   void SetErrors(std::vector<ae1::Error_t> errors);
+  // Drops what the reader would refuse: the oldest reports, then the newest
+  // one's files and long texts, each named in the report; `text` is the
+  // document as it then stands.
+  void KeepWithinBounds(std::string& text);
   void Save();
+  void Save(const std::string& text);
   void DeleteLogFile() noexcept;
 
   std::wstring m_path;
   std::wstring m_setAside;
+  // What the next report tells of a log set aside; said once.
+  std::wstring m_setAsideNote;
   int m_lockFd = -1;
   bool m_open = false;
   std::unique_ptr<ae1::ErrorReport_t> m_report;

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "errlog/ERR_Dialog.h"
@@ -70,13 +71,17 @@ bool LaunchReporterProgram(const ReportSettings_t& settings, int mode) {
 void LogAndShow(const ClientError_t& record) {
   const ReportSettings_t settings = GetReportSettings();
   std::string logText;
+  // The record as logged: it also tells of a log set aside on the way, and
+  // of what had to give way to keep the log readable.
+  std::optional<ClientError_t> logged;
   {
     LogFile_t log(settings.logFolder.empty() ? win::GetAppMetaData().GetProductName() : settings.logFolder);
     log.AddError(record);
     logText = log.GetText();
+    logged.emplace(log.GetLatestError());
   }
   if (settings.updater && LaunchReporterProgram(settings, 0)) return;
-  if (DialogIntf_t* dialog = GetErrorDialog()) dialog->ShowMessage(record, logText);
+  if (DialogIntf_t* dialog = GetErrorDialog()) dialog->ShowMessage(*logged, logText);
 }
 
 template <class MakeRecord_t>

@@ -189,10 +189,17 @@ std::string ToNarrowString(const std::wstring& wide, unsigned codePage) {
   const std::size_t n = wcsnlen(wide.c_str(), wide.size());
   if (n == 0) return out;
   switch (codePage) {
-    case kCodePageUtf8:
-      out.reserve(n);
-      for (std::size_t i = 0; i < n; ++i) AppendUtf8(out, static_cast<char32_t>(wide[i]));
+    case kCodePageUtf8: {
+      // Large texts (base64 attachments, whole documents) are mostly ASCII:
+      // that run is written in place, a byte a character.
+      out.resize(n);
+      char* to = out.data();
+      std::size_t i = 0;
+      for (; i < n && static_cast<std::uint32_t>(wide[i]) < 0x80; ++i) to[i] = static_cast<char>(wide[i]);
+      out.resize(i);
+      for (; i < n; ++i) AppendUtf8(out, static_cast<char32_t>(wide[i]));
       return out;
+    }
     // One byte per character: written in place (exports convert every value).
     case kCodePageWindows1252:
       out.resize(n);

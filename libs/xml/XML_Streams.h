@@ -3,6 +3,7 @@
 // where they go (a file, bytes). An input stream also carries the registry of
 // schemas and root classes its document is read with.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,9 +36,23 @@ class IStream_t {
   // `codePage` receives the code page the document declares.
   WildcardPtr_t ReadDocument(glo::Optional_t<std::int32_t>& codePage);
 
+  // Content that no factory claims and a binding keeps as it stands costs
+  // many times its text, so one document keeps at most this many nodes of
+  // it, however many elements hold them.
+  static constexpr std::size_t kMaxKeptNodes = 4096;
+  // One more kept node of this document; false once they are used up.
+  bool TakeKeptNode() {
+    if (m_keptNodes == 0) return false;
+    --m_keptNodes;
+    return true;
+  }
+
  protected:
   PlatformGuard_t m_guard;
   SchemaMap_t m_registry;
+
+ private:
+  std::size_t m_keptNodes = kMaxKeptNodes;
 };
 
 // A local file, opened when it is parsed: a path that cannot be opened gives

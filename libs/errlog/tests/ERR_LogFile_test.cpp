@@ -87,7 +87,7 @@ TEST_F(LogFixture_t, ForeignOrDamagedFilesAreEmptiedAndReplaced) {
   std::string valid;
   {
     LogFile_t log(L"LogTests");
-    log.AddError(Record(L"old"));
+    log.AddError(Record(L"old report"));
     valid = log.GetText();
   }
   std::string noComputer = valid;
@@ -109,7 +109,7 @@ TEST_F(LogFixture_t, ForeignOrDamagedFilesAreEmptiedAndReplaced) {
       log.AddError(Record(L"new"));
       ASSERT_EQ(log.GetReport()->errors.size(), 1u);
     }
-    EXPECT_EQ(FileText().find("old"), std::string::npos);
+    EXPECT_EQ(FileText().find("old report"), std::string::npos);
     EXPECT_NE(FileText().find("new"), std::string::npos);
     EXPECT_EQ(errtest::ValidateWithXmllint(FileText()), 0);
   }
@@ -185,6 +185,11 @@ TEST_F(LogFixture_t, AnAttachmentUpToWhatTheReaderTakesReadsBackAndALargerOneIsL
         if (const auto* binary = dynamic_cast<const bf1::BinaryFile_t*>(element.Get()))
           for (const bf1::File_t& file : binary->files) attached += file.binary.Get().size();
     EXPECT_EQ(attached, size <= limit ? size : 0u);
+    // The file left out is named with its size and the bound, in the log
+    // and in what the dialog shows.
+    const std::wstring note = L"\nThe attached file LogTests-dump.bin was left out: its " + std::to_wstring(size) +
+                              L" bytes are more than the " + std::to_wstring(limit) + L" bytes a report can carry.";
+    EXPECT_EQ(log.GetLatestError().GetSummaryText().find(note) != std::wstring::npos, size > limit);
     fs::remove(glo::ToUtf8(dump));
   }
 }
@@ -331,3 +336,192 @@ TEST_F(LogFixture_t, ALinkPlantedAsTheLogIsNotFollowed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The log's own text with its one report repeated: what many reports of
+// an earlier build would have left, without writing them one by one.
+std::string Repeated(const std::string& oneReport, std::size_t count, const std::string& insertInExtra = {}) {
+  const std::size_t begin = oneReport.find("<Error>");
+  const std::size_t end = oneReport.find("</Error>") + 8;
+  std::string error = oneReport.substr(begin, end - begin);
+  if (!insertInExtra.empty()) error.insert(error.find("</Extra>"), insertInExtra);
+  std::string out = oneReport.substr(0, begin);
+  out.reserve(out.size() + count * error.size() + 32);
+  for (std::size_t n = 0; n < count; ++n) out += error;
+  return out + oneReport.substr(end);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// Whatever the program logs reads back: the oldest reports give way to
+// keep the log within the reader's bounds, and what a report had to leave
+// out is said in it.
+TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
+  std::string one;
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"report"));
+    one = log.GetText();
+  }
+  // At the bound of reports, a new one pushes out the oldest.
+  std::string full = Repeated(one, LogFile_t::kMaxReports);
+  full.replace(full.find("<Extra>report"), 13, "<Extra>oldest");
+  WriteFile(full);
+  {
+    LogFile_t log(L"LogTests");
+    ASSERT_NE(log.GetReport(), nullptr);
+    EXPECT_EQ(log.GetReport()->errors.size(), LogFile_t::kMaxReports);
+    log.AddError(Record(L"newest"));
+  }
+  {
+    LogFile_t log(L"LogTests");
+    EXPECT_EQ(log.GetSetAsidePath(), L"");
+    ASSERT_NE(log.GetReport(), nullptr);
+    EXPECT_EQ(log.GetReport()->errors.size(), LogFile_t::kMaxReports);
+    EXPECT_EQ(log.GetReport()->errors.Get().front().exception.extra.Get().texts.at(0), L"report");
+    EXPECT_EQ(log.GetLatestError().GetError().exception.extra.Get().texts.at(0), L"newest");
+  }
+
+  // Five dumps each as large as a report carries: one report that alone
+  // would pass the bound of bytes. Its largest files give way, each named.
+  fs::remove(path);
+  const auto characters = [](std::size_t bytes) { return (bytes + 2) / 3 * 4 + bytes / 57 * 2; };
+  std::size_t largest = 0;
+  while (characters(largest + 1) <= xml::kMaxValueChars) ++largest;
+  err::Attachments_t dumps;
+  for (int n = 0; n < 5; ++n) {
+    const std::wstring dump = win::GetTempFolder() + L"LogTests-dump" + std::to_wstring(n) + L".bin";
+    std::ofstream out(glo::ToUtf8(dump), std::ios::binary);
+    const std::string bytes(largest - static_cast<std::size_t>(n), static_cast<char>('a' + n));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    dumps.push_back({L"Dump " + std::to_wstring(n), dump});
+  }
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"older"));
+    log.AddError(Record(L"with dumps", dumps));
+  }
+  EXPECT_LE(fs::file_size(path), std::uintmax_t(32) << 20);
+  {
+    LogFile_t log(L"LogTests");
+    EXPECT_EQ(log.GetSetAsidePath(), L"");
+    ASSERT_NE(log.GetReport(), nullptr);
+    ASSERT_EQ(log.GetReport()->errors.size(), 1u);  // the older report gave way first
+    const ClientError_t latest = log.GetLatestError();
+    const ae1::Extra_t& extra = latest.GetError().exception.extra.Get();
+    std::vector<std::wstring> kept;
+    for (const xml::WildcardPtr_t& element : extra.elements)
+      if (const auto* binary = dynamic_cast<const bf1::BinaryFile_t*>(element.Get()))
+        for (const bf1::File_t& file : binary->files) {
+          kept.push_back(file.fileName.Get().Get());
+          const std::size_t n = static_cast<std::size_t>(kept.back()[13] - L'0');
+          EXPECT_EQ(file.binary.Get(), std::vector<std::uint8_t>(largest - n, static_cast<std::uint8_t>('a' + n)));
+        }
+    // 32 MiB holds three such files in base64; the two largest went.
+    EXPECT_EQ(kept, (std::vector<std::wstring>{L"LogTests-dump2.bin", L"LogTests-dump3.bin", L"LogTests-dump4.bin"}));
+    std::wstring texts;
+    for (const std::wstring& t : extra.texts) texts += t;
+    EXPECT_EQ(texts, L"with dumps"
+                     L"\nThe attached file LogTests-dump0.bin was left out to keep the error log within what it may hold."
+                     L"\nThe attached file LogTests-dump1.bin was left out to keep the error log within what it may hold.");
+    EXPECT_EQ(errtest::ValidateWithXmllint(FileText()), 0);
+  }
+  for (const err::Attachment_t& dump : dumps) fs::remove(glo::ToUtf8(dump.path));
+}
+
+// A log past any of the reader's bounds is set aside unread, and the next
+// report names where it went and why.
+TEST_F(LogFixture_t, ALogPastTheBoundsIsSetAsideAndTheNextReportSaysWhy) {
+  std::string one;
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(L"report"));
+    one = log.GetText();
+  }
+  // 1,500 nodes in each of three Extras: each within what one Extra could
+  // keep before, the three past what one log keeps.
+  std::string foreign;
+  for (int n = 0; n < 750; ++n) foreign += "<x:E xmlns:x=\"urn:o\">v</x:E>";
+  // 2,600 empty elements in each of 40 reports: 104,000, few bytes and no
+  // foreign node kept, since the pass over the text refuses it first.
+  std::string empties;
+  for (int n = 0; n < 2600; ++n) empties += "<x:E xmlns:x=\"urn:o\"/>";
+  struct Case_t {
+    const char* name;
+    std::string text;
+    std::wstring why;
+  };
+  const Case_t cases[] = {
+      {"one report too many", Repeated(one, LogFile_t::kMaxReports + 1),
+       L"it holds 1001 reports, more than the 1000 an error log may hold"},
+      {"foreign content spread over reports", Repeated(one, 3, foreign),
+       L"it is not a valid error log: Too much foreign content in the error log."},
+      {"elements past the bound", Repeated(one, 40, empties),
+       L"more than the 100000 an error log may hold"},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(c.text);
+    std::wstring aside;
+    {
+      LogFile_t log(L"LogTests");
+      EXPECT_EQ(log.GetReport(), nullptr);
+      aside = log.GetSetAsidePath();
+      ASSERT_NE(aside, L"");
+      log.AddError(Record(L"next"));
+    }
+    std::ifstream in(glo::ToUtf8(aside), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+    LogFile_t log(L"LogTests");
+    ASSERT_NE(log.GetReport(), nullptr);
+    const std::wstring summary = log.GetLatestError().GetSummaryText();
+    const std::wstring start = L"\nnext\nThe error log " + glo::FromUtf8(path) + L"\ncould not be read, because ";
+    EXPECT_EQ(summary.find(start), summary.size() - summary.substr(summary.find(L"\nnext")).size())
+        << glo::ToUtf8(summary);
+    EXPECT_NE(summary.find(c.why), std::wstring::npos) << glo::ToUtf8(summary);
+    EXPECT_NE(summary.find(L";\nit was kept as " + aside + L"\nand a new log was begun."), std::wstring::npos);
+    // Said once: the report after it carries no such note.
+    log.AddError(Record(L"after"));
+    EXPECT_EQ(Occurrences(glo::ToUtf8(log.GetLatestError().GetSummaryText()), "could not be read"), 0u);
+    log.Delete();
+    fs::remove(glo::ToUtf8(aside));
+  }
+}
+
+// Only elements count against the log's bound: markup-like text in a CDATA
+// section, a comment or a processing instruction does not, nor does a '>'
+// in an attribute value; real elements past the bound do.
+TEST(LogBounds, OnlyElementsCountAgainstTheBound) {
+  std::string many;
+  for (int n = 0; n < 150000; ++n) many += "<a>";
+  const std::string head = "<ErrorReport xmlns=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\"><Error>";
+  const std::string tail = "</Error></ErrorReport>";
+  struct Case_t {
+    const char* name;
+    std::string inside;
+    bool refused;
+  };
+  const Case_t cases[] = {
+      {"CDATA", "<![CDATA[" + many + "]]>", false},
+      {"comment", "<!--" + many + "-->", false},
+      {"processing instruction", "<?pi " + many + "?>", false},
+      {"attribute", "<x:E xmlns:x=\"urn:o\" a=\"" + std::string(150000, '>') + "\"/>", false},
+      {"elements", many + std::string(), true},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring why = err::WhyLogRefused(head + c.inside + tail);
+    EXPECT_EQ(!why.empty(), c.refused) << glo::ToUtf8(why);
+    // The root and its report are elements too.
+    if (c.refused) {
+      EXPECT_EQ(why, L"it holds 150002 elements, more than the 100000 an error log may hold");
+    }
+  }
+}

@@ -1,6 +1,7 @@
 #include "xml/impl/XML_Text.h"
 
 #include <bit>
+#include <cwchar>
 #include <type_traits>
 
 #include <xercesc/util/XMLString.hpp>
@@ -25,11 +26,22 @@ std::wstring FromXmlCh(const XMLCh* text, std::size_t length) {
 
 std::u16string ToXmlCh(const std::wstring& text) {
   if (text.empty()) return {};
-  const std::string bytes = glo::ToNarrowString(text, glo::kCodePageUtf16LE);
-  std::u16string result(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    result[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                      (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  // UTF-16 as the code page converter makes it, written unit by unit in
+  // place: a document's large texts (base64 attachments) pass through here.
+  // As there, the text ends at a NUL.
+  const std::size_t n = std::wcslen(text.c_str());
+  std::u16string result;
+  result.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    auto c = static_cast<char32_t>(text[i]);
+    if (c > 0x10FFFF) c = 0xFFFD;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      result.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      result.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    } else {
+      result.push_back(static_cast<char16_t>(c));
+    }
   }
   return result;
 }

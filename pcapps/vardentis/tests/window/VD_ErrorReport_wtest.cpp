@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "AFX_WindowHarness.h"
@@ -19,6 +20,7 @@
 #ifdef Status
 #undef Status
 #endif
+#include "support/RealInput.h"
 #include "support/TestHttpServer.h"
 #include "win/WIN_Folders.h"
 
@@ -82,6 +84,62 @@ TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDelete
   EXPECT_NE(requests[0].body.find("user%40example%2eorg"), std::string::npos);
   EXPECT_NE(requests[0].body.find("I%20chose%20the%20command"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(log));
+  app.GetMainWnd()->Destroy();
+  app.ExitInstance();
+}
+
+// A log the program cannot take (here, past the reports a log holds) is
+// set aside when the next report opens it, and that report's dialog says
+// where it went and why.
+TEST_F(ErrorReport, ALogSetAsideIsNamedInTheReportThatFollows) {
+  err::SetServerReachableFunction([] { return false; });
+  const std::filesystem::path log =
+      glo::ToUtf8(win::GetTempFolder() + win::GetAppMetaData().GetProductName()) + "/ErrorReport.xml";
+  std::filesystem::create_directories(log.parent_path());
+  std::error_code ignored;
+  for (const auto& e : std::filesystem::directory_iterator(log.parent_path(), ignored))
+    if (e.path().filename().string().find("-unreadable-") != std::string::npos) std::filesystem::remove(e.path());
+  {
+    // A report of an earlier build, many times over.
+    std::ofstream out(log, std::ios::binary);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"
+           "<ErrorReport xmlns=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\">";
+    for (int n = 0; n < 1500; ++n) out << "<Error/>";
+    out << "</ErrorReport>";
+  }
+
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  vd::MainFrame_t* frame = app.GetMainWnd();
+  ASSERT_NE(frame, nullptr);
+  frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 22, L"The command broke"); },
+              kFailingCommand);
+  std::wstring information;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    information = static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcErrorInformation))->GetValue().ToStdWstring();
+    // Closed as a user closes it: a click on OK.
+    vdtest::RealInput_t input;
+    wxWindow* ok = d.FindWindow(wxID_OK);
+    if (input.IsReady() && ok != nullptr && ok->IsShownOnScreen())
+      input.Click(*ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2));
+    if (d.IsModal()) d.EndModal(wxID_OK);
+  });
+  wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
+  EXPECT_EQ(app.Run(), 0);
+
+  std::vector<std::filesystem::path> aside;
+  for (const auto& e : std::filesystem::directory_iterator(log.parent_path(), ignored))
+    if (e.path().filename().string().find("-unreadable-") != std::string::npos) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u);
+  // Line ends as the box keeps them, whichever they are.
+  std::erase(information, L'\r');
+  const std::wstring expected = L"The error log " + glo::FromUtf8(log.string()) +
+                                L"\ncould not be read, because it holds 1500 reports, more than the 1000 an error "
+                                L"log may hold;\nit was kept as " + glo::FromUtf8(aside[0].string()) +
+                                L"\nand a new log was begun.";
+  EXPECT_NE(information.find(L"The command broke\n" + expected), std::wstring::npos) << glo::ToUtf8(information);
+  std::filesystem::remove(aside[0]);
+  std::filesystem::remove(log);
   app.GetMainWnd()->Destroy();
   app.ExitInstance();
 }
