@@ -9,6 +9,7 @@
 
 #include "gdi/GDI_RenderStateSaver.h"
 #include "glo/GLO_Exception.h"
+#include "win/WIN_System.h"
 
 namespace plt {
 
@@ -167,7 +168,7 @@ void AreaPlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& r) {
       // A few hundred thousand points a thread.
       constexpr std::size_t kPointsPerThread = 200000;
       const std::size_t threads =
-          std::min<std::size_t>({n / kPointsPerThread, std::max(1u, std::thread::hardware_concurrency()), 4});
+          std::min<std::size_t>({n / kPointsPerThread, win::GetUsableProcessorCount(), 4});
       ThinToPixelColumns(
           n,
           [&](std::size_t from, std::size_t count, gdi::Point_t* into) {

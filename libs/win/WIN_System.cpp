@@ -1,10 +1,14 @@
 #include "win/WIN_System.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace win {
@@ -25,7 +29,58 @@ std::uint32_t NextNumber(const char* text, std::size_t& pos) {
   return value;
 }
 
+// The CPUs a quota of run time per period grants; 0 for no quota.
+unsigned QuotaCpus(double quota, double period) {
+  if (!(quota > 0) || !(period > 0)) return 0;
+  return static_cast<unsigned>(std::max(1.0, std::ceil(quota / period)));
+}
+
+// The tightest CPU quota of the process's control group and the groups
+// above it (cgroup v2's cpu.max, else v1's cfs quota); 0 when none is set
+// or none can be read.
+unsigned CgroupQuotaCpus() {
+  std::ifstream self("/proc/self/cgroup");
+  std::string line, v2, v1;
+  for (int n = 0; n < 64 && std::getline(self, line); ++n) {
+    if (line.rfind("0::", 0) == 0) v2 = line.substr(3);
+    const std::size_t colon = line.find(':'), second = line.find(':', colon + 1);
+    if (colon != std::string::npos && second != std::string::npos) {
+      const std::string controllers = "," + line.substr(colon + 1, second - colon - 1) + ",";
+      if (controllers.find(",cpu,") != std::string::npos) v1 = line.substr(second + 1);
+    }
+  }
+  unsigned tightest = 0;
+  const auto take = [&](unsigned cpus) {
+    if (cpus > 0 && (tightest == 0 || cpus < tightest)) tightest = cpus;
+  };
+  // Each group up to the root: a parent's quota binds its children too.
+  for (std::string path = v2;; path = path.substr(0, path.rfind('/'))) {
+    std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+    std::string quota;
+    double period = 0;
+    if (max >> quota >> period && quota != "max") take(QuotaCpus(std::atof(quota.c_str()), period));
+    if (path.empty() || path == "/" || path.find('/') == std::string::npos) break;
+  }
+  if (tightest == 0 && !v1.empty()) {
+    std::ifstream quota("/sys/fs/cgroup/cpu" + v1 + "/cpu.cfs_quota_us");
+    std::ifstream period("/sys/fs/cgroup/cpu" + v1 + "/cpu.cfs_period_us");
+    double q = 0, p = 0;
+    if (quota >> q && period >> p) take(QuotaCpus(q, p));
+  }
+  return tightest;
+}
+
 }  // namespace
+
+unsigned GetUsableProcessorCount() {
+  unsigned count = GetProcessorCount();
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    count = static_cast<unsigned>(CPU_COUNT(&set));
+  if (const unsigned quota = CgroupQuotaCpus(); quota > 0) count = std::min(count, quota);
+  return std::max(count, 1u);
+}
 
 unsigned GetProcessorCount() {
   long n = ::sysconf(_SC_NPROCESSORS_ONLN);

@@ -26,6 +26,11 @@ struct OSVERSIONINFOW {
 };
 
 unsigned GetProcessorCount();
+// The processors this process may run on: its affinity mask, cut to its
+// control group's quota of CPU time (a quota of 1.5 CPUs gives 2), at least
+// one. What a pool of workers is sized by: more threads than that only
+// share the same cores and cost their switches and merges.
+unsigned GetUsableProcessorCount();
 // Total physical memory in KiB, cut to 32 bits.
 std::uint32_t GetPhysicalMemorySize();
 // Always false here: the program runs natively, never under a 32-bit layer.

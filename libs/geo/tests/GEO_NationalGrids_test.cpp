@@ -245,6 +245,79 @@ TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
   }
 }
 
+// Where the published easting or northing crosses a half metre, a few
+// neighbouring doubles on either side of the crossing round as it says,
+// over the whole country: the quick evaluation of the polynomials, whose
+// sums come out a few bits apart from the published ones, must give way to
+// them there.
+TEST(NationalGrids, TheDutchGridRoundsAsThePublishedSumsAtHalfMetreCrossings) {
+  constexpr RdTerm_t kX[] = {{0, 1, 190066.98903}, {1, 1, -11830.85831}, {2, 1, -114.19754}, {0, 3, -32.3836},
+                             {3, 1, -2.34078},      {1, 3, -0.60639},     {2, 3, 0.15774},    {4, 1, -0.04158},
+                             {0, 5, -0.00661}};
+  constexpr RdTerm_t kY[] = {{1, 0, 309020.3181}, {0, 2, 3638.36193}, {1, 2, -157.95222}, {2, 0, 72.97141},
+                             {3, 0, 59.79734},    {2, 2, -6.43481},   {0, 4, 0.09351},    {3, 2, -0.07379},
+                             {1, 4, -0.05419},    {4, 0, -0.03444}};
+  constexpr double kPhi0 = 52.156160556, kLambda0 = 5.387638889;
+  const geo::Ellipsoid_t bessel{6377397.155, 1 / 299.1528128};
+  const auto& grid = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridDutch));
+  const auto published = [&](bool easting, double latitude, double longitude) {
+    const double a = 0.36 * (latitude * geo::kDegreesPerRadian - kPhi0);
+    const double b = 0.36 * (longitude * geo::kDegreesPerRadian - kLambda0);
+    return easting ? 155000.0 + RdSum(kX, a, b) : 463000.0 + RdSum(kY, a, b);
+  };
+  int checked = 0, wrong = 0;
+  for (const bool easting : {true, false})
+    for (double lat = 50.9; lat <= 53.5; lat += 0.173)
+      for (double lon = 3.4; lon <= 7.2; lon += 0.131) {
+        // The crossing along the coordinate that moves the value: longitude
+        // for the easting, latitude for the northing.
+        const double fixed = (easting ? lat : lon) / geo::kDegreesPerRadian;
+        double low = (easting ? lon : lat) / geo::kDegreesPerRadian, high = low + 0.0002;
+        const auto value = [&](double moving) {
+          return easting ? published(true, fixed, moving) : published(false, moving, fixed);
+        };
+        // Within the grid's range of metres only (the easting is negative
+        // far to the west).
+        const double latitude = easting ? fixed : low, longitude = easting ? low : fixed;
+        if (!(published(true, latitude, longitude) >= 1.0 && published(false, latitude, longitude) >= 1.0)) continue;
+        const double half = std::floor(value(low)) + 0.5;
+        if (!(value(high) > half)) continue;
+        for (int step = 0; step < 200 && std::nextafter(low, high) < high; ++step) {
+          const double middle = low + (high - low) / 2.0;
+          if (middle <= low || middle >= high) break;
+          (value(middle) < half ? low : high) = middle;
+        }
+        double moving = low;
+        for (int k = 0; k < 4; ++k) moving = std::nextafter(moving, 0.0);
+        for (int k = 0; k < 9; ++k, moving = std::nextafter(moving, 10.0)) {
+          const geo::RadianPosition_t at = easting ? geo::RadianPosition_t(fixed, moving)
+                                                   : geo::RadianPosition_t(moving, fixed);
+          std::uint32_t e = 0, n = 0;
+          grid.Project(at, bessel, e, n);
+          const std::uint32_t want = static_cast<std::uint32_t>(std::trunc(value(moving) + 0.5));
+          ++checked;
+          if ((easting ? e : n) != want) ++wrong;
+        }
+      }
+  EXPECT_GT(checked, 3000);
+  EXPECT_EQ(wrong, 0) << "of " << checked;
+  // Positions (in degrees, as doubles) where the easting of the quick sums
+  // lies on the other side of the half metre from the published one: found
+  // by a sweep of the quick sums' whole area at about one in 300,000
+  // neighbours of a crossing, far east of the origin.
+  const double kApart[][2] = {{51.101400000000226, 9.7307001490192349},
+                              {52.891800000000316, 9.7307013885882547},
+                              {47.910999999999916, 10.270700002086837},
+                              {49.606399999999795, 9.484704265928622}};
+  for (const auto& p : kApart) {
+    const geo::RadianPosition_t at(p[0] / geo::kDegreesPerRadian, p[1] / geo::kDegreesPerRadian);
+    std::uint32_t e = 0, n = 0;
+    grid.Project(at, bessel, e, n);
+    EXPECT_EQ(e, static_cast<std::uint32_t>(std::trunc(published(true, at.latitude, at.longitude) + 0.5))) << p[0];
+    EXPECT_EQ(n, static_cast<std::uint32_t>(std::trunc(published(false, at.latitude, at.longitude) + 0.5))) << p[0];
+  }
+}
+
 TEST(NationalGrids, LimitsOfTheUnroundedCoordinates) {
   const geo::Ellipsoid_t wgs{6378137.0, 1 / 298.257223563};
   const auto& iceland = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridIcelandic));

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GEO_GridTestSupport.h"
@@ -196,6 +197,20 @@ TEST(NationalGridsAgainstProj, ZonelessAndUserGrids) {
        -4.0, 106.0, 114.0, Plain, PlainText},
   };
   for (const Case_t& c : cases) Check(c);
+}
+
+// A conic grid's cone is made from the ellipsoid as well as the grid's
+// parallels: the same grid on one ellipsoid, another, then the first again
+// (as a user switching datums has it) each match PROJ on that ellipsoid.
+TEST(NationalGridsAgainstProj, OneConicGridOnSeveralEllipsoids) {
+  const std::string hungarian =
+      "+proj=lcc +lat_0=47.14439372 +lon_0=19.04857178 +lat_1=47.81900336 +lat_2=46.46970425 +x_0=650084.9 "
+      "+y_0=200029.8 ";
+  for (const auto& [ellipsoid, name] : {std::pair{kWgs84, "+ellps=WGS84"}, std::pair{kInternational, "+ellps=intl"},
+                                        std::pair{kBessel, "+ellps=bessel"}, std::pair{kWgs84, "+ellps=WGS84"}}) {
+    SCOPED_TRACE(name);
+    Check({geo::kGridHungarian, hungarian + name, ellipsoid, 45.8, 48.5, 16.2, 22.8, Plain, PlainText});
+  }
 }
 
 TEST(NationalGridsAgainstProj, WestMalaysian) {

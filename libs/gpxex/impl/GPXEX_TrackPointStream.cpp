@@ -14,6 +14,7 @@
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
+#include "win/WIN_System.h"
 
 namespace gpxex::impl {
 
@@ -332,7 +333,7 @@ void TrackPointStream_t::SendElementBatch() {
   }
   if (m_elementReaders.empty() && !m_readsElementsHere) {
     // One core stays the parser's, one the points'.
-    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned cores = win::GetUsableProcessorCount();
     const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostElementReaders);
     for (unsigned i = 0; i < threads; ++i) {
       try {

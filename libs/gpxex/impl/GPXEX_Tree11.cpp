@@ -11,6 +11,7 @@
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
 #include "gpxex/impl/GPXEX_TrackPointStream.h"
+#include "win/WIN_System.h"
 
 namespace gpxex::impl {
 
@@ -66,7 +67,7 @@ constexpr unsigned kMostThreads = 4;
 template <class Type_t>
 std::vector<std::unique_ptr<Type_t>> ReadEach(const std::vector<XERCES_CPP_NAMESPACE::DOMElement*>& elements) {
   std::vector<std::unique_ptr<Type_t>> read(elements.size());
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  const unsigned threads = std::clamp(win::GetUsableProcessorCount(), 1u, kMostThreads);
   const std::size_t per = (elements.size() + threads - 1) / threads;
   std::vector<std::exception_ptr> failures(threads);
   auto readRange = [&](unsigned part) {

@@ -28,7 +28,7 @@ unsigned g_workerCountForNewQueues = 0;
 
 unsigned TileWorkerCount() {
   if (g_workerCountForNewQueues != 0) return g_workerCountForNewQueues;
-  return std::clamp(win::GetProcessorCount(), 1u, kMaxTileWorkers);
+  return std::clamp(win::GetUsableProcessorCount(), 1u, kMaxTileWorkers);
 }
 
 }  // namespace

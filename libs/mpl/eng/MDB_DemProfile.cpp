@@ -25,6 +25,7 @@
 #include "mpl/MDB_pub_dem.h"
 #include "mpl/eng/MDB_Internal.h"
 #include "mpl/eng/MDB_SearchSaver.h"
+#include "win/WIN_System.h"
 
 using namespace mdb::impl;
 
@@ -490,7 +491,7 @@ constexpr std::uint32_t kMostThreads = 8;
 bool MeasureOnThreads(const scposn_type* points, std::uint32_t segments, MDB_line_length_type* lengths,
                       std::uint64_t* total) {
   const std::uint32_t shares =
-      std::min({segments / kSegmentsPerThread, std::max(1u, std::thread::hardware_concurrency()), kMostThreads});
+      std::min({segments / kSegmentsPerThread, win::GetUsableProcessorCount(), kMostThreads});
   const std::uint32_t share = segments / shares;
   const auto begin = [&](std::uint32_t t) { return t * share; };
   const auto end = [&](std::uint32_t t) { return t + 1 == shares ? segments : (t + 1) * share; };

@@ -1,4 +1,5 @@
 #include "vdb/doc/VDB_DocWorkers.h"
+#include "win/WIN_System.h"
 
 #include <algorithm>
 #include <system_error>
@@ -9,7 +10,7 @@ namespace vdb {
 OrderedWork_t::OrderedWork_t(std::size_t batches, unsigned maxWorkers, std::function<void(std::size_t)> work)
     : m_work(std::move(work)), m_states(new std::atomic<int>[batches]), m_count(batches) {
   for (std::size_t i = 0; i < batches; ++i) m_states[i].store(kFree, std::memory_order_relaxed);
-  const unsigned cores = std::thread::hardware_concurrency();
+  const unsigned cores = win::GetUsableProcessorCount();
   const unsigned workers =
       static_cast<unsigned>(std::min<std::size_t>({cores > 1 ? cores - 1 : 0, maxWorkers, batches}));
   m_workers.reserve(workers);

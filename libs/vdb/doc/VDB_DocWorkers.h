@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "win/WIN_System.h"
+
 namespace vdb {
 
 class OrderedWork_t {
@@ -26,8 +28,9 @@ class OrderedWork_t {
   // Returns when batch i is done, doing it now when nobody has begun it.
   void Await(std::size_t i);
 
-  // Whether worker threads are worth starting on this machine.
-  static bool HasSpareCores() { return std::thread::hardware_concurrency() >= 2; }
+  // Whether worker threads are worth starting: the process may run on
+  // more than one core.
+  static bool HasSpareCores() { return win::GetUsableProcessorCount() >= 2; }
 
  private:
   static constexpr int kFree = 0, kBusy = 1, kDone = 2;

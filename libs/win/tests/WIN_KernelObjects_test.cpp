@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -200,6 +201,31 @@ TEST(TickTimer, ElapsedAcrossAWrapOfTheCounter) {
   EXPECT_EQ(timer.GetElapsed(), 0x200u);
   timer.Start();
   EXPECT_EQ(timer.GetElapsed(), 0u);
+}
+
+// Pools are sized by the cores the process may use, not by the machine's:
+// a thread held to some cores counts those (the quota of the test's own
+// control group, when it has one, only lowers it further).
+TEST(System, UsableProcessorsFollowTheAffinityMask) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&all));
+  // The whole mask, cut to any quota.
+  const unsigned usable = win::GetUsableProcessorCount();
+  EXPECT_LE(usable, allowed);
+  EXPECT_GE(usable, 1u);
+  std::thread([&] {
+    for (unsigned want : {1u, 2u, 3u}) {
+      if (want > allowed) break;
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      unsigned taken = 0;
+      for (int cpu = 0; cpu < CPU_SETSIZE && taken < want; ++cpu)
+        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++taken;
+      ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+      EXPECT_EQ(win::GetUsableProcessorCount(), std::min(want, usable)) << want;
+    }
+  }).join();
 }
 
 TEST(System, Queries) {

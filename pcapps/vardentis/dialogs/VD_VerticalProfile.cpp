@@ -8,6 +8,7 @@
 
 #include "geo/GEO_Position.h"
 #include "geo/GEO_Vector.h"
+#include "win/WIN_System.h"
 
 namespace vd {
 
@@ -94,7 +95,7 @@ double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distance
   };
   constexpr std::size_t kLegsPerThread = 100000;
   const std::size_t threads =
-      std::min<std::size_t>({n / kLegsPerThread, std::max(1u, std::thread::hardware_concurrency()), 8});
+      std::min<std::size_t>({n / kLegsPerThread, win::GetUsableProcessorCount(), 8});
   if (threads < 2) {
     legs(0, n);
   } else {
