@@ -189,13 +189,15 @@ double RdSum(const RdTerm_t (&terms)[N], double a, double b) {
   return sum;
 }
 
+// The published easting and northing terms.
+constexpr RdTerm_t kRdX[] = {{0, 1, 190066.98903}, {1, 1, -11830.85831}, {2, 1, -114.19754}, {0, 3, -32.3836},
+                           {3, 1, -2.34078},      {1, 3, -0.60639},     {2, 3, 0.15774},    {4, 1, -0.04158},
+                           {0, 5, -0.00661}};
+constexpr RdTerm_t kRdY[] = {{1, 0, 309020.3181}, {0, 2, 3638.36193}, {1, 2, -157.95222}, {2, 0, 72.97141},
+                           {3, 0, 59.79734},    {2, 2, -6.43481},   {0, 4, 0.09351},    {3, 2, -0.07379},
+                           {1, 4, -0.05419},    {4, 0, -0.03444}};
+
 TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
-  constexpr RdTerm_t kX[] = {{0, 1, 190066.98903}, {1, 1, -11830.85831}, {2, 1, -114.19754}, {0, 3, -32.3836},
-                             {3, 1, -2.34078},      {1, 3, -0.60639},     {2, 3, 0.15774},    {4, 1, -0.04158},
-                             {0, 5, -0.00661}};
-  constexpr RdTerm_t kY[] = {{1, 0, 309020.3181}, {0, 2, 3638.36193}, {1, 2, -157.95222}, {2, 0, 72.97141},
-                             {3, 0, 59.79734},    {2, 2, -6.43481},   {0, 4, 0.09351},    {3, 2, -0.07379},
-                             {1, 4, -0.05419},    {4, 0, -0.03444}};
   constexpr RdTerm_t kPhi[] = {{0, 1, 3236.0331637}, {2, 0, -32.5915821}, {0, 2, -0.2472814}, {2, 1, -0.8501341},
                                {0, 3, -0.0655238},   {2, 2, -0.0171137},  {4, 0, 0.0052771},  {2, 3, -0.0003859},
                                {4, 1, 0.0003314},    {0, 4, 0.0000371},   {4, 2, 0.0000143},  {2, 4, -0.0000090}};
@@ -212,8 +214,8 @@ TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
       const double b = 0.36 * (at.longitude * geo::kDegreesPerRadian - kLambda0);
       std::uint32_t e = 0, n = 0;
       grid.Project(at, bessel, e, n);
-      EXPECT_EQ(e, static_cast<std::uint32_t>(std::trunc(kX0 + RdSum(kX, a, b) + 0.5))) << lat << " " << lon;
-      EXPECT_EQ(n, static_cast<std::uint32_t>(std::trunc(kY0 + RdSum(kY, a, b) + 0.5))) << lat << " " << lon;
+      EXPECT_EQ(e, static_cast<std::uint32_t>(std::trunc(kX0 + RdSum(kRdX, a, b) + 0.5))) << lat << " " << lon;
+      EXPECT_EQ(n, static_cast<std::uint32_t>(std::trunc(kY0 + RdSum(kRdY, a, b) + 0.5))) << lat << " " << lon;
       // The inverse from unrounded-looking metres, to the last bit.
       const double x = kX0 + (lon - 5.0) * 68123.25, y = kY0 + (lat - 52.0) * 111234.5;
       const double u = (x - kX0) / 100000.0, v = (y - kY0) / 100000.0;
@@ -225,7 +227,7 @@ TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
   // Where the published northing crosses a half metre, the latitudes on
   // either side of the crossing (neighbouring doubles) round as it says.
   const auto northing = [&](double latitude, double longitude) {
-    return kY0 + RdSum(kY, 0.36 * (latitude * geo::kDegreesPerRadian - kPhi0),
+    return kY0 + RdSum(kRdY, 0.36 * (latitude * geo::kDegreesPerRadian - kPhi0),
                        0.36 * (longitude * geo::kDegreesPerRadian - kLambda0));
   };
   for (double lon = 3.5; lon <= 7.0; lon += 0.35) {
@@ -251,19 +253,13 @@ TEST(NationalGrids, TheDutchGridIsThePublishedApproximationBitForBit) {
 // sums come out a few bits apart from the published ones, must give way to
 // them there.
 TEST(NationalGrids, TheDutchGridRoundsAsThePublishedSumsAtHalfMetreCrossings) {
-  constexpr RdTerm_t kX[] = {{0, 1, 190066.98903}, {1, 1, -11830.85831}, {2, 1, -114.19754}, {0, 3, -32.3836},
-                             {3, 1, -2.34078},      {1, 3, -0.60639},     {2, 3, 0.15774},    {4, 1, -0.04158},
-                             {0, 5, -0.00661}};
-  constexpr RdTerm_t kY[] = {{1, 0, 309020.3181}, {0, 2, 3638.36193}, {1, 2, -157.95222}, {2, 0, 72.97141},
-                             {3, 0, 59.79734},    {2, 2, -6.43481},   {0, 4, 0.09351},    {3, 2, -0.07379},
-                             {1, 4, -0.05419},    {4, 0, -0.03444}};
   constexpr double kPhi0 = 52.156160556, kLambda0 = 5.387638889;
   const geo::Ellipsoid_t bessel{6377397.155, 1 / 299.1528128};
   const auto& grid = dynamic_cast<const geo::Zoneless_t&>(NationalGrid(geo::kGridDutch));
   const auto published = [&](bool easting, double latitude, double longitude) {
     const double a = 0.36 * (latitude * geo::kDegreesPerRadian - kPhi0);
     const double b = 0.36 * (longitude * geo::kDegreesPerRadian - kLambda0);
-    return easting ? 155000.0 + RdSum(kX, a, b) : 463000.0 + RdSum(kY, a, b);
+    return easting ? 155000.0 + RdSum(kRdX, a, b) : 463000.0 + RdSum(kRdY, a, b);
   };
   int checked = 0, wrong = 0;
   for (const bool easting : {true, false})
