@@ -1,8 +1,10 @@
 // kdx::CreateMapImage over the dense product's 8 x 8 detail maps (a map set
 // of every detail map, no index, traffic or elevation asked for beyond what
 // the family carries), against a plain copy of the same maps' bytes: each
-// map file read whole and written to one file, closed and synced as the
-// image is. The build is to reach at least 60 % of the copy's MB/s.
+// map file read with read() and written with write() into one file, synced
+// and closed as the image is. The build is to reach at least 60 % of the
+// copy's MB/s. Everything is made in a private folder of the temporary
+// folder, removed at the end.
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +14,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -40,14 +42,20 @@ struct Run_t {
   fs::path folder;
   std::vector<fs::path> maps;  // the detail maps' files
   vdb::Database_t set{vdb::Name_t(L""), 32};
+  ~Run_t() {
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
 };
 
 Run_t& TheRun() {
   static Run_t run = [] {
     Run_t r;
-    std::string pattern = "/tmp/vd-mapset-bench-XXXXXX";
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vd-mapset-bench-XXXXXX";
     const char* made = mkdtemp(pattern.data());
-    r.folder = made ? made : "/tmp";
+    if (made == nullptr) throw std::runtime_error("no private folder for the benchmark");
+    r.folder = made;
     setenv("XDG_DATA_HOME", r.folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", r.folder.c_str(), 1);
     win::SetResourceModule(nullptr);
@@ -114,15 +122,19 @@ void BM_PlainCopyOfTheMaps(benchmark::State& state) {
       state.SkipWithError("no output file");
       break;
     }
+    std::vector<char> buffer(std::size_t(1) << 20);
     for (const fs::path& map : run.maps) {
-      std::ifstream in(map, std::ios::binary);
-      const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      for (std::size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+      const int from = ::open(map.c_str(), O_RDONLY);
+      if (from < 0) continue;
+      for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
+        for (ssize_t done = 0; done < got;) {
+          const ssize_t n = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+          if (n <= 0) break;
+          done += n;
+        }
+        bytes += got;
       }
-      bytes += static_cast<std::int64_t>(data.size());
+      ::close(from);
     }
     ::fsync(fd);
     ::close(fd);
