@@ -48,9 +48,16 @@ bool tdh_readable(const tide_work_area& work, std::uint8_t set) {
 
 float tdh_mean(const tide_work_area& work) { return work.datum ? work.datum->field[2] / 1000.0f : 0.0f; }
 
+// The harmonic derivatives are per hour with the phase in degrees (rotary
+// components: times a full turn as well); the blend's own term in the
+// weight's slope, per hour, is scaled the same way to add up with them.
+constexpr float tdh_degree_derivative = static_cast<float>(180.0 / utl_pi);
+constexpr float tdh_turn_derivative = 360.0f;
+
 // The blend of a value routine across the seam; fn(hour, derivative, set).
+// unit: the factor by which fn's derivative exceeds the value's per hour.
 template <typename F>
-float tdh_seamed(const tide_work_area& work, float x, bool derivative, F fn) {
+float tdh_seamed(const tide_work_area& work, float x, bool derivative, float unit, F fn) {
   if (work.seam_kind == 0 || work.sets < 2) return fn(x, derivative, 0);
   const float s = work.seam_kind == 1 ? work.h0 + 24.0f : work.h0;
   // Yearly tables count from 1 January of their own year.
@@ -64,7 +71,7 @@ float tdh_seamed(const tide_work_area& work, float x, bool derivative, F fn) {
     if (!derivative) return work.seam_kind == 1 ? t + e * (w - t) : w + e * (t - w);
     const float a = fn(x, true, 0);
     const float b = fn(x1, true, 1);
-    const float slope = tide_seam_weight_slope(z) * tide_derivative_scale;
+    const float slope = tide_seam_weight_slope(z) * unit * tide_derivative_scale;
     return work.seam_kind == 1 ? e * (b - a) + a + slope * (w - t) : e * (a - b) + b + slope * (t - w);
   }
   if ((work.seam_kind == 1 && x >= s + 0.5f) || (work.seam_kind == 2 && x <= s - 0.5f)) {
@@ -81,10 +88,10 @@ float tide_seam_weight(float z) {
 }
 
 float tide_seam_weight_slope(float z) {
-  // Only the sign of the blended derivative is used; this weight keeps the
-  // blend's derivative between the two sets' own.
+  // dE/dx with z = 2 (x - S): 2 x 15 (z^2 - 1)^2 / 16. The searches follow
+  // the sign of the blended curve's derivative, so it must be that curve's.
   const float r = z * z;
-  return (r * (r - 30.0f) + 15.0f) * 0.0625f;
+  return (r * (15.0f * r - 30.0f) + 15.0f) * 0.125f;
 }
 
 float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t set, bool* ok) {
@@ -169,7 +176,7 @@ float tide_value_seamed(const tide_work_area& work, float hour, bool derivative,
     }
     return derivative ? shm_rate(*work.shm, hour) * tide_derivative_scale : shm_height(*work.shm, hour);
   }
-  return tdh_seamed(work, hour, derivative, [&](float x, bool d, std::uint8_t set) {
+  return tdh_seamed(work, hour, derivative, tdh_degree_derivative, [&](float x, bool d, std::uint8_t set) {
     const float v = tide_harmonic_sum(work, x, d, set, ok);
     return d ? v * tide_derivative_scale : v;
   });
@@ -177,7 +184,8 @@ float tide_value_seamed(const tide_work_area& work, float hour, bool derivative,
 
 float current_value_seamed(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
                            bool* ok) {
-  return tdh_seamed(work, hour, derivative, [&](float x, bool d, std::uint8_t set) {
+  const float unit = work.rotary ? tdh_turn_derivative : tdh_degree_derivative;
+  return tdh_seamed(work, hour, derivative, unit, [&](float x, bool d, std::uint8_t set) {
     const float v = current_harmonic_sum(work, x, d, component, set, ok);
     return d ? v * tide_derivative_scale : v;
   });

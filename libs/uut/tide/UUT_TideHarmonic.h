@@ -24,7 +24,7 @@ float current_sqrt_value(float summed, float mean);
 void current_speed_direction(float east, float north, float* speed, float* direction);
 
 // The blending weights inside the half hour either side of a seam, for
-// z = 2 (x - S) in [-1, 1]: E rises from 0 to 1; F weighs the difference of
-// the two sets in the blended derivative.
+// z = 2 (x - S) in [-1, 1]: E rises from 0 to 1; F = dE/dx per hour weighs
+// the difference of the two sets in the blended derivative.
 float tide_seam_weight(float z);
 float tide_seam_weight_slope(float z);
