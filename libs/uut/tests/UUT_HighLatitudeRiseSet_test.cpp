@@ -122,6 +122,41 @@ TEST(HighLatitudeRiseSet, TheMoonsEveryRiseAndSetIsFound) {
   RecordProperty("events", std::to_string(events));
 }
 
+// Days on which the Moon skims the horizon, the iterated hour angle putting
+// a rise or set where the altitude stays a few hundredths of a degree on one
+// side for ten minutes either way (found by a sweep of 60-71 degrees in 2004
+// and 2005). The event given is a crossing of the altitude, or none when the
+// day has none of that kind.
+TEST(HighLatitudeRiseSet, AGrazingMoonGivesOnlyCrossingsOfTheHorizon) {
+  const struct {
+    double lat, lon;
+    unsigned y, m, d;
+  } days[] = {{63.5, -90, 2004, 4, 26}, {63.5, -45, 2005, 4, 16}, {65.5, -90, 2005, 5, 14},
+              {67, -45, 2005, 5, 28},   {70.5, 90, 2004, 1, 10},  {71, 135, 2004, 3, 18}};
+  for (const auto& c : days) {
+    const auto where = Place(c.lat, c.lon);
+    const auto moon = AltitudeAt(utl_moon_az_el, where, 0.0);
+    const utl_time_type start = TimeOf(c.y, c.m, c.d);
+    const auto want = Crossings(moon, start, start + 86399.0);
+    utl_time_type got[2] = {};
+    utl_moon_rise_set(where, start, &got[0], &got[1]);
+    for (int kind = 0; kind < 2; ++kind) {
+      const std::string at = std::to_string(c.lat) + " " + std::to_string(c.lon) + " " + std::to_string(c.y) + "-" +
+                             std::to_string(c.m) + "-" + std::to_string(c.d) + (kind ? " set" : " rise");
+      double best = 1e9;
+      for (const auto& w : want) {
+        if (w.rising == (kind == 0)) best = std::min(best, std::fabs(w.t - got[kind]));
+      }
+      if (got[kind] == utl_moon_no_event) {
+        EXPECT_EQ(best, 1e9) << at << ": a crossing the search missed";
+        continue;
+      }
+      // Whole minutes of a crossing found to the second.
+      EXPECT_LE(best, 30.5) << at << " at " << got[kind] - start;
+    }
+  }
+}
+
 TEST(HighLatitudeRiseSet, TheMoonAboveForAnHourAndAHalfAtTromso) {
   utl_time_type rise = 0, set = 0;
   utl_moon_rise_set(Place(69.65, 18.96), TimeOf(2027, 4, 1), &rise, &set);
