@@ -307,7 +307,8 @@ TEST(TideSeams, TheDerivativeHasTheSignOfTheHeightsChange) {
 TEST(TideCurrents, SquareRootMode) {
   const struct {
     float sum, mean, want;
-  } cases[] = {{-4.0f, 0.0f, -2.0f}, {4.0f, 0.0f, 2.0f}, {9.0f, 1.0f, 4.0f}, {-0.25f, 0.5f, 0.0f}, {2.0f, 0.0f, 1.414f}};
+  } cases[] = {{-4.0f, 0.0f, -2.0f}, {4.0f, 0.0f, 2.0f},      {8.0f, 1.0f, 3.0f},   {-0.25f, 0.25f, 0.0f},
+               {2.0f, 0.0f, 1.414f},  {-0.25f, 0.5f, 0.5f},    {0.5f, -4.5f, -2.0f}};
   for (const auto& c : cases) EXPECT_NEAR(current_sqrt_value(c.sum, c.mean), c.want, 1e-6) << c.sum;
 }
 

@@ -64,7 +64,9 @@ bool TideStation(const std::string& prefix, TideStationConstants_t* out) {
     const int m = meridian * sign;
     out->meridianHours = sign * ((m / 100) + (m % 100) / 60.0);
     out->datum = record.datum_offset;
-    out->feet = std::strcmp(get_level_units(record.level_units), "feet") == 0;
+    const char* units = get_level_units(record.level_units);
+    out->feet = std::strcmp(units, "feet") == 0;
+    out->metres = std::strcmp(units, "meters") == 0;
     out->constituent.clear();
     out->amplitude.clear();
     out->epoch.clear();
@@ -84,7 +86,9 @@ bool RealStation_t::Load(const std::string& prefix, double zone, std::uint8_t ki
   if (!TideStation(prefix, &c)) return false;
   name = c.name;
   zoneHours = zone;
-  const double toFeet = c.feet ? 1.0 : 1.0 / tide_feet_to_metres;
+  meridianHours = c.meridianHours;
+  // Currents (knots, knots squared) stay in their own units.
+  const double toFeet = c.metres ? 1.0 / tide_feet_to_metres : 1.0;
   datumFeet = c.datum * toFeet;
   for (int row = 0; row < 37; ++row) {
     const int o = TideConstituentIndex(kTideRowNames[row]);
@@ -121,7 +125,8 @@ double RealStation_t::Height(double t, bool derivative) const {
 }
 
 double RealStation_t::HeightOfYear(double t, int year, bool derivative) const {
-  const double hours = (t - static_cast<double>(TimeOf(static_cast<unsigned>(year), 1, 1))) / 3600.0;
+  // The record's epochs count on its meridian's clock.
+  const double hours = (t - static_cast<double>(TimeOf(static_cast<unsigned>(year), 1, 1))) / 3600.0 + meridianHours;
   double v = derivative ? 0.0 : datumFeet;
   for (std::size_t i = 0; i < oracle.size(); ++i) {
     const double speed = TideSpeed(oracle[i]);

@@ -27,7 +27,8 @@ struct TideStationConstants_t {
   std::string name;
   double meridianHours = 0;   // the record's meridian, east positive
   double datum = 0;           // in the record's units
-  bool feet = false;          // else metres
+  bool feet = false;
+  bool metres = false;        // neither: a current's knots or knots squared
   std::vector<int> constituent;   // oracle indices
   std::vector<double> amplitude;  // feet
   std::vector<double> epoch;      // degrees, on the record's meridian
@@ -47,6 +48,7 @@ struct OracleEvent_t {
 struct RealStation_t {
   std::string name;
   double zoneHours = 0;  // standard time, east positive
+  double meridianHours = 0;  // the record's, east positive
   double datumFeet = 0;
   std::vector<int> oracle;
   std::vector<double> ampFeet;

@@ -1,5 +1,6 @@
 #include "uut/tide/UUT_TideHarmonic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -115,9 +116,12 @@ float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative,
 }
 
 float current_sqrt_value(float summed, float mean) {
-  const double v = std::fabs(static_cast<double>(summed));
-  const double root = MDB_isqrt64(static_cast<std::uint64_t>(v * 1e6)) / 1000.0;
-  return static_cast<float>(summed >= 0 ? mean + root : mean - root);
+  // The mean of such a station is a square too: it belongs under the root,
+  // where it moves the slack waters; added to the root it would leave them
+  // where the sum alone changes sign, minutes away.
+  const double squared = static_cast<double>(summed) + mean;
+  const double root = MDB_isqrt64(static_cast<std::uint64_t>(std::fabs(squared) * 1e6)) / 1000.0;
+  return static_cast<float>(squared >= 0 ? root : -root);
 }
 
 float current_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
@@ -151,8 +155,14 @@ float current_harmonic_sum(const tide_work_area& work, float hour, bool derivati
     if (component == 1) sum += f * (a * si * cp + b * ci * sp) * scale;
     else sum += f * (a * ci * cp - b * si * sp) * scale;
   }
-  if (derivative) return static_cast<float>(sum);
   const double mean = tdh_mean(work);
+  if (derivative && work.sqrt_mode && !work.rotary) {
+    // The rate of the signed root, d/dt sqrt(v) = v' / 2 sqrt(v): the same
+    // sign as the sum's, in the units of the value the seam blends.
+    const double root = std::sqrt(std::fabs(static_cast<double>(current_harmonic_sum(work, hour, false, component, set, ok))));
+    return static_cast<float>(sum / (2.0 * std::max(root, 1e-3)));
+  }
+  if (derivative) return static_cast<float>(sum);
   if (work.rotary) {
     double ca = 0;
     double sa = 0;

@@ -18,7 +18,8 @@ float tide_value_seamed(const tide_work_area& work, float hour, bool derivative,
 float current_value_seamed(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
                            bool* ok);
 
-// Square-root mode: mean + sqrt(v) or mean - sqrt(-v), the root to thousandths.
+// Square-root mode: the signed root of sum + mean (both squares of the
+// current), to thousandths.
 float current_sqrt_value(float summed, float mean);
 // Speed and direction (radians clockwise from north) of the components.
 void current_speed_direction(float east, float north, float* speed, float* direction);
