@@ -50,6 +50,19 @@ double TideEquilibrium(int index, int year) { return get_equilibrium(index, year
 
 double TideNodeFactor(int index, int year) { return get_node_factor(index, year - g_header.start_year); }
 
+std::vector<std::pair<std::string, std::string>> TideReferenceStations() {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!TideDbOpen()) return out;
+  TIDE_STATION_HEADER header{};
+  for (NV_INT32 i = 0; get_partial_tide_record(i, &header); ++i) {
+    if (header.record_type != REFERENCE_STATION) continue;
+    TIDE_RECORD record{};
+    if (read_tide_record(i, &record) < 0) continue;
+    out.emplace_back(header.name, get_level_units(record.level_units));
+  }
+  return out;
+}
+
 bool TideStation(const std::string& prefix, TideStationConstants_t* out) {
   if (!TideDbOpen()) return false;
   TIDE_STATION_HEADER header{};

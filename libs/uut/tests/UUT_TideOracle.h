@@ -4,6 +4,7 @@
 // station constants), and a plain double-precision harmonic sum over them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uut/tide/UUT_TideStation.h"
@@ -33,6 +34,10 @@ struct TideStationConstants_t {
   std::vector<double> amplitude;  // feet
   std::vector<double> epoch;      // degrees, on the record's meridian
 };
+
+// The names and level units ("feet", "meters", "knots", "knots^2") of the
+// file's reference stations, in the file's order.
+std::vector<std::pair<std::string, std::string>> TideReferenceStations();
 
 // The first station whose name starts with the text; false when none.
 bool TideStation(const std::string& prefix, TideStationConstants_t* out);
