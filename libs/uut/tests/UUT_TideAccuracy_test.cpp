@@ -166,6 +166,8 @@ TEST(TideAccuracy, EventsAgainstTheHarmonicSumByStationKind) {
       Compare(got, want, start, squared ? &squaredMaxima : &maxima, squared ? &squaredSlacks : &slacks);
     }
   }
+  RecordProperty("stations", std::to_string(tideStations) + " tide, " + std::to_string(currentStations) +
+                                " current, " + std::to_string(squaredStations) + " knots squared");
   EXPECT_GE(tideStations, 40);
   EXPECT_GE(currentStations, 10);
   EXPECT_EQ(squaredStations, 2);
