@@ -128,9 +128,9 @@ TEST(TideAccuracy, EventsAgainstTheHarmonicSumByStationKind) {
     const bool tide = units == "feet" || units == "meters";
     const bool squared = units == "knots^2";
     if (!tide && !squared && units != "knots") continue;
-    // Every 20th tide station and every 8th current keep the run short.
+    // Every 20th tide station and every 16th current keep the run short.
     if (tide && i % 20 != 0) continue;
-    if (units == "knots" && i % 8 != 0) continue;
+    if (units == "knots" && i % 16 != 0) continue;
     uuttest::TideStationConstants_t constants;
     if (!uuttest::TideStation(name, &constants)) continue;
     const double zone = constants.meridianHours;

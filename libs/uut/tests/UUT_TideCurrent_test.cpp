@@ -57,27 +57,7 @@ struct CurrentStation_t {
   }
 
   // Zero crossings of the oracle's sum between two times.
-  std::vector<double> Crossings(double from, double to) const {
-    std::vector<double> out;
-    double a = from;
-    double va = s.Height(a);
-    for (double b = from + 360; b <= to; b += 360) {
-      const double vb = s.Height(b);
-      if ((va > 0) != (vb > 0)) {
-        double lo = a;
-        double hi = b;
-        for (int i = 0; i < 20; ++i) {
-          const double mid = (lo + hi) / 2;
-          if ((s.Height(mid) > 0) == (va > 0)) lo = mid;
-          else hi = mid;
-        }
-        out.push_back((lo + hi) / 2);
-      }
-      a = b;
-      va = vb;
-    }
-    return out;
-  }
+  std::vector<double> Crossings(double from, double to) const { return s.Zeros(from, to); }
 };
 
 const std::vector<Term_t> kReversing = {{"M2", 0, 2.1, 40}, {"S2", 1, 0.45, 75}, {"N2", 2, 0.38, 20},
@@ -205,24 +185,10 @@ TEST(TideCurrents, KnotsSquaredStationsSlackWhereTheSquaredSumChangesSign) {
       for (unsigned day = 3; day <= 27; day += 6) {
         const utl_time_type start = TimeOf(2026, month, day);
         const double utcStart = start - zone * 3600.0;
-        // The oracle's slacks: sign changes of datum + sum, to a second, on
-        // the station's clock.
-        std::vector<double> zeros;
-        double a = utcStart - 7200.0;
-        double va = s.Height(a);
-        for (double b = a + 120; b <= utcStart + 93600.0; b += 120) {
-          const double vb = s.Height(b);
-          if ((va > 0) != (vb > 0)) {
-            double lo = b - 120, hi = b;
-            for (int i = 0; i < 14; ++i) {
-              const double mid = (lo + hi) / 2;
-              if ((s.Height(mid) > 0) == (va > 0)) lo = mid;
-              else hi = mid;
-            }
-            zeros.push_back((lo + hi) / 2 + zone * 3600.0);
-          }
-          va = vb;
-        }
+        // The oracle's slacks: sign changes of datum + sum, on the station's
+        // clock.
+        std::vector<double> zeros = s.Zeros(utcStart - 7200.0, utcStart + 93600.0);
+        for (double& z : zeros) z += zone * 3600.0;
         current_event_record ev[18];
         ASSERT_EQ(current_predict_day(data, start, 0, ev, 18, nullptr, 0), 1);
         const std::string at = std::string(prefix) + " 2026-" + std::to_string(month) + "-" + std::to_string(day);

@@ -173,4 +173,26 @@ std::vector<OracleEvent_t> RealStation_t::Events(double from, double to) const {
   return out;
 }
 
+std::vector<double> RealStation_t::Zeros(double from, double to) const {
+  std::vector<double> out;
+  double a = from;
+  double va = Height(a);
+  for (double b = from + 120; b <= to; b += 120) {
+    const double vb = Height(b);
+    if ((va > 0) != (vb > 0)) {
+      double lo = a;
+      double hi = b;
+      for (int i = 0; i < 14; ++i) {
+        const double mid = (lo + hi) / 2;
+        if ((Height(mid) > 0) == (va > 0)) lo = mid;
+        else hi = mid;
+      }
+      out.push_back((lo + hi) / 2);
+    }
+    a = b;
+    va = vb;
+  }
+  return out;
+}
+
 }  // namespace uuttest

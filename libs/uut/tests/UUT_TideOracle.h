@@ -74,6 +74,9 @@ struct RealStation_t {
   // Extrema between two UTC times: sign changes of the derivative on a
   // six-minute grid, halved down to a second.
   std::vector<OracleEvent_t> Events(double from, double to) const;
+  // Zeros (a current's slack waters) between two UTC times: sign changes
+  // of the value on a two-minute grid, halved to a hundredth of a second.
+  std::vector<double> Zeros(double from, double to) const;
 };
 
 }  // namespace uuttest
