@@ -4,7 +4,10 @@
 // and prints, by latitude band, the error of the library's events against
 // the nearest reference crossing of the same kind (p99 and worst, minutes),
 // the events it misses and those it gives where the reference has none.
-// Usage: uut-accuracy [-v MINUTES] < reference
+// Usage: uut-accuracy [-v MINUTES] < reference, -v listing every event off
+// by more than that, missed or given without reference. The reference:
+//   python3 libs/uut/tests/uut_ephem_reference.py sweepsun   (runs seconds)
+//   python3 libs/uut/tests/uut_ephem_reference.py sweepmoon  (runs minutes)
 
 #include <algorithm>
 #include <cmath>

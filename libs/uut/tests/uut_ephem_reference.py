@@ -160,15 +160,23 @@ def elongation():
         print("elong %d %.6f %.6f" % (s, deg(lm), deg(ls)))
 
 
-# The accuracy sweep: 37 places from 70 S to 70 N, every day of 2026.
+# The accuracy sweep: 37 places from 70 S to 70 N and 5 at 179.5 W, every day
+# of 2026.
 SWEEP_LATITUDES = [0.0] + [s * a for a in (5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 62, 64, 66, 67.5, 69)
                            for s in (1, -1)] + [70.0, -70.0]
 SWEEP_FIRST_DAY = int(float(ephem.Date("2026/01/01")) - EPOCH + 0.5)
 
 
+# Just east of the date line, where the solar formula's declination is taken
+# furthest from the events.
+SWEEP_WEST = [(35.0, -179.5), (45.0, -179.5), (55.0, -179.5), (62.0, -179.5), (-45.0, -179.5)]
+
+
 def sweep_places():
     for i, lat in enumerate(SWEEP_LATITUDES[:37]):
         yield lat, (i * 97.3) % 360.0 - 180.0
+    for place in SWEEP_WEST:
+        yield place
 
 
 def crossings(o, body, fn, after, before):
