@@ -1,5 +1,7 @@
 #include "cel/CEL_Calendar.h"
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "glo/GLO_Exception.h"
@@ -81,12 +83,21 @@ void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time,
 
   std::int32_t rise = utl_sun_no_event, set = utl_sun_no_event;
   utl_sun_rise_set(at, startEpoch, &rise, &set);
-  if (rise != utl_sun_no_event) sunrise = MakeTimeFromEpochSeconds(dayBase + rise, utcClock);
-  if (set != utl_sun_no_event) {
+  if (rise != utl_sun_no_event && set != utl_sun_no_event) {
     // A set before the rise in the UTC day is the next UTC day's.
     if (set < rise) set += 86400;
-    sunset = MakeTimeFromEpochSeconds(dayBase + set, utcClock);
+  } else {
+    // A lone rise or set (the turn of the midnight sun or of the polar
+    // night) lies within half a day of the local noon.
+    const std::int32_t noon = 43200 - static_cast<std::int32_t>(std::lround(position.GetLongitudeDegrees() * 240.0));
+    for (std::int32_t* lone : {&rise, &set}) {
+      if (*lone == utl_sun_no_event) continue;
+      if (*lone < noon - 43200) *lone += 86400;
+      if (*lone >= noon + 43200) *lone -= 86400;
+    }
   }
+  if (rise != utl_sun_no_event) sunrise = MakeTimeFromEpochSeconds(dayBase + rise, utcClock);
+  if (set != utl_sun_no_event) sunset = MakeTimeFromEpochSeconds(dayBase + set, utcClock);
 
   utl_time_type moonRise = utl_moon_no_event, moonSet = utl_moon_no_event;
   utl_moon_rise_set(at, startEpoch, &moonRise, &moonSet);

@@ -219,14 +219,20 @@ utl_time_type utl_moon_event(utl_time_type time, const utl_position_rad_type& po
     double g = kind == 0 ? ra - h0 : ra + h0;
     if (!utl_norm_2pi(&g)) return utl_moon_no_event;
 
-    std::int64_t t = std::int64_t{now / utl_day_seconds} * utl_day_seconds;
-    if (theta >= theta0 && theta0 > g) t -= utl_day_seconds;
-    if (theta < theta0 && theta0 < g) t += utl_day_seconds;
-    if (theta < 1 && g > utl_two_pi - 1 && theta + (utl_two_pi - g) < 1) t -= utl_day_seconds;
-    if (theta > utl_two_pi - 1 && g < 1 && g + (utl_two_pi - theta) < 1) t += utl_day_seconds;
+    // The target angle on the day before or after: the sidereal angle comes
+    // back after a sidereal day, not after 86400 s. A day of solar seconds
+    // from the angle of this day's 00:00 lands four minutes early, and an
+    // event in the last minutes of a day (whose angles the day's first
+    // minutes also have) was only ever reached that way.
+    int days = 0;
+    if (theta >= theta0 && theta0 > g) --days;
+    if (theta < theta0 && theta0 < g) ++days;
+    if (theta < 1 && g > utl_two_pi - 1 && theta + (utl_two_pi - g) < 1) --days;
+    if (theta > utl_two_pi - 1 && g < 1 && g + (utl_two_pi - theta) < 1) ++days;
     double x = g - theta0;
     if (!utl_norm_2pi(&x)) return utl_moon_no_event;
-    t += static_cast<std::int64_t>(std::trunc(x * 13713.440934225393));  // sidereal radians to seconds
+    std::int64_t t = std::int64_t{now / utl_day_seconds} * utl_day_seconds;
+    t += static_cast<std::int64_t>(std::trunc((x + days * utl_two_pi) * 13713.440934225393));  // sidereal radians to seconds
 
     const std::int64_t tolerance = n < 4 ? 120 : 600;
     if (n >= 9) return utl_moon_no_event;

@@ -126,14 +126,13 @@ void utl_sun_rise_set(const utl_position_type& position, utl_time_type time, std
   // arc: on the days the sun turns polar (and at the latitudes where it
   // barely does) it misses a rise and set or puts them far off. The altitude
   // itself, scanned over the day about local noon, does not.
-  *sunrise = utl_sun_no_event;
-  *sunset = utl_sun_no_event;
+  // On the first and last days of the midnight sun and of the polar night
+  // the sun crosses only once about local noon: that crossing is the day's
+  // event and the other is none.
   const std::int64_t rise = utl_first_crossing(above, noon - 43200, noon + 43200, true, kScanStep);
-  if (rise == utl_no_crossing) return;
-  const std::int64_t set = utl_first_crossing(above, rise, noon + 43200, false, kScanStep);
-  if (set == utl_no_crossing) return;
-  *sunrise = WrapIntoDay(static_cast<std::int32_t>(rise - day));
-  *sunset = WrapIntoDay(static_cast<std::int32_t>(set - day));
+  const std::int64_t set = utl_first_crossing(above, noon - 43200, noon + 43200, false, kScanStep);
+  *sunrise = rise == utl_no_crossing ? utl_sun_no_event : WrapIntoDay(static_cast<std::int32_t>(rise - day));
+  *sunset = set == utl_no_crossing ? utl_sun_no_event : WrapIntoDay(static_cast<std::int32_t>(set - day));
 }
 
 namespace {

@@ -181,6 +181,39 @@ TEST(RiseAndSet, ASunsetBelowTheSunriseIsTheNextUtcDays) {
   EXPECT_EQ(sunset.Get().GetSeconds() - day.GetSeconds(), set + 86400);
 }
 
+TEST(RiseAndSet, ALoneSunriseOrSunsetLiesWithinHalfADayOfTheLocalNoon) {
+  SettingsScope_t settings(false, 0);
+  int lone = 0;
+  for (double lat : {66.5, 68.0, 69.5, -67.0, -69.0}) {
+    for (double lon : {-150.0, -20.0, 25.0, 160.0}) {
+      const geo::Position_t where(Semicircles(lat), Semicircles(lon));
+      for (int day = 0; day < 365; ++day) {
+        const glo::Time_t start = glo::Time_t(2027, 1, 1, 0, 0, 0) + glo::TimeSpan_t(day * 86400.0);
+        std::int32_t rise = 0, set = 0;
+        utl_sun_rise_set({where.GetLatitude(), where.GetLongitude()},
+                         static_cast<utl_time_type>(cel::GetEpochSeconds(start.GetFields(glo::TimeSpan_t(0.0)))),
+                         &rise, &set);
+        if ((rise == utl_sun_no_event) == (set == utl_sun_no_event)) continue;
+        ++lone;
+        glo::Optional_t<glo::Time_t> sunrise, sunset, moonrise, moonset;
+        cel::ComputeRiseAndSet(where, start, sunrise, sunset, moonrise, moonset);
+        const std::string at = std::to_string(lat) + " " + std::to_string(lon) + " day " + std::to_string(day);
+        EXPECT_EQ(sunrise.IsSet(), rise != utl_sun_no_event) << at;
+        EXPECT_EQ(sunset.IsSet(), set != utl_sun_no_event) << at;
+        const glo::Optional_t<glo::Time_t>& shown = sunrise.IsSet() ? sunrise : sunset;
+        if (!shown.IsSet()) continue;
+        // The same time of day, and the day of the local noon's half-day
+        // (the equation of time moves that noon by a quarter of an hour).
+        const double noon = start.GetSeconds() + 43200.0 - lon * 240.0;
+        const double t = shown.Get().GetSeconds();
+        EXPECT_LE(std::fabs(t - noon), 43200.0 + 1200.0) << at;
+        EXPECT_EQ(std::fmod(t - start.GetSeconds() + 86400.0 * 4, 86400.0), rise != utl_sun_no_event ? rise : set) << at;
+      }
+    }
+  }
+  EXPECT_GE(lone, 10);
+}
+
 TEST(FormatDateTime, ZoneSuffixes) {
   vdtest::TimeZoneScope_t newYork("America/New_York");
   SettingsScope_t settings(true, 0);

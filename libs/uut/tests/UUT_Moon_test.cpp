@@ -127,6 +127,72 @@ TEST(UutMoon, RiseAndSetAgreeWithEphem) {
   RecordProperty("worst_s", std::to_string(worst));
 }
 
+// The Moon of the Astronomical Almanac's low-precision formulas (six terms
+// in longitude, four in latitude, T in centuries from J2000; good to a few
+// tenths of a degree) with the IAU 1982 mean sidereal time: the geocentric
+// altitude of the centre, radians, written here apart from the library's
+// lunar theory.
+double TestMoonAltitude(double t, double latDeg, double lonDeg) {
+  constexpr double kDeg = 0.017453292519943295;
+  const auto sinDeg = [](double x) { return std::sin(x * kDeg); };
+  const double jd = 2447891.5 + t / 86400.0;  // 1989-12-31 00:00 UTC
+  const double c = (jd - 2451545.0) / 36525.0;
+  const double lambda = (218.32 + 481267.881 * c + 6.29 * sinDeg(135.0 + 477198.87 * c) -
+                         1.27 * sinDeg(259.3 - 413335.36 * c) + 0.66 * sinDeg(235.7 + 890534.22 * c) +
+                         0.21 * sinDeg(269.9 + 954397.74 * c) - 0.19 * sinDeg(357.5 + 35999.05 * c) -
+                         0.11 * sinDeg(186.5 + 966404.03 * c)) * kDeg;
+  const double beta = (5.13 * sinDeg(93.3 + 483202.02 * c) + 0.28 * sinDeg(228.2 + 960400.89 * c) -
+                       0.28 * sinDeg(318.3 + 6003.15 * c) - 0.17 * sinDeg(217.6 - 407332.21 * c)) * kDeg;
+  const double eps = (23.439291 - 0.0130042 * c) * kDeg;
+  const double ra = std::atan2(std::sin(lambda) * std::cos(eps) - std::tan(beta) * std::sin(eps), std::cos(lambda));
+  const double dec = std::asin(std::sin(beta) * std::cos(eps) + std::cos(beta) * std::sin(eps) * std::sin(lambda));
+  const double gmst = 280.46061837 + 360.98564736629 * (jd - 2451545.0) + 0.000387933 * c * c;
+  const double phi = latDeg * kDeg;
+  return std::asin(std::sin(phi) * std::sin(dec) + std::cos(phi) * std::cos(dec) * std::cos((gmst + lonDeg) * kDeg - ra));
+}
+
+// Moonrise and moonset in the last ten minutes of the window, where the
+// search's target angle is also one of the window's first minutes, against
+// the test's own Moon. Up to 32 degrees that Moon's crossings are within
+// 1.4 minutes of PyEphem's.
+TEST(UutMoon, RiseAndSetInTheWindowsLastTenMinutes) {
+  int compared = 0;
+  double worst = 0;
+  for (double lat : {0.0, 8.0, -8.0, 16.0, -16.0, 24.0, -24.0, 32.0, -32.0}) {
+    for (double lon : {-170.0, -95.0, -20.0, 0.0, 55.0, 130.0}) {
+      const auto alt = [&](double t) { return TestMoonAltitude(t, lat, lon); };
+      for (utl_time_type start = uuttest::TimeOf(2024, 1, 1); start < uuttest::TimeOf(2029, 1, 1); start += 86400) {
+        const double a = start + 85800.0, b = start + 86400.0;
+        const double fa = alt(a), fb = alt(b);
+        if ((fa >= 0) == (fb >= 0)) continue;
+        double lo = a, hi = b;
+        while (hi - lo > 0.5) {
+          const double mid = (lo + hi) / 2;
+          if ((alt(mid) >= 0) == (fb >= 0)) hi = mid;
+          else lo = mid;
+        }
+        // Whole minutes: a crossing in the last half minute is the next
+        // window's 00:00, and the test's Moon may put it a minute or two
+        // from the library's.
+        if (hi > b - 150) continue;
+        const bool rising = fb >= 0;
+        utl_time_type rise = 0, set = 0;
+        utl_moon_rise_set(uuttest::Place(lat, lon), start, &rise, &set);
+        const utl_time_type got = rising ? rise : set;
+        const std::string at = std::to_string(lat) + " " + std::to_string(lon) + " from " + std::to_string(start) +
+                               (rising ? " rise " : " set ") + std::to_string(hi - start);
+        ASSERT_NE(got, utl_moon_no_event) << at;
+        EXPECT_LE(std::fabs(double(got) - hi), 150.0) << at << ", got " << double(got) - start;
+        worst = std::max(worst, std::fabs(double(got) - hi));
+        ++compared;
+      }
+    }
+  }
+  EXPECT_GE(compared, 50);
+  RecordProperty("events", std::to_string(compared));
+  RecordProperty("worst_s", std::to_string(worst));
+}
+
 TEST(UutMoon, ADayWithoutMoonriseOrMoonsetHasTheOther) {
   int withoutRise = 0, withoutSet = 0;
   for (const MoonWindow& w : MoonWindows()) {

@@ -78,9 +78,9 @@ TEST(UutSun, SunriseAndSunsetAgreeWithEphem) {
     const SunDay& d = days[i];
     std::int32_t rise = 0, set = 0;
     utl_sun_rise_set(uuttest::Place(d.lat, d.lon), d.day * 86400, &rise, &set);
-    ASSERT_EQ(rise == utl_sun_no_event, set == utl_sun_no_event);
-    if (rise != utl_sun_no_event) {
-      ASSERT_TRUE(rise >= 0 && rise <= 86399 && set >= 0 && set <= 86399) << rise << " " << set;
+    // Each on its own: the day the sun turns polar or back has one.
+    for (std::int32_t e : {rise, set}) {
+      if (e != utl_sun_no_event) { ASSERT_TRUE(e >= 0 && e <= 86399) << e; }
     }
     if (std::fabs(d.lat) <= 60) {
       ASSERT_FALSE(d.polar);
@@ -95,7 +95,7 @@ TEST(UutSun, SunriseAndSunsetAgreeWithEphem) {
     const bool sameBefore = i > 0 && days[i - 1].lat == d.lat && days[i - 1].polar == d.polar;
     const bool sameAfter = i + 1 < days.size() && days[i + 1].lat == d.lat && days[i + 1].polar == d.polar;
     if (!sameBefore || !sameAfter) continue;
-    EXPECT_EQ(rise == utl_sun_no_event, d.polar) << d.lat << " day " << d.day;
+    EXPECT_EQ(rise == utl_sun_no_event && set == utl_sun_no_event, d.polar) << d.lat << " day " << d.day;
     ++polarChecked;
   }
   EXPECT_GT(polarChecked, 1000);

@@ -57,27 +57,7 @@ struct CurrentStation_t {
   }
 
   // Zero crossings of the oracle's sum between two times.
-  std::vector<double> Crossings(double from, double to) const {
-    std::vector<double> out;
-    double a = from;
-    double va = s.Height(a);
-    for (double b = from + 360; b <= to; b += 360) {
-      const double vb = s.Height(b);
-      if ((va > 0) != (vb > 0)) {
-        double lo = a;
-        double hi = b;
-        for (int i = 0; i < 20; ++i) {
-          const double mid = (lo + hi) / 2;
-          if ((s.Height(mid) > 0) == (va > 0)) lo = mid;
-          else hi = mid;
-        }
-        out.push_back((lo + hi) / 2);
-      }
-      a = b;
-      va = vb;
-    }
-    return out;
-  }
+  std::vector<double> Crossings(double from, double to) const { return s.Zeros(from, to); }
 };
 
 const std::vector<Term_t> kReversing = {{"M2", 0, 2.1, 40}, {"S2", 1, 0.45, 75}, {"N2", 2, 0.38, 20},
@@ -170,6 +150,73 @@ TEST(TideCurrents, SquareRootModeMaxima) {
     if (e.kind == current_event_ebb) { EXPECT_NEAR(e.speed, -2.0 * std::sqrt(f), 0.05); }
   }
   EXPECT_GE(floods, 1);
+}
+
+// The two knots-squared reference stations of xtide-data: their constants
+// (datum included) give the square of the current with its sign, so slack
+// water is where datum plus sum changes sign, and the maxima are where the
+// sum turns. The oracle is the test's own sum over the same constituents.
+TEST(TideCurrents, KnotsSquaredStationsSlackWhereTheSquaredSumChangesSign) {
+  ASSERT_TRUE(uuttest::TideDbOpen());
+  int slacks = 0;
+  double worst = 0;
+  for (const char* prefix : {"Hell Gate (off Mill Rock)", "Isanotski Strait"}) {
+    // On the record's own meridian: the station's times are its standard
+    // time, the oracle's UTC.
+    uuttest::TideStationConstants_t constants;
+    ASSERT_TRUE(uuttest::TideStation(prefix, &constants)) << prefix;
+    const double zone = constants.meridianHours;
+    uuttest::RealStation_t s;
+    ASSERT_TRUE(s.Load(prefix, zone)) << prefix;
+    ASSERT_NE(s.datumFeet, 0.0) << prefix;
+    current_correction_record corr{};
+    corr.kind = 2;
+    corr.flood_ratio = 100;
+    corr.ebb_ratio = 100;
+    corr.flood_direction = 40;
+    corr.ebb_direction = 220;
+    current_station_data data{};
+    data.method = &corr;
+    data.datum = &s.datum;
+    data.count = static_cast<std::uint16_t>(s.records.size());
+    data.constituents = s.records.data();
+    data.latitude = 480000000;
+    for (unsigned month = 1; month <= 12; month += 1) {
+      for (unsigned day = 3; day <= 27; day += 6) {
+        const utl_time_type start = TimeOf(2026, month, day);
+        const double utcStart = start - zone * 3600.0;
+        // The oracle's slacks: sign changes of datum + sum, on the station's
+        // clock.
+        std::vector<double> zeros = s.Zeros(utcStart - 7200.0, utcStart + 93600.0);
+        for (double& z : zeros) z += zone * 3600.0;
+        current_event_record ev[18];
+        ASSERT_EQ(current_predict_day(data, start, 0, ev, 18, nullptr, 0), 1);
+        const std::string at = std::string(prefix) + " 2026-" + std::to_string(month) + "-" + std::to_string(day);
+        for (const auto& e : ev) {
+          if (e.kind != current_event_slack) continue;
+          double best = 1e9;
+          for (double z : zeros) best = std::min(best, std::fabs(z - e.time));
+          // The search's last step is 1/32 hour, 112.5 s.
+          EXPECT_LE(best, 120.0) << at << " slack at " << (e.time - start) / 3600.0 << " h";
+          worst = std::max(worst, best);
+          ++slacks;
+        }
+        // And every slack of the day is found, but where two lie within the
+        // search's reach of each other or of the day's ends.
+        for (double z : zeros) {
+          if (z <= start + 1800 || z > start + 84600) continue;
+          bool found = false;
+          for (const auto& e : ev) found = found || (e.kind == current_event_slack && std::fabs(z - e.time) <= 120.0);
+          bool crowded = false;
+          for (double y : zeros) crowded = crowded || (y != z && std::fabs(y - z) < 3600);
+          if (!crowded) { EXPECT_TRUE(found) << at << " slack at " << (z - start) / 3600.0 << " h"; }
+        }
+      }
+    }
+  }
+  EXPECT_GE(slacks, 300);
+  RecordProperty("slacks", std::to_string(slacks));
+  RecordProperty("worst_seconds", std::to_string(worst));
 }
 
 TEST(TideCurrents, AZeroDerivativeAtTheStartMovesItByAMinute) {

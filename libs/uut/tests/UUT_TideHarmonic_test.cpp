@@ -174,6 +174,117 @@ TEST(TideSeams, TheYearEndFollowsTheOldYearThenBlendsIntoTheNew) {
   }
 }
 
+// The old year's and the new year's sums blended as the seam defines the
+// value, and that curve's derivative, feet and feet per hour; local standard
+// time in seconds.
+struct YearEndCurve_t {
+  const uuttest::RealStation_t& s;
+  double zone;
+  unsigned year;
+
+  void At(double local, double* height, double* rate) const {
+    const double utc = local - zone * 3600.0;
+    const double old = s.HeightOfYear(utc, static_cast<int>(year) - 1);
+    const double now = s.HeightOfYear(utc, static_cast<int>(year));
+    const double oldRate = s.HeightOfYear(utc, static_cast<int>(year) - 1, true);
+    const double nowRate = s.HeightOfYear(utc, static_cast<int>(year), true);
+    const double z = std::clamp(2.0 * (local - TimeOf(year, 1, 2)) / 3600.0, -1.0, 1.0);
+    // E = 1/2 + (15 z - 10 z^3 + 3 z^5) / 16 and dE/dhour = 2 x 15 (1 - z^2)^2 / 16.
+    const double e = 0.5 + (15 * z - 10 * z * z * z + 3 * z * z * z * z * z) / 16;
+    const double de = 2.0 * 15.0 * (1 - z * z) * (1 - z * z) / 16;
+    *height = old + e * (now - old);
+    *rate = oldRate + e * (nowRate - oldRate) + de * (now - old);
+  }
+};
+
+// Highs and lows inside the blend hour of 1 January lie where the blended
+// curve turns, found in the test from its own sums on a minute grid.
+TEST(TideSeams, TheBlendHoursHighsAndLowsLieAtTheTurnsOfTheBlendedCurve) {
+  ASSERT_TRUE(uuttest::TideDbOpen());
+  const struct {
+    const char* prefix;
+    double zone;
+  } stations[] = {{"Boston, Boston Harbor", -5}, {"Seattle, Puget Sound", -8}, {"Anchorage, Knik Arm", -9},
+                  {"Honolulu, Honolulu Harbor", -10}, {"San Francisco", -8}, {"Galveston", -6},
+                  {"Juneau", -9}, {"Pensacola", -6}, {"Key West", -5}, {"Port Townsend", -8}};
+  int compared = 0;
+  int turnsInside = 0;
+  double worst = 0;
+  for (const auto& st : stations) {
+    uuttest::RealStation_t s;
+    if (!s.Load(st.prefix, st.zone)) continue;
+    for (unsigned year = 1991; year <= 2037; ++year) {
+      const YearEndCurve_t curve{s, st.zone, year};
+      const double seam = TimeOf(year, 1, 2);
+      // The turns of the blended curve from half an hour before the blend
+      // hour to half an hour after it.
+      std::vector<std::pair<int, double>> turns;  // kind (1 high), time
+      double h = 0, ra = 0, rb = 0;
+      curve.At(seam - 3600, &h, &ra);
+      for (double b = seam - 3540; b <= seam + 3600; b += 60) {
+        curve.At(b, &h, &rb);
+        if ((ra > 0) != (rb > 0)) {
+          double lo = b - 60, hi = b;
+          for (int i = 0; i < 16; ++i) {
+            const double mid = (lo + hi) / 2;
+            double r = 0;
+            curve.At(mid, &h, &r);
+            if ((r > 0) == (ra > 0)) lo = mid;
+            else hi = mid;
+          }
+          turns.push_back({ra > 0 ? 1 : 0, (lo + hi) / 2});
+        }
+        ra = rb;
+      }
+      // The library's events of 1 and 2 January inside the hour.
+      std::vector<tide_event_record> got;
+      for (utl_time_type start : {TimeOf(year, 1, 1), TimeOf(year, 1, 2)}) {
+        tide_event_record ev[12];
+        ASSERT_EQ(tide_predict_day(s.data, start, 0, ev, 12, nullptr, 0), 1);
+        for (const auto& e : ev) {
+          if (e.kind != tide_event_empty && std::fabs(e.time - seam) < 1800) got.push_back(e);
+        }
+      }
+      const std::string at = std::string(st.prefix) + " " + std::to_string(year);
+      // The search halves its step down to a minute and a half.
+      constexpr double kTolerance = 180;
+      for (const auto& e : got) {
+        double best = 1e9;
+        for (const auto& t : turns) {
+          if (t.first == e.kind) best = std::min(best, std::fabs(t.second - e.time));
+        }
+        // An event the search placed just outside the hour may turn there.
+        if (best == 1e9 && std::fabs(e.time - seam) > 1800 - kTolerance) continue;
+        EXPECT_LE(best, kTolerance) << at << (e.kind == 1 ? " high at " : " low at ") << (e.time - seam) / 60.0
+                                    << " min from the seam";
+        worst = std::max(worst, best);
+        ++compared;
+      }
+      // Every turn is found, but for a high and low closer than the search's
+      // half-hour restart (a wiggle of millimetres at a flat low), and for a
+      // turn within the search's own reach of midnight or the hour's ends,
+      // which either day may leave to the other.
+      for (const auto& t : turns) {
+        bool alone = true;
+        for (const auto& u : turns) alone = alone && (&u == &t || std::fabs(u.second - t.second) > 1800 + 2 * kTolerance);
+        const double off = std::fabs(t.second - seam);
+        if (!alone || off < 240 || off > 1800 - kTolerance) continue;
+        ++turnsInside;
+        bool found = false;
+        for (const auto& e : got) found = found || (e.kind == t.first && std::fabs(e.time - t.second) <= kTolerance);
+        EXPECT_TRUE(found) << at << (t.first == 1 ? " high at " : " low at ") << (t.second - seam) / 60.0
+                           << " min from the seam";
+      }
+    }
+  }
+  // Enough of the fifty years have a high or low inside the hour.
+  EXPECT_GE(compared, 15);
+  EXPECT_GE(turnsInside, 15);
+  RecordProperty("events", std::to_string(compared));
+  RecordProperty("worst_seconds", std::to_string(worst));
+}
+
+
 TEST(TideSeams, TheDerivativeHasTheSignOfTheHeightsChange) {
   for (const auto& c : kSeams) {
     SeamStation_t st(c.monthly);
@@ -196,7 +307,8 @@ TEST(TideSeams, TheDerivativeHasTheSignOfTheHeightsChange) {
 TEST(TideCurrents, SquareRootMode) {
   const struct {
     float sum, mean, want;
-  } cases[] = {{-4.0f, 0.0f, -2.0f}, {4.0f, 0.0f, 2.0f}, {9.0f, 1.0f, 4.0f}, {-0.25f, 0.5f, 0.0f}, {2.0f, 0.0f, 1.414f}};
+  } cases[] = {{-4.0f, 0.0f, -2.0f}, {4.0f, 0.0f, 2.0f},      {8.0f, 1.0f, 3.0f},   {-0.25f, 0.25f, 0.0f},
+               {2.0f, 0.0f, 1.414f},  {-0.25f, 0.5f, 0.5f},    {0.5f, -4.5f, -2.0f}};
   for (const auto& c : cases) EXPECT_NEAR(current_sqrt_value(c.sum, c.mean), c.want, 1e-6) << c.sum;
 }
 

@@ -50,6 +50,19 @@ double TideEquilibrium(int index, int year) { return get_equilibrium(index, year
 
 double TideNodeFactor(int index, int year) { return get_node_factor(index, year - g_header.start_year); }
 
+std::vector<std::pair<std::string, std::string>> TideReferenceStations() {
+  std::vector<std::pair<std::string, std::string>> out;
+  if (!TideDbOpen()) return out;
+  TIDE_STATION_HEADER header{};
+  for (NV_INT32 i = 0; get_partial_tide_record(i, &header); ++i) {
+    if (header.record_type != REFERENCE_STATION) continue;
+    TIDE_RECORD record{};
+    if (read_tide_record(i, &record) < 0) continue;
+    out.emplace_back(header.name, get_level_units(record.level_units));
+  }
+  return out;
+}
+
 bool TideStation(const std::string& prefix, TideStationConstants_t* out) {
   if (!TideDbOpen()) return false;
   TIDE_STATION_HEADER header{};
@@ -64,7 +77,9 @@ bool TideStation(const std::string& prefix, TideStationConstants_t* out) {
     const int m = meridian * sign;
     out->meridianHours = sign * ((m / 100) + (m % 100) / 60.0);
     out->datum = record.datum_offset;
-    out->feet = std::strcmp(get_level_units(record.level_units), "feet") == 0;
+    const char* units = get_level_units(record.level_units);
+    out->feet = std::strcmp(units, "feet") == 0;
+    out->metres = std::strcmp(units, "meters") == 0;
     out->constituent.clear();
     out->amplitude.clear();
     out->epoch.clear();
@@ -84,7 +99,9 @@ bool RealStation_t::Load(const std::string& prefix, double zone, std::uint8_t ki
   if (!TideStation(prefix, &c)) return false;
   name = c.name;
   zoneHours = zone;
-  const double toFeet = c.feet ? 1.0 : 1.0 / tide_feet_to_metres;
+  meridianHours = c.meridianHours;
+  // Currents (knots, knots squared) stay in their own units.
+  const double toFeet = c.metres ? 1.0 / tide_feet_to_metres : 1.0;
   datumFeet = c.datum * toFeet;
   for (int row = 0; row < 37; ++row) {
     const int o = TideConstituentIndex(kTideRowNames[row]);
@@ -121,7 +138,8 @@ double RealStation_t::Height(double t, bool derivative) const {
 }
 
 double RealStation_t::HeightOfYear(double t, int year, bool derivative) const {
-  const double hours = (t - static_cast<double>(TimeOf(static_cast<unsigned>(year), 1, 1))) / 3600.0;
+  // The record's epochs count on its meridian's clock.
+  const double hours = (t - static_cast<double>(TimeOf(static_cast<unsigned>(year), 1, 1))) / 3600.0 + meridianHours;
   double v = derivative ? 0.0 : datumFeet;
   for (std::size_t i = 0; i < oracle.size(); ++i) {
     const double speed = TideSpeed(oracle[i]);
@@ -151,6 +169,28 @@ std::vector<OracleEvent_t> RealStation_t::Events(double from, double to) const {
     }
     a = b;
     da = db;
+  }
+  return out;
+}
+
+std::vector<double> RealStation_t::Zeros(double from, double to) const {
+  std::vector<double> out;
+  double a = from;
+  double va = Height(a);
+  for (double b = from + 120; b <= to; b += 120) {
+    const double vb = Height(b);
+    if ((va > 0) != (vb > 0)) {
+      double lo = a;
+      double hi = b;
+      for (int i = 0; i < 14; ++i) {
+        const double mid = (lo + hi) / 2;
+        if ((Height(mid) > 0) == (va > 0)) lo = mid;
+        else hi = mid;
+      }
+      out.push_back((lo + hi) / 2);
+    }
+    a = b;
+    va = vb;
   }
   return out;
 }

@@ -4,6 +4,7 @@
 // station constants), and a plain double-precision harmonic sum over them.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uut/tide/UUT_TideStation.h"
@@ -27,11 +28,16 @@ struct TideStationConstants_t {
   std::string name;
   double meridianHours = 0;   // the record's meridian, east positive
   double datum = 0;           // in the record's units
-  bool feet = false;          // else metres
+  bool feet = false;
+  bool metres = false;        // neither: a current's knots or knots squared
   std::vector<int> constituent;   // oracle indices
   std::vector<double> amplitude;  // feet
   std::vector<double> epoch;      // degrees, on the record's meridian
 };
+
+// The names and level units ("feet", "meters", "knots", "knots^2") of the
+// file's reference stations, in the file's order.
+std::vector<std::pair<std::string, std::string>> TideReferenceStations();
 
 // The first station whose name starts with the text; false when none.
 bool TideStation(const std::string& prefix, TideStationConstants_t* out);
@@ -47,6 +53,7 @@ struct OracleEvent_t {
 struct RealStation_t {
   std::string name;
   double zoneHours = 0;  // standard time, east positive
+  double meridianHours = 0;  // the record's, east positive
   double datumFeet = 0;
   std::vector<int> oracle;
   std::vector<double> ampFeet;
@@ -67,6 +74,9 @@ struct RealStation_t {
   // Extrema between two UTC times: sign changes of the derivative on a
   // six-minute grid, halved down to a second.
   std::vector<OracleEvent_t> Events(double from, double to) const;
+  // Zeros (a current's slack waters) between two UTC times: sign changes
+  // of the value on a two-minute grid, halved to a hundredth of a second.
+  std::vector<double> Zeros(double from, double to) const;
 };
 
 }  // namespace uuttest

@@ -3,7 +3,7 @@
 
 Times are seconds since 1989-12-31 00:00 UTC (fractions kept), angles
 degrees. One section a run: sun, sunriseset, sunwest, moon, moonriseset, phases,
-elongation. Every line is a tag and numbers separated by blanks; a missing
+elongation, sweepsun, sweepmoon. Every line is a tag and numbers separated by blanks; a missing
 event is written as "-".
 """
 import math
@@ -160,8 +160,98 @@ def elongation():
         print("elong %d %.6f %.6f" % (s, deg(lm), deg(ls)))
 
 
+# The accuracy sweep: 37 places from 70 S to 70 N and 5 at 179.5 W, every day
+# of 2026.
+SWEEP_LATITUDES = [0.0] + [s * a for a in (5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 62, 64, 66, 67.5, 69)
+                           for s in (1, -1)] + [70.0, -70.0]
+SWEEP_FIRST_DAY = int(float(ephem.Date("2026/01/01")) - EPOCH + 0.5)
+
+
+# Just east of the date line, where the solar formula's declination is taken
+# furthest from the events.
+SWEEP_WEST = [(35.0, -179.5), (45.0, -179.5), (55.0, -179.5), (62.0, -179.5), (-45.0, -179.5)]
+
+
+def sweep_places():
+    for i, lat in enumerate(SWEEP_LATITUDES[:37]):
+        yield lat, (i * 97.3) % 360.0 - 180.0
+    for place in SWEEP_WEST:
+        yield place
+
+
+def crossings(o, body, fn, after, before):
+    """Every crossing of the horizon by fn between two times."""
+    out = []
+    t = after
+    # A day holds at most a few crossings of one kind; near a grazing pass
+    # the search can answer with a time not after its start.
+    for _ in range(4):
+        try:
+            e = seconds(fn(body, start=edate(t), use_center=True))
+        except (ephem.AlwaysUpError, ephem.NeverUpError):
+            break
+        if e >= before or e < t:
+            break
+        out.append(e)
+        t = e + 60
+    return out
+
+
+def sweepsun():
+    for lat, lon in sweep_places():
+        o = observer(lat, lon, 0)
+        o.horizon = "-0:51"
+        for day in range(SWEEP_FIRST_DAY, SWEEP_FIRST_DAY + 365):
+            # The day's events lie within half a day of its local noon.
+            noon = day * 86400 + 43200 - lon / 360.0 * 86400
+            o.date = edate(noon - 6 * 3600)
+            transit = seconds(o.next_transit(ephem.Sun()))
+            a, b = transit - 43200, transit + 43200
+            rises = crossings(o, ephem.Sun(), o.next_rising, a, b)
+            sets = crossings(o, ephem.Sun(), o.next_setting, a, b)
+            print("sweepsun %g %g %d %.1f %s / %s" % (lat, lon, day, transit, " ".join("%.1f" % x for x in rises),
+                                                      " ".join("%.1f" % x for x in sets)))
+
+
+def sweepmoon():
+    # The geocentric altitude of the centre scanned on a five-minute grid and
+    # halved down to a tenth of a second (PyEphem's own rising search can
+    # hang near the Moon's grazing passes).
+    for lat, lon in sweep_places():
+        o = observer(lat, lon, 0)
+        b = ephem.Moon()
+
+        def alt(s):
+            o.date = edate(s)
+            b.compute(o)
+            return geocentric_az_el(o, b)[1]
+
+        for day in range(SWEEP_FIRST_DAY, SWEEP_FIRST_DAY + 365):
+            start = day * 86400
+            rises, sets = [], []
+            a = start
+            fa = alt(a)
+            for k in range(1, 289):
+                c = start + k * 300
+                fc = alt(c)
+                if (fa >= 0) != (fc >= 0):
+                    lo, hi = a, c
+                    while hi - lo > 0.1:
+                        mid = (lo + hi) / 2
+                        if (alt(mid) >= 0) == (fc >= 0):
+                            hi = mid
+                        else:
+                            lo = mid
+                    if hi < start + 86400:
+                        (rises if fc >= 0 else sets).append(hi)
+                a, fa = c, fc
+            print("sweepmoon %g %g %d %s / %s" % (lat, lon, start, " ".join("%.1f" % x for x in rises),
+                                                 " ".join("%.1f" % x for x in sets)))
+
+
 SECTIONS = {"sun": sun, "sunriseset": sunriseset, "sunwest": sunwest, "moon": moon, "moonriseset": moonriseset,
-            "phases": phases, "elongation": elongation}
+            "phases": phases, "elongation": elongation,
+            "sweepsun": sweepsun, "sweepmoon": sweepmoon}
 
 if __name__ == "__main__":
     if len(sys.argv) != 2 or sys.argv[1] not in SECTIONS:

@@ -1,5 +1,6 @@
 #include "uut/tide/UUT_TideHarmonic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,9 +49,16 @@ bool tdh_readable(const tide_work_area& work, std::uint8_t set) {
 
 float tdh_mean(const tide_work_area& work) { return work.datum ? work.datum->field[2] / 1000.0f : 0.0f; }
 
+// The harmonic derivatives are per hour with the phase in degrees (rotary
+// components: times a full turn as well); the blend's own term in the
+// weight's slope, per hour, is scaled the same way to add up with them.
+constexpr float tdh_degree_derivative = static_cast<float>(180.0 / utl_pi);
+constexpr float tdh_turn_derivative = 360.0f;
+
 // The blend of a value routine across the seam; fn(hour, derivative, set).
+// unit: the factor by which fn's derivative exceeds the value's per hour.
 template <typename F>
-float tdh_seamed(const tide_work_area& work, float x, bool derivative, F fn) {
+float tdh_seamed(const tide_work_area& work, float x, bool derivative, float unit, F fn) {
   if (work.seam_kind == 0 || work.sets < 2) return fn(x, derivative, 0);
   const float s = work.seam_kind == 1 ? work.h0 + 24.0f : work.h0;
   // Yearly tables count from 1 January of their own year.
@@ -64,7 +72,7 @@ float tdh_seamed(const tide_work_area& work, float x, bool derivative, F fn) {
     if (!derivative) return work.seam_kind == 1 ? t + e * (w - t) : w + e * (t - w);
     const float a = fn(x, true, 0);
     const float b = fn(x1, true, 1);
-    const float slope = tide_seam_weight_slope(z) * tide_derivative_scale;
+    const float slope = tide_seam_weight_slope(z) * unit * tide_derivative_scale;
     return work.seam_kind == 1 ? e * (b - a) + a + slope * (w - t) : e * (a - b) + b + slope * (t - w);
   }
   if ((work.seam_kind == 1 && x >= s + 0.5f) || (work.seam_kind == 2 && x <= s - 0.5f)) {
@@ -81,10 +89,10 @@ float tide_seam_weight(float z) {
 }
 
 float tide_seam_weight_slope(float z) {
-  // Only the sign of the blended derivative is used; this weight keeps the
-  // blend's derivative between the two sets' own.
+  // dE/dx with z = 2 (x - S): 2 x 15 (z^2 - 1)^2 / 16. The searches follow
+  // the sign of the blended curve's derivative, so it must be that curve's.
   const float r = z * z;
-  return (r * (r - 30.0f) + 15.0f) * 0.0625f;
+  return (r * (15.0f * r - 30.0f) + 15.0f) * 0.125f;
 }
 
 float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t set, bool* ok) {
@@ -108,9 +116,12 @@ float tide_harmonic_sum(const tide_work_area& work, float hour, bool derivative,
 }
 
 float current_sqrt_value(float summed, float mean) {
-  const double v = std::fabs(static_cast<double>(summed));
-  const double root = MDB_isqrt64(static_cast<std::uint64_t>(v * 1e6)) / 1000.0;
-  return static_cast<float>(summed >= 0 ? mean + root : mean - root);
+  // The mean of such a station is a square too: it belongs under the root,
+  // where it moves the slack waters; added to the root it would leave them
+  // where the sum alone changes sign, minutes away.
+  const double squared = static_cast<double>(summed) + mean;
+  const double root = MDB_isqrt64(static_cast<std::uint64_t>(std::fabs(squared) * 1e6)) / 1000.0;
+  return static_cast<float>(squared >= 0 ? root : -root);
 }
 
 float current_harmonic_sum(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
@@ -144,8 +155,14 @@ float current_harmonic_sum(const tide_work_area& work, float hour, bool derivati
     if (component == 1) sum += f * (a * si * cp + b * ci * sp) * scale;
     else sum += f * (a * ci * cp - b * si * sp) * scale;
   }
-  if (derivative) return static_cast<float>(sum);
   const double mean = tdh_mean(work);
+  if (derivative && work.sqrt_mode && !work.rotary) {
+    // The rate of the signed root, d/dt sqrt(v) = v' / 2 sqrt(v): the same
+    // sign as the sum's, in the units of the value the seam blends.
+    const double root = std::sqrt(std::fabs(static_cast<double>(current_harmonic_sum(work, hour, false, component, set, ok))));
+    return static_cast<float>(sum / (2.0 * std::max(root, 1e-3)));
+  }
+  if (derivative) return static_cast<float>(sum);
   if (work.rotary) {
     double ca = 0;
     double sa = 0;
@@ -169,7 +186,7 @@ float tide_value_seamed(const tide_work_area& work, float hour, bool derivative,
     }
     return derivative ? shm_rate(*work.shm, hour) * tide_derivative_scale : shm_height(*work.shm, hour);
   }
-  return tdh_seamed(work, hour, derivative, [&](float x, bool d, std::uint8_t set) {
+  return tdh_seamed(work, hour, derivative, tdh_degree_derivative, [&](float x, bool d, std::uint8_t set) {
     const float v = tide_harmonic_sum(work, x, d, set, ok);
     return d ? v * tide_derivative_scale : v;
   });
@@ -177,7 +194,8 @@ float tide_value_seamed(const tide_work_area& work, float hour, bool derivative,
 
 float current_value_seamed(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
                            bool* ok) {
-  return tdh_seamed(work, hour, derivative, [&](float x, bool d, std::uint8_t set) {
+  const float unit = work.rotary ? tdh_turn_derivative : tdh_degree_derivative;
+  return tdh_seamed(work, hour, derivative, unit, [&](float x, bool d, std::uint8_t set) {
     const float v = current_harmonic_sum(work, x, d, component, set, ok);
     return d ? v * tide_derivative_scale : v;
   });

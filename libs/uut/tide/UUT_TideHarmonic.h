@@ -18,13 +18,14 @@ float tide_value_seamed(const tide_work_area& work, float hour, bool derivative,
 float current_value_seamed(const tide_work_area& work, float hour, bool derivative, std::uint8_t component,
                            bool* ok);
 
-// Square-root mode: mean + sqrt(v) or mean - sqrt(-v), the root to thousandths.
+// Square-root mode: the signed root of sum + mean (both squares of the
+// current), to thousandths.
 float current_sqrt_value(float summed, float mean);
 // Speed and direction (radians clockwise from north) of the components.
 void current_speed_direction(float east, float north, float* speed, float* direction);
 
 // The blending weights inside the half hour either side of a seam, for
-// z = 2 (x - S) in [-1, 1]: E rises from 0 to 1; F weighs the difference of
-// the two sets in the blended derivative.
+// z = 2 (x - S) in [-1, 1]: E rises from 0 to 1; F = dE/dx per hour weighs
+// the difference of the two sets in the blended derivative.
 float tide_seam_weight(float z);
 float tide_seam_weight_slope(float z);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
 #include "mapview/VD_MapWindow.h"
+#include "cel/CEL_Calendar.h"
 #include "celw/CELW_TideDialog.h"
 #include "celw/CELW_TideGraphCtrl.h"
 #include "mapkit/MapKitDenseChart.h"
@@ -49,6 +51,106 @@ class TidePresenter_t : public map::MenuPresenterIntf_t {
   }
   std::vector<std::vector<std::wstring>> menus;
 };
+
+// Station 0 of mapkit's example stations (a harmonic reference station on
+// the meridian 5 h west, heights in feet): its constants, and its height
+// summed here from the standard astronomical arguments and node factors
+// (Schureman's V and the usual polynomial f and u in the Moon's node),
+// apart from the library's tables.
+constexpr double kStationZoneHours = -5;
+constexpr double kStationMeanFeet = 3.00;
+struct TestConstituent_t {
+  double amplitudeFeet, phaseDeg, speedDegPerHour;
+  int kind;  // 0 M2, 1 S2, 2 N2, 3 K1, 4 O1
+};
+constexpr TestConstituent_t kStation[] = {{3.00, 120.0, 28.9841042, 0}, {0.60, 150.0, 30.0, 1},
+                                          {0.70, 90.0, 28.4397295, 2},  {1.00, 200.0, 15.0410686, 3},
+                                          {0.80, 180.0, 13.9430356, 4}};
+
+// V + u (degrees) at an instant and f at another, both Unix seconds.
+void Argument(int kind, double vAt, double nodeAt, double* vu, double* f) {
+  const auto centuries = [](double t) { return (t - 946728000.0) / 86400.0 / 36525.0; };
+  const double c = centuries(vAt);
+  const double s = 218.3165 + 481267.8813 * c;  // the Moon's mean longitude
+  const double h = 280.4661 + 36000.7698 * c;   // the Sun's
+  const double p = 83.3535 + 4069.0137 * c;     // the lunar perigee's
+  const double n = (125.0445 - 1934.1363 * centuries(nodeAt)) * 0.017453292519943295;  // the node
+  // Schureman's V with the mean Sun's hour angle T = 180 degrees at 00:00 UTC:
+  // M2 2T - 2s + 2h, N2 2T - 3s + 2h + p, K1 T + h - 90, O1 T - 2s + h + 90.
+  switch (kind) {
+    case 0:
+      *vu = 2 * h - 2 * s - 2.14 * std::sin(n);
+      *f = 1.0004 - 0.0373 * std::cos(n) + 0.0002 * std::cos(2 * n);
+      return;
+    case 1:
+      *vu = 0;
+      *f = 1;
+      return;
+    case 2:
+      *vu = 2 * h - 3 * s + p - 2.14 * std::sin(n);
+      *f = 1.0004 - 0.0373 * std::cos(n) + 0.0002 * std::cos(2 * n);
+      return;
+    case 3:
+      *vu = h + 90 - 8.86 * std::sin(n) + 0.68 * std::sin(2 * n) - 0.07 * std::sin(3 * n);
+      *f = 1.0060 + 0.1150 * std::cos(n) - 0.0088 * std::cos(2 * n) + 0.0006 * std::cos(3 * n);
+      return;
+    default:
+      *vu = h - 2 * s - 90 + 10.80 * std::sin(n) - 1.34 * std::sin(2 * n) + 0.19 * std::sin(3 * n);
+      *f = 1.0089 + 0.1871 * std::cos(n) - 0.0147 * std::cos(2 * n) + 0.0014 * std::cos(3 * n);
+  }
+}
+
+// Feet at a Unix time, and feet per hour. The phases count on the station's
+// clock from 1 January 00:00 of the year of its tables (1 January itself
+// belongs to the year before), with that year's arguments at 00:00 UTC of
+// its 1 January and node factors of its middle.
+void TestHeight(double t, double* feet, double* rate) {
+  const double local = t + kStationZoneHours * 3600.0;
+  std::tm fields = glo::Time_t::FromSeconds(static_cast<std::int64_t>(local) - 86400).GetFields(glo::TimeSpan_t(0.0));
+  const int year = fields.tm_year + 1900;
+  const double jan1 = glo::Time_t(year, 1, 1, 0, 0, 0).GetSeconds();
+  const double hours = (local - jan1) / 3600.0;
+  *feet = kStationMeanFeet;
+  *rate = 0;
+  for (const TestConstituent_t& k : kStation) {
+    double vu = 0, f = 0;
+    Argument(k.kind, jan1, glo::Time_t(year, 7, 2, 0, 0, 0).GetSeconds(), &vu, &f);
+    const double arg = (vu + k.speedDegPerHour * hours - k.phaseDeg) * 0.017453292519943295;
+    *feet += f * k.amplitudeFeet * std::cos(arg);
+    *rate -= f * k.amplitudeFeet * k.speedDegPerHour * 0.017453292519943295 * std::sin(arg);
+  }
+}
+
+struct TestEvent_t {
+  bool high;
+  double time;  // Unix seconds
+  double metres;
+};
+
+// The turns of the test's sum: sign changes of its rate on a six-minute
+// grid, halved down to a second.
+std::vector<TestEvent_t> TestEvents(double from, double to) {
+  std::vector<TestEvent_t> out;
+  double h = 0, ra = 0, rb = 0;
+  TestHeight(from, &h, &ra);
+  for (double b = from + 360; b <= to; b += 360) {
+    TestHeight(b, &h, &rb);
+    if ((ra > 0) != (rb > 0)) {
+      double lo = b - 360, hi = b;
+      while (hi - lo > 1) {
+        const double mid = (lo + hi) / 2;
+        double r = 0;
+        TestHeight(mid, &h, &r);
+        ((r > 0) == (ra > 0) ? lo : hi) = mid;
+      }
+      double r = 0;
+      TestHeight(lo, &h, &r);
+      out.push_back({ra > 0, lo, h * 0.3048});
+    }
+    ra = rb;
+  }
+  return out;
+}
 
 class TidePrediction : public vdapptest::FrameTest_t {
  protected:
@@ -87,6 +189,13 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   int samplesBefore = 0, samplesAfter = 0;
   std::wstring title, name;
   std::vector<std::wstring> rowsSeen, rowsWanted;
+  // The list's times in the station's standard time, to hold them against
+  // the test's own sum.
+  const bool stationTimeBefore = cel::TideDialog_t::GetUseStationTime();
+  cel::TideDialog_t::SetUseStationTime(true);
+  std::vector<std::wstring> timesSeen;
+  std::vector<TestEvent_t> expected;
+  double dayFrom = 0, dayTo = 0;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     auto* dialog = dynamic_cast<cel::TideDialog_t*>(&d);
     if (dialog == nullptr) {
@@ -105,6 +214,12 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
       wchar_t metres[32];
       std::swprintf(metres, 32, L"%.1f", feet ? value * 0.3048 : value);
       rowsSeen.push_back(list.GetItemText(i, 2) + L" " + metres);
+      timesSeen.push_back(list.GetItemText(i, 0));
+    }
+    dayFrom = dialog->GetStart().GetSeconds();
+    dayTo = dayFrom + dialog->GetDays() * 86400.0;
+    for (const TestEvent_t& e : TestEvents(dayFrom - 86400.0, dayTo + 86400.0)) {
+      if (e.time >= dayFrom && e.time < dayTo) expected.push_back(e);
     }
     const auto calculator = mpl::CreateTideStation(chart, static_cast<std::uint32_t>(stationId), name);
     mpl::TideEvents_t events;
@@ -159,6 +274,29 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   EXPECT_EQ(all.find(L"- \"]"), std::wstring::npos) << std::string(all.begin(), all.end());
   EXPECT_FALSE(rowsSeen.empty());
   EXPECT_EQ(rowsSeen, rowsWanted) << "the day's highs and lows are the calculator's";
+  cel::TideDialog_t::SetUseStationTime(stationTimeBefore);
+  // Each row at a turn of the test's own sum: its kind, its height to 5 cm
+  // and its time as the list writes it, within three minutes (the search
+  // halves its step to a minute, the arguments here are good to a fraction
+  // of a degree).
+  ASSERT_EQ(timesSeen.size(), expected.size()) << "the day's highs and lows of the test's sum, from " << dayFrom;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const TestEvent_t& e = expected[i];
+    const std::wstring kind = e.high ? L"High" : L"Low";
+    EXPECT_EQ(rowsSeen[i].substr(0, kind.size() + 1), kind + L" ") << i;
+    const double shown = std::wcstod(rowsSeen[i].c_str() + kind.size() + 1, nullptr);
+    EXPECT_NEAR(shown, e.metres, 0.1) << i << " (shown to a tenth)";
+    bool near = false;
+    for (int seconds = -180; seconds <= 180 && !near; ++seconds) {
+      const glo::Time_t t = glo::Time_t::FromSeconds(static_cast<std::int64_t>(e.time) + seconds);
+      near = cel::FormatDateTime(true, t, glo::TimeSpan_t(kStationZoneHours * 3600.0), false) == timesSeen[i];
+    }
+    const std::wstring want =
+        cel::FormatDateTime(true, glo::Time_t::FromSeconds(static_cast<std::int64_t>(e.time)),
+                            glo::TimeSpan_t(kStationZoneHours * 3600.0), false);
+    EXPECT_TRUE(near) << i << ": the list says " << std::string(timesSeen[i].begin(), timesSeen[i].end())
+                      << ", the test's sum " << std::string(want.begin(), want.end());
+  }
   EXPECT_GT(samplesAfter, samplesBefore) << "the wider graph predicts more samples an hour";
   window.SetMenuPresenter(nullptr);
   counting.reset();
