@@ -441,12 +441,42 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
   return out;
 }
 
+// The roads also in the map's upper level (its one subdivision 2, of
+// `bits` bits), as a map maker draws them there for the coarser scales:
+// each road's lowest-level line whole, rounded to the level's unit, the
+// roads of the higher classes first while the subdivision has room for
+// their lines (255); a road that rounds to a point is left out.
+void AddUpperLevelRoads(ClassicNetwork& net, int bits) {
+  const std::int64_t unit = std::int64_t{1} << (32 - bits);
+  const auto round = [unit](std::int32_t v) {
+    return static_cast<std::int32_t>(std::llround(static_cast<double>(v) / static_cast<double>(unit)) * unit);
+  };
+  std::vector<std::size_t> order(net.roads.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return net.roads[a].roadClass > net.roads[b].roadClass; });
+  std::size_t lines = 0;
+  for (const std::size_t r : order) {
+    NetworkRoad& road = net.roads[r];
+    if (lines >= 255 || road.levels.size() != 1) continue;
+    RoadPolyline upper{2, {}, {}};
+    for (const RoadPolyline& p : road.levels[0])
+      for (const LatLon& at : p.points) {
+        const LatLon q{round(at.first), round(at.second)};
+        if (upper.points.empty() || upper.points.back() != q) upper.points.push_back(q);
+      }
+    if (upper.points.size() < 2) continue;
+    road.levels.push_back({std::move(upper)});
+    ++lines;
+  }
+}
+
 // The named streets of an indexed detail map (as MapKitDense.h describes
 // them): their lines go into the cells, their NET records, road index and
 // the map's city table into `streets` (a map of the detail map's layout),
 // their names into the map's labels; the labels of the streets in order.
 std::vector<std::uint32_t> AddDenseStreets(std::uint32_t id, const int bits[2], std::vector<DenseCell>& cells,
-                                           DenseLabels& labels, Map& streets) {
+                                           DenseLabels& labels, Map& streets, Bytes* upperLines) {
   // The subdivisions' places depend on their boxes alone.
   std::vector<DenseCell> boxes(cells.size());
   for (std::size_t c = 0; c < cells.size(); ++c) boxes[c].box = cells[c].box;
@@ -476,7 +506,11 @@ std::vector<std::uint32_t> AddDenseStreets(std::uint32_t id, const int bits[2], 
     Street s;
     s.names = {"STREET " + name};
     s.road.lineType = kDenseStreetType;
+    // The streets are drawn on the upper level too (its one subdivision),
+    // while it has room for their lines.
+    RoadPolyline upper{2, {line.points.front(), line.points.back()}, {}};
     s.road.levels = {{std::move(line)}};
+    if (count <= 255) s.road.levels.push_back({std::move(upper)});
     s.road.flagBits = 0x20;  // side X even
     ClassicAddress a;
     a.nodeCount = 1;
@@ -499,6 +533,7 @@ std::vector<std::uint32_t> AddDenseStreets(std::uint32_t id, const int bits[2], 
     cells[c].streetLines = lines.at(2 + c);
     cells[c].streets = kDenseIndexPerCell;
   }
+  *upperLines = lines.at(1);
   std::vector<std::uint32_t> refs;
   for (const Street& s : list) refs.push_back(placed.labels.at(s.names[0]));
   return refs;
@@ -847,8 +882,12 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       const std::uint32_t id = kDenseFirstDetailId + static_cast<std::uint32_t>(index);
       Map streets;
       std::vector<std::uint32_t> streetLabels;
-      if (o.searchIndex && !o.routable) streetLabels = AddDenseStreets(id, detailBits, cells, labels, streets);
-      const DenseCell upper = Thinned(cells, Union(cells), 8);
+      Bytes upperStreets;
+      if (o.searchIndex && !o.routable)
+        streetLabels = AddDenseStreets(id, detailBits, cells, labels, streets, &upperStreets);
+      DenseCell upper = Thinned(cells, Union(cells), 8);
+      upper.streetLines = upperStreets;
+      upper.streets = upperStreets.empty() ? 0 : kDenseIndexPerCell * cells.size();
       DenseMap map = BuildDenseMap(id, detailBits, upper, cells, labels);
       if (!streetLabels.empty()) {
         map.map.net = streets.net;
@@ -859,9 +898,13 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       if (o.routable) {
         const int lines = o.cellsAcross * o.streetsPerCell;
         const bool neighbour[4] = {row > 0, col + 1 < o.mapsAcross, row + 1 < o.mapsAcross, col > 0};
-        map.network = o.detailRoads ? o.detailRoads(map.box, row, col)
-                                    : DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell,
-                                                       row * lines, col * lines, 3, neighbour, EveryLine);
+        if (o.detailRoads) {
+          map.network = o.detailRoads(map.box, row, col);
+        } else {
+          map.network = DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell, row * lines,
+                                         col * lines, 3, neighbour, EveryLine);
+          if (o.upperLevelRoads) AddUpperLevelRoads(map.network, detailBits[0]);
+        }
         if (o.coverageAreas) map.network.subdivisionAreas = map.subdivisionAreas;
         map.placed = AddClassicNetwork(map.map, map.network);
       }

@@ -87,6 +87,10 @@ struct DenseOptions {
   // its bytes.
   bool routable = false;
   int streetsPerCell = 8;
+  // Routable: the grid's roads are drawn on the detail maps' upper level
+  // too (the higher classes first while its one subdivision has room), so
+  // that the coarser scales show them. Off: on the lowest level alone.
+  bool upperLevelRoads = true;
   // Routable: the roads of each detail map (by its box, row and column) in
   // place of the street grid, and the basemap's bridge roads over the
   // grid's box (without them the basemap carries none). Empty: the grid.

@@ -40,7 +40,8 @@ TEST(MapKitDenseIndex, TheFlagAddsTheIndexAndItsFamilyFilesAndTheStreetsToTheMap
       EXPECT_EQ(b.cells[c].points, a.cells[c].points);
       EXPECT_EQ(b.cells[c].lines, a.cells[c].lines + mapkit::kDenseIndexPerCell);
     }
-    EXPECT_EQ(b.level1.lines, a.level1.lines);
+    // The upper level draws every street too.
+    EXPECT_EQ(b.level1.lines, a.level1.lines + mapkit::kDenseIndexPerCell * a.cells.size());
     EXPECT_EQ(b.streetLabels.size(), mapkit::kDenseIndexPerCell * a.cells.size());
     EXPECT_FALSE(a.map.net.has_value());
     EXPECT_TRUE(b.map.net.has_value());
