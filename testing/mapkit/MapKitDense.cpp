@@ -18,6 +18,7 @@
 #include "mapkit/MapKitMarine.h"
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
+#include "mapkit/MapKitPointInfo.h"
 #include "mapkit/MapKitStreets.h"
 #include "prodkit/ProdKit.h"
 #include "tdb/TDB_ProductDir.h"
@@ -539,6 +540,30 @@ std::vector<std::uint32_t> AddDenseStreets(std::uint32_t id, const int bits[2], 
   return refs;
 }
 
+// The point-properties fields every record of an indexed detail map has:
+// its street and its phone number.
+constexpr std::uint32_t kDensePointPropsFlags = 0x2 | 0x10;
+
+// The points of an indexed detail map's cells as points of interest with a
+// properties record (the point's label field names the record): its name,
+// the first street of its cell and a phone number; the records in order.
+Bytes AddDensePointProperties(std::vector<DenseCell>& cells, const std::vector<std::uint32_t>& streetLabels) {
+  Bytes records;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    std::uint32_t n = 0;
+    for (DenseObject& point : cells[c].points) {
+      PointProperties p;
+      p.label = point.label;
+      p.street = streetLabels.at(c * kDenseIndexPerCell);
+      p.phone = PackedNumber("555" + std::to_string(1000 + 100 * c + n++));
+      point.label = static_cast<std::uint32_t>(records.size());
+      point.infoReference = true;
+      records += PointPropertiesRecord(p, PropertyWidths{});
+    }
+  }
+  return records;
+}
+
 void Finish(DenseMap& map, std::vector<std::pair<std::string, std::uint32_t>>* subfileSizes) {
   const std::vector<Subfile> subfiles = WriteSubfiles(map.map);
   for (const Subfile& s : subfiles) subfileSizes->push_back({map.map.name + s.ext, static_cast<std::uint32_t>(s.bytes.size())});
@@ -885,6 +910,7 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       Bytes upperStreets;
       if (o.searchIndex && !o.routable)
         streetLabels = AddDenseStreets(id, detailBits, cells, labels, streets, &upperStreets);
+      const Bytes pointProps = streetLabels.empty() ? Bytes() : AddDensePointProperties(cells, streetLabels);
       DenseCell upper = Thinned(cells, Union(cells), 8);
       upper.streetLines = upperStreets;
       upper.streets = upperStreets.empty() ? 0 : kDenseIndexPerCell * cells.size();
@@ -892,6 +918,8 @@ DenseProduct GenerateDense(const DenseOptions& o) {
       if (!streetLabels.empty()) {
         map.map.net = streets.net;
         for (const int section : {31, 45, 59}) map.map.lbl.sections[section] = streets.lbl.sections.at(section);
+        map.map.lbl.pointProps = pointProps;
+        map.map.lbl.pointPropsFlags = kDensePointPropsFlags;
         map.streetLabels = std::move(streetLabels);
       }
       if (o.routable && o.coverageAreas) map.map.tre.flags |= 1u;

@@ -213,7 +213,11 @@ DenseProduct GenerateDense(const DenseOptions& options);
 // cities and points of interest per cell (MdrTileIndex), each named after
 // its map id ("POI 81000001-0", ...). Each point of interest refers to a
 // point its map holds in that cell (the cell's points in turn), so that a
-// found one opens on the map, and each street to its road.
+// found one opens on the map, and each street to its road. On the indexed
+// product (not a routable one) every point of a detail map's cells is a
+// point of interest with a point-properties record: its name, the first
+// street of its cell and a phone number "555<1000 + 100 x cell + n>" (n its
+// place among the cell's points).
 //
 // The streets as the detail maps hold them (not on a routable product):
 // street j of a map lies in its cell c = j / 25; with k = j mod 25 and the

@@ -441,6 +441,23 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                     EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
                   }
                 }
+                // A found point of interest has its properties record (its
+                // street and phone): Properties... is offered and a click
+                // opens the map's point dialog.
+                if (c.count == 1 && dialog.GetResults().Size() == 1) {
+                  EXPECT_TRUE(dialog.GetResults().At(0)->HasProperties());
+                  auto& properties = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdProperties);
+                  EXPECT_TRUE(properties.IsEnabled());
+                  std::wstring title;
+                  if (properties.IsEnabled())
+                    EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { vdapptest::ClickMiddle(input, properties); },
+                                                        [&](wxDialog& shown) {
+                                                          title = shown.GetTitle().ToStdWstring();
+                                                          shown.EndModal(wxID_CANCEL);
+                                                        }),
+                              1);
+                  EXPECT_EQ(title, L"Properties");
+                }
                 vdwx::ClickButton(d, wxID_CANCEL);
               }),
               1);
