@@ -145,6 +145,9 @@ struct GtkHeadingCalls_t {
   unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
                            int flags) = nullptr;
   void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+  // wx shows the sort arrow of sortable headings alone.
+  void (*setSortIndicator)(void* column, int shown) = nullptr;
+  void (*setSortOrder)(void* column, int descending) = nullptr;
   bool IsComplete() const { return setClickable != nullptr && connect != nullptr && disconnect != nullptr; }
 };
 
@@ -154,6 +157,9 @@ const GtkHeadingCalls_t& GtkHeadingCalls() {
     c.setClickable = win::FindLoadedFunction<decltype(c.setClickable)>("gtk_tree_view_column_set_clickable");
     c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
     c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
+    c.setSortIndicator =
+        win::FindLoadedFunction<decltype(c.setSortIndicator)>("gtk_tree_view_column_set_sort_indicator");
+    c.setSortOrder = win::FindLoadedFunction<decltype(c.setSortOrder)>("gtk_tree_view_column_set_sort_order");
     return c;
   }();
   return calls;
@@ -189,18 +195,26 @@ void ListCtrlBase_t::DisconnectHeadingClicks() {
   m_headingClicks.clear();
 }
 
-void ListCtrlBase_t::SetSortIndicator(int column, bool ascending) {
-  m_sortColumn = column;
-  m_sortAscending = ascending;
-  for (std::size_t i = 0; i < m_columns.size(); ++i) {
-    wxDataViewColumn* c = m_columns[i];
-    if (c == nullptr) continue;
-    if (static_cast<int>(i) == column) {
+void SetDataViewSortArrow(const wxDataViewCtrl& list, int modelColumn, bool ascending) {
+  const GtkHeadingCalls_t& gtk = GtkHeadingCalls();
+  for (unsigned k = 0; k < list.GetColumnCount(); ++k) {
+    wxDataViewColumn* c = list.GetColumn(k);
+    const bool key = static_cast<int>(c->GetModelColumn()) == modelColumn;
+    if (key) {
       c->SetSortOrder(ascending);
     } else if (c->IsSortKey()) {
       c->UnsetAsSortKey();
     }
+    if (gtk.setSortIndicator == nullptr || gtk.setSortOrder == nullptr) continue;
+    if (key) gtk.setSortOrder(c->GetGtkHandle(), ascending ? 0 : 1);
+    gtk.setSortIndicator(c->GetGtkHandle(), key ? 1 : 0);
   }
+}
+
+void ListCtrlBase_t::SetSortIndicator(int column, bool ascending) {
+  m_sortColumn = column;
+  m_sortAscending = ascending;
+  SetDataViewSortArrow(*this, column, ascending);
 }
 
 int ListCtrlBase_t::GetSortIndicator(int column) const {

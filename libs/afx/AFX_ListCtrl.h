@@ -45,6 +45,9 @@ std::vector<int> GetDataViewColumnOrder(const wxDataViewCtrl& list);
 // to the last column on the screen, whose shown width then is more than it
 // asked for.
 int GetDataViewColumnAskedWidth(const wxDataViewColumn& column);
+// The heading's sort arrow on the column of that model column (ascending
+// or descending), none on the others.
+void SetDataViewSortArrow(const wxDataViewCtrl& list, int modelColumn, bool ascending);
 
 class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
  public:

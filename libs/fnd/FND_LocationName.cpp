@@ -41,8 +41,13 @@ namespace {
 // References 0 and -1 name nothing.
 bool NamesNothing(std::uint32_t reference) { return reference == 0 || reference == 0xFFFFFFFFu; }
 
-std::wstring CityOf(const mpl::MapDirectory_t& directory, const mpl::MapDirectory_t::CityParts_t& parts) {
-  return NamesNothing(parts.city) ? std::wstring() : directory.GetName(parts.city, mpl::kMixedCase);
+// A name of the place: a directory string, or a label of the item's map
+// (city names in mixed case, region and country names as the map has them).
+std::wstring PartName(const mpl::MapDirectory_t& directory, const mpl::MapDirectory_t::CityParts_t& parts,
+                      std::uint32_t map, std::uint32_t reference, bool isCity) {
+  if (NamesNothing(reference)) return {};
+  if (parts.fromMap) return directory.GetMapLabel(map, reference, isCity ? mpl::kMixedCase : 0);
+  return isCity ? directory.GetName(reference, mpl::kMixedCase) : directory.GetPlaceName(reference);
 }
 
 }  // namespace
@@ -50,9 +55,9 @@ std::wstring CityOf(const mpl::MapDirectory_t& directory, const mpl::MapDirector
 std::wstring GetLocationName(const mpl::MapDirectory_t& directory, std::uint32_t map, std::uint32_t place,
                              const std::wstring& extra, bool extraFirst) {
   const mpl::MapDirectory_t::CityParts_t parts = directory.GetCityParts(map, place);
-  const std::wstring city = CityOf(directory, parts);
-  const std::wstring region = NamesNothing(parts.region) ? std::wstring() : directory.GetPlaceName(parts.region);
-  const std::wstring country = NamesNothing(parts.country) ? std::wstring() : directory.GetPlaceName(parts.country);
+  const std::wstring city = PartName(directory, parts, map, parts.city, true);
+  const std::wstring region = PartName(directory, parts, map, parts.region, false);
+  const std::wstring country = PartName(directory, parts, map, parts.country, false);
   return FormatLocation(city, region, country, extra, extraFirst);
 }
 
@@ -62,7 +67,8 @@ std::wstring GetLocationName(const mpl::MapDirectory_t& directory, const MDB_mdr
 }
 
 std::wstring GetCityName(const mpl::MapDirectory_t& directory, std::uint32_t map, std::uint32_t place) {
-  return CityOf(directory, directory.GetCityParts(map, place));
+  const mpl::MapDirectory_t::CityParts_t parts = directory.GetCityParts(map, place);
+  return PartName(directory, parts, map, parts.city, true);
 }
 
 std::wstring GetCityName(const mpl::MapDirectory_t& directory, const MDB_mdr_feature_type& feature) {

@@ -198,6 +198,9 @@ void NameDialog_t::BuildControls() {
     OnPageChanged(event.GetSelection());
   });
   AttachList();
+  // Found places sort by a heading's click: the name column's ascending
+  // arrow says so from the start.
+  GetList().ShowSortArrow();
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     event.Skip();
     UpdateDefaultButton();

@@ -294,7 +294,10 @@ void ResultsListCtrl_t::SortBy(Column_t column, bool ascending) {
   m_sortColumn = column;
   m_ascending = ascending;
   Resort();
+  ShowSortArrow();
 }
+
+void ResultsListCtrl_t::ShowSortArrow() { afx::SetDataViewSortArrow(*this, m_sortColumn, m_ascending); }
 
 void ResultsListCtrl_t::Resort() {
   if (HasNoResults()) return;
@@ -321,6 +324,8 @@ void ResultsListCtrl_t::Refill() {
   for (int r : before)
     if (static_cast<std::size_t>(r) < m_rows.size()) Select(m_model->GetItem(static_cast<unsigned>(r)));
   m_quiet = quiet;
+  // The toolkit forgets the headings' arrows with the rows.
+  ShowSortArrow();
 }
 
 void ResultsListCtrl_t::SetHighlight(const std::wstring& text, unsigned locale) {

@@ -93,8 +93,11 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   void SelectItem(int row);
   // Selects or deselects a row, telling nothing.
   void SetRowSelected(std::size_t row, bool selected);
-  // Sorts by the column (a column sorted last reverses), telling nothing.
+  // Sorts by the column (a column sorted last reverses), telling nothing;
+  // its heading shows the order's arrow, the others none.
   void SortBy(Column_t column, bool ascending);
+  // The arrow of the column and order the list sorts by, without sorting.
+  void ShowSortArrow();
   void Resort();
   Column_t GetSortColumn() const { return m_sortColumn; }
   // The text (upper-cased already) and the locale the names are matched in.

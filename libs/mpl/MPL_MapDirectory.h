@@ -829,15 +829,21 @@ class MapDirectory_t {
                      std::uint32_t& region) const;
   // The string offset of the country's name in that map; 0 when none.
   std::uint32_t GetCountryLabel(std::uint32_t map, std::uint32_t country) const;
-  // The names of an item's place (its map and place reference) as string
-  // offsets, 0 where there is none: its city, region and country. A place
-  // the directory cannot resolve has none of them.
+  // The names of an item's place (its map and place reference), 0 where
+  // there is none: its city, region and country. They are string offsets
+  // of the directory, or, for a place whose names only the item's map
+  // holds (`fromMap`), label offsets of that map (GetMapLabel). A place
+  // neither can resolve has none of them.
   struct CityParts_t {
     std::uint32_t city = 0;
     std::uint32_t region = 0;
     std::uint32_t country = 0;
+    bool fromMap = false;
   };
   CityParts_t GetCityParts(std::uint32_t map, std::uint32_t place) const;
+  // A label of the map of that map number, with the engine's text options;
+  // an empty text when it has none.
+  std::wstring GetMapLabel(std::uint32_t map, std::uint32_t label, std::uint32_t options) const;
   // A region's or country's name: its short form, else its full form.
   std::wstring GetPlaceName(std::uint32_t offset) const;
   std::uint32_t GetMapId(std::uint32_t mapNumber) const;

@@ -18,6 +18,8 @@
 #include "mapkit/MapKitMarine.h"
 #include "mapkit/MapKitNetwork.h"
 #include "mapkit/MapKitObjects.h"
+#include "mapkit/MapKitPointInfo.h"
+#include "mapkit/MapKitStreets.h"
 #include "prodkit/ProdKit.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_RegKey.h"
@@ -52,6 +54,10 @@ struct DenseCell {
   DenseBox box{};
   std::vector<DenseObject> areas, lines, points;
   std::size_t extPoints = 0;  // extended points of the subdivision (marine only)
+  // Line records of named streets (with their NET references), written
+  // first among the cell's lines so that their NET records can number them.
+  Bytes streetLines;
+  std::size_t streets = 0;
 };
 
 // Labels of one map, each text stored once.
@@ -263,7 +269,8 @@ DenseBuilt BuildDenseSubdivision(const DenseCell& cell, int bits) {
   if (halfW > 0x7FFF || halfH > 0x7FFF) throw std::logic_error("mapkit: a subdivision too wide for its level");
   built.sub.halfWidth = static_cast<std::uint16_t>(halfW);
   built.sub.halfHeight = static_cast<std::uint16_t>(halfH);
-  Bytes areas, lines, points;
+  Bytes areas, lines = cell.streetLines, points;
+  built.counts.lines = cell.streets;
   for (const DenseObject& a : cell.areas) {
     const Bytes r = DensePolyRecord(a, true, g, cLat, cLon);
     if (r.empty()) continue;
@@ -390,6 +397,7 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
       for (const DenseObject& a : c.areas) AddOverview(m.tre.areas, a.type, level);
       for (const DenseObject& l : c.lines) AddOverview(m.tre.lines, l.type, level);
       for (const DenseObject& p : c.points) AddOverview(m.tre.points, p.type, level, p.subtype.value_or(0));
+      if (c.streets != 0) AddOverview(m.tre.lines, kDenseStreetType, level);
     }
   }
   // Readers look types up by binary search: the overviews go in type order.
@@ -432,6 +440,128 @@ DenseMap BuildDenseMap(std::uint32_t id, const int bits[2], const DenseCell& upp
   m.lbl.encoding = 9;
   m.lbl.codePage = 1252;
   return out;
+}
+
+// The roads also in the map's upper level (its one subdivision 2, of
+// `bits` bits), as a map maker draws them there for the coarser scales:
+// each road's lowest-level line whole, rounded to the level's unit, the
+// roads of the higher classes first while the subdivision has room for
+// their lines (255); a road that rounds to a point is left out.
+void AddUpperLevelRoads(ClassicNetwork& net, int bits) {
+  const std::int64_t unit = std::int64_t{1} << (32 - bits);
+  const auto round = [unit](std::int32_t v) {
+    return static_cast<std::int32_t>(std::llround(static_cast<double>(v) / static_cast<double>(unit)) * unit);
+  };
+  std::vector<std::size_t> order(net.roads.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return net.roads[a].roadClass > net.roads[b].roadClass; });
+  std::size_t lines = 0;
+  for (const std::size_t r : order) {
+    NetworkRoad& road = net.roads[r];
+    if (lines >= 255 || road.levels.size() != 1) continue;
+    RoadPolyline upper{2, {}, {}};
+    for (const RoadPolyline& p : road.levels[0])
+      for (const LatLon& at : p.points) {
+        const LatLon q{round(at.first), round(at.second)};
+        if (upper.points.empty() || upper.points.back() != q) upper.points.push_back(q);
+      }
+    if (upper.points.size() < 2) continue;
+    road.levels.push_back({std::move(upper)});
+    ++lines;
+  }
+}
+
+// The named streets of an indexed detail map (as MapKitDense.h describes
+// them): their lines go into the cells, their NET records, road index and
+// the map's city table into `streets` (a map of the detail map's layout),
+// their names into the map's labels; the labels of the streets in order.
+std::vector<std::uint32_t> AddDenseStreets(std::uint32_t id, const int bits[2], std::vector<DenseCell>& cells,
+                                           DenseLabels& labels, Map& streets, Bytes* upperLines) {
+  // The subdivisions' places depend on their boxes alone.
+  std::vector<DenseCell> boxes(cells.size());
+  for (std::size_t c = 0; c < cells.size(); ++c) boxes[c].box = cells[c].box;
+  DenseLabels none;
+  streets = BuildDenseMap(id, bits, Thinned(boxes, Union(boxes), 8), boxes, none).map;
+  const std::uint32_t count = kDenseIndexPerCell * static_cast<std::uint32_t>(cells.size());
+  std::vector<Street> list;
+  PlaceNames places;
+  places.countries = {"DENSELAND"};
+  places.regions = {{"DENSE REGION", 1}};
+  for (std::uint32_t j = 0; j < count; ++j) {
+    const std::string name = std::to_string(id) + "-" + std::to_string(j);
+    places.cities.push_back({"CITY " + name, 1});
+    const DenseBox& b = cells[j / kDenseIndexPerCell].box;
+    const auto k = static_cast<std::int32_t>(j % kDenseIndexPerCell);
+    constexpr std::int32_t step = kDenseStreetStep;
+    RoadPolyline line{static_cast<std::uint16_t>(3 + j / kDenseIndexPerCell), {}, {}};
+    if (k < 13) {
+      const std::int32_t lat = b.north - (k + 2) * step;
+      for (std::int32_t x = 1; x <= 14; ++x) line.points.push_back({lat, b.west + x * step});
+    } else {
+      const std::int32_t lon = b.west + (k - 11) * step;
+      for (std::int32_t y = 1; y <= 15; ++y) line.points.push_back({b.north - y * step, lon});
+    }
+    line.nodeMarks.assign(line.points.size(), false);
+    line.nodeMarks.front() = line.nodeMarks.back() = true;
+    Street s;
+    s.names = {"STREET " + name};
+    s.road.lineType = kDenseStreetType;
+    // The streets are drawn on the upper level too (its one subdivision),
+    // while it has room for their lines.
+    RoadPolyline upper{2, {line.points.front(), line.points.back()}, {}};
+    s.road.levels = {{std::move(line)}};
+    if (count <= 255) s.road.levels.push_back({std::move(upper)});
+    s.road.flagBits = 0x20;  // side X even
+    ClassicAddress a;
+    a.nodeCount = 1;
+    a.city.form = 2;
+    a.city.single = j + 1;
+    a.cityWidth = count > 255 ? 2 : 1;
+    NumberStreamWriter w(false);
+    w.Header(0, 8, 0, 8, 100, 9);
+    w.BothSides(0x01, 0, 0, 99, 1, 99);
+    a.stream1 = w.bytes();
+    s.road.address = a;
+    list.push_back(std::move(s));
+  }
+  std::vector<Bytes> lines;
+  const PlacedStreets placed =
+      AddStreetsBeside(streets, list, places, [&](const std::string& text) { return labels.Get(text); }, &lines);
+  streets.net->addressOption = 1;
+  streets.net->addressGateBase = 15;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    cells[c].streetLines = lines.at(2 + c);
+    cells[c].streets = kDenseIndexPerCell;
+  }
+  *upperLines = lines.at(1);
+  std::vector<std::uint32_t> refs;
+  for (const Street& s : list) refs.push_back(placed.labels.at(s.names[0]));
+  return refs;
+}
+
+// The point-properties fields every record of an indexed detail map has:
+// its street and its phone number.
+constexpr std::uint32_t kDensePointPropsFlags = 0x2 | 0x10;
+
+// The points of an indexed detail map's cells as points of interest with a
+// properties record (the point's label field names the record): its name,
+// the first street of its cell and a phone number; the records in order.
+Bytes AddDensePointProperties(std::vector<DenseCell>& cells, const std::vector<std::uint32_t>& streetLabels) {
+  Bytes records;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    std::uint32_t n = 0;
+    for (DenseObject& point : cells[c].points) {
+      PointProperties p;
+      p.label = point.label;
+      p.street = streetLabels.at(c * kDenseIndexPerCell);
+      p.phone = PackedNumber("555" + std::to_string(1000 + 100 * c + n++));
+      point.label = static_cast<std::uint32_t>(records.size());
+      point.infoReference = true;
+      records += PointPropertiesRecord(p, PropertyWidths{});
+    }
+  }
+  return records;
 }
 
 void Finish(DenseMap& map, std::vector<std::pair<std::string, std::uint32_t>>* subfileSizes) {
@@ -774,15 +904,35 @@ DenseProduct GenerateDense(const DenseOptions& o) {
           cells.push_back(std::move(cell));
         }
       }
-      const DenseCell upper = Thinned(cells, Union(cells), 8);
-      DenseMap map = BuildDenseMap(kDenseFirstDetailId + static_cast<std::uint32_t>(index), detailBits, upper, cells, labels);
+      const std::uint32_t id = kDenseFirstDetailId + static_cast<std::uint32_t>(index);
+      Map streets;
+      std::vector<std::uint32_t> streetLabels;
+      Bytes upperStreets;
+      if (o.searchIndex && !o.routable)
+        streetLabels = AddDenseStreets(id, detailBits, cells, labels, streets, &upperStreets);
+      const Bytes pointProps = streetLabels.empty() ? Bytes() : AddDensePointProperties(cells, streetLabels);
+      DenseCell upper = Thinned(cells, Union(cells), 8);
+      upper.streetLines = upperStreets;
+      upper.streets = upperStreets.empty() ? 0 : kDenseIndexPerCell * cells.size();
+      DenseMap map = BuildDenseMap(id, detailBits, upper, cells, labels);
+      if (!streetLabels.empty()) {
+        map.map.net = streets.net;
+        for (const int section : {31, 45, 59}) map.map.lbl.sections[section] = streets.lbl.sections.at(section);
+        map.map.lbl.pointProps = pointProps;
+        map.map.lbl.pointPropsFlags = kDensePointPropsFlags;
+        map.streetLabels = std::move(streetLabels);
+      }
       if (o.routable && o.coverageAreas) map.map.tre.flags |= 1u;
       if (o.routable) {
         const int lines = o.cellsAcross * o.streetsPerCell;
         const bool neighbour[4] = {row > 0, col + 1 < o.mapsAcross, row + 1 < o.mapsAcross, col > 0};
-        map.network = o.detailRoads ? o.detailRoads(map.box, row, col)
-                                    : DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell,
-                                                       row * lines, col * lines, 3, neighbour, EveryLine);
+        if (o.detailRoads) {
+          map.network = o.detailRoads(map.box, row, col);
+        } else {
+          map.network = DenseGridNetwork(map.box, o.cellsAcross, lines, kDenseCell / o.streetsPerCell, row * lines,
+                                         col * lines, 3, neighbour, EveryLine);
+          if (o.upperLevelRoads) AddUpperLevelRoads(map.network, detailBits[0]);
+        }
         if (o.coverageAreas) map.network.subdivisionAreas = map.subdivisionAreas;
         map.placed = AddClassicNetwork(map.map, map.network);
       }

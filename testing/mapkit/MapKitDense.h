@@ -87,6 +87,10 @@ struct DenseOptions {
   // its bytes.
   bool routable = false;
   int streetsPerCell = 8;
+  // Routable: the grid's roads are drawn on the detail maps' upper level
+  // too (the higher classes first while its one subdivision has room), so
+  // that the coarser scales show them. Off: on the lowest level alone.
+  bool upperLevelRoads = true;
   // Routable: the roads of each detail map (by its box, row and column) in
   // place of the street grid, and the basemap's bridge roads over the
   // grid's box (without them the basemap carries none). Empty: the grid.
@@ -178,6 +182,9 @@ struct DenseMap {
   // reference and node offsets).
   ClassicNetwork network;
   std::vector<PlacedRoad> placed;
+  // The indexed product's named streets: the label of street j of the map
+  // ("STREET <id>-<j>"), which its search index names.
+  std::vector<std::uint32_t> streetLabels;
   // The area records of each subdivision as written, in subdivision order.
   std::vector<Bytes> subdivisionAreas;
 };
@@ -206,7 +213,25 @@ DenseProduct GenerateDense(const DenseOptions& options);
 // cities and points of interest per cell (MdrTileIndex), each named after
 // its map id ("POI 81000001-0", ...). Each point of interest refers to a
 // point its map holds in that cell (the cell's points in turn), so that a
-// found one opens on the map.
+// found one opens on the map, and each street to its road. On the indexed
+// product (not a routable one) every point of a detail map's cells is a
+// point of interest with a point-properties record: its name, the first
+// street of its cell and a phone number "555<1000 + 100 x cell + n>" (n its
+// place among the cell's points).
+//
+// The streets as the detail maps hold them (not on a routable product):
+// street j of a map lies in its cell c = j / 25; with k = j mod 25 and the
+// cell's north-west corner (N, W), streets k = 0-12 run west to east at
+// latitude N - (k + 2) * 4096 from W + 4096 to W + 57344, streets k = 13-24
+// north to south at longitude W + (k - 11) * 4096 from N - 4096 to
+// N - 61440, so that every street of one direction crosses every one of
+// the other at a shared point. Each is a residential street (line type 6)
+// of one address interval with the even numbers 100-198 on its left side
+// (side X) and the odd numbers 101-199 on its right, in city j + 1 of the
+// map's city table ("CITY <id>-<j>", the index's city of the map).
+constexpr std::uint32_t kDenseIndexPerCell = 25;
+constexpr std::uint8_t kDenseStreetType = 6;
+constexpr std::int32_t kDenseStreetStep = 4096;
 Mdr DenseSearchIndex(const DenseProduct& product);
 
 // A sparse product of 20 x 20 detail maps of one cell with the search

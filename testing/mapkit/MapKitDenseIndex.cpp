@@ -2,6 +2,7 @@
 // the index's sort table, and the family's map index, which a map set needs
 // to tell which maps a chosen tile stands for.
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,7 +22,7 @@ Mdr DenseSearchIndex(const DenseProduct& product) {
   std::vector<std::uint32_t> ids;
   for (const DenseMap& map : product.details) ids.push_back(map.id);
   const int cells = product.options.cellsAcross * product.options.cellsAcross;
-  constexpr std::uint32_t kPerCell = 25;
+  constexpr std::uint32_t kPerCell = kDenseIndexPerCell;
   const auto perMap = static_cast<std::uint32_t>(kPerCell * cells);
   Mdr index = MdrTileIndex(ids, false, perMap);
   // A feature names an object of its map: point j of a map is one of the
@@ -36,6 +37,19 @@ Mdr DenseSearchIndex(const DenseProduct& product) {
     feature.subdivision = 3 + cell;
     feature.index = 1 + static_cast<std::uint32_t>((j % kPerCell) % points);
   }
+  // A street names its road by the road's label in its map, and the
+  // street table goes in the order of the names, which the search for the
+  // maps of a street relies on ("STREET 81000001-10" before "...-2").
+  std::vector<std::uint32_t> streetsSoFar(product.details.size(), 0);
+  std::vector<std::pair<std::string, MdrStreet>> named;
+  for (MdrStreet& street : index.streets) {
+    const DenseMap& map = product.details.at(street.map - 1);
+    const std::uint32_t j = streetsSoFar[street.map - 1]++;
+    if (j < map.streetLabels.size()) street.label = map.streetLabels[j];
+    named.emplace_back("STREET " + std::to_string(map.id) + "-" + std::to_string(j), street);
+  }
+  std::stable_sort(named.begin(), named.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < named.size(); ++i) index.streets[i] = named[i].second;
   return index;
 }
 

@@ -635,7 +635,7 @@ RouteNet ClassicRouteNet(const ClassicNetwork& network, const Nod& nod, const st
 }
 }  // namespace
 
-std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network) {
+NetworkLines AddClassicNetworkLines(Map& map, const ClassicNetwork& network) {
   if (!map.net) map.net = Net{};
   if (!map.nod) map.nod = Nod{};
   Net& net = *map.net;
@@ -722,17 +722,11 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   }
 
   // The lines, subdivision by subdivision.
-  Bytes data;
+  NetworkLines out;
+  out.lines.resize(subs.size());
   for (std::size_t s = 0; s < subs.size(); ++s) {
-    Subdivision& sub = map.tre.subdivisions[s];
-    sub.rgnOffset = static_cast<std::uint32_t>(data.size());
-    const bool hasAreas = s < network.subdivisionAreas.size() && !network.subdivisionAreas[s].empty();
-    if (lines[s].empty() && !hasAreas) {
-      sub.kinds = 0;
-      continue;
-    }
     const int shift = 32 - subs[s].bits;
-    Bytes records;
+    Bytes& records = out.lines[s];
     for (const auto& [r, p] : lines[s]) {
       const NetworkRoad& road = network.roads[r];
       ClassicPoly poly;
@@ -754,6 +748,23 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
           poly.extra.push_back(i < p->nodeMarks.size() && p->nodeMarks[i] ? 1 : 0);
       records += ClassicPolyRecord(poly);
     }
+  }
+  out.placed = std::move(placed);
+  return out;
+}
+
+std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network) {
+  NetworkLines built = AddClassicNetworkLines(map, network);
+  Bytes data;
+  for (std::size_t s = 0; s < built.lines.size(); ++s) {
+    Subdivision& sub = map.tre.subdivisions[s];
+    sub.rgnOffset = static_cast<std::uint32_t>(data.size());
+    const bool hasAreas = s < network.subdivisionAreas.size() && !network.subdivisionAreas[s].empty();
+    const Bytes& records = built.lines[s];
+    if (records.empty() && !hasAreas) {
+      sub.kinds = 0;
+      continue;
+    }
     ObjectData d;
     if (!records.empty()) d.lines = records;
     if (hasAreas) d.areas = network.subdivisionAreas[s];
@@ -762,7 +773,7 @@ std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& networ
   }
   map.rgn.data = data;
   map.tre.endWord = static_cast<std::uint32_t>(data.size());
-  return placed;
+  return built.placed;
 }
 
 ClassicNetwork RoadGrid(int w, int h, LatLon origin, std::int32_t step, int major, std::uint16_t subdivision) {

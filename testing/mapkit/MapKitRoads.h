@@ -334,6 +334,16 @@ struct PlacedRoad {
 // description at no routing node.
 std::vector<PlacedRoad> AddClassicNetwork(Map& map, const ClassicNetwork& network);
 
+// The same records, but the roads' lines are handed back by subdivision (in
+// TRE order, the roads' line records in the order their NET records number
+// them) instead of becoming the subdivisions' data, for a map whose RGN data
+// holds other objects too: the lines go first among a subdivision's lines.
+struct NetworkLines {
+  std::vector<PlacedRoad> placed;
+  std::vector<Bytes> lines;
+};
+NetworkLines AddClassicNetworkLines(Map& map, const ClassicNetwork& network);
+
 // A grid of w x h routing nodes `step` map units apart from `origin` (lat,
 // lon) in subdivision `subdivision`: one two-way road per row (west to east)
 // and per column (south to north), sharing the nodes where they cross. Every

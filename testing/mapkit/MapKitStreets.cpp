@@ -41,13 +41,17 @@ Bytes BitRoadIndexBytes(const std::vector<IndexedName>& names, int refBits, int 
   return bits.bytes();
 }
 
-PlacedStreets AddStreets(Map& map, const std::vector<Street>& streets, const PlaceNames& places) {
+namespace {
+
+// The place tables, the NET records and the road index; the roads' lines by
+// subdivision when `lines` is given, else the RGN data.
+PlacedStreets WriteStreets(Map& map, const std::vector<Street>& streets, const PlaceNames& places,
+                           const std::function<std::uint32_t(const std::string&)>& add, std::vector<Bytes>* lines) {
   PlacedStreets out;
-  LabelData data;
   auto label = [&](const std::string& text) {
     auto it = out.labels.find(text);
     if (it != out.labels.end()) return it->second;
-    const std::uint32_t ref = data.Add(EightBitLabel(text));
+    const std::uint32_t ref = add(text);
     out.labels[text] = ref;
     return ref;
   };
@@ -75,17 +79,39 @@ PlacedStreets AddStreets(Map& map, const std::vector<Street>& streets, const Pla
     for (const std::string& n : s.names) r.labels.push_back(label(n));
     network.roads.push_back(std::move(r));
   }
-  out.roads = AddClassicNetwork(map, network);
+  if (lines) {
+    NetworkLines built = AddClassicNetworkLines(map, network);
+    out.roads = std::move(built.placed);
+    *lines = std::move(built.lines);
+  } else {
+    out.roads = AddClassicNetwork(map, network);
+  }
   std::vector<IndexedName> index;
   for (std::size_t r = 0; r < streets.size(); ++r)
     for (std::size_t n = 0; n < streets[r].names.size(); ++n)
       index.push_back({streets[r].names[n], out.roads[r].reference, static_cast<std::uint8_t>(n)});
   map.net->index = RoadIndexBytes(SortedNames(std::move(index)));
   map.net->indexRecordSize = 3;
-  lbl.labels = data.bytes();
-  lbl.encoding = 9;
-  lbl.codePage = 1252;
   return out;
+}
+
+}  // namespace
+
+PlacedStreets AddStreets(Map& map, const std::vector<Street>& streets, const PlaceNames& places) {
+  LabelData data;
+  PlacedStreets out =
+      WriteStreets(map, streets, places, [&](const std::string& text) { return data.Add(EightBitLabel(text)); }, nullptr);
+  map.lbl.labels = data.bytes();
+  map.lbl.encoding = 9;
+  map.lbl.codePage = 1252;
+  return out;
+}
+
+PlacedStreets AddStreetsBeside(Map& map, const std::vector<Street>& streets, const PlaceNames& places,
+                               const std::function<std::uint32_t(const std::string&)>& label,
+                               std::vector<Bytes>* lines) {
+  if (!lines) throw std::invalid_argument("the lines need a place to go");
+  return WriteStreets(map, streets, places, label, lines);
 }
 
 }  // namespace mapkit

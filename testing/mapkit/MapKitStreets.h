@@ -6,6 +6,7 @@
 // listing every name of every road.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,5 +61,13 @@ struct PlacedStreets {
 // the road index over all names of all roads. Address blocks refer to
 // cities and postal codes by their place in the lists, from 1.
 PlacedStreets AddStreets(Map& map, const std::vector<Street>& streets, const PlaceNames& places);
+
+// The same for a map whose RGN data and labels hold other objects too: the
+// names go through `label` (which adds a text to the map's label data and
+// gives its reference), and the roads' lines are handed back by subdivision
+// (AddClassicNetworkLines) in `lines` instead of becoming the RGN data.
+PlacedStreets AddStreetsBeside(Map& map, const std::vector<Street>& streets, const PlaceNames& places,
+                               const std::function<std::uint32_t(const std::string&)>& label,
+                               std::vector<Bytes>* lines);
 
 }  // namespace mapkit

@@ -39,6 +39,8 @@ struct Gtk_t {
   GetAllocation_t getAllocation = win::FindLoadedFunction<GetAllocation_t>("gtk_widget_get_allocation");
   IsMapped_t isMapped = win::FindLoadedFunction<IsMapped_t>("gtk_widget_get_mapped");
   GetWindow_t getColumnButton = win::FindLoadedFunction<GetWindow_t>("gtk_tree_view_column_get_button");
+  IsMapped_t getSortIndicator = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sort_indicator");
+  IsMapped_t getSortOrder = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sort_order");
   bool IsReady() const {
     return getWindow != nullptr && getOrigin != nullptr && getAllocation != nullptr && isMapped != nullptr;
   }
@@ -296,6 +298,13 @@ wxRect RealInput_t::GetHeadingRect(const wxDataViewColumn& column) {
   const Gtk_t& gtk = Gtk();
   if (!gtk.IsReady() || gtk.getColumnButton == nullptr || column.GetGtkHandle() == nullptr) return {};
   return gtk.ScreenRectOf(gtk.getColumnButton(column.GetGtkHandle()));
+}
+
+int RealInput_t::GetHeadingArrow(const wxDataViewColumn& column) {
+  const Gtk_t& gtk = Gtk();
+  if (gtk.getSortIndicator == nullptr || gtk.getSortOrder == nullptr || column.GetGtkHandle() == nullptr) return -1;
+  if (gtk.getSortIndicator(column.GetGtkHandle()) == 0) return 0;
+  return gtk.getSortOrder(column.GetGtkHandle()) == 0 ? 1 : 2;  // GTK_SORT_ASCENDING is 0
 }
 
 wxImage RealInput_t::GrabClient(wxWindow& window) {

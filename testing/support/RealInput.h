@@ -112,6 +112,9 @@ class RealInput_t {
   // The screen rectangle of a list column's heading as GTK lays it out
   // (for a click on it); an empty one when it has none.
   static wxRect GetHeadingRect(const wxDataViewColumn& column);
+  // The sort arrow GTK shows on the heading: 0 none, 1 ascending, 2
+  // descending; -1 without GTK.
+  static int GetHeadingArrow(const wxDataViewColumn& column);
 
  private:
   struct State_t;

@@ -17,8 +17,14 @@
 
 namespace arttest {
 
-// Two by two detail maps of one cell each.
-inline mapkit::DenseOptions RoutableDenseOptions() { return mapkit::SmallRoutableDenseOptions(2); }
+// Two by two detail maps of one cell each. The avoidance tests view them
+// at a scale that draws the maps' upper level, and their naming of the
+// ends expects no road found there: the roads stay on the lowest level.
+inline mapkit::DenseOptions RoutableDenseOptions() {
+  mapkit::DenseOptions options = mapkit::SmallRoutableDenseOptions(2);
+  options.upperLevelRoads = false;
+  return options;
+}
 
 inline const mapkit::DenseProduct& RoutableDenseProduct() {
   static const mapkit::DenseProduct product = mapkit::GenerateDense(RoutableDenseOptions());

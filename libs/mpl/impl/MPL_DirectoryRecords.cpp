@@ -117,8 +117,20 @@ std::uint32_t MapDirectory_t::GetCountryLabel(std::uint32_t map, std::uint32_t c
 MapDirectory_t::CityParts_t MapDirectory_t::GetCityParts(std::uint32_t map, std::uint32_t place) const {
   CityParts_t parts;
   std::uint32_t own = 0, city = 0, region = 0;
-  // String offsets, as the parts are read: names only the map has are none.
-  if (MDB_mdr_get_directory_name_ref(&m_ctx, map, place, &own, &city, &region, 0) != MDB_OK) return parts;
+  // The directory's own strings where it has them; else the map is asked,
+  // and the names are its labels.
+  if (MDB_mdr_get_directory_name_ref(&m_ctx, map, place, &own, &city, &region, 0) != MDB_OK) {
+    if (MDB_mdr_get_name_ref(&m_ctx, map, place, &own, &city, &region, 0) != MDB_OK) return CityParts_t{};
+    parts.fromMap = true;
+    // A city of the map's own table comes with its region and that
+    // region's country.
+    if (own != 0) {
+      parts.city = own;
+      parts.region = city;
+      parts.country = region;
+      return parts;
+    }
+  }
   parts.city = own != 0 ? own : city;
   // A place of bit 14 lies in a country without region.
   if (place & 0x4000u)
@@ -126,6 +138,11 @@ MapDirectory_t::CityParts_t MapDirectory_t::GetCityParts(std::uint32_t map, std:
   else
     parts.region = region;
   return parts;
+}
+
+std::wstring MapDirectory_t::GetMapLabel(std::uint32_t map, std::uint32_t label, std::uint32_t options) const {
+  const std::uint32_t pair[2] = {map, label};
+  return GetItemName(pair, 7, options);
 }
 
 std::wstring MapDirectory_t::GetPlaceName(std::uint32_t offset) const {

@@ -14,6 +14,7 @@
 #include <map>
 #include <queue>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -667,6 +668,41 @@ TEST(RouteDense, TheRoadAttributesGiveEachRoadItsKindAndClass) {
     EXPECT_EQ(attr.road_class, d.network.roads[r].roadClass);
   }
   MDB_close_map(&map);
+}
+
+// The product draws its roads on the detail maps' upper level (22 bits) as
+// well, which the coarser scales show: every motorway, main road, street
+// and ramp of every map has a line there that names its road.
+TEST(RouteDense, EveryRoadHasALineOnTheUpperLevelOfItsMap) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 2;
+  o.cellsAcross = 2;
+  DenseWorld w(o);
+  for (const mapkit::DenseMap& d : w.product.details) {
+    SCOPED_TRACE(d.id);
+    MDB_work_area_tag_type map;
+    MDB_init_map_ctx(&map);
+    ASSERT_EQ(MDB_open_map(&map, d.map.name.c_str(), nullptr, w.files.GetPlatform()), 0);
+    MDB_select_level(&map, 22, 0);
+    std::set<std::int32_t> drawn;
+    MDB_uline_type l{};
+    int st = MDB_first_line(&map, &l, 0x7FFF, nullptr);
+    for (int guard = 0; st == MDB_OK && guard < 10000; ++guard) {
+      drawn.insert(l.road_reference);
+      st = MDB_next_line(&map, &l, 0x7FFF, nullptr);
+    }
+    MDB_poly_clear(&l.poly);
+    std::size_t roads = 0;
+    for (std::size_t r = 0; r < d.network.roads.size(); ++r) {
+      const std::uint8_t type = d.network.roads[r].lineType;
+      if (type != 1 && type != 3 && type != 6 && type != 9) continue;
+      ++roads;
+      EXPECT_TRUE(drawn.count(static_cast<std::int32_t>(d.placed[r].reference))) << "road " << r << " type " << int{type};
+    }
+    EXPECT_GT(roads, 30u);
+    MDB_close_map(&map);
+  }
 }
 
 // Where the four maps meet, a label is handed on one map at a time until it

@@ -787,9 +787,11 @@ TEST_F(MapDirectoryTest, NamesFromTheMapsOfTheFamily) {
 }
 
 // A place that only its map names: the directory resolves it through the
-// map it opens, but the parts of an item's place, which its callers read as
-// directory strings, have none of it.
-TEST_F(MapDirectoryTest, PlacesThatOnlyTheirMapNameHaveNoDirectoryParts) {
+// map it opens, and the parts of an item's place are then the map's labels:
+// city 1 of the map's table (a two-byte reference with its top bit) with
+// its region and country, a place value of the map's own tables (region
+// MEADOW, in LOWLAND), and a country (bit 0x4000).
+TEST_F(MapDirectoryTest, PlacesThatOnlyTheirMapNamesHaveTheMapsLabelsAsTheirParts) {
   mpltest::PlaceLabels labels;
   mapkit::Mdr family;
   family.maps = {1234};
@@ -810,12 +812,20 @@ TEST_F(MapDirectoryTest, PlacesThatOnlyTheirMapNameHaveNoDirectoryParts) {
     } catch (const glo::Exception_t& e) {
       ADD_FAILURE() << glo::ToUtf8(e.GetMessage());
     }
-    for (std::uint32_t place : {0x8001u, 1u, 0x4001u}) {
-      const mpl::MapDirectory_t::CityParts_t parts = directory.GetCityParts(1, place);
-      EXPECT_EQ(parts.city, 0u) << place;
-      EXPECT_EQ(parts.region, 0u) << place;
-      EXPECT_EQ(parts.country, 0u) << place;
+    const struct {
+      std::uint32_t place;
+      const char *city, *region, *country;
+    } cases[] = {{0x8001, "OLD MILL", "MEADOW", "LOWLAND"}, {1, "MEADOW", "LOWLAND", ""}, {0x4001, "", "", "LOWLAND"}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.place);
+      const mpl::MapDirectory_t::CityParts_t parts = directory.GetCityParts(1, c.place);
+      EXPECT_TRUE(parts.fromMap);
+      const auto label = [&](const char* text) { return *text ? labels.at(text) : 0u; };
+      EXPECT_EQ(parts.city, label(c.city));
+      EXPECT_EQ(parts.region, label(c.region));
+      EXPECT_EQ(parts.country, label(c.country));
     }
+    EXPECT_EQ(directory.GetMapLabel(1, labels.at("OLD MILL"), mpl::kMixedCase), L"Old Mill");
     EXPECT_EQ(directory.GetCountryLabel(1, 1), 0u);
   });
 }

@@ -3,7 +3,8 @@
 // the same heading reverses the order, a click on another sorts ascending.
 // Sorting by distance breaks ties by name, sorting by name or bearing
 // breaks them by distance; until a heading is clicked the rows keep the
-// order the search found them in.
+// order the search found them in. The heading sorted by shows GTK's sort
+// arrow of its order, the others none.
 
 #include <gtest/gtest.h>
 #include <wx/dataview.h>
@@ -77,6 +78,15 @@ class ResultsSortWindow : public ::testing::Test {
     vdtest::PumpFor(100);
   }
 
+  // The arrow each heading shows, by model column, as GTK keeps it: 0
+  // none, 1 ascending, 2 descending.
+  std::vector<int> Arrows() const {
+    std::vector<int> arrows(m_list->GetColumnCount(), -1);
+    for (unsigned i = 0; i < m_list->GetColumnCount(); ++i)
+      arrows.at(m_list->GetColumn(i)->GetModelColumn()) = vdtest::RealInput_t::GetHeadingArrow(*m_list->GetColumn(i));
+    return arrows;
+  }
+
   vdtest::RealInput_t m_input;
   wxDialog* m_dialog = nullptr;
   fnd::ResultsListCtrl_t* m_list = nullptr;
@@ -95,23 +105,42 @@ TEST_F(ResultsSortWindow, AHeadingClickSortsByItsColumnAgainReversesAndTiesGoByN
   // Nearest first; BRAVO and the near ALPHA are as far: by name.
   ClickHeading(fnd::ResultsListCtrl_t::kDistanceColumn);
   EXPECT_EQ(Order(), (std::vector<int>{2, 1, 0, 3}));
+  EXPECT_EQ(Arrows(), (std::vector<int>{0, 1, 0}));
   ClickHeading(fnd::ResultsListCtrl_t::kDistanceColumn);
   EXPECT_EQ(Order(), (std::vector<int>{3, 0, 1, 2})) << "farthest first";
+  EXPECT_EQ(Arrows(), (std::vector<int>{0, 2, 0}));
 
   // By name; the two ALPHAs by distance.
   ClickHeading(fnd::ResultsListCtrl_t::kNameColumn);
   EXPECT_EQ(Order(), (std::vector<int>{2, 0, 1, 3}));
+  EXPECT_EQ(Arrows(), (std::vector<int>{1, 0, 0}));
   ClickHeading(fnd::ResultsListCtrl_t::kNameColumn);
   EXPECT_EQ(Order(), (std::vector<int>{3, 1, 0, 2}));
+  EXPECT_EQ(Arrows(), (std::vector<int>{2, 0, 0}));
 
   // One bearing for all: by distance, nearest first (BRAVO and the near
   // ALPHA tie on both).
   ClickHeading(fnd::ResultsListCtrl_t::kBearingColumn);
+  EXPECT_EQ(Arrows(), (std::vector<int>{0, 0, 1}));
   const std::vector<int> byBearing = Order();
   ASSERT_EQ(byBearing.size(), 4u);
   EXPECT_EQ(std::set<int>(byBearing.begin(), byBearing.begin() + 2), (std::set<int>{1, 2}));
   EXPECT_EQ(byBearing[2], 0);
   EXPECT_EQ(byBearing[3], 3);
+
+  // The program's own sort (a new nearest search sorts by distance) shows
+  // its arrow too.
+  m_list->SortBy(fnd::ResultsListCtrl_t::kDistanceColumn, true);
+  vdtest::PumpFor(50);
+  EXPECT_EQ(Arrows(), (std::vector<int>{0, 1, 0}));
+  m_list->SortBy(fnd::ResultsListCtrl_t::kNameColumn, false);
+  vdtest::PumpFor(50);
+  EXPECT_EQ(Arrows(), (std::vector<int>{2, 0, 0}));
+  // Rows found later keep it.
+  Place_t delta(L"DELTA", 400);
+  m_list->AddResult(delta, 4, reference, false);
+  vdtest::PumpFor(50);
+  EXPECT_EQ(Arrows(), (std::vector<int>{2, 0, 0}));
 }
 
 }  // namespace resultssort

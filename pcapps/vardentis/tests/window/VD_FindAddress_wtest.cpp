@@ -1,7 +1,9 @@
 // Find Places in the running program over the town product, whose search
 // index has streets, cities, states, countries and postal codes: the
 // Address and Intersection pages with "Select Street", the city, state and
-// country they share, and a house number found end to end.
+// country they share, and a house number found end to end; and over the
+// test kit's indexed dense product, whose streets are roads of its maps: a
+// street, a house number on it and a crossing found end to end.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -23,6 +25,7 @@
 #include "FND_TownFixture.h"
 #include "dialogs/VD_FindNameDialog.h"
 #include "VD_FindPlacesTest.h"
+#include "VD_IndexedDenseProduct.h"
 #include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "mapview/VD_MapWindow.h"
@@ -31,8 +34,10 @@
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
 #include "fndw/FND_NameStreetPages.h"
+#include "fndw/FND_ResultsListCtrl.h"
 #include "fndw/FND_SpellNFind.h"
 #include "glo/GLO_StringConv.h"
+#include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapDirectory.h"
 #include "VD_PackFiles.h"
 #include "WIN_TestSupport.h"
@@ -72,10 +77,10 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
     vd::SetUserDataDialogs(std::move(m_recorded));
     MapToolTest_t::TearDown();
   }
-  vd::MapWindow_t& Open() {
+  vd::MapWindow_t& Open(std::uint32_t product = TownProduct_t::kKey) {
     m_frame = &Start();
     vd::MapWindow_t& window = m_frame->GetMapWindow();
-    window.SetProduct(tdb::ProductDir_t::Instance().Find(TownProduct_t::kKey), L"", L"");
+    window.SetProduct(tdb::ProductDir_t::Instance().Find(product), L"", L"");
     m_frame->SetClientSize(900, 600);
     vdapptest::SettleFrame();
     return window;
@@ -98,10 +103,22 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
   }
   static void Raise(wxDialog& d) { vdapptest::RaiseDialog(d); }
   void RealClick(wxWindow& control) { vdapptest::ClickMiddle(m_input, control); }
-  // A click in the field, what it holds selected and the text typed over it.
+  // OK clicked: the dialog closes on the result it showed.
+  void ClickOk(wxDialog& d) {
+    auto& ok = vdwx::FindControl<wxButton>(d, wxID_OK);
+    EXPECT_TRUE(ok.IsEnabled());
+    RealClick(ok);
+    if (d.IsModal()) {
+      ADD_FAILURE() << "a click on OK left the dialog open";
+      d.EndModal(wxID_CANCEL);
+    }
+  }
+  // A click in the field, what it holds selected and the text typed over it
+  // (an empty text: what it held deleted).
   void TypeInto(wxTextCtrl& field, const std::string& text) {
     m_input.Click(field, wxPoint(10, field.GetClientSize().GetHeight() / 2));
     m_input.Stroke('a', wxMOD_CONTROL);
+    if (text.empty()) m_input.Stroke(WXK_BACK);
     m_input.PostText(text);
     EXPECT_TRUE(vdtest::PumpUntil([&] { return field.GetValue() == text; })) << field.GetValue();
   }
@@ -186,13 +203,7 @@ TEST_F(FindAddressWindow, EndToEndAStreetSelectedAHouseNumberAndFindListTheAddre
               EXPECT_NE(found.GetName().find(L"123"), std::wstring::npos) << glo::ToUtf8(found.GetName());
               EXPECT_TRUE(Near(found.GetPosition(), house, 1))
                   << found.GetPosition().GetLatitude() << " " << found.GetPosition().GetLongitude();
-              auto& ok = vdwx::FindControl<wxButton>(d, wxID_OK);
-              EXPECT_TRUE(ok.IsEnabled());
-              RealClick(ok);
-              if (d.IsModal()) {
-                ADD_FAILURE() << "a click on OK left the dialog open";
-                dialog.EndModal(wxID_CANCEL);
-              }
+              ClickOk(d);
             }),
             1);
   EXPECT_TRUE(Near(window.GetCenter(), house, 16)) << window.GetCenter().GetLatitude() << " " << window.GetCenter().GetLongitude();
@@ -225,11 +236,7 @@ TEST_F(FindAddressWindow, EndToEndTwoStreetsSelectedAndFindListTheirIntersection
               EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
               ASSERT_GE(dialog.GetResults().Size(), 1u);
               EXPECT_TRUE(Near(dialog.GetResults().At(0)->GetPosition(), crossing, 1));
-              RealClick(vdwx::FindControl<wxButton>(d, wxID_OK));
-              if (d.IsModal()) {
-                ADD_FAILURE() << "a click on OK left the dialog open";
-                dialog.EndModal(wxID_CANCEL);
-              }
+              ClickOk(d);
             }),
             1);
   EXPECT_TRUE(Near(window.GetCenter(), crossing, 16));
@@ -384,6 +391,119 @@ TEST_F(FindAddressWindow, ThePackTemplatesCarryThePagesAndTheStreetDialogsContro
             }),
             1);
   win::SetResourceModule(nullptr);
+}
+
+// The indexed dense product of 2 x 2 maps of one cell: street j of a map
+// lies in its cell as MapKitDense.h places it.
+class FindDenseAddressWindow : public FindAddressWindow {
+ protected:
+  void SetUp() override {
+    FindAddressWindow::SetUp();
+    m_product = &vdapptest::InstallIndexedDenseProduct();
+  }
+  // The map 81000002 (row 0, column 1) and its cell's north-west corner.
+  const mapkit::DenseMap& Map() const { return m_product->details.at(1); }
+  std::int32_t North() const { return Map().box.north; }
+  std::int32_t West() const { return Map().box.west; }
+  // Find on the page, the search's results once listed, the first row's
+  // name as the list shows it.
+  std::wstring FindAndList(wxDialog& d) {
+    auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+    RealClick(*Page(d).FindWindow(fnd::NamePageIntf_t::kIdFind));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find found nothing";
+    const fnd::ResultsListCtrl_t& list = dialog.GetList();
+    if (list.GetRowCount() == 0 || list.HasNoResults()) return L"";
+    return list.GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn);
+  }
+
+  // The arrow GTK shows on the list's Name heading (RealInput_t::GetHeadingArrow).
+  static int NameArrow(const fnd::ResultsListCtrl_t& list) {
+    for (unsigned i = 0; i < list.GetColumnCount(); ++i)
+      if (list.GetColumn(i)->GetModelColumn() == fnd::ResultsListCtrl_t::kNameColumn)
+        return vdtest::RealInput_t::GetHeadingArrow(*list.GetColumn(i));
+    return -1;
+  }
+
+  const mapkit::DenseProduct* m_product = nullptr;
+};
+
+// Street 5 runs west to east at N - 7 * 4096 from W + 4096 to W + 57344,
+// the odd numbers 101-199 on its south side: 123 lies 22/98 of the way,
+// 512 units off the road to the south; without a number the street itself
+// is found, on the road.
+TEST_F(FindDenseAddressWindow, AStreetChosenInTheDialogIsFoundWithAndWithoutAHouseNumberAndShownOnTheMap) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  vd::MapWindow_t& window = Open(mapkit::kDenseProductKey);
+  const std::int32_t road = North() - 7 * mapkit::kDenseStreetStep;
+  const std::int32_t start = West() + mapkit::kDenseStreetStep, length = 13 * mapkit::kDenseStreetStep;
+  const geo::Position_t house(road - 512, start + length * 22 / 98);
+  const struct {
+    const char* number;
+    std::wstring listed;
+  } cases[] = {{"123", L"123"}, {"", L"Street 81000002-5"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    geo::Position_t found;
+    ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+                auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+                Raise(d);
+                ASSERT_EQ(dialog.GetActivePage().GetPageType(), fnd::NameAddressPage_t::kPageType);
+                // Found places sort by name until a heading is clicked.
+                EXPECT_EQ(NameArrow(dialog.GetList()), 1);
+                const std::vector<std::wstring> listed =
+                    TypeStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "street 81000002-5");
+                ASSERT_FALSE(listed.empty());
+                EXPECT_EQ(listed.front(), L"Street 81000002-5");
+                EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdFirstStreet), L"Street 81000002-5");
+                TypeInto(vdwx::FindControl<wxTextCtrl>(Page(d), fnd::NameAddressPage_t::kIdNumber), c.number);
+                const std::wstring row = FindAndList(d);
+                EXPECT_NE(row.find(c.listed), std::wstring::npos) << glo::ToUtf8(row);
+                EXPECT_EQ(NameArrow(dialog.GetList()), 1);
+                ASSERT_GE(dialog.GetResults().Size(), 1u);
+                found = dialog.GetResults().At(0)->GetPosition();
+                // The list's first row is shown on the map while the dialog is open.
+                EXPECT_TRUE(Near(window.GetCenter(), found, 16));
+                EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
+                ClickOk(d);
+              }),
+              1);
+    if (*c.number != 0) {
+      EXPECT_TRUE(Near(found, house, 64)) << found.GetLatitude() - house.GetLatitude() << " "
+                                          << found.GetLongitude() - house.GetLongitude();
+    } else {
+      EXPECT_LE(std::abs(found.GetLatitude() - road), 512) << found.GetLatitude() - road;
+      EXPECT_GE(found.GetLongitude(), start);
+      EXPECT_LE(found.GetLongitude(), start + length);
+    }
+    EXPECT_TRUE(Near(window.GetCenter(), found, 16));
+    EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
+  }
+}
+
+// Street 5 (west to east at N - 7 * 4096) and street 15 (north to south at
+// W + 4 * 4096) of one map share the point where they cross.
+TEST_F(FindDenseAddressWindow, TwoStreetsChosenInTheDialogAreFoundWhereTheyCrossAndShownOnTheMap) {
+  if (!m_input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  vd::MapWindow_t& window = Open(mapkit::kDenseProductKey);
+  const geo::Position_t crossing(North() - 7 * mapkit::kDenseStreetStep, West() + 4 * mapkit::kDenseStreetStep);
+  fnd::Registry_t::Instance().nameType.Set(fnd::NameIntersectionPage_t::kPageType);
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              Raise(d);
+              ASSERT_EQ(dialog.GetActivePage().GetPageType(), fnd::NameIntersectionPage_t::kPageType);
+              TypeStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "street 81000002-5");
+              TypeStreet(d, fnd::NameStreetPage_t::kIdSecondSelect, "street 81000002-15");
+              EXPECT_EQ(Label(d, fnd::NameStreetPage_t::kIdSecondStreet), L"Street 81000002-15");
+              const std::wstring row = FindAndList(d);
+              EXPECT_NE(row.find(L"81000002-5"), std::wstring::npos) << glo::ToUtf8(row);
+              ASSERT_GE(dialog.GetResults().Size(), 1u);
+              EXPECT_TRUE(Near(dialog.GetResults().At(0)->GetPosition(), crossing, 1));
+              EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
+              ClickOk(d);
+            }),
+            1);
+  EXPECT_TRUE(Near(window.GetCenter(), crossing, 16));
+  EXPECT_FALSE(window.GetFoundResultMarker().IsClear());
 }
 
 }  // namespace

@@ -273,10 +273,11 @@ TEST_F(FindFeatureWindow, EndToEndATypedFeatureNameAndFindListItsMapPointWithPro
   EXPECT_EQ(fnd::Registry_t::Instance().featureName.Get(), L"caf");
 }
 
-// The map names CAFE's town with a label of its own; the found place's
-// location, read from the directory's strings, has none of it (rather than
-// the directory string that happens to lie at that offset).
-TEST_F(FindFeatureWindow, AFeatureWhosePlaceOnlyItsMapNamesIsListedWithoutALocation) {
+// The map names CAFE's town with a label of its own ("TOWN", a city of no
+// region): the found place's city and location are that label, read from
+// the map (rather than nothing, or the directory string that happens to
+// lie at that offset).
+TEST_F(FindFeatureWindow, AFeatureWhosePlaceOnlyItsMapNamesIsListedWithTheMapsCity) {
   InstallPointProduct(kMapPlaceProduct, 0x8001);
   Open(kMapPlaceProduct);
   vdtest::RealInput_t input;
@@ -290,8 +291,9 @@ TEST_F(FindFeatureWindow, AFeatureWhosePlaceOnlyItsMapNamesIsListedWithoutALocat
                 ADD_FAILURE() << dialog.GetResults().Size() << " found";
               } else {
                 const fnd::ResultIntf_t& found = *dialog.GetResults().At(0);
-                EXPECT_EQ(found.GetLocation(), L"");
-                EXPECT_EQ(found.GetCity(), L"");
+                // The point's postal code is the map's label TOWN too.
+                EXPECT_EQ(found.GetLocation(), L"Town, TOWN");
+                EXPECT_EQ(found.GetCity(), L"Town");
                 EXPECT_EQ(found.GetName(), L"Cafe");
                 EXPECT_EQ(dialog.GetList().GetCellText(0, fnd::ResultsListCtrl_t::kNameColumn), L"Cafe");
               }
@@ -438,6 +440,23 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                   if (c.count == 1) {
                     EXPECT_EQ(map, mapkit::kDenseFirstDetailId);
                   }
+                }
+                // A found point of interest has its properties record (its
+                // street and phone): Properties... is offered and a click
+                // opens the map's point dialog.
+                if (c.count == 1 && dialog.GetResults().Size() == 1) {
+                  EXPECT_TRUE(dialog.GetResults().At(0)->HasProperties());
+                  auto& properties = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdProperties);
+                  EXPECT_TRUE(properties.IsEnabled());
+                  std::wstring title;
+                  if (properties.IsEnabled())
+                    EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { vdapptest::ClickMiddle(input, properties); },
+                                                        [&](wxDialog& shown) {
+                                                          title = shown.GetTitle().ToStdWstring();
+                                                          shown.EndModal(wxID_CANCEL);
+                                                        }),
+                              1);
+                  EXPECT_EQ(title, L"Properties");
                 }
                 vdwx::ClickButton(d, wxID_CANCEL);
               }),

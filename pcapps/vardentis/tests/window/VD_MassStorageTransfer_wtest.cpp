@@ -292,7 +292,8 @@ std::string Le32(std::uint32_t v) {
 }
 
 TEST_F(MassStorageTransfer, EndToEndTilesChosenWithTheMapToolGoWithTheDenseIndexTrimmedToThem) {
-  vdapptest::InstallIndexedDenseProduct();
+  const mapkit::DenseProduct& product = vdapptest::InstallIndexedDenseProduct();
+  const mapkit::Mdr source = mapkit::DenseSearchIndex(product);
   vd::MainFrame_t& frame = StartProgram();
   vd::MapWindow_t& window = frame.GetMapWindow();
   window.SetProduct(tdb::ProductDir_t::Instance().Find(mapkit::kDenseProductKey), L"", L"");
@@ -343,8 +344,8 @@ TEST_F(MassStorageTransfer, EndToEndTilesChosenWithTheMapToolGoWithTheDenseIndex
   EXPECT_EQ(ctx.sections[7].count, 50u);
   EXPECT_EQ(ctx.sections[11].count, 50u);
   // The records kept are the chosen maps' own: the first 50 of the source,
-  // whose labels count on from 0x300 (points of interest) and 0x100
-  // (streets), 25 to a map.
+  // whose labels count on from 0x300 (points of interest), and whose streets
+  // name their roads' labels, 25 to a map.
   for (std::uint32_t n = 1; n <= 50; ++n) {
     MDB_mdr_feature_type feature{};
     ASSERT_EQ(MDB_mdr_read_feature_main(&ctx, &feature, n), MDB_OK) << n;
@@ -353,7 +354,7 @@ TEST_F(MassStorageTransfer, EndToEndTilesChosenWithTheMapToolGoWithTheDenseIndex
     MDB_mdr_street_type street{};
     ASSERT_EQ(MDB_mdr_read_street(&ctx, &street, n), MDB_OK) << n;
     EXPECT_EQ(street.map, (n - 1) / 25 + 1) << n;
-    EXPECT_EQ(street.label & 0x3FFFFF, 0x100 + n) << n;  // above: the record's flags
+    EXPECT_EQ(street.label & 0x3FFFFF, source.streets.at(n - 1).label) << n;  // above: the record's flags
   }
   ExpectSortTableSecondIndexAndTraffic(image, Le32(first));
 }
