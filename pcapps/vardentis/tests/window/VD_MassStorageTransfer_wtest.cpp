@@ -98,72 +98,6 @@ class MassStorageTransfer : public vdapptest::UnitTransferTest_t {
   fs::path m_unit;
 };
 
-// What a transfer run by pointer showed.
-struct PointerTransfer_t {
-  bool transferShown = false;
-  std::wstring chosen;
-  bool mapsTicked = false;
-  bool unitDone = false;
-};
-
-// Transfer > the command by pointer, OK in the transfer dialog with the
-// device it chose (the last one), and the unit dialog's button once its
-// completion page shows.
-PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainFrame_t& frame, unsigned command) {
-  PointerTransfer_t result;
-  const auto centre = [](wxWindow& window) {
-    const wxRect rect = window.GetScreenRect();
-    return rect.GetPosition() + wxPoint(rect.GetWidth() / 2, rect.GetHeight() / 2);
-  };
-  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
-    auto* transfer = dynamic_cast<vd::TransferDialog_t*>(&dialog);
-    if (transfer == nullptr) {
-      ADD_FAILURE() << "first dialog: " << dialog.GetTitle();
-      dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    result.transferShown = true;
-    vdapptest::PumpUntil([&] { return transfer->GetDeviceDialog().GetChooser().HasSearched(); });
-    if (kdx::Device_t* device = transfer->GetDeviceDialog().GetSelectedDevice()) result.chosen = device->GetName();
-    result.mapsTicked = vdwx::FindControl<wxCheckBox>(dialog, vd::TransferDialog_t::kIdMaps).GetValue();
-    wxWindow* ok = dialog.FindWindow(wxID_OK);
-    ASSERT_NE(ok, nullptr);
-    vdtest::PumpUntil([&] { return ok->IsShownOnScreen() && ok->IsEnabled(); });
-    // Posted: the dialog's own loop takes the click and runs the unit's
-    // dialog inside it.
-    input.PostClick(centre(*ok));
-  });
-  wxTimer watch;
-  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
-      if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
-      wxWindow* done = progress->FindWindow(tui::kIdcAbort);
-      if (done == nullptr || !done->IsShownOnScreen()) continue;
-      watch.Stop();
-      result.unitDone = true;
-      input.PostClick(centre(*done));
-      return;
-    }
-  });
-  watch.Start(20);
-  wxMenu* menu = input.OpenMenu(frame, L"Transfer");
-  EXPECT_NE(menu, nullptr);
-  if (menu == nullptr) return result;
-  input.ChooseItem(*menu, vd::ToWindowId(command));
-  vdtest::PumpUntil(
-      [&] {
-        if (!result.unitDone) return false;
-        for (wxWindow* window : wxTopLevelWindows)
-          if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) return false;
-        return true;
-      },
-      60000);
-  watch.Stop();
-  vdwx::ForgetModalDialogActions();
-  return result;
-}
-
 TEST_F(MassStorageTransfer, EndToEndADocumentGoesToAProxyUnitAndComesBackWhole) {
   vd::MainFrame_t& frame = StartProgram();
   vdb::Database_t& db = Db();
@@ -219,7 +153,7 @@ TEST_F(MassStorageTransfer, EndToEndTilesOfAnUninstalledProductAreLeftOutWith579
   vdapptest::SettleFrame();
   vdtest::PumpUntil([&] { return frame.IsActive(); });
 
-  const PointerTransfer_t sent = TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+  const vdapptest::PointerTransfer_t sent = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
   EXPECT_TRUE(sent.transferShown);
   EXPECT_EQ(sent.chosen, kProxyName);
   EXPECT_TRUE(sent.mapsTicked);
@@ -292,7 +226,7 @@ TEST_F(MassStorageTransfer, EndToEndWaypointPhotosAndACustomMapGoToTheUnitAndCom
   vdapptest::SettleFrame();
   vdtest::PumpUntil([&] { return frame.IsActive(); });
 
-  const PointerTransfer_t send = TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+  const vdapptest::PointerTransfer_t send = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
   EXPECT_TRUE(send.transferShown);
   EXPECT_EQ(send.chosen, kProxyName);
   EXPECT_TRUE(send.unitDone);
@@ -305,7 +239,7 @@ TEST_F(MassStorageTransfer, EndToEndWaypointPhotosAndACustomMapGoToTheUnitAndCom
 
   vdapptest::NewUnsavedDocument(frame);
   vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
-  const PointerTransfer_t receive = TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
+  const vdapptest::PointerTransfer_t receive = vdapptest::TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
   EXPECT_TRUE(receive.unitDone);
   for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
   EXPECT_TRUE(vdapptest::ErrorReports().empty());
