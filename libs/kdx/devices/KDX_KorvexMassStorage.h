@@ -79,8 +79,9 @@ class KorvexMassStorage_t : public Device_t {
   void Send(vdb::Database_t& database, const DataKinds_t& kinds, tui::ProgressDlgIntf_t& progressDialog,
             tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel) override;
   // Reads the newer of the REZ and GPX files (GPX when their times are
-  // equal, the one present when only one is); nothing when the device has
-  // no file. The reading's failures are shown and end the worker.
+  // equal, the one present when only one is); without a file only the
+  // fitness history (when tracks are asked and the unit offers it). The
+  // reading's failures are shown and end the worker.
   void Receive(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
                Progress_t& progress, tui::MessageBoxIntf_t& messages) override;
   // A new database with the GPX file and the fitness history; a device

@@ -212,7 +212,13 @@ void KorvexMassStorage_t::Receive(vdb::Database_t& database, const DataKinds_t& 
   } else {
     chosen = rez ? rezPath : gpxPath;
   }
-  if (present(chosen)) ReceiveUserDataFile(database, kinds, cancel, progress, messages, chosen);
+  if (present(chosen)) {
+    ReceiveUserDataFile(database, kinds, cancel, progress, messages, chosen);
+    return;
+  }
+  // A unit whose user-data file is not there yet still keeps its fitness
+  // history.
+  RunShowingFailures([&] { ImportFitnessHistory(database, kinds, progress); }, messages, WorkerFailureRules_t());
 }
 
 glo::SmartPtr_t<vdb::Database_t> KorvexMassStorage_t::Receive(const DataKinds_t& kinds,

@@ -554,6 +554,13 @@ TEST(MassStorageWorker, WithCodes8And19EveryFitnessFileOfThePatternAddsItsTracks
   rig.Run(1, {4});
   EXPECT_TRUE(rig.Shown().empty());
   EXPECT_EQ(rig.params.database->GetTracks().size(), 2u);
+  // The same through the unit's own forms, its GPX file not there yet.
+  rig.params.unit = rig.unit->MakeWorkerCopy();
+  rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  rig.Run(1, {4});
+  EXPECT_TRUE(rig.Shown().empty());
+  EXPECT_EQ(rig.params.database->GetTracks().size(), 2u);
+  rig.params.unit.reset();
   // Without code 19 no log is read.
   rig.params.supported.erase(19);
   rig.Run(1, {4});
