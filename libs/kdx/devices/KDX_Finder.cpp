@@ -150,13 +150,17 @@ void AviationDataCardDeviceFinder_t::Find(DeviceList_t& devices, tui::MessageBox
       NameProgrammers(win::ResourceString_t(kTextAviationProgrammer, __FILE__, __LINE__).Get(), paths.size());
   for (std::size_t i = 0; i < paths.size(); ++i) {
     std::unique_ptr<Device_t> device(CreateDevice(names[i], paths[i]));
-    if (m_checkCard) {
-      try {
-        GetFinderBackEnds().checkAviationCard(paths[i]);
-      } catch (const usb::DataCardMissing_t&) {
-        continue;
-      }
+    glo::Optional_t<std::uint32_t> unitId;
+    try {
+      unitId = GetFinderBackEnds().readAviationCardUnitId(paths[i]);
+    } catch (const usb::DataCardMissing_t&) {
+      if (m_checkCard) continue;
+    } catch (const glo::CommunicationsError_t&) {
+      // A card the programmer cannot read as an aviation card: listed, with
+      // no unit id to tell.
+    } catch (const win::Error_t&) {
     }
+    if (auto* programmer = dynamic_cast<AvtnCardProgrammer_t*>(device.get())) programmer->SetCardUnitId(unitId);
     devices.push_back(device.get());
     device.release();
   }

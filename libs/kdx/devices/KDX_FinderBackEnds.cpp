@@ -19,6 +19,7 @@
 #include "ppd/PPD_Rapi.h"
 #include "sym/SYM_Exception.h"
 #include "sym/SYM_NokiaApi.h"
+#include "usb/USB_AvtnCard.h"
 #include "usb/USB_EzUsbDevice.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
@@ -93,10 +94,10 @@ FinderBackEnds_t ProgramBackEnds() {
   b.aviationCardProgrammers = [](thr::CancelRequested_t& cancel) {
     return usb::FindAviationDataCardProgrammers(cancel);
   };
-  b.checkAviationCard = [](const std::wstring& deviceName) {
+  b.readAviationCardUnitId = [](const std::wstring& deviceName) {
     thr::CancelRequestedFunctor_t cancel;
-    usb::DataCardDevice_t programmer(cancel, deviceName);
-    usb::DataCardDevice_t::GetGeometry(programmer.ReadCardId());
+    usb::AvtnNandDataCard_t card(cancel, deviceName);
+    return card.GetUnitId();
   };
   b.palmUsers = PalmUsers;
   b.openRemoteApi = OpenRemoteApi;
@@ -139,7 +140,7 @@ FinderBackEnds_t SetFinderBackEnds(FinderBackEnds_t b) {
   Fill(b.usbDevicePaths, own.usbDevicePaths);
   Fill(b.dataCardProgrammers, own.dataCardProgrammers);
   Fill(b.aviationCardProgrammers, own.aviationCardProgrammers);
-  Fill(b.checkAviationCard, own.checkAviationCard);
+  Fill(b.readAviationCardUnitId, own.readAviationCardUnitId);
   Fill(b.palmUsers, own.palmUsers);
   Fill(b.openRemoteApi, own.openRemoteApi);
   Fill(b.phoneIds, own.phoneIds);

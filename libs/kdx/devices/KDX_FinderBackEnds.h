@@ -6,6 +6,7 @@
 // their platforms. The finders keep their own logic over these; tests put
 // their own in its place.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,8 +34,10 @@ struct FinderBackEnds_t {
   // The paths of the connected map and aviation card programmers.
   std::function<std::vector<std::wstring>(thr::CancelRequested_t&)> dataCardProgrammers;
   std::function<std::vector<std::wstring>(thr::CancelRequested_t&)> aviationCardProgrammers;
-  // Opens the programmer's card: usb::DataCardMissing_t without one.
-  std::function<void(const std::wstring& deviceName)> checkAviationCard;
+  // Opens the programmer's card as an aviation card and reads its unit id,
+  // which a card without one is given then: usb::DataCardMissing_t without
+  // a card, the card's other failures as they come.
+  std::function<std::uint32_t(const std::wstring& deviceName)> readAviationCardUnitId;
   // The HotSync users sorted by name, or nothing when the Palm desktop
   // libraries do not load.
   std::function<std::optional<std::vector<std::wstring>>()> palmUsers;

@@ -26,7 +26,13 @@ AvtnCardProgrammer_t::AvtnCardProgrammer_t(const std::wstring& displayName, cons
 
 const TransferKinds_t& AvtnCardProgrammer_t::GetSupportedTransfers() const {
   static const TransferKinds_t kinds{17, 42};
-  return kinds;
+  static const TransferKinds_t withUnitId{kind::kReadUnitId, 17, 42};
+  return m_unitId.IsSet() ? withUnitId : kinds;
+}
+
+std::uint32_t AvtnCardProgrammer_t::GetUnitId() {
+  if (!m_unitId.IsSet()) throw glo::CommunicationsError_t("KDX_AvtnCardProgrammer", __LINE__);
+  return m_unitId.Get();
 }
 
 DeviceProxy_t::DeviceProxy_t(const std::wstring& infoPath) : m_infoPath(infoPath) {

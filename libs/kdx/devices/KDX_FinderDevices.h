@@ -3,10 +3,12 @@
 // data-card programmers and the route planner's handheld as the planner last
 // saw it.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "glo/GLO_Optional.h"
 #include "kdx/core/KDX_Device.h"
 
 namespace kdx {
@@ -49,7 +51,8 @@ class DataCardProgrammer_t : public Device_t {
   std::shared_ptr<vdb::Database_t> m_received;
 };
 
-// Kinds 17 and 42, which no dialog asks for: never listed, only made.
+// Kinds 17 and 42, which no dialog asks for, and kind 9 while its card's
+// unit id is known: the unit-id dialog lists a programmer holding a card.
 class AvtnCardProgrammer_t : public Device_t {
  public:
   AvtnCardProgrammer_t(const std::wstring& displayName, const std::wstring& deviceName);
@@ -57,10 +60,15 @@ class AvtnCardProgrammer_t : public Device_t {
   const std::wstring& GetName() const override { return m_displayName; }
   const TransferKinds_t& GetSupportedTransfers() const override;
   const std::wstring& GetDeviceName() const { return m_deviceName; }
+  // The unit id the finder read from the card; glo::CommunicationsError_t
+  // when it read none.
+  std::uint32_t GetUnitId() override;
+  void SetCardUnitId(const glo::Optional_t<std::uint32_t>& unitId) { m_unitId = unitId; }
 
  private:
   std::wstring m_displayName;
   std::wstring m_deviceName;
+  glo::Optional_t<std::uint32_t> m_unitId;
 };
 
 // The handheld the route planner is connected to, as its status document

@@ -79,7 +79,18 @@ KorvexMassStorage_t::KorvexMassStorage_t(const std::wstring& name, const std::ws
   m_strategy = std::make_unique<KMPDTransfer_t>(m_shownName, files, launcher);
 }
 
+KorvexMassStorage_t::KorvexMassStorage_t(const KorvexMassStorage_t& unit, WorkerCopy_t)
+    : m_name(unit.m_name),
+      m_descriptionPath(unit.m_descriptionPath),
+      m_reader(unit.m_reader),
+      m_strategy(unit.m_strategy),
+      m_shownName(unit.m_shownName) {}
+
 KorvexMassStorage_t::~KorvexMassStorage_t() = default;
+
+std::shared_ptr<KorvexMassStorage_t> KorvexMassStorage_t::MakeWorkerCopy() const {
+  return std::shared_ptr<KorvexMassStorage_t>(new KorvexMassStorage_t(*this, WorkerCopy_t{}));
+}
 
 void KorvexMassStorage_t::RunTransfer(std::int32_t direction, const DataKinds_t& kinds,
                                       const std::shared_ptr<vdb::Database_t>& database) {
@@ -90,6 +101,7 @@ void KorvexMassStorage_t::RunTransfer(std::int32_t direction, const DataKinds_t&
   params.strategy = m_strategy;
   params.description = m_reader;
   params.supported = GetSupportedTransfers();
+  params.unit = MakeWorkerCopy();
   if (RunMSTORTransferDialog(params) != kTransferDialogOk) throw IncompleteTransfer_t(kMassStorageSource, __LINE__);
 }
 

@@ -54,7 +54,10 @@ class KorvexMassStorage_t : public Device_t {
   // The map images present on the device, sorted (see Device_t).
   std::vector<std::wstring> GetMapImages() override;
   std::vector<std::wstring> GetBaseMapImages() override;
-  void ReceiveCustomMaps(vdb::Database_t&, thr::CancelRequested_t&, thr::Progress_t&) override {}
+  // The custom maps (".kmz") of the "CustomMaps" folder, each a KML overlay
+  // named after its file, unpacked below the program's "KmlOverlays" folder.
+  void ReceiveCustomMaps(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                         thr::Progress_t& progress) override;
   // The raster overlays (".jnx") of the "Hawkview" folder.
   void ReceiveRasterImagery(vdb::Database_t& database, thr::CancelRequested_t& cancel,
                             thr::Progress_t& progress) override;
@@ -76,8 +79,9 @@ class KorvexMassStorage_t : public Device_t {
   void Send(vdb::Database_t& database, const DataKinds_t& kinds, tui::ProgressDlgIntf_t& progressDialog,
             tui::MessageBoxIntf_t& messages, thr::CancelRequested_t& cancel) override;
   // Reads the newer of the REZ and GPX files (GPX when their times are
-  // equal, the one present when only one is); nothing when the device has
-  // no file. The reading's failures are shown and end the worker.
+  // equal, the one present when only one is); without a file only the
+  // fitness history (when tracks are asked and the unit offers it). The
+  // reading's failures are shown and end the worker.
   void Receive(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
                Progress_t& progress, tui::MessageBoxIntf_t& messages) override;
   // A new database with the GPX file and the fitness history; a device
@@ -126,6 +130,11 @@ class KorvexMassStorage_t : public Device_t {
                                             const std::wstring& folder, const std::wstring& baseName,
                                             std::int32_t direction) const;
 
+  // A device for a transfer's worker: it shares this one's description and
+  // strategy, so a worker that outlives its dialog's stop (and this device)
+  // still calls into live objects.
+  std::shared_ptr<KorvexMassStorage_t> MakeWorkerCopy() const;
+
   // Runs the dialog modally (direction 0 send, else receive).
   void RunTransfer(std::int32_t direction, const DataKinds_t& kinds, const std::shared_ptr<vdb::Database_t>& database);
   // Room for a supplementary map image: the free space of its volume plus
@@ -152,6 +161,8 @@ class KorvexMassStorage_t : public Device_t {
                                     const std::wstring& extension, std::set<std::wstring>& names);
 
  private:
+  struct WorkerCopy_t {};
+  KorvexMassStorage_t(const KorvexMassStorage_t& unit, WorkerCopy_t);
   void Open(const std::wstring& descriptionPath, const KorvexDeviceFileFactoryIntf_t& factory);
   std::vector<std::wstring> PresentImages(const std::set<std::wstring>& candidates) const;
   std::wstring FullPath(const std::wstring& dataType, const std::wstring& format, std::int32_t direction) const;

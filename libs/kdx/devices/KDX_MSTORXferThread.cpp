@@ -18,6 +18,7 @@
 #include "kdx/mapset/KDX_MapSetDirectory.h"
 #include "kdx/mapset/KDX_MapSetFiles.h"
 #include "kdx/mapset/KDX_UserDataImage.h"
+#include "kml/KML_Schemas.h"
 #include "rez/REZ_Exception.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/records/VDB_DocErrors.h"
@@ -143,8 +144,59 @@ void MSTORXferThread_t::Send(thr::CancelRequested_t& cancel, Progress_t& progres
     return;
   }
   if (HasMaps(m_params.kinds)) SendMaps(cancel, progress);
+  if (m_params.unit) {
+    SendThroughUnit(cancel, progress);
+    return;
+  }
   if (HasWaypoints(m_params.kinds) || HasRoutes(m_params.kinds) || HasTracks(m_params.kinds))
     SendUserData(cancel, progress);
+}
+
+bool MSTORXferThread_t::UnitTakes(const wchar_t* dataType, const wchar_t* format, std::int32_t direction) const {
+  return !m_params.description->GetFilePaths(dataType, format, L"Korvex", L"Temp", direction).empty();
+}
+
+namespace {
+
+bool HasOverlays(const vdb::Database_t& database, bool raster) {
+  for (const auto& entry : database.GetKmlOverlays())
+    if (entry.second.jnxMetadata.IsSet() == raster) return true;
+  return false;
+}
+
+}  // namespace
+
+void MSTORXferThread_t::SendThroughUnit(thr::CancelRequested_t& cancel, Progress_t& progress) {
+  Device_t& unit = *m_params.unit;
+  // The send's own copy of the document: the photo sends relink it.
+  vdb::Database_t& database = *m_params.database;
+  const DataKinds_t& kinds = m_params.kinds;
+  const std::int32_t toUnit = KorvexDeviceFileIntf_t::kToUnit;
+  if (HasWaypoints(kinds)) {
+    if (UnitTakes(L"LinkedPhotos", L"JPG", toUnit)) unit.SendLinkedPhotos(database, cancel, progress);
+    if (UnitTakes(L"GeotaggedPhotos", L"JPG", toUnit)) unit.SendGeotaggedPhotos(database, cancel, progress);
+  }
+  if (HasUserData(kinds)) unit.Send(database, kinds, cancel, progress, m_ui.GetMessageBox());
+  // The document's overlays go with whatever is sent: the dialog has no box
+  // of their own.
+  if (HasOverlays(database, false) && UnitTakes(L"CustomMaps", kml::kKml22Namespace, toUnit))
+    unit.SendCustomMaps(database, cancel, progress);
+  if (HasOverlays(database, true) && UnitTakes(L"Hawkview", L"JNX", toUnit))
+    unit.SendRasterImagery(database, cancel, progress);
+}
+
+void MSTORXferThread_t::ReceiveThroughUnit(thr::CancelRequested_t& cancel, Progress_t& progress) {
+  Device_t& unit = *m_params.unit;
+  vdb::Database_t& database = *m_params.database;
+  const DataKinds_t& kinds = m_params.kinds;
+  const std::int32_t fromUnit = KorvexDeviceFileIntf_t::kFromUnit;
+  if (HasUserData(kinds)) unit.Receive(database, kinds, cancel, progress, m_ui.GetMessageBox());
+  if (HasWaypoints(kinds)) {
+    unit.ReceiveLinkedPhotos(database, cancel, progress);
+    if (UnitTakes(L"GeotaggedPhotos", L"JPG", fromUnit)) unit.ReceivePhotos(database, cancel, progress);
+  }
+  if (UnitTakes(L"CustomMaps", kml::kKml22Namespace, fromUnit)) unit.ReceiveCustomMaps(database, cancel, progress);
+  if (UnitTakes(L"Hawkview", L"JNX", fromUnit)) unit.ReceiveRasterImagery(database, cancel, progress);
 }
 
 void MSTORXferThread_t::SendMaps(thr::CancelRequested_t& cancel, Progress_t& progress) {
@@ -227,8 +279,12 @@ void MSTORXferThread_t::Receive(thr::CancelRequested_t& cancel, Progress_t& prog
   database.Clear();
   const DataKinds_t& kinds = m_params.kinds;
   if (HasMaps(kinds)) ReceiveMaps(cancel, progress);
-  if (HasWaypoints(kinds) || HasTracks(kinds) || HasRoutes(kinds)) ReceiveUserData(cancel, progress);
-  ImportFitnessHistory(*m_params.strategy, *m_params.description, m_params.supported, kinds, progress, database);
+  if (m_params.unit) {
+    ReceiveThroughUnit(cancel, progress);
+  } else {
+    if (HasWaypoints(kinds) || HasTracks(kinds) || HasRoutes(kinds)) ReceiveUserData(cancel, progress);
+    ImportFitnessHistory(*m_params.strategy, *m_params.description, m_params.supported, kinds, progress, database);
+  }
   database.EndTransaction();
   if (database.IsEmpty()) ShowDeviceHasNo(m_ui.GetMessageBox(), kinds);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "kdx/core/KDX_Device.h"
 #include "kdx/core/KDX_Kinds.h"
 #include "kdx/devicefile/KDX_KorvexDeviceFile.h"
 #include "kdx/core/KDX_MSTORTransfer.h"
@@ -34,6 +35,11 @@ class MSTORXferThread_t {
     std::shared_ptr<MSTORTransferIntf_t> strategy;
     std::shared_ptr<KorvexDeviceFileIntf_t> description;
     TransferKinds_t supported;
+    // The unit whose own worker-side forms carry the user data, the photos,
+    // the custom maps and the imagery (a mass-storage unit, which hands the
+    // worker a copy of itself); the worker's own user-data steps when empty
+    // (the handhelds and phones on this worker).
+    std::shared_ptr<Device_t> unit;
     // Stand-ins when empty (see Send and Receive).
     Step_t send;
     Step_t receive;
@@ -54,13 +60,18 @@ class MSTORXferThread_t {
 
   // The send: the map set as the unit's supplementary map image (with the
   // families' lane-assist files when the unit takes them), then the user
-  // data in the format the description names. The steps of the parameters
-  // run in their place when given.
+  // data in the format the description names. With a unit, the unit's own
+  // forms send the waypoints' photos (first, so that the user data links
+  // the unit's copies), the user data, and the KML overlays as custom maps
+  // and imagery, each where the description gives them a place. The steps
+  // of the parameters run in their place when given.
   void Send(thr::CancelRequested_t& cancel, Progress_t& progress);
   // The receive into the emptied database: the map set's directory of the
   // unit's map image (a damaged one gives no maps), the user-data file, the
-  // fitness history; a unit with nothing of what was asked shows 5762 to
-  // 5765 and ends without success.
+  // fitness history; with a unit, through its own forms, followed by the
+  // photos the waypoints link to, the unit's geotagged photos, custom maps
+  // and imagery where the description has them. A unit with nothing of what
+  // was asked shows 5762 to 5765 and ends without success.
   void Receive(thr::CancelRequested_t& cancel, Progress_t& progress);
   // 0 (GPX) when the description lists GPX for "GPSData" in the direction,
   // else 1 (REZ) when it lists REZ; glo::CommunicationsError_t otherwise.
@@ -80,6 +91,10 @@ class MSTORXferThread_t {
   void SendUserData(thr::CancelRequested_t& cancel, Progress_t& progress);
   void ReceiveMaps(thr::CancelRequested_t& cancel, Progress_t& progress);
   void ReceiveUserData(thr::CancelRequested_t& cancel, Progress_t& progress);
+  void SendThroughUnit(thr::CancelRequested_t& cancel, Progress_t& progress);
+  void ReceiveThroughUnit(thr::CancelRequested_t& cancel, Progress_t& progress);
+  // Whether the description gives the data type a place in the direction.
+  bool UnitTakes(const wchar_t* dataType, const wchar_t* format, std::int32_t direction) const;
 
   Params_t m_params;
   const dio::AccessPointIntf_t& m_accessPoint;

@@ -144,11 +144,17 @@ void KorvexMassStorage_t::ReceiveLinkedPhotos(vdb::Database_t& database, thr::Ca
                                               thr::Progress_t& progress) {
   SetPhotoPhase(progress, ioa::Phase_t::kMapData);
   const std::wstring folder = win::GetAppUserDataFolder(L"LinkedPhotos");
+  const std::wstring root = GetDeviceRoot();
   RelinkWaypoints(database, cancel, [&](const std::wstring& link) {
+    // A link the photo send wrote names the copy by its full path on the
+    // unit; a full path to a file of this PC (a photo waypoint's own photo)
+    // is not the unit's.
+    const bool onUnit = !root.empty() && link.compare(0, root.size(), root) == 0;
+    if (!onUnit && IsLocalLink(link) && win::FileExists(link)) return std::wstring();
     std::wstring devicePath;
     try {
       // Only inside the unit's root: a link that climbs out stays a link.
-      devicePath = m_strategy->ToDevicePath(link);
+      devicePath = m_strategy->ToDevicePath(onUnit ? link.substr(root.size()) : link);
     } catch (const MSTORException_t&) {
     }
     const win::SplitPath_t split(devicePath);

@@ -19,6 +19,7 @@
 #include "kdx/transfer/KDX_IOAProgressAdapter.h"
 #include "kdx/core/KDX_Kinds.h"
 #include "kdx/devices/KDX_KorvexMassStorage.h"
+#include "kdx/devices/KDX_RemovableMediaUtils.h"
 #include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/mapset/KDX_UserDataImage.h"
 #include "kml/KML_Schemas.h"
@@ -211,7 +212,13 @@ void KorvexMassStorage_t::Receive(vdb::Database_t& database, const DataKinds_t& 
   } else {
     chosen = rez ? rezPath : gpxPath;
   }
-  if (present(chosen)) ReceiveUserDataFile(database, kinds, cancel, progress, messages, chosen);
+  if (present(chosen)) {
+    ReceiveUserDataFile(database, kinds, cancel, progress, messages, chosen);
+    return;
+  }
+  // A unit whose user-data file is not there yet still keeps its fitness
+  // history.
+  RunShowingFailures([&] { ImportFitnessHistory(database, kinds, progress); }, messages, WorkerFailureRules_t());
 }
 
 glo::SmartPtr_t<vdb::Database_t> KorvexMassStorage_t::Receive(const DataKinds_t& kinds,
@@ -302,6 +309,27 @@ void KorvexMassStorage_t::SendCustomMaps(vdb::Database_t& database, thr::CancelR
 void KorvexMassStorage_t::SendRasterImagery(vdb::Database_t& database, thr::CancelRequested_t& cancel,
                                             thr::Progress_t& progress) {
   SendOverlays(database, true, cancel, progress);
+}
+
+void KorvexMassStorage_t::ReceiveCustomMaps(vdb::Database_t& database, thr::CancelRequested_t& cancel,
+                                            thr::Progress_t& progress) {
+  SetPhaseOf(progress, ioa::Phase_t::kMapData, 0);
+  // Every file of the description's name pattern, as the sends name them.
+  const std::wstring pattern =
+      GetLocationPath(L"CustomMaps", kml::kKml22Namespace, kDefaultFolder, L"*", KorvexDeviceFileIntf_t::kFromUnit);
+  if (!pattern.empty()) {
+    const win::SplitPath_t split(pattern);
+    const std::wstring folder = split.GetDrive() + split.GetDirectory();
+    std::vector<std::wstring> files;
+    for (win::FoundFile_t found(pattern); found.IsFound(); found.FindNext())
+      if (!found.IsDirectory()) files.push_back(FoundFileInside(folder, found.GetName(), kTransfersSource, __LINE__));
+    for (const std::wstring& file : files) {
+      if (cancel.IsRequested()) break;
+      ImportCustomMapFile(file, database);
+    }
+  }
+  database.EndTransaction();
+  SetPhaseOf(progress, ioa::Phase_t::kRegionFileEnd, 0);
 }
 
 void KorvexMassStorage_t::ReceiveRasterImagery(vdb::Database_t& database, thr::CancelRequested_t&,

@@ -119,6 +119,7 @@ void RemovableMedia_t::RunTransfer(std::int32_t direction, const DataKinds_t& ki
   params.kinds = kinds;
   params.root = m_root;
   params.files = m_files;
+  params.unit = std::make_shared<RemovableMedia_t>(m_root, m_name, m_files);
   if (RunRemovableMediaTransferDialog(params) != kTransferDialogOk)
     throw IncompleteTransfer_t(kMediaSource, __LINE__);
 }
@@ -222,14 +223,8 @@ void RemovableMedia_t::ReceiveCustomMaps(vdb::Database_t& database, thr::CancelR
                                          thr::Progress_t& progress) {
   SetOverlayPhase(progress, kCopyPhase);
   const std::wstring folder = ResolveOnMedium(m_root, m_root + L"CustomMaps", kMediaSource, __LINE__) + L"/";
-  for (const DeviceEntry_t& entry : Files().Find(folder + L"*.kmz")) {
-    if (entry.isDirectory) continue;
-    // The name comes from the medium: it never leads out of the folder.
-    const std::wstring stem = kml::impl::SafePathComponent(win::SplitPath_t(entry.name).GetFileName());
-    const std::wstring extraction = win::GetAppUserDataFolder(L"KmlOverlays") + stem + L"/";
-    kml::ImportKmzFile(FileOnMedium(folder, entry.name, kMediaSource, __LINE__), L"", database, extraction,
-                       [](const std::wstring&) {});
-  }
+  for (const DeviceEntry_t& entry : Files().Find(folder + L"*.kmz"))
+    if (!entry.isDirectory) ImportCustomMapFile(FileOnMedium(folder, entry.name, kMediaSource, __LINE__), database);
   database.EndTransaction();
   SetOverlayPhase(progress, kEndPhase);
 }

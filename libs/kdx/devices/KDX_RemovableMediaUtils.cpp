@@ -20,9 +20,12 @@
 #include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/transfer/KDX_TransferProgress.h"
 #include "kdx/mapset/KDX_UserDataImage.h"
+#include "kml/KML_Utilities.h"
+#include "kml/impl/KML_Paths.h"
 #include "rez/REZ_Exception.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_FileSearch.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_TempFile.h"
@@ -114,6 +117,25 @@ std::wstring FileOnMedium(const std::wstring& folder, const std::wstring& name, 
   } catch (const MSTORException_t&) {
     throw RemovableMediaDeviceError_t(sourceFile, line, win::kErrorAccessDenied);
   }
+}
+
+namespace {
+// Attempts at a free folder for a custom map's images.
+constexpr int kFreeFolderTries = 1000;
+}  // namespace
+
+void ImportCustomMapFile(const std::wstring& path, vdb::Database_t& database) {
+  // The name comes from the device: it never leads out of the folder.
+  const std::wstring stem = kml::impl::SafePathComponent(win::SplitPath_t(path).GetFileName());
+  const std::wstring overlays = win::GetAppUserDataFolder(L"KmlOverlays");
+  // A folder of its own: the images of an overlay of that name in a
+  // document stay as they are.
+  std::wstring folder = overlays + stem + L"/";
+  for (int n = 2; win::FolderExists(folder) || win::FileExists(folder.substr(0, folder.size() - 1)); ++n) {
+    if (n > kFreeFolderTries) return;
+    folder = overlays + stem + L" (" + std::to_wstring(n) + L")/";
+  }
+  kml::ImportKmzFile(path, L"", database, folder, [](const std::wstring&) {});
 }
 
 void CopyFileData(fil::FileIntf_t& source, fil::FileIntf_t& destination, thr::Progress_t& progress,

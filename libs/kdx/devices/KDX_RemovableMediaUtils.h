@@ -80,6 +80,12 @@ std::wstring ResolveOnMedium(const std::wstring& root, const std::wstring& path,
 std::wstring FileOnMedium(const std::wstring& folder, const std::wstring& name, const char* sourceFile,
                          unsigned line);
 
+// A device's custom map file (a KMZ archive) into the database as a KML
+// overlay named after the file, unpacked below the program's "KmlOverlays"
+// folder in a folder of the file's name made safe; a file that cannot be
+// imported adds nothing.
+void ImportCustomMapFile(const std::wstring& path, vdb::Database_t& database);
+
 // Copies chunk by chunk until the source ends; a cancel stops it at once
 // without a failure. The file objects' failures pass through.
 void CopyFileData(fil::FileIntf_t& source, fil::FileIntf_t& destination, thr::Progress_t& progress,

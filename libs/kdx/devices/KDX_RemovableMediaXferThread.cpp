@@ -31,6 +31,8 @@ constexpr const char* kThreadSource = "KDX_RemovableMediaXferThread";
 constexpr unsigned kImagePhase = 11;
 constexpr unsigned kUserDataPhase = 7;
 constexpr unsigned kDonePhase = 15;
+// The phase the overlay files move in.
+constexpr unsigned kOverlayPhase = 12;
 
 ioa::Phase_t PhaseOf(unsigned number) { return static_cast<ioa::Phase_t>(number); }
 
@@ -46,6 +48,23 @@ class MediumImage_t {
  private:
   glo::SmartPtr_t<dsk::Disk_t> m_disk;
 };
+
+// Moves the worker's bar by what an overlay operation copies, without the
+// operation's phases: its closing phase is the worker's done phase.
+class OverlayProgress_t : public thr::Progress_t {
+ public:
+  explicit OverlayProgress_t(Progress_t& progress) : m_progress(progress) {}
+  void Advance(unsigned delta) override { m_progress.Advance(delta); }
+
+ private:
+  Progress_t& m_progress;
+};
+
+bool HasOverlayOfKind(const vdb::Database_t& database, bool raster) {
+  for (const auto& entry : database.GetKmlOverlays())
+    if (entry.second.jnxMetadata.IsSet() == raster) return true;
+  return false;
+}
 
 // Asks a question of the pre-programmed image; No ends the worker.
 void AskOrEnd(tui::MessageBoxIntf_t& messages, const std::wstring& question) {
@@ -112,10 +131,19 @@ void RemovableMediaXferThread_t::Transfer(const win::Event_t& stopEvent) {
 void RemovableMediaXferThread_t::Send(thr::CancelRequested_t& cancel, Progress_t& progress) {
   if (HasMaps(m_params.kinds)) SendMapImage(cancel, progress);
   const DataKinds_t& kinds = m_params.kinds;
-  if (!HasWaypoints(kinds) && !HasRoutes(kinds) && !HasTracks(kinds)) return;
-  const Medium_t medium{m_params.root, Files()};
-  SendUserDataFiles(medium, {MakeUserDataRezPath(m_params.root), MakeUserDataGpxPath(m_params.root)},
-                    *m_params.database, kinds, m_ui.GetMessageBox(), cancel, progress, PhaseOf(kUserDataPhase));
+  if (HasWaypoints(kinds) || HasRoutes(kinds) || HasTracks(kinds)) {
+    const Medium_t medium{m_params.root, Files()};
+    SendUserDataFiles(medium, {MakeUserDataRezPath(m_params.root), MakeUserDataGpxPath(m_params.root)},
+                      *m_params.database, kinds, m_ui.GetMessageBox(), cancel, progress, PhaseOf(kUserDataPhase));
+  }
+  // The document's overlays go with whatever is sent: the dialog has no box
+  // of their own.
+  vdb::Database_t& database = *m_params.database;
+  if (!m_params.unit || (!HasOverlayOfKind(database, false) && !HasOverlayOfKind(database, true))) return;
+  progress.SetPhase(PhaseOf(kOverlayPhase), 0);
+  OverlayProgress_t copied(progress);
+  if (HasOverlayOfKind(database, false)) m_params.unit->SendCustomMaps(database, cancel, copied);
+  if (HasOverlayOfKind(database, true)) m_params.unit->SendRasterImagery(database, cancel, copied);
 }
 
 void RemovableMediaXferThread_t::SendMapImage(thr::CancelRequested_t& cancel, Progress_t& progress) {
@@ -177,6 +205,12 @@ void RemovableMediaXferThread_t::Receive(thr::CancelRequested_t& cancel, Progres
     const Medium_t medium{m_params.root, Files()};
     const std::wstring chosen = ChooseUserDataFile(medium);
     if (!chosen.empty()) ReadUserDataFile(chosen, kinds, database, m_ui.GetMessageBox(), cancel, progress);
+  }
+  if (m_params.unit) {
+    progress.SetPhase(PhaseOf(kOverlayPhase), 0);
+    OverlayProgress_t copied(progress);
+    m_params.unit->ReceiveCustomMaps(database, cancel, copied);
+    m_params.unit->ReceiveRasterImagery(database, cancel, copied);
   }
   database.EndTransaction();
   if (database.IsEmpty()) EndWithNothingReceived(kinds, m_ui.GetMessageBox());

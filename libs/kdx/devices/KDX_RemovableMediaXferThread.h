@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "kdx/core/KDX_Device.h"
 #include "kdx/devicefile/KDX_DeviceFiles.h"
 #include "kdx/core/KDX_Kinds.h"
 #include "kdx/transfer/KDX_TransferFrame.h"
@@ -30,6 +31,11 @@ struct RemovableMediaXferParams_t {
   // The medium's file operations (the system's when null); they outlive the
   // worker.
   DeviceFilesIntf_t* files = nullptr;
+  // The medium as a device of its own (made for the worker, which may
+  // outlive the listed one), whose operations carry the KML overlays: the
+  // document's custom maps and imagery on a send, the medium's on a receive.
+  // None when empty.
+  std::shared_ptr<Device_t> unit;
   // How long the worker waits for the completion page after the done phase
   // before it stops the progress thread.
   unsigned doneWait = 10000;

@@ -2,6 +2,7 @@
 // transfer size, with fakes in place of the platforms.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "ppd/PPD_Exception.h"
 #include "ppd/PPD_LocationList.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "usb/USB_Exception.h"
 #include "usb/tests/USB_SimRig.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_ResourceString.h"
@@ -220,35 +222,86 @@ TEST(DataCardFinders, OneProgrammerIsNamedPlainlyAndMoreAreNumbered) {
             (std::vector<std::wstring>{L"USB Aviation Data Card Programmer 1", L"USB Aviation Data Card Programmer 2"}));
 }
 
-TEST(DataCardFinders, TheAviationFinderChecksTheCardOnlyWhenAsked) {
+// Each aviation programmer's card is opened and its unit id read; a
+// programmer without a card is listed only when the finder does not check
+// for one, and one whose card gives no id is listed without it. Only a
+// programmer with an id offers it to the unit-id dialog (kind 9).
+TEST(DataCardFinders, TheAviationFinderReadsEachCardsUnitIdAndSkipsAnEmptyProgrammerOnlyWhenChecking) {
   kdx::FinderBackEnds_t fakes;
   fakes.aviationCardProgrammers = [](thr::CancelRequested_t&) {
-    return std::vector<std::wstring>{L"krvx1300-0", L"krvx1300-1"};
+    return std::vector<std::wstring>{L"krvx1300-0", L"krvx1300-1", L"krvx1300-2"};
   };
-  std::vector<std::wstring> checked;
-  fakes.checkAviationCard = [&](const std::wstring& path) {
-    checked.push_back(path);
+  std::vector<std::wstring> read;
+  fakes.readAviationCardUnitId = [&](const std::wstring& path) -> std::uint32_t {
+    read.push_back(path);
     if (path == L"krvx1300-0") throw usb::DataCardMissing_t(__FILE__, __LINE__);
+    if (path == L"krvx1300-2") throw usb::AvtnDataCardUnknown_t(__FILE__, __LINE__, L"64 MB");
+    return 0x12345678u;
   };
   BackEndsScope_t scope(fakes);
   kdxtest::RecordingMessageBox_t box;
   for (bool check : {false, true}) {
     SCOPED_TRACE(check);
-    checked.clear();
+    read.clear();
     kdx::DeviceList_t devices;
     kdx::AviationDataCardDeviceFinder_t(check).Find(devices, box);
-    if (check) {
-      EXPECT_EQ(checked, (std::vector<std::wstring>{L"krvx1300-0", L"krvx1300-1"}));
-      EXPECT_EQ(kdxtest::DeviceNames(devices), std::vector<std::wstring>{L"USB Aviation Data Card Programmer 2"});
-    } else {
-      EXPECT_TRUE(checked.empty());
-      EXPECT_EQ(kdxtest::DeviceNames(devices).size(), 2u);
-    }
+    EXPECT_EQ(read, (std::vector<std::wstring>{L"krvx1300-0", L"krvx1300-1", L"krvx1300-2"}));
+    std::vector<std::wstring> paths;
     for (kdx::Device_t* device : devices) {
-      EXPECT_EQ(device->GetSupportedTransfers(), (kdx::TransferKinds_t{17, 42}));
+      auto& programmer = dynamic_cast<kdx::AvtnCardProgrammer_t&>(*device);
+      paths.push_back(programmer.GetDeviceName());
+      if (programmer.GetDeviceName() == L"krvx1300-1") {
+        EXPECT_EQ(device->GetSupportedTransfers(), (kdx::TransferKinds_t{9, 17, 42}));
+        EXPECT_EQ(device->GetUnitId(), 0x12345678u);
+      } else {
+        EXPECT_EQ(device->GetSupportedTransfers(), (kdx::TransferKinds_t{17, 42}));
+        EXPECT_THROW(device->GetUnitId(), glo::CommunicationsError_t);
+      }
       delete device;
     }
+    EXPECT_EQ(paths, check ? (std::vector<std::wstring>{L"krvx1300-1", L"krvx1300-2"})
+                           : (std::vector<std::wstring>{L"krvx1300-0", L"krvx1300-1", L"krvx1300-2"}));
+    EXPECT_TRUE(box.shown.empty());
   }
+}
+
+// The program's own back end over devsim's programmers: a blank 128 MB
+// aviation card is given a valid unit id at its place (bytes 502 to 505),
+// which the listed programmer then tells; a second search reads the same
+// id without writing; a map card of another shape gives no id.
+TEST(DataCardFinders, TheAviationFinderGivesABlankCardItsUnitIdAndReadsItBack) {
+  usbtest::SimRig_t rig;
+  devsim::CardProgrammer aviation(usbtest::ShapeOf(0xEC, 0x79));
+  aviation.StoreTable(0, {});
+  devsim::CardProgrammer other(usbtest::ShapeOf(0xEC, 0x76));
+  other.StoreTable(0, {});
+  rig.Attach(L"krvx1300-0", aviation);
+  rig.Attach(L"krvx1300-1", other);
+  kdxtest::RecordingMessageBox_t box;
+  std::uint32_t first = 0;
+  for (int search = 0; search < 2; ++search) {
+    SCOPED_TRACE(search);
+    const std::size_t programs = aviation.Programs();
+    kdx::DeviceList_t devices;
+    kdx::AviationDataCardDeviceFinder_t(false).Find(devices, box);
+    ASSERT_EQ(devices.size(), 2u);
+    const std::vector<std::uint8_t> stored = aviation.Data(502, 4);
+    const std::uint32_t onCard = std::uint32_t(stored[0]) | std::uint32_t(stored[1]) << 8 |
+                                 std::uint32_t(stored[2]) << 16 | std::uint32_t(stored[3]) << 24;
+    EXPECT_TRUE(onCard != 0 && onCard != 0xFFFFFFFFu && onCard != 0x37303630u) << onCard;
+    EXPECT_EQ(devices[0]->GetUnitId(), onCard);
+    EXPECT_EQ(devices[0]->GetSupportedTransfers().count(9), 1u);
+    EXPECT_EQ(devices[1]->GetSupportedTransfers().count(9), 0u);
+    if (search == 0) {
+      EXPECT_GT(aviation.Programs(), programs);
+      first = onCard;
+    } else {
+      EXPECT_EQ(aviation.Programs(), programs);
+      EXPECT_EQ(onCard, first);
+    }
+    for (kdx::Device_t* device : devices) delete device;
+  }
+  EXPECT_TRUE(box.shown.empty());
 }
 
 TEST(Finders, ThePlatformsNotBuiltYetFindNothing) {

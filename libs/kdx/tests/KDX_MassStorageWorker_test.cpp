@@ -30,6 +30,8 @@
 #include "kdx/devices/KDX_TransferDialogs.h"
 #include "kdx/transfer/KDX_TransferFrame.h"
 #include "kdx/mapset/KDX_UserDataImage.h"
+#include "kml/KML_Schemas.h"
+#include "support/DeviceRoundTrip.h"
 #include "kdx/tests/KDX_MassStorageRig.h"
 #include "kdx/tests/KDX_TestSupport.h"
 #include "kdx/tests/KDX_TransferRecorders.h"
@@ -44,6 +46,7 @@
 #include "thr/THR_CancelRequested.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "vdb/database/VDB_Database.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_TempFile.h"
@@ -551,6 +554,13 @@ TEST(MassStorageWorker, WithCodes8And19EveryFitnessFileOfThePatternAddsItsTracks
   rig.Run(1, {4});
   EXPECT_TRUE(rig.Shown().empty());
   EXPECT_EQ(rig.params.database->GetTracks().size(), 2u);
+  // The same through the unit's own forms, its GPX file not there yet.
+  rig.params.unit = rig.unit->MakeWorkerCopy();
+  rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  rig.Run(1, {4});
+  EXPECT_TRUE(rig.Shown().empty());
+  EXPECT_EQ(rig.params.database->GetTracks().size(), 2u);
+  rig.params.unit.reset();
   // Without code 19 no log is read.
   rig.params.supported.erase(19);
   rig.Run(1, {4});
@@ -665,6 +675,68 @@ TEST(MassStorageWorker, AProxyUnitWrittenByDevsimTakesAndGivesBackTheDocumentsDa
   ASSERT_EQ(back.GetMaps().size(), 1u);
   EXPECT_EQ(back.GetMaps().begin()->regionId, kWorkerTile);
   EXPECT_EQ(back.GetVolumeLabel().text, L"Ridge set");
+}
+
+// The unit's own forms do the worker's user-data, photo and overlay steps:
+// the waypoints' photos go to the unit's photo folder before the GPX file,
+// which then links the unit's copies, the custom map goes as a KMZ file
+// under its name, and a receive brings the waypoints back linking local
+// copies of the same photos, and the custom map with every field. Without a
+// place for them in the description neither photos nor custom maps go.
+TEST(MassStorageWorker, WithItsUnitThePhotosAndCustomMapsGoWithTheUserDataAndComeBackWhole) {
+  const fs::path local = vdtest::MakeTempDir("worker-photos");
+  vdtest::WriteFileBytes(local / "camp.jpg", "camp photo");
+  vdtest::WriteFileBytes(local / "shore.JPG", "shore photo");
+  // Neither names a file: each photo and map goes under its own name.
+  devfile::File jpg = WorkerFile("JPG", "Korvex/Photos", "Temp", "jpg");
+  jpg.baseName = std::nullopt;
+  const devfile::DataType photos{"LinkedPhotos", {jpg}};
+  devfile::File kmz = WorkerFile(glo::ToUtf8(kml::kKml22Namespace), "Korvex/CustomMaps", "Temp", "kmz");
+  kmz.baseName = std::nullopt;
+  const devfile::DataType customMaps{"CustomMaps", {kmz}};
+  const auto fill = [&](vdb::Database_t& db) {
+    vdb::Waypoint_t camp(geo::Position_t(0x10000000, 0x1000000));
+    camp.links = {glo::FromUtf8((local / "camp.jpg").string()), L"https://example.org/camp"};
+    db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"CAMP")), camp);
+    vdb::Waypoint_t shore(geo::Position_t(0x10001000, 0x1002000));
+    shore.links = {glo::FromUtf8((local / "shore.JPG").string())};
+    db.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"SHORE")), shore);
+    db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Lake Map")), vdtest::RichCustomMap(local / "lake.png"));
+    db.EndTransaction();
+  };
+
+  UnitWorkerRig_t rig({kGpxData, photos, customMaps});
+  rig.params.unit = rig.unit->MakeWorkerCopy();
+  fill(*rig.params.database);
+  const vdb::Database_t sent = *rig.params.database;
+  rig.Run(0, {1, 2});
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  EXPECT_EQ(vdtest::ReadFileBytes(rig.drive.dir / "Korvex/Photos/camp.jpg"), "camp photo");
+  EXPECT_EQ(vdtest::ReadFileBytes(rig.drive.dir / "Korvex/Photos/shore.jpg"), "shore photo");
+  ASSERT_TRUE(rig.Has("Korvex/CustomMaps/Lake Map.kmz"));
+  const std::string gpx = vdtest::ReadFileBytes(rig.drive.dir / "Korvex/GPX/Current.gpx");
+  EXPECT_NE(gpx.find("Korvex/Photos/camp.jpg"), std::string::npos);
+  EXPECT_EQ(gpx.find("worker-photos"), std::string::npos);
+
+  rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  rig.Run(1, {1, 2});
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  const vdb::Database_t& back = *rig.params.database;
+  ASSERT_EQ(back.GetWaypoints().size(), 2u);
+  vdtest::ExpectPhotoLinksBack(sent, back, win::GetAppUserDataFolder(L"LinkedPhotos"));
+  ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
+  vdtest::ExpectSameCustomMap(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
+
+  // A unit whose description has no place for them takes neither.
+  UnitWorkerRig_t plain({kGpxData});
+  plain.params.unit = plain.unit->MakeWorkerCopy();
+  fill(*plain.params.database);
+  plain.Run(0, {1, 2});
+  EXPECT_EQ(plain.Shown(), std::vector<std::wstring>());
+  EXPECT_TRUE(plain.Has("Korvex/GPX/Current.gpx"));
+  EXPECT_FALSE(plain.Has("Korvex/Photos"));
+  EXPECT_FALSE(plain.Has("Korvex/CustomMaps"));
 }
 
 }  // namespace

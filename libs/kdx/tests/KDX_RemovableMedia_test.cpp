@@ -41,6 +41,7 @@
 #include "mapkit/MapKitImage.h"
 #include "mapkit/MapKitJnx.h"
 #include "mpl/tests/ProductsFixture.h"
+#include "support/DeviceRoundTrip.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_CancelRequested.h"
@@ -48,6 +49,7 @@
 #include "vdb/database/VDB_Database.h"
 #include "win/WIN_Event.h"
 #include "win/WIN_File.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_ResourceString.h"
 
 namespace rmtest {
@@ -604,6 +606,38 @@ TEST_F(RemovableMediaTest, AReceiveEmptiesTheDatabaseAndReadsTheNewerUserDataFil
     EXPECT_TRUE(database->GetMaps().empty());
     EXPECT_EQ(database->GetTracks().size(), 1u);
   }
+}
+
+// The whole worker with the medium as its device: the document's custom map
+// goes along with the user data and comes back with every field, unpacked
+// beside (never over) the pictures of a document's overlay of that name.
+TEST_F(RemovableMediaTest, TheDocumentsCustomMapGoesAlongAndComesBackWholeBesideAnOverlayOfItsName) {
+  params.unit = std::make_shared<kdx::RemovableMedia_t>(drive.Root(), L"Card", &files);
+  auto document = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  document->InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"CAMP")), vdb::Waypoint_t(geo::Position_t(1000, 2000)));
+  const fs::path pictures = vdtest::MakeTempDir("card-map");
+  document->InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Lake Map")),
+                             vdtest::RichCustomMap(pictures / "lake.png"));
+  document->EndTransaction();
+  Run(0, {1}, document);
+  EXPECT_TRUE(Completed());
+  EXPECT_TRUE(recorders->messages.shown.empty());
+  EXPECT_EQ(Bytes("CustomMaps/Lake Map.kmz").substr(0, 2), "PK");
+  EXPECT_TRUE(Exists("korvex/GPX/userdata.gpx"));
+
+  // An overlay of that name in the user's document keeps its picture.
+  const fs::path own = fs::path(win::ToSystemPath(win::GetAppUserDataFolder(L"KmlOverlays"))) / "Lake Map/files/lake.png";
+  fs::create_directories(own.parent_path());
+  vdtest::WriteFileBytes(own, "the document's own picture");
+  auto received = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  Run(1, {1}, received);
+  EXPECT_TRUE(Completed());
+  EXPECT_TRUE(recorders->messages.shown.empty());
+  EXPECT_EQ(received->GetWaypoints().size(), 1u);
+  ASSERT_EQ(received->GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(received->GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
+  vdtest::ExpectSameCustomMap(document->GetKmlOverlays().begin()->second, received->GetKmlOverlays().begin()->second);
+  EXPECT_EQ(vdtest::ReadFileBytes(own), "the document's own picture");
 }
 
 TEST_F(RemovableMediaTest, TheMapSetComesBackOnlyFromADirectoryFileOfTheExactName) {

@@ -26,7 +26,10 @@ ProgressTable_t MakeMSTORTable() {
                   {2, {kIdsBuildingIndexFiles, kIdsBuildingIndexFiles}},
                   {3, {kIdsBuildingTrafficFiles, kIdsBuildingTrafficFiles}},
                   {4, {kIdsTransferringMapSet, kIdsTransferringMapSet}},
-                  {5, {kIdsTransferringUserData, kIdsTransferringUserData}}};
+                  {5, {kIdsTransferringUserData, kIdsTransferringUserData}},
+                  // The unit's own forms count in the link-protocol phases.
+                  {12, {kIdsTransferringUserData, kIdsTransferringUserData}},
+                  {15, {kIdsFinalizing, kIdsFinalizing}}};
   return table;
 }
 

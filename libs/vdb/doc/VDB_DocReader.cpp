@@ -511,6 +511,8 @@ class DocReader_t {
     VolumeLabel_t label;
     ReadVolumeLabel(label, record);
     Check(record);
+    // Told at the end of the read like every table: the pages show it then.
+    m_db.SetFlag(kVolumeLabelChanged);
     m_db.m_volumeLabel.front() = label;
   }
 

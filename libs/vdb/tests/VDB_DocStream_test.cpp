@@ -485,6 +485,7 @@ TEST(DocStream, ReadingSetsTheFlagsOfTheTablesAndNotifiesNothing) {
   vdb::Route_t through = vdbtest::RouteThrough({Wpt(L"A")});
   source.InsertRoute(route, through);
   source.InsertMap(vdb::Map_t(4, L"Tile", 7, L"Product", L"Map"));
+  source.SetVolumeLabel(vdb::VolumeLabel_t(L"Weekend", false));
   const Bytes bytes = Written(source, vdb::GetCurrentDocInfo());
 
   vdb::Database_t target = vdbtest::MakeDatabase();
@@ -492,9 +493,12 @@ TEST(DocStream, ReadingSetsTheFlagsOfTheTablesAndNotifiesNothing) {
   target.GetBroadcaster().Attach(&observer);
   vdb::ReadDocumentBytes(bytes.data(), bytes.size(), target);
   EXPECT_TRUE(observer.log.empty());
-  EXPECT_EQ(target.GetChangeFlags(), vdb::kWaypointsChanged | vdb::kRoutesChanged | vdb::kMapsChanged);
+  // The map set's name too: the page that shows it learns of it only so.
+  EXPECT_EQ(target.GetChangeFlags(),
+            vdb::kWaypointsChanged | vdb::kRoutesChanged | vdb::kMapsChanged | vdb::kVolumeLabelChanged);
+  EXPECT_EQ(target.GetVolumeLabel().text, L"Weekend");
   target.EndTransaction();
-  EXPECT_EQ(observer.log, (std::vector<std::string>{"Complete 19"}));
+  EXPECT_EQ(observer.log, (std::vector<std::string>{"Complete 51"}));
   target.GetBroadcaster().Detach(&observer);
 }
 

@@ -104,6 +104,7 @@ void ReceiveFromDevice(Document_t& document, AppCommandHostIntf_t& host, Transfe
           return document.GetHost().AskQuery(message, caption);
         },
         GetAutoRouterLegs());
+    MergeKmlOverlays(*result.received);
     document.ValidateMapSelection();
     database.EndTransaction();
   } catch (const std::exception& failure) {

@@ -1,5 +1,6 @@
 #include "VD_MergeDatabase.h"
 
+#include <string>
 #include <utility>
 
 #include "VD_Document.h"
@@ -170,6 +171,17 @@ void MergeDatabase(const vdb::Database_t& source, const MergeQuestion_t& ask, co
   // name the document's user gave stays.
   const vdb::VolumeLabel_t& named = source.GetVolumeLabel();
   if (!named.automatic && !named.text.empty() && document.GetVolumeLabel().automatic) document.SetVolumeLabel(named);
+}
+
+void MergeKmlOverlays(const vdb::Database_t& source) {
+  vdb::Database_t& document = Document_t::GetDocument().GetDatabase();
+  for (const auto& [key, overlay] : source.GetKmlOverlays()) {
+    vdb::KmlOverlayDataId_t free = key;
+    // Bounded by the document's overlays: one more name is always free.
+    for (std::size_t n = 2; document.FindKmlOverlay(free) != nullptr && n <= document.GetKmlOverlays().size() + 2; ++n)
+      free = vdb::KmlOverlayDataId_t(vdb::Name_t(key.GetName().GetText() + L" (" + std::to_wstring(n) + L")"));
+    document.InsertKmlOverlay(free, overlay);
+  }
 }
 
 }  // namespace vd

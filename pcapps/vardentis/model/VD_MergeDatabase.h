@@ -36,4 +36,10 @@ void SetAutoRouterLegs(RouteLegs_t legs);
 // the open transaction back.
 void MergeDatabase(const vdb::Database_t& source, const MergeQuestion_t& ask, const RouteLegs_t& routeLegs);
 
+// Adds the source's KML overlays (a device's custom maps and imagery as
+// received) to the document's database; one whose name the document holds
+// already comes in under that name followed by " (2)", " (3)" ..., and the
+// document's own stays.
+void MergeKmlOverlays(const vdb::Database_t& source);
+
 }  // namespace vd

@@ -247,6 +247,11 @@ void MapsPage_t::RefreshPage() {
   ShowMapSetName();
 }
 
+void MapsPage_t::OnTransactionComplete(unsigned changeFlags) {
+  RecordListPage_t::OnTransactionComplete(changeFlags);
+  if ((changeFlags & vdb::kVolumeLabelChanged) != 0) ShowMapSetName();
+}
+
 void MapsPage_t::SelectAll() {
   Selection_t& selection = Selection_t::Instance();
   selection.Clear();

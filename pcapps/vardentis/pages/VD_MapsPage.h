@@ -42,6 +42,9 @@ class MapsPage_t : public RecordListPage_t<vdb::Map_t, vdb::Database_t::MapTable
   // The data exchange at a view update: the rows again after a preferences
   // change, the selection marked, the map-set name shown.
   void RefreshPage() override;
+  // The rows as the base refills them; the map set's name whenever it
+  // changed (an opened document's, a receive's, a rename's, an undo's).
+  void OnTransactionComplete(unsigned changeFlags) override;
 
   // The route data box was clicked: "RouteCalcData" takes its state, the
   // sizes change.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "VD_TestKeys.h"
 
 #include <memory>
@@ -388,6 +390,30 @@ TEST_F(MergeTest, BadWaypointListsAreRefusedAndInsertNothing) {
     }
     EXPECT_TRUE(Db().GetWaypoints().empty());
   }
+}
+
+// A device's overlays come into the document; one whose name the document
+// holds (in any letter case) comes under the first free numbered name, and
+// the document's own stays as it was.
+TEST_F(MergeTest, ReceivedOverlaysComeInAndOneOfATakenNameGetsTheFirstFreeNumber) {
+  const auto overlay = [](const std::wstring& snippet) {
+    vdb::KmlGroundOverlay_t ground;
+    ground.snippet = snippet;
+    return vdb::KmlOverlayData_t({ground}, {});
+  };
+  const auto key = [](const std::wstring& name) { return vdb::KmlOverlayDataId_t(vdb::Name_t(name)); };
+  Db().InsertKmlOverlay(key(L"Lake"), overlay(L"own"));
+  Db().InsertKmlOverlay(key(L"lake (2)"), overlay(L"own second"));
+  Db().EndTransaction();
+  vdb::Database_t source(vdb::Name_t(L""), 32);
+  source.InsertKmlOverlay(key(L"LAKE"), overlay(L"received"));
+  source.InsertKmlOverlay(key(L"Ridge"), overlay(L"ridge"));
+  vd::MergeKmlOverlays(source);
+  Db().EndTransaction();
+  std::map<std::wstring, std::wstring> snippets;
+  for (const auto& [k, data] : Db().GetKmlOverlays()) snippets[k.GetName().GetText()] = data.groundOverlays.at(0).snippet.Get();
+  EXPECT_EQ(snippets, (std::map<std::wstring, std::wstring>{
+                          {L"Lake", L"own"}, {L"lake (2)", L"own second"}, {L"LAKE (3)", L"received"}, {L"Ridge", L"ridge"}}));
 }
 
 }  // namespace

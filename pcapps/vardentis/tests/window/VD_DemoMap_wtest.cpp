@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,13 +14,29 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "VD_CommandIds.h"
+#include "VD_Document.h"
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
+#include "VD_Registry.h"
+#include "VD_UnitTransferTest.h"
+#include "devsim/DevSimMassStorage.h"
+#include "devsim/DevSimProfile.h"
 #include "mapview/VD_MapWindow.h"
+#include "mapw/MAP_MapSelectionTool.h"
 #include "geo/GEO_Position.h"
+#include "glo/GLO_StringConv.h"
+#include "kdx/core/KDX_DeviceSettings.h"
+#include "kdx/devices/KDX_Drives.h"
+#include "kdx/devices/KDX_Finder.h"
+#include "spo/SPO_SerialPortSettings.h"
+#include "support/RealInput.h"
+#include "support/TestEnv.h"
+#include "win/WIN_Path.h"
 
 #ifdef VD_DEMO_DIR
 #include "DemoProduct.h"
@@ -267,6 +284,89 @@ TEST_F(DemoMap, ZoomedOntoACoastTheDetailMapsDrawTheirCoastlineAndTheTextsCanBeR
   EXPECT_GT(Lightest(picture, splitX, picture.width - 5, scale.front().top, scale.front().bottom), 220);
   counting.reset();
   Stop();
+#endif
+}
+
+}  // namespace
+
+
+namespace {
+
+// A user without a product of their own makes a map set of the demo's
+// detail maps and sends it: the Map tool chosen from the Tools menu, a click
+// on the detail map over Genoa, Transfer > Send To Device to a mass-storage
+// unit (a folder standing for one). The unit's map image carries the tile
+// and the set's directory, and Receive From Device into a new document gives
+// the same entry back under the set's name.
+TEST_F(DemoMap, ADetailMapChosenWithTheMapToolGoesToAMassStorageUnitAndComesBack) {
+#ifndef VD_DEMO_DIR
+  GTEST_SKIP() << "the demo product is not generated in this build";
+#else
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const kdx::Drives_t::Scanner_t drives = kdx::Drives_t::SetScanner([](kdx::Drives_t&) {});
+  spo::GetSerialPortSettings().DoSerial().Set(false);
+  const std::wstring unitName = L"Demo Unit";
+  const std::filesystem::path unit = win::ToSystemPath(kdx::GetDevicesFolder() + unitName);
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = glo::ToUtf8(unitName);
+  devsim::WriteMassStorageUnit(unit, devsim::TransferUnitDescription(profile), "KorvexDevice.XML");
+  kdx::GetDeviceSettings().lastDevice.Set(unitName);
+
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  auto counting = std::make_unique<PaintCounter_t>(window);
+  const geo::Position_t genoa(geo::LatitudeFromDegrees(44.3), geo::LongitudeFromDegrees(9.2));
+  ViewAt(window, *counting, genoa, L"300 mi");
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+  wxMenu* tools = input.OpenMenu(frame, L"Tools");
+  ASSERT_NE(tools, nullptr);
+  input.ChooseItem(*tools, vd::ToWindowId(vd::MapWindow_t::kMapToolCommand));
+  vdtest::PumpUntil([&] { return window.GetTool() == &window.GetMapTool(); });
+  const gdi::Point_t at = window.GetProjector().MapToScreen(genoa);
+  const wxPoint client(static_cast<int>(at.x), static_cast<int>(at.y));
+  input.MoveTo(window, client + wxPoint(3, 3));
+  input.MoveTo(window, client);
+  input.Click(window, client);
+  const vdb::Database_t& db = vd::Document_t::GetDocument().GetDatabase();
+  vdtest::PumpUntil([&] { return !db.GetMaps().empty(); });
+  ASSERT_EQ(db.GetMaps().size(), 1u);
+  const vdb::Map_t chosen = *db.GetMaps().begin();
+  EXPECT_EQ(chosen.regionId, demomap::kFirstDetailId + 36);
+  EXPECT_EQ(chosen.productId, demomap::kProductKey);
+  const vdb::VolumeLabel_t label = db.GetVolumeLabel();
+  EXPECT_FALSE(label.text.empty());
+
+  const vdapptest::PointerTransfer_t sent = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+  EXPECT_TRUE(sent.transferShown);
+  EXPECT_EQ(sent.chosen, unitName);
+  EXPECT_TRUE(sent.mapsTicked);
+  EXPECT_TRUE(sent.unitDone);
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  const std::string image = vdtest::ReadFileBytes(unit / "Korvex/kmapsupp.img");
+  EXPECT_NE(image.find("VARDENTI"), std::string::npos);
+  EXPECT_NE(image.find(std::to_string(demomap::kFirstDetailId + 36)), std::string::npos);
+
+  vdapptest::NewUnsavedDocument(frame);
+  vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+  const vdapptest::PointerTransfer_t received = vdapptest::TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
+  EXPECT_TRUE(received.unitDone);
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  const vdb::Database_t& back = vd::Document_t::GetDocument().GetDatabase();
+  ASSERT_EQ(back.GetMaps().size(), 1u);
+  const vdb::Map_t& map = *back.GetMaps().begin();
+  EXPECT_EQ(map.regionId, chosen.regionId);
+  EXPECT_EQ(map.productId, chosen.productId);
+  EXPECT_EQ(map.GetName().GetText(), chosen.GetName().GetText());
+  EXPECT_EQ(map.productText, chosen.productText);
+  EXPECT_EQ(map.mapText, chosen.mapText);
+  EXPECT_EQ(back.GetVolumeLabel().text, label.text);
+  std::error_code ignored;
+  std::filesystem::remove_all(unit, ignored);
+  kdx::Drives_t::SetScanner(drives);
+  kdx::Drives_t::Instance().Reset();
 #endif
 }
 

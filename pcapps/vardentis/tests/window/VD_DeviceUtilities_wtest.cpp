@@ -1,13 +1,17 @@
 // Set PC Clock and Get Unit ID in the running program: the Utilities
 // commands open the dialogs, whose device chooser finds a receiver played by
-// devsim on a pty named in the serial settings. The clock is set through a
+// devsim on a pty named in the serial settings, or an aviation card in a
+// programmer played by devsim. The clock is set through a
 // recording seam: no test sets the machine's clock.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,11 +25,14 @@
 #include "VD_Pump.h"
 #include "dialogs/VD_SerialNumberDialog.h"
 #include "VD_SystemClock.h"
+#include "devsim/DevSimCardProgrammer.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
 #include "kdx/core/KDX_DeviceSettings.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "support/RealInput.h"
+#include "usb/tests/USB_SimRig.h"
 
 namespace {
 
@@ -204,6 +211,50 @@ TEST_F(DeviceUtilities, AUnitIdThatDoesNotComeShows5793EmptiesTheEditAndDisables
   }, UnitIdShown);
   ASSERT_EQ(vdapptest::Boxes().size(), 1u);
   EXPECT_EQ(vdapptest::Boxes()[0].text, kNotAnswering);
+}
+
+// An aviation card in its programmer, as a user reads its unit id:
+// Utilities, Get Unit ID... by pointer. The dialog lists the programmer and
+// shows the id stored on the card (bytes 502 to 505, little-endian).
+TEST_F(DeviceUtilities, GetUnitIdListsTheAviationCardProgrammerAndShowsItsCardsUnitId) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  usbtest::SimRig_t rig;
+  devsim::CardProgrammer card(usbtest::ShapeOf(0xEC, 0x79));
+  card.StoreTable(0, {});
+  std::vector<std::uint8_t> page = card.Data(0, card.PageBytes());
+  const std::uint32_t id = 0x80001234u;
+  std::memcpy(&page[502], &id, 4);
+  card.StorePage(0, page);
+  rig.Attach(L"krvx1300-0", card);
+  spo::GetSerialPortSettings().DoSerial().Set(false);
+  kdx::GetDeviceSettings().lastDevice.Set(L"");
+  vd::MainFrame_t& frame = StartProgram();
+  frame.Raise();
+  vdapptest::PumpUntil([&] { return frame.IsActive(); });
+
+  std::wstring listed, shown;
+  int dialogs = 0;
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    ++dialogs;
+    auto& utility = dynamic_cast<vd::SerialNumberDialog_t&>(dialog);
+    auto& list = vdwx::FindControl<wxComboBox>(dialog, kdx::DeviceDialog_t::kIdDevices);
+    vdapptest::PumpUntil([&] {
+      return utility.GetDeviceDialog().GetSelectedDevice() != nullptr && list.GetCount() > 0 && UnitIdShown(utility);
+    });
+    if (list.GetCount() > 0) listed = list.GetString(0).ToStdWstring();
+    shown = UnitIdEdit(dialog).GetValue().ToStdWstring();
+    vdwx::ClickButton(dialog, wxID_CANCEL);
+  });
+  wxMenu* menu = input.OpenMenu(frame, L"Utilities");
+  ASSERT_NE(menu, nullptr);
+  input.ChooseItem(*menu, vd::ToWindowId(vd::cmd::kGetUnitId));
+  vdtest::PumpUntil([&] { return dialogs > 0 && !shown.empty(); }, 20000);
+  vdwx::ForgetModalDialogActions();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(listed, L"USB Aviation Data Card Programmer");
+  EXPECT_EQ(shown, L"2147488308");
+  EXPECT_TRUE(vdapptest::Boxes().empty());
 }
 
 }  // namespace

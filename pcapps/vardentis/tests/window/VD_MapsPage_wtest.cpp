@@ -12,7 +12,11 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <wx/menu.h>
+#include <wx/timer.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,9 @@
 #include "kdx/core/KDX_DeviceSettings.h"
 #include "mapw/MAP_MapSelectionTool.h"
 #include "prodkit/ProdKit.h"
+#include "glo/GLO_StringConv.h"
+#include "support/GtkPrintAnswer.h"
+#include "vdb/records/VDB_DocInfo.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
@@ -40,6 +47,8 @@
 #include "win/WIN_TempFile.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::uint32_t kTopo = 0x00090001;
 constexpr std::uint32_t kHuge = 0x000B0001;
@@ -399,6 +408,56 @@ TEST_F(MapsPageEndToEnd, TilesChosenWithTheMapToolAppearOnTheMapsTabWithTheirSiz
       kdx::EstimateMapSetSize(vd::Document_t::GetDocument().GetDatabase(), scratch.GetPath(), true);
   EXPECT_EQ(page.GetTotalLabel().GetText(), L"3 Map(s) - " + win::FormatFileSize(estimate));
   EXPECT_GT(estimate, 3ull * vdapptest::kTileSubfileSize);
+  Stop();
+}
+
+// A document saved with a named map set, opened as a user opens it: File,
+// Open... by pointer, its path typed into the file chooser and Enter. The
+// Maps tab then shows the set's name beside "Map Set Name:", and its rows.
+TEST_F(MapsPageEndToEnd, FileOpenOfADocumentWithANamedMapSetShowsItsNameOnTheMapsTab) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MainFrame_t& frame = Start();
+  const fs::path file = vdtest::MakeTempDir("mapset-doc") / "weekend.vdb";
+  {
+    vdb::Database_t saved(vdb::Name_t(L""), 32);
+    for (std::uint32_t k : {1u, 2u})
+      saved.InsertMap(vdb::Map_t(k, L"Tile " + std::to_wstring(k), vdapptest::kTileTopoProduct, L"Tile Topo",
+                                 L"Tile Country"));
+    saved.SetVolumeLabel(vdb::VolumeLabel_t(L"Weekend maps", false));
+    saved.EndTransaction();
+    vd::Document_t::WriteDatabaseFile(glo::FromUtf8(file.string()), saved, vdb::GetCurrentDocInfo());
+  }
+  auto& page = dynamic_cast<vd::MapsPage_t&>(frame.GetFormView().GetSheet().GetPage(vd::ListPage_t::kMaps));
+  ASSERT_EQ(page.GetNameLabel().GetLabel().ToStdWstring(), L"");
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+
+  // The chooser is GTK's own: the path is typed once it is up.
+  bool typed = false;
+  int quiet = 0;
+  wxTimer answer;
+  answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (typed || !vdtest::IsGtkPrintDialogShown()) return;
+    if (++quiet < 4) return;
+    input.PostChord(vdtest::RealInput_t::kControlKey, 'l');
+    input.PostText(file.string());
+    input.PostStroke(0xFF0D);
+    typed = true;
+  });
+  answer.Start(150);
+  wxMenu* menu = input.OpenMenu(frame, L"File");
+  ASSERT_NE(menu, nullptr);
+  input.ChooseItem(*menu, vd::ToWindowId(vd::cmd::kFileOpen));
+  vdtest::PumpUntil([&] { return typed && vd::Document_t::GetDocument().GetDatabase().GetMaps().size() == 2; }, 30000);
+  answer.Stop();
+  vdapptest::SettleFrame();
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(vd::Document_t::GetDocument().GetDatabase().GetVolumeLabel().text, L"Weekend maps");
+  EXPECT_EQ(page.GetList().GetItemCount(), 2);
+  EXPECT_EQ(page.GetNameLabel().GetLabel().ToStdWstring(), L"Weekend maps");
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
   Stop();
 }
 

@@ -48,6 +48,7 @@
 #include "kdx/devices/KDX_Finder.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
+#include "kml/KML_Schemas.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
@@ -60,8 +61,10 @@
 #include "spo/SPO_SerialPortSettings.h"
 #include "tdb/TDB_ProductDir.h"
 #include "support/TestEnv.h"
+#include "support/DeviceRoundTrip.h"
 #include "support/TestProcess.h"
 #include "tui/TUI_ProgressDlgIntf.h"
+#include "win/WIN_Folders.h"
 #include "win/WIN_Path.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_ResourceString.h"
@@ -150,64 +153,11 @@ TEST_F(MassStorageTransfer, EndToEndTilesOfAnUninstalledProductAreLeftOutWith579
   vdapptest::SettleFrame();
   vdtest::PumpUntil([&] { return frame.IsActive(); });
 
-  const auto centre = [](wxWindow& window) {
-    const wxRect rect = window.GetScreenRect();
-    return rect.GetPosition() + wxPoint(rect.GetWidth() / 2, rect.GetHeight() / 2);
-  };
-  bool transferShown = false;
-  std::wstring chosen;
-  bool mapsTicked = false;
-  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
-    auto* transfer = dynamic_cast<vd::TransferDialog_t*>(&dialog);
-    if (transfer == nullptr) {
-      ADD_FAILURE() << "first dialog: " << dialog.GetTitle();
-      dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    transferShown = true;
-    vdapptest::PumpUntil([&] { return transfer->GetDeviceDialog().GetChooser().HasSearched(); });
-    if (kdx::Device_t* device = transfer->GetDeviceDialog().GetSelectedDevice()) chosen = device->GetName();
-    mapsTicked = vdwx::FindControl<wxCheckBox>(dialog, vd::TransferDialog_t::kIdMaps).GetValue();
-    wxWindow* ok = dialog.FindWindow(wxID_OK);
-    ASSERT_NE(ok, nullptr);
-    vdtest::PumpUntil([&] { return ok->IsShownOnScreen() && ok->IsEnabled(); });
-    // Posted: the dialog's own loop takes the click and runs the unit's
-    // dialog inside it.
-    input.PostClick(centre(*ok));
-  });
-  bool unitDone = false;
-  wxTimer watch;
-  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
-      if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
-      wxWindow* done = progress->FindWindow(tui::kIdcAbort);
-      if (done == nullptr || !done->IsShownOnScreen()) continue;
-      watch.Stop();
-      unitDone = true;
-      input.PostClick(centre(*done));
-      return;
-    }
-  });
-  watch.Start(20);
-  wxMenu* menu = input.OpenMenu(frame, L"Transfer");
-  ASSERT_NE(menu, nullptr);
-  input.ChooseItem(*menu, vd::ToWindowId(vd::cmd::kSendToDevice));
-  vdtest::PumpUntil(
-      [&] {
-        if (!unitDone) return false;
-        for (wxWindow* window : wxTopLevelWindows)
-          if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) return false;
-        return true;
-      },
-      60000);
-  watch.Stop();
-  vdwx::ForgetModalDialogActions();
-
-  EXPECT_TRUE(transferShown);
-  EXPECT_EQ(chosen, kProxyName);
-  EXPECT_TRUE(mapsTicked);
-  EXPECT_TRUE(unitDone);
+  const vdapptest::PointerTransfer_t sent = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+  EXPECT_TRUE(sent.transferShown);
+  EXPECT_EQ(sent.chosen, kProxyName);
+  EXPECT_TRUE(sent.mapsTicked);
+  EXPECT_TRUE(sent.unitDone);
   std::vector<std::wstring> shown;
   for (const vdapptest::Box_t& box : vdapptest::Boxes()) shown.push_back(box.text);
   EXPECT_EQ(shown, std::vector<std::wstring>{
@@ -225,6 +175,82 @@ TEST_F(MassStorageTransfer, EndToEndTilesOfAnUninstalledProductAreLeftOutWith579
   vdapptest::UnitCarries_t carries;
   carries.viaProximity = false;
   vdapptest::ExpectTransferDocumentBack(expected, Db(), carries);
+}
+
+// A document whose waypoints link photos and which holds a custom map, sent
+// as a user sends it to a unit whose description has folders for both
+// (Transfer > Send To Device, OK, the unit dialog's button), and received
+// into a new document the same way: the waypoints come back linking local
+// copies of the photos sent, byte for byte, and the custom map with every
+// field, beside the rest of the document.
+TEST_F(MassStorageTransfer, EndToEndWaypointPhotosAndACustomMapGoToTheUnitAndComeBackWhole) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = glo::ToUtf8(kProxyName);
+  devfile::Description description = devsim::TransferUnitDescription(profile);
+  devfile::File photos;
+  photos.identifier = "JPG";
+  photos.path = "Korvex/Photos";
+  photos.extension = "jpg";
+  devfile::File maps;
+  maps.identifier = glo::ToUtf8(kml::kKml22Namespace);
+  maps.path = "Korvex/CustomMaps";
+  maps.extension = "kmz";
+  description.dataTypes.push_back({"LinkedPhotos", {photos}});
+  description.dataTypes.push_back({"CustomMaps", {maps}});
+  devsim::WriteMassStorageUnit(m_unit, description, "KorvexDevice.XML");
+  kdx::GetDeviceSettings().lastDevice.Set(kProxyName);
+
+  vd::MainFrame_t& frame = StartProgram();
+  vdb::Database_t& db = Db();
+  vdapptest::FillTransferDocument(db);
+  const fs::path local = vdtest::MakeTempDir("document-photos");
+  vdtest::WriteFileBytes(local / "camp.jpg", "camp photo bytes");
+  vdtest::WriteFileBytes(local / "ridge.JPG", "ridge photo bytes");
+  const std::vector<std::vector<std::wstring>> links = {
+      {glo::FromUtf8((local / "camp.jpg").string()), glo::FromUtf8((local / "ridge.JPG").string())},
+      {glo::FromUtf8((local / "ridge.JPG").string())}};
+  std::size_t at = 0;
+  const vdb::Database_t unlinked = db;
+  for (const auto& entry : unlinked.GetWaypoints()) {
+    if (at == links.size()) break;
+    vdb::Waypoint_t waypoint = entry.second;
+    waypoint.links = links[at++];
+    db.UpdateWaypoint(entry.first, waypoint);
+  }
+  db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Lake Map")), vdtest::RichCustomMap(local / "lake.png"));
+  db.EndTransaction();
+  const vdb::Database_t sent = db;
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+
+  const vdapptest::PointerTransfer_t send = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+  EXPECT_TRUE(send.transferShown);
+  EXPECT_EQ(send.chosen, kProxyName);
+  EXPECT_TRUE(send.unitDone);
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "Korvex/Photos/camp.jpg"), "camp photo bytes");
+  EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "Korvex/Photos/ridge.jpg"), "ridge photo bytes");
+  EXPECT_TRUE(fs::exists(m_unit / "Korvex/CustomMaps/Lake Map.kmz"));
+  // The document keeps its own links.
+  EXPECT_EQ(Db().GetWaypoints().begin()->second.links, links[0]);
+
+  vdapptest::NewUnsavedDocument(frame);
+  vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+  const vdapptest::PointerTransfer_t receive = vdapptest::TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
+  EXPECT_TRUE(receive.unitDone);
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
+  const vdb::Database_t& back = Db();
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, back, carries);
+  vdtest::ExpectPhotoLinksBack(sent, back, win::GetAppUserDataFolder(L"LinkedPhotos"));
+  ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
+  vdtest::ExpectSameCustomMap(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
 }
 
 // The bytes of the file in the image that starts `before` bytes ahead of

@@ -7,8 +7,10 @@
 // field.
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/timer.h>
 
 #include <cstdint>
@@ -40,6 +42,7 @@
 #include "mapkit/MapKitTraffic.h"
 #include "prodkit/ProdKit.h"
 #include "spo/SPO_SerialPortSettings.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "tui/TUI_ProgressDlgIntf.h"
@@ -190,6 +193,72 @@ inline void RunUnitTransfer(vd::MainFrame_t& frame, unsigned command, const std:
   vdapptest::SendCommandFrom(frame, vd::ToWindowId(command));
   EXPECT_TRUE(unitDialogDone);
   for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+}
+
+// What a transfer run by pointer showed.
+struct PointerTransfer_t {
+  bool transferShown = false;
+  std::wstring chosen;
+  bool mapsTicked = false;
+  bool unitDone = false;
+};
+
+// Transfer > the command by pointer, OK in the transfer dialog with the
+// device it chose (the last one), and the unit dialog's button once its
+// completion page shows.
+inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainFrame_t& frame, unsigned command) {
+  PointerTransfer_t result;
+  const auto centre = [](wxWindow& window) {
+    const wxRect rect = window.GetScreenRect();
+    return rect.GetPosition() + wxPoint(rect.GetWidth() / 2, rect.GetHeight() / 2);
+  };
+  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+    auto* transfer = dynamic_cast<vd::TransferDialog_t*>(&dialog);
+    if (transfer == nullptr) {
+      ADD_FAILURE() << "first dialog: " << dialog.GetTitle();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    result.transferShown = true;
+    PumpUntil([&] { return transfer->GetDeviceDialog().GetChooser().HasSearched(); });
+    if (kdx::Device_t* device = transfer->GetDeviceDialog().GetSelectedDevice()) result.chosen = device->GetName();
+    result.mapsTicked = vdwx::FindControl<wxCheckBox>(dialog, vd::TransferDialog_t::kIdMaps).GetValue();
+    wxWindow* ok = dialog.FindWindow(wxID_OK);
+    ASSERT_NE(ok, nullptr);
+    vdtest::PumpUntil([&] { return ok->IsShownOnScreen() && ok->IsEnabled(); });
+    // Posted: the dialog's own loop takes the click and runs the unit's
+    // dialog inside it.
+    input.PostClick(centre(*ok));
+  });
+  wxTimer watch;
+  watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
+      if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
+      wxWindow* done = progress->FindWindow(tui::kIdcAbort);
+      if (done == nullptr || !done->IsShownOnScreen()) continue;
+      watch.Stop();
+      result.unitDone = true;
+      input.PostClick(centre(*done));
+      return;
+    }
+  });
+  watch.Start(20);
+  wxMenu* menu = input.OpenMenu(frame, L"Transfer");
+  EXPECT_NE(menu, nullptr);
+  if (menu == nullptr) return result;
+  input.ChooseItem(*menu, vd::ToWindowId(command));
+  vdtest::PumpUntil(
+      [&] {
+        if (!result.unitDone) return false;
+        for (wxWindow* window : wxTopLevelWindows)
+          if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) return false;
+        return true;
+      },
+      60000);
+  watch.Stop();
+  vdwx::ForgetModalDialogActions();
+  return result;
 }
 
 // File New, not saving the document it leaves.
