@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "artw/ART_AutoRouter.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitDenseRoutes.h"
+#include "mapkit/MapKitLadder.h"
+#include "geo/GEO_Vector.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_MapFactory.h"
 #include "vdb/database/VDB_Database.h"
@@ -238,6 +242,78 @@ TEST_F(AutoRouteLegEndsTest, EveryGeneratedPointCarriesTheEnginesTimeToTheNextAn
       EXPECT_GE(total.Get().GetSeconds() + 1, RoadLength(route) / fastest);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The compass word of an initial course: eight sectors of 45 degrees, each
+// holding its upper bound, north on both sides of 0.
+std::wstring CompassWord(double course) {
+  static const wchar_t* const kWords[] = {L"north", L"northeast", L"east",      L"southeast",
+                                          L"south", L"southwest", L"west",      L"northwest"};
+  for (int k = 0; k < 8; ++k)
+    if (course <= 22.5 + 45 * k) return kWords[k];
+  return kWords[0];
+}
+
+// The ladder in place of the routable product.
+class LadderLegsTest : public AutoRouteLegEndsTest {
+ protected:
+  void SetUp() override {
+    static const std::filesystem::path store =
+        arttest::InstallDenseFolder(mapkit::LadderOptions(), "ladder-legs") / "machine.sqlite";
+    ASSERT_EQ(mapkit::UseMachineStore(store), 0u);
+    arttest::ActiveMachineStore() = store;  // the next routable test builds its directory again
+    m_factory.SetProduct(mapkit::kDenseProductKey);
+    m_factory.OpenBaseMap(geo::Position_t(mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(3)), 24, L"");
+    Program() = art::SetRouteCalculation(&Watched);
+  }
+};
+
+// The start sentence of a leg names the way its first road link leaves the
+// start: the initial course from the link's first point to the first point
+// off it. Legs over the ladder, its toll road open and avoided, from the
+// rails and the rungs (at, just off and between their nodes) to places on
+// all three, among them a start on the top of a rung to a goal on the
+// rung's first stretch and a start where the street's two halves meet.
+TEST_F(LadderLegsTest, TheStartSentenceNamesTheWayTheFirstRoadLinkLeavesTheStart) {
+  using mapkit::Ladder;
+  const std::int32_t middle = (Ladder::kSlowLat + Ladder::kFastLat) / 2;
+  int legs = 0, said = 0;
+  std::map<std::wstring, int> words;
+  for (const bool avoidTolls : {false, true}) {
+    m_prefs.SetAvoidTollRoads(avoidTolls);
+    for (double a = 0.5; a <= 15.5; a += 0.5)
+      for (double b = 0.5; b <= 15.5; b += 1.0)
+        for (int ends = 0; ends < 9; ++ends) {
+          // Rails, or a third of a step off the middle of a rung.
+          const std::int32_t lats[3] = {Ladder::kSlowLat, Ladder::kFastLat,
+                                        middle + (legs % 3 - 1) * Ladder::kStep / 3};
+          if (ends % 3 == 2 && (a != static_cast<int>(a) || Ladder::Rung(static_cast<int>(a)) < 0)) continue;
+          const geo::Position_t from(lats[ends % 3], Ladder::Lon(a)), to(lats[ends / 3], Ladder::Lon(b));
+          if (SamePlace(from, to)) continue;
+          SCOPED_TRACE(testing::Message() << (avoidTolls ? "tolls avoided, " : "") << from.GetLatitude() << ", "
+                                          << from.GetLongitude() << " to " << to.GetLatitude() << ", "
+                                          << to.GetLongitude());
+          ++legs;
+          const vdb::Route_t route = Leg(from, to);
+          ASSERT_GE(route.points.size(), 4u);
+          // A start sentence is left out within two metres of the start.
+          const std::wstring text = WaypointOf(route.points[1]).routeText;
+          if (text.empty()) continue;
+          const std::vector<geo::Position_t> way = RoadWay(route);
+          if (way.size() < 2) continue;  // both ends snapped to one place
+          const double course = geo::InitialBearing(geo::ToUnitVector(way[0]), geo::ToUnitVector(way[1]));
+          const std::wstring word = CompassWord(course);
+          ++words[word];
+          EXPECT_EQ(text, L"Get on Road and drive " + word) << "course " << course;
+          ++said;
+        }
+  }
+  EXPECT_GT(said, 1000);
+  EXPECT_EQ(words.size(), 4u) << "the ladder's ways run north, east, south and west";
 }
 
 }  // namespace
