@@ -735,6 +735,11 @@ namespace {
 
 struct OracleTally {
   int exact = 0, no_quicker = 0, one_ways = 0, long_roads = 0, off_nodes = 0;
+  // Routes with the defaults off the four-map corners that cost the
+  // optimum, and those slower (the defaults' hierarchy may take them).
+  int defaults_equal = 0, defaults_slower = 0;
+  // Pairs whose quickest way or route passes a corner of four maps.
+  int corners = 0;
 };
 
 // Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
@@ -818,7 +823,9 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
         EXPECT_EQ(walk.seconds, best);
         ++tally.exact;
       }
+      if (corner || walk.corner) ++tally.corners;
       if (!exhaustive) ++tally.no_quicker;
+      if (!exhaustive && !corner && !walk.corner) ++(walk.seconds == best ? tally.defaults_equal : tally.defaults_slower);
     }
     if (kind == 1) ++tally.one_ways;
     if (kind == 2) ++tally.long_roads;
@@ -842,6 +849,24 @@ TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteOffTheFourMapCorner
   const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
   EXPECT_GT(t.exact, 80);
   EXPECT_GT(t.one_ways, 30);
+}
+
+// The route benchmark's smallest product (3 x 3 maps of one cell, 16
+// streets a cell) and a few hundred of its pairs.
+TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteOffTheFourMapCornersCostsTheOptimum) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 3;
+  o.cellsAcross = 1;
+  o.streetsPerCell = 16;
+  const OracleTally t = HoldAgainstTheOracle(o, 300, 14);
+  EXPECT_GT(t.exact, 80);
+  EXPECT_GT(t.one_ways, 30);
+  EXPECT_GT(t.off_nodes, 150);
+  RecordProperty("exact", t.exact);
+  RecordProperty("defaults_equal", t.defaults_equal);
+  RecordProperty("defaults_slower", t.defaults_slower);
+  RecordProperty("corners", t.corners);
 }
 
 // Ends on roads of more than 64 nodes: a single map of 4 x 4 cells, 128
@@ -946,3 +971,4 @@ TEST(RouteDense, ALegOutOfWorkMemoryIsTriedAgainWithTheCallersSettingsWhichStayA
 }
 
 }  // namespace
+
