@@ -738,8 +738,11 @@ struct OracleTally {
   // Routes with the defaults off the four-map corners that cost the
   // optimum, and those slower (the defaults' hierarchy may take them).
   int defaults_equal = 0, defaults_slower = 0;
-  // Pairs whose quickest way or route passes a corner of four maps.
+  // Pairs whose quickest way or route passes a corner of four maps, and the
+  // most seconds such a route with the exhaustive settings takes over the
+  // quickest way.
   int corners = 0;
+  std::uint64_t corner_excess = 0;
 };
 
 // Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
@@ -824,6 +827,7 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
         ++tally.exact;
       }
       if (corner || walk.corner) ++tally.corners;
+      if (exhaustive && (corner || walk.corner)) tally.corner_excess = std::max(tally.corner_excess, walk.seconds - best);
       if (!exhaustive) ++tally.no_quicker;
       if (!exhaustive && !corner && !walk.corner) ++(walk.seconds == best ? tally.defaults_equal : tally.defaults_slower);
     }
@@ -849,6 +853,10 @@ TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteOffTheFourMapCorner
   const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
   EXPECT_GT(t.exact, 80);
   EXPECT_GT(t.one_ways, 30);
+  RecordProperty("defaults_equal", t.defaults_equal);
+  RecordProperty("defaults_slower", t.defaults_slower);
+  RecordProperty("corners", t.corners);
+  RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
 }
 
 // The route benchmark's smallest product (3 x 3 maps of one cell, 16
@@ -867,6 +875,7 @@ TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteOffTheFourMap
   RecordProperty("defaults_equal", t.defaults_equal);
   RecordProperty("defaults_slower", t.defaults_slower);
   RecordProperty("corners", t.corners);
+  RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
 }
 
 // Ends on roads of more than 64 nodes: a single map of 4 x 4 cells, 128
