@@ -636,6 +636,58 @@ TEST(RouteDense, AStartOnAJunctionLeavesItEitherWayAlongItsStreet) {
   EXPECT_GT(checked, 20);
 }
 
+// A start exactly on a junction, to a goal on a cross street one block
+// along its street either way: the goal is on another road, so the search
+// leaves the junction from the start's own seed (no one-step route along
+// one road), and it must leave it either way along the street, as a plain
+// Dijkstra over the description does, turning once.
+TEST(RouteDense, AStartExactlyOnAJunctionIsSearchedFromTheJunctionEitherWayToACrossStreet) {
+  OneMapStreets s;
+  const StreetPlaces& at = s.at;
+  const int lines = s.options.streetsPerCell;
+  int checked = 0, per_side[2] = {0, 0};
+  for (int k = 1; k < lines; ++k)
+    for (int c = 2; c + 2 < lines; ++c)
+      for (const int side : {-1, 1})
+        for (const double across : {-0.5, 0.5})
+          for (const bool along_row : {true, false}) {
+            const mapkit::LatLon node = along_row ? at(k, c) : at(c, k);
+            const mapkit::LatLon to = along_row ? at(k + across, c + side) : at(c + side, k + across);
+            SCOPED_TRACE(std::to_string(node.first) + ", " + std::to_string(node.second) + " to " +
+                         std::to_string(to.first) + ", " + std::to_string(to.second));
+            std::vector<mapkit::LatLon> quickest;
+            try {
+              quickest = s.oracle.Quickest(node, to);
+            } catch (const std::invalid_argument&) {
+              continue;  // no street there
+            }
+            // Only where the quickest way is the street, then the cross street.
+            const GridWay expected = LinesOf(quickest, s.grid, s.step);
+            const GridWay street = LinesOf({node, along_row ? at(k, c + side) : at(c + side, k)}, s.grid, s.step);
+            if (expected.lines.size() != 2 || expected.lines.front() != street.lines.front()) continue;
+            MDB_route_params p;
+            MDB_route_params_init(&p);
+            ASSERT_EQ(p.uturns_allowed, 0);
+            std::vector<std::uint8_t> memory(4u << 20);
+            MDB_route_request r = DenseRequest(s.world, memory, &p, node.first, node.second, to.first, to.second);
+            ASSERT_EQ(MDB_calc_route(&r), 0);
+            const auto* h = static_cast<const MDB_route_result*>(r.result);
+            std::vector<mapkit::LatLon> way{node};
+            for (std::uint32_t i = 0; i < h->step_count; ++i) way.push_back({h->steps[i].lat, h->steps[i].lon});
+            way.push_back(to);
+            const GridWay route = LinesOf(way, s.grid, s.step);
+            EXPECT_EQ(route.lines, expected.lines);
+            EXPECT_FALSE(route.turns_back);
+            // A block and a half, in metres.
+            EXPECT_LT(h->length, 1.5 * s.step * 40076594.0 / 4294967296.0 + 15);
+            ++checked;
+            ++per_side[side > 0];
+          }
+  EXPECT_GT(per_side[0], 10);
+  EXPECT_GT(per_side[1], 10);
+  EXPECT_EQ(per_side[0] + per_side[1], checked);
+}
+
 }  // namespace
 
 namespace {
