@@ -790,12 +790,25 @@ struct OracleTally {
   // Routes with the defaults off the four-map corners that cost the
   // optimum, and those slower (the defaults' hierarchy may take them).
   int defaults_equal = 0, defaults_slower = 0;
-  // Pairs whose quickest way or route passes a corner of four maps, and the
-  // most seconds such a route with the exhaustive settings takes over the
+  // Pairs routed by setting (1 exhaustive, 0 defaults), those of them
+  // whose quickest way or route passes a corner of four maps, and the most
+  // seconds such a route with the exhaustive settings takes over the
   // quickest way.
-  int corners = 0;
+  int routed[2] = {0, 0}, corner_routes[2] = {0, 0};
   std::uint64_t corner_excess = 0;
 };
+
+// The tally in the test's report (the closing table of an oracle run).
+void RecordTally(const OracleTally& t) {
+  ::testing::Test::RecordProperty("exact", t.exact);
+  ::testing::Test::RecordProperty("exhaustive_routed", t.routed[1]);
+  ::testing::Test::RecordProperty("exhaustive_corners", t.corner_routes[1]);
+  ::testing::Test::RecordProperty("defaults_routed", t.routed[0]);
+  ::testing::Test::RecordProperty("defaults_corners", t.corner_routes[0]);
+  ::testing::Test::RecordProperty("defaults_equal", t.defaults_equal);
+  ::testing::Test::RecordProperty("defaults_slower", t.defaults_slower);
+  ::testing::Test::RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
+}
 
 // Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
 // a share of them on roads of more than 64 nodes and on one-way rows; each
@@ -878,7 +891,8 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
         EXPECT_EQ(walk.seconds, best);
         ++tally.exact;
       }
-      if (corner || walk.corner) ++tally.corners;
+      ++tally.routed[exhaustive];
+      if (corner || walk.corner) ++tally.corner_routes[exhaustive];
       if (exhaustive && (corner || walk.corner)) tally.corner_excess = std::max(tally.corner_excess, walk.seconds - best);
       if (!exhaustive) ++tally.no_quicker;
       if (!exhaustive && !corner && !walk.corner) ++(walk.seconds == best ? tally.defaults_equal : tally.defaults_slower);
@@ -896,6 +910,7 @@ TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAO
   EXPECT_GT(t.exact, 250);
   EXPECT_GT(t.one_ways, 30);
   EXPECT_GT(t.off_nodes, 150);
+  RecordTally(t);
 }
 
 // The two larger products' oracle runs are suites of their own: a test
@@ -905,10 +920,7 @@ TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteOffTheFourMapCorner
   const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
   EXPECT_GT(t.exact, 80);
   EXPECT_GT(t.one_ways, 30);
-  RecordProperty("defaults_equal", t.defaults_equal);
-  RecordProperty("defaults_slower", t.defaults_slower);
-  RecordProperty("corners", t.corners);
-  RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
+  RecordTally(t);
 }
 
 // The route benchmark's smallest product (3 x 3 maps of one cell, 16
@@ -923,11 +935,7 @@ TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteOffTheFourMap
   EXPECT_GT(t.exact, 80);
   EXPECT_GT(t.one_ways, 30);
   EXPECT_GT(t.off_nodes, 150);
-  RecordProperty("exact", t.exact);
-  RecordProperty("defaults_equal", t.defaults_equal);
-  RecordProperty("defaults_slower", t.defaults_slower);
-  RecordProperty("corners", t.corners);
-  RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
+  RecordTally(t);
 }
 
 // Ends on roads of more than 64 nodes: a single map of 4 x 4 cells, 128
@@ -940,6 +948,7 @@ TEST(RouteDenseOracleLongRoads, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimu
   EXPECT_EQ(t.long_roads, 24);
   EXPECT_GE(t.exact, 20);
   EXPECT_GE(t.off_nodes, 12);
+  RecordTally(t);
 }
 
 // A leg that runs out of work memory: every attempt of the map search layer
