@@ -80,17 +80,7 @@ class AutoRouteLegEndsTest : public testing::Test {
 
   // A route of one leg from `from` to `to`, calculated.
   vdb::Route_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
-    const vdb::WaypointId_t a{vdb::Name_t(L"A" + std::to_wstring(m_legs))};
-    const vdb::WaypointId_t b{vdb::Name_t(L"B" + std::to_wstring(m_legs))};
-    ++m_legs;
-    m_db.InsertWaypoint(a, vdb::Waypoint_t(from));
-    m_db.InsertWaypoint(b, vdb::Waypoint_t(to));
-    vdb::Route_t route;
-    route.points.emplace_back(a);
-    route.points.emplace_back(b);
-    art::MakeDirectLegs(route, 0, 2, m_db);
-    art::AutoRouter_t(m_threading, m_prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
-    return route;
+    return arttest::CalculatedLeg(m_threading, m_prefs, m_hooks, m_factory, m_db, from, to, m_legs++);
   }
   const vdb::Waypoint_t& WaypointOf(const vdb::RoutePoint_t& point) const { return *m_db.FindWaypoint(point.key); }
 

@@ -7,15 +7,21 @@
 #include <memory>
 #include <string>
 
+#include "art/ART_DirectLegs.h"
 #include "art/ART_ProjectSpecific.h"
+#include "artw/ART_AutoRouter.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MPL_AbstNode.h"
 #include "mpl/MPL_Link.h"
+#include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_Maneuver.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_Event.h"
 
 namespace arttest {
@@ -74,6 +80,23 @@ inline vdb::RoutePreferences_t Preferences(bool useAutoroute = true) {
   return vdb::RoutePreferences_t(false, false, true, true, false, true, useAutoroute,
                                  vdb::RoutePreferencesIntf_t::kFasterTime, 0, 0, {111.0, 156.0, 201.0, 259.0, 299.0},
                                  1, 1609.344, 10);
+}
+
+// A route from `from` to `to` through waypoints "A<number>" and
+// "B<number>" that it adds to the database, its leg calculated.
+inline vdb::Route_t CalculatedLeg(TestThreading_t& threading, const vdb::RoutePreferences_t& preferences,
+                                  Hooks_t& hooks, mpl::MapFactory_t& factory, vdb::Database_t& db,
+                                  const geo::Position_t& from, const geo::Position_t& to, int number) {
+  const vdb::WaypointId_t a{vdb::Name_t(L"A" + std::to_wstring(number))};
+  const vdb::WaypointId_t b{vdb::Name_t(L"B" + std::to_wstring(number))};
+  db.InsertWaypoint(a, vdb::Waypoint_t(from));
+  db.InsertWaypoint(b, vdb::Waypoint_t(to));
+  vdb::Route_t route;
+  route.points.emplace_back(a);
+  route.points.emplace_back(b);
+  art::MakeDirectLegs(route, 0, 2, db);
+  art::AutoRouter_t(threading, preferences, &hooks, route, &factory, db).RouteAllLegs();
+  return route;
 }
 
 }  // namespace arttest
