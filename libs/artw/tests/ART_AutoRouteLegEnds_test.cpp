@@ -68,7 +68,7 @@ bool SamePlace(const geo::Position_t& a, const geo::Position_t& b) {
 
 mapkit::LatLon Place(const geo::Position_t& p) { return {p.GetLatitude(), p.GetLongitude()}; }
 
-class AutoRouteLegEndsTest : public testing::Test {
+class AutoRouteLegEndsTest : public testing::Test, protected arttest::LegRouter_t {
  protected:
   void SetUp() override {
     arttest::UseRoutableProduct();
@@ -78,10 +78,6 @@ class AutoRouteLegEndsTest : public testing::Test {
   }
   void TearDown() override { art::SetRouteCalculation(Program()); }
 
-  // A route of one leg from `from` to `to`, calculated.
-  vdb::Route_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
-    return arttest::CalculatedLeg(m_threading, m_prefs, m_hooks, m_factory, m_db, from, to, m_legs++);
-  }
   const vdb::Waypoint_t& WaypointOf(const vdb::RoutePoint_t& point) const { return *m_db.FindWaypoint(point.key); }
 
   // The places the leg's road links pass, each once in a row.
@@ -115,13 +111,6 @@ class AutoRouteLegEndsTest : public testing::Test {
     EXPECT_NEAR(RoadLength(route), answer.length, 1.0 + answer.length * 0.015);
     EXPECT_EQ(arttest::TurnBack(way), 0u) << "the way turns back there";
   }
-
-  arttest::TestThreading_t m_threading;
-  arttest::Hooks_t m_hooks;
-  vdb::RoutePreferences_t m_prefs = arttest::Preferences();
-  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
-  vdb::Database_t m_db{vdb::Name_t(L""), 32};
-  int m_legs = 0;
 };
 
 // Ends on the grid of the first detail map in street steps from its

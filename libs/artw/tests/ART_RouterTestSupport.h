@@ -82,21 +82,32 @@ inline vdb::RoutePreferences_t Preferences(bool useAutoroute = true) {
                                  1, 1609.344, 10);
 }
 
-// A route from `from` to `to` through waypoints "A<number>" and
-// "B<number>" that it adds to the database, its leg calculated.
-inline vdb::Route_t CalculatedLeg(TestThreading_t& threading, const vdb::RoutePreferences_t& preferences,
-                                  Hooks_t& hooks, mpl::MapFactory_t& factory, vdb::Database_t& db,
-                                  const geo::Position_t& from, const geo::Position_t& to, int number) {
-  const vdb::WaypointId_t a{vdb::Name_t(L"A" + std::to_wstring(number))};
-  const vdb::WaypointId_t b{vdb::Name_t(L"B" + std::to_wstring(number))};
-  db.InsertWaypoint(a, vdb::Waypoint_t(from));
-  db.InsertWaypoint(b, vdb::Waypoint_t(to));
-  vdb::Route_t route;
-  route.points.emplace_back(a);
-  route.points.emplace_back(b);
-  art::MakeDirectLegs(route, 0, 2, db);
-  art::AutoRouter_t(threading, preferences, &hooks, route, &factory, db).RouteAllLegs();
-  return route;
-}
+// What calculates single legs over the installed products: the threading,
+// hooks, preferences, a private map factory and the database the legs'
+// waypoints go into.
+struct LegRouter_t {
+  // A route from `from` to `to` through two new waypoints, its leg
+  // calculated.
+  vdb::Route_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
+    const vdb::WaypointId_t a{vdb::Name_t(L"A" + std::to_wstring(m_legs))};
+    const vdb::WaypointId_t b{vdb::Name_t(L"B" + std::to_wstring(m_legs))};
+    ++m_legs;
+    m_db.InsertWaypoint(a, vdb::Waypoint_t(from));
+    m_db.InsertWaypoint(b, vdb::Waypoint_t(to));
+    vdb::Route_t route;
+    route.points.emplace_back(a);
+    route.points.emplace_back(b);
+    art::MakeDirectLegs(route, 0, 2, m_db);
+    art::AutoRouter_t(m_threading, m_prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
+    return route;
+  }
+
+  TestThreading_t m_threading;
+  Hooks_t m_hooks;
+  vdb::RoutePreferences_t m_prefs = Preferences();
+  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
+  vdb::Database_t m_db{vdb::Name_t(L""), 32};
+  int m_legs = 0;
+};
 
 }  // namespace arttest

@@ -13,15 +13,11 @@
 #include "ART_RoutableProduct.h"
 #include "ART_RouterTestSupport.h"
 #include "VD_DrivingDirections.h"
-#include "art/ART_DirectLegs.h"
-#include "artw/ART_AutoRouter.h"
 #include "geo/GEO_Vector.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitLadder.h"
-#include "mpl/MPL_MapFactory.h"
 #include "vdb/database/VDB_Database.h"
 #include "vdb/records/VDB_Route.h"
-#include "vdb/records/VDB_Waypoint.h"
 
 namespace {
 
@@ -33,7 +29,7 @@ double Apart(double a, double b) {
   return d;
 }
 
-class LadderDirections : public testing::Test {
+class LadderDirections : public testing::Test, protected arttest::LegRouter_t {
  protected:
   void SetUp() override {
     static const std::filesystem::path store =
@@ -43,16 +39,6 @@ class LadderDirections : public testing::Test {
     m_factory.SetProduct(mapkit::kDenseProductKey);
     m_factory.OpenBaseMap(geo::Position_t(Ladder::kSlowLat, Ladder::Lon(3)), 24, L"");
   }
-  vdb::Route_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
-    return arttest::CalculatedLeg(m_threading, m_prefs, m_hooks, m_factory, m_db, from, to, m_legs++);
-  }
-
-  arttest::TestThreading_t m_threading;
-  arttest::Hooks_t m_hooks;
-  vdb::RoutePreferences_t m_prefs = arttest::Preferences();
-  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
-  vdb::Database_t m_db{vdb::Name_t(L""), 32};
-  int m_legs = 0;
 };
 
 // Legs over the ladder, its toll road open and avoided, between the rails
