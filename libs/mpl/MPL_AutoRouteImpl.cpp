@@ -203,6 +203,10 @@ std::wstring AutoRouteImpl_t::GetOnText(std::size_t i, const RouteMapSet_t& maps
     const geo::Polyline_t stretch =
         link.MakePolyline(point.GetLinkPosition(link), nodes.at(i + 1).GetLinkPosition(link));
     shape.insert(shape.end(), stretch.GetPoints().begin(), stretch.GetPoints().end());
+    // A goal between two shape points holds the index of the one before it
+    // in driving order, so the stretch stops short of the goal itself; on
+    // the stretch's first segment it would hold no point off the start.
+    shape.push_back(nodes.at(i + 1).GetPosition());
   }
   geo::Position_t direction = shape.front();
   for (const geo::Position_t& p : shape) {

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@
 #include "artw/ART_AutoRouter.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitDenseRoutes.h"
+#include "mapkit/MapKitLadder.h"
+#include "geo/GEO_Vector.h"
 #include "mpl/MPL_AutoRoute.h"
 #include "mpl/MPL_MapFactory.h"
 #include "vdb/database/VDB_Database.h"
@@ -64,7 +68,7 @@ bool SamePlace(const geo::Position_t& a, const geo::Position_t& b) {
 
 mapkit::LatLon Place(const geo::Position_t& p) { return {p.GetLatitude(), p.GetLongitude()}; }
 
-class AutoRouteLegEndsTest : public testing::Test {
+class AutoRouteLegEndsTest : public testing::Test, protected arttest::LegRouter_t {
  protected:
   void SetUp() override {
     arttest::UseRoutableProduct();
@@ -74,20 +78,6 @@ class AutoRouteLegEndsTest : public testing::Test {
   }
   void TearDown() override { art::SetRouteCalculation(Program()); }
 
-  // A route of one leg from `from` to `to`, calculated.
-  vdb::Route_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
-    const vdb::WaypointId_t a{vdb::Name_t(L"A" + std::to_wstring(m_legs))};
-    const vdb::WaypointId_t b{vdb::Name_t(L"B" + std::to_wstring(m_legs))};
-    ++m_legs;
-    m_db.InsertWaypoint(a, vdb::Waypoint_t(from));
-    m_db.InsertWaypoint(b, vdb::Waypoint_t(to));
-    vdb::Route_t route;
-    route.points.emplace_back(a);
-    route.points.emplace_back(b);
-    art::MakeDirectLegs(route, 0, 2, m_db);
-    art::AutoRouter_t(m_threading, m_prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
-    return route;
-  }
   const vdb::Waypoint_t& WaypointOf(const vdb::RoutePoint_t& point) const { return *m_db.FindWaypoint(point.key); }
 
   // The places the leg's road links pass, each once in a row.
@@ -121,13 +111,6 @@ class AutoRouteLegEndsTest : public testing::Test {
     EXPECT_NEAR(RoadLength(route), answer.length, 1.0 + answer.length * 0.015);
     EXPECT_EQ(arttest::TurnBack(way), 0u) << "the way turns back there";
   }
-
-  arttest::TestThreading_t m_threading;
-  arttest::Hooks_t m_hooks;
-  vdb::RoutePreferences_t m_prefs = arttest::Preferences();
-  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
-  vdb::Database_t m_db{vdb::Name_t(L""), 32};
-  int m_legs = 0;
 };
 
 // Ends on the grid of the first detail map in street steps from its
@@ -238,6 +221,78 @@ TEST_F(AutoRouteLegEndsTest, EveryGeneratedPointCarriesTheEnginesTimeToTheNextAn
       EXPECT_GE(total.Get().GetSeconds() + 1, RoadLength(route) / fastest);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The compass word of an initial course: eight sectors of 45 degrees, each
+// holding its upper bound, north on both sides of 0.
+std::wstring CompassWord(double course) {
+  static const wchar_t* const kWords[] = {L"north", L"northeast", L"east",      L"southeast",
+                                          L"south", L"southwest", L"west",      L"northwest"};
+  for (int k = 0; k < 8; ++k)
+    if (course <= 22.5 + 45 * k) return kWords[k];
+  return kWords[0];
+}
+
+// The ladder in place of the routable product.
+class LadderLegsTest : public AutoRouteLegEndsTest {
+ protected:
+  void SetUp() override {
+    static const std::filesystem::path store =
+        arttest::InstallDenseFolder(mapkit::LadderOptions(), "ladder-legs") / "machine.sqlite";
+    ASSERT_EQ(mapkit::UseMachineStore(store), 0u);
+    arttest::ActiveMachineStore() = store;  // the next routable test builds its directory again
+    m_factory.SetProduct(mapkit::kDenseProductKey);
+    m_factory.OpenBaseMap(geo::Position_t(mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(3)), 24, L"");
+    Program() = art::SetRouteCalculation(&Watched);
+  }
+};
+
+// The start sentence of a leg names the way its first road link leaves the
+// start: the initial course from the link's first point to the first point
+// off it. Legs over the ladder, its toll road open and avoided, from the
+// rails and the rungs (at, just off and between their nodes) to places on
+// all three, among them a start on the top of a rung to a goal on the
+// rung's first stretch and a start where the street's two halves meet.
+TEST_F(LadderLegsTest, TheStartSentenceNamesTheWayTheFirstRoadLinkLeavesTheStart) {
+  using mapkit::Ladder;
+  const std::int32_t middle = (Ladder::kSlowLat + Ladder::kFastLat) / 2;
+  int legs = 0, said = 0;
+  std::map<std::wstring, int> words;
+  for (const bool avoidTolls : {false, true}) {
+    m_prefs.SetAvoidTollRoads(avoidTolls);
+    for (double a = 0.5; a <= 15.5; a += 0.5)
+      for (double b = 0.5; b <= 15.5; b += 1.0)
+        for (int ends = 0; ends < 9; ++ends) {
+          // Rails, or a third of a step off the middle of a rung.
+          const std::int32_t lats[3] = {Ladder::kSlowLat, Ladder::kFastLat,
+                                        middle + (legs % 3 - 1) * Ladder::kStep / 3};
+          if (ends % 3 == 2 && (a != static_cast<int>(a) || Ladder::Rung(static_cast<int>(a)) < 0)) continue;
+          const geo::Position_t from(lats[ends % 3], Ladder::Lon(a)), to(lats[ends / 3], Ladder::Lon(b));
+          if (SamePlace(from, to)) continue;
+          SCOPED_TRACE(testing::Message() << (avoidTolls ? "tolls avoided, " : "") << from.GetLatitude() << ", "
+                                          << from.GetLongitude() << " to " << to.GetLatitude() << ", "
+                                          << to.GetLongitude());
+          ++legs;
+          const vdb::Route_t route = Leg(from, to);
+          ASSERT_GE(route.points.size(), 4u);
+          // A start sentence is left out within two metres of the start.
+          const std::wstring text = WaypointOf(route.points[1]).routeText;
+          if (text.empty()) continue;
+          const std::vector<geo::Position_t> way = RoadWay(route);
+          if (way.size() < 2) continue;  // both ends snapped to one place
+          const double course = geo::InitialBearing(geo::ToUnitVector(way[0]), geo::ToUnitVector(way[1]));
+          const std::wstring word = CompassWord(course);
+          ++words[word];
+          EXPECT_EQ(text, L"Get on Road and drive " + word) << "course " << course;
+          ++said;
+        }
+  }
+  EXPECT_GT(said, 1000);
+  EXPECT_EQ(words.size(), 4u) << "the ladder's ways run north, east, south and west";
 }
 
 }  // namespace

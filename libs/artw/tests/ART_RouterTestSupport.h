@@ -7,15 +7,21 @@
 #include <memory>
 #include <string>
 
+#include "art/ART_DirectLegs.h"
 #include "art/ART_ProjectSpecific.h"
+#include "artw/ART_AutoRouter.h"
 #include "geo/GEO_Position.h"
 #include "glo/GLO_SmartPtr.h"
 #include "mpl/MPL_AbstNode.h"
 #include "mpl/MPL_Link.h"
+#include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_Maneuver.h"
 #include "thr/THR_Progress.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "vdb/database/VDB_Database.h"
+#include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_RoutePreferences.h"
+#include "vdb/records/VDB_Waypoint.h"
 #include "win/WIN_Event.h"
 
 namespace arttest {
@@ -75,5 +81,33 @@ inline vdb::RoutePreferences_t Preferences(bool useAutoroute = true) {
                                  vdb::RoutePreferencesIntf_t::kFasterTime, 0, 0, {111.0, 156.0, 201.0, 259.0, 299.0},
                                  1, 1609.344, 10);
 }
+
+// What calculates single legs over the installed products: the threading,
+// hooks, preferences, a private map factory and the database the legs'
+// waypoints go into.
+struct LegRouter_t {
+  // A route from `from` to `to` through two new waypoints, its leg
+  // calculated.
+  vdb::Route_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
+    const vdb::WaypointId_t a{vdb::Name_t(L"A" + std::to_wstring(m_legs))};
+    const vdb::WaypointId_t b{vdb::Name_t(L"B" + std::to_wstring(m_legs))};
+    ++m_legs;
+    m_db.InsertWaypoint(a, vdb::Waypoint_t(from));
+    m_db.InsertWaypoint(b, vdb::Waypoint_t(to));
+    vdb::Route_t route;
+    route.points.emplace_back(a);
+    route.points.emplace_back(b);
+    art::MakeDirectLegs(route, 0, 2, m_db);
+    art::AutoRouter_t(m_threading, m_prefs, &m_hooks, route, &m_factory, m_db).RouteAllLegs();
+    return route;
+  }
+
+  TestThreading_t m_threading;
+  Hooks_t m_hooks;
+  vdb::RoutePreferences_t m_prefs = Preferences();
+  mpl::MapFactory_t m_factory = mpl::MapFactory_t::CreatePrivate();
+  vdb::Database_t m_db{vdb::Name_t(L""), 32};
+  int m_legs = 0;
+};
 
 }  // namespace arttest

@@ -171,6 +171,8 @@ std::uint32_t MDB_route_turn_cost(const MDB_route_costs* costs, const MDB_route_
   cost = bridge(cost);
   if (!minor && q->in_road_class == 0 && q->out_road_class == 0)
     cost = p->cost_mode == 0 ? cost / 4 : cost * 3 / 4;
+  if (p->cost_mode == 2 && !costs->no_speed_change)
+    cost += MDB_route_speed_change(costs, q->in_class, q->in_step, q->in_mph, q->out_class, q->out_step, q->out_mph);
   return mdb::route::Saturate(cost);
 }
 
@@ -199,7 +201,18 @@ std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
     b_cls = std::max(b_cls, MDB_route_arc_road_class(arc));
     if (!(arc.flags & (MDB_ARC_CLOSED_FORWARD | MDB_ARC_CLOSED_BACKWARD))) all_one_way = false;
   }
-  if (n == 0) return 0;
+  // Mode 2 charges the change of speed from the arc in to the arc out (none
+  // at a start, which has no arc in).
+  std::uint32_t speed_change = 0;
+  const auto used = [&](int k) { return k >= 0 && static_cast<std::uint32_t>(k) < q->count; };
+  if (p->cost_mode == 2 && !costs->no_speed_change && used(q->in_index) && used(q->out_index)) {
+    const MDB_route_arc& a = q->arcs[q->in_index];
+    const MDB_route_arc& b = q->arcs[q->out_index];
+    speed_change = MDB_route_speed_change(costs, MDB_route_arc_speed_class(a), a.speed & 7u,
+                                          (a.speed & MDB_ARC_SPEED_MPH) ? 1 : 0, q->out_class, b.speed & 7u,
+                                          (b.speed & MDB_ARC_SPEED_MPH) ? 1 : 0);
+  }
+  if (n == 0) return speed_change;
   const std::int64_t unit = p->junction_cost_unit;
   std::int64_t d = unit * a_cls;
   if (q->out_class < a_cls) d += unit;
@@ -212,7 +225,7 @@ std::uint32_t MDB_route_junction_cost(const MDB_route_costs* costs,
   if (b_cls == 0 && q->out_road_class == 0 && a_cls <= 2 && q->out_class <= 2) cost = (cost + 1) / 2;
   if (n == 1) cost = (cost + 1) / 2;
   if (all_one_way) cost = (cost + 1) / 2;
-  return mdb::route::Saturate(cost);
+  return mdb::route::Saturate(cost + speed_change);
 }
 
 int MDB_route_second_junction(const MDB_route_costs* costs, const MDB_route_map_desc* desc,
@@ -356,6 +369,42 @@ std::uint32_t MDB_route_class_weight(const MDB_route_costs* costs, std::uint32_t
   return mdb::route::StepFactor(p, std::min<std::uint32_t>(lower[cls] + sub_step, top), mph != 0);
 }
 
+namespace mdb::route {
+namespace {
+
+// The speed step of an arc in its own unit.
+std::uint32_t ArcSpeedStep(const MDB_route_costs* costs, std::uint32_t speed_class, std::uint32_t sub_step, bool mph) {
+  const std::uint32_t cls = std::min<std::uint32_t>(speed_class, 7);
+  const std::uint32_t top = mph ? kMphTopStep : kKmhTopStep;
+  if (sub_step >= 7) {
+    const std::uint32_t v = mph ? costs->speeds[cls].mph : costs->speeds[cls].kmh;
+    return std::min((v + 2) / 5, top);
+  }
+  const std::uint8_t* table = costs->params->speed_step_table;
+  const std::uint32_t lower = table ? table[(mph ? 8 : 0) + cls] : (mph ? kMphLowerStep : kKmhLowerStep)[cls];
+  return std::min(lower + sub_step, top);
+}
+
+}  // namespace
+}  // namespace mdb::route
+
+std::uint32_t MDB_route_speed_change(const MDB_route_costs* costs, std::uint32_t in_class, std::uint32_t in_step,
+                                     int in_mph, std::uint32_t out_class, std::uint32_t out_step, int out_mph) {
+  const bool mph = out_mph != 0;
+  const std::uint32_t to = mdb::route::ArcSpeedStep(costs, out_class, out_step, mph);
+  std::uint32_t from = mdb::route::ArcSpeedStep(costs, in_class, in_step, in_mph != 0);
+  if ((in_mph != 0) != mph) {
+    // 5 units of the in arc's unit a step, in the out arc's unit.
+    const std::uint32_t v = mph ? from * 5 * 1000 / 1609 : from * 5 * 1609 / 1000;
+    from = std::min((v + 2) / 5, mph ? mdb::route::kMphTopStep : mdb::route::kKmhTopStep);
+  }
+  std::uint64_t cost = 0;
+  for (std::uint32_t s = std::min(from, to); s < std::max(from, to); ++s)
+    cost += (std::uint64_t{mdb::route::StepFactor(costs->params, s, mph)} +
+             mdb::route::StepFactor(costs->params, s + 1, mph)) / 2;
+  return mdb::route::Saturate(cost);
+}
+
 std::uint32_t MDB_route_road_change(const MDB_route_costs* costs, bool other_road, bool arc_major,
                                     bool label_major, std::uint32_t out_class) {
   const MDB_route_params* p = costs->params;
@@ -482,6 +531,7 @@ int MDB_route_manoeuvre_cost(MDB_route_ctx* ctx, const MDB_route_map_desc* desc,
   params.cost_mode = 2;
   MDB_route_costs costs = ctx->costs;
   costs.params = &params;
+  costs.no_speed_change = ctx->costs.params->cost_mode != 2;
   bool sharp = false;
   *cost = MDB_route_turn_cost(&costs, &q, &sharp);
   if (*cost == 0) {

@@ -290,6 +290,9 @@ struct MDB_route_costs {
   std::uint32_t class0_factor;     // mode-2 class factor of class 0; 1 default
   std::uint32_t class_factors[8];  // mode-2 class factors of arcs without sub-step
   std::uint8_t alt_shift;          // s of the alternative model's K term (0-4)
+  // The path's manoeuvres are weighed as cost mode 2 weighs them; a route
+  // costed in another mode keeps them free of the speed-change term.
+  bool no_speed_change;
   MDB_route_arc_cost_fn arc_cost_cb;
   void* arc_cost_data;
 };
@@ -750,9 +753,8 @@ int MDB_route_segment_restrictions(const MDB_route_params* params, const MDB_rou
 // costs are compared against stored labels; products that could pass 32 bits
 // are formed in 64 bits and saturate, so a large cost never wraps into a
 // small one. The minimum-length parameter of the sharp-turn flag is the
-// block's `no_shortcut`. The mode-2 speed-change cost is not applied yet
-// (the consumption tables are all 1 by default, where it is 0 between equal
-// speeds).
+// block's `no_shortcut`. In cost mode 2 the turn and the junction of a node
+// also charge the change of speed between the two arcs.
 
 void MDB_route_costs_init(MDB_route_costs* costs, const MDB_route_params* params);
 
@@ -891,6 +893,15 @@ std::uint32_t MDB_route_estimate(const MDB_route_costs* costs, std::uint32_t met
 // class's steps.
 std::uint32_t MDB_route_class_weight(const MDB_route_costs* costs, std::uint32_t speed_class,
                                      std::uint32_t sub_step, int mph);
+
+// The mode-2 cost of changing from the speed of one arc to that of the next:
+// over every speed step between them (5 units of the out arc's unit; the
+// in arc's speed converted to it), the mean of the consumption factors at
+// the step's two ends. An arc's step is its class's lowest step in the
+// block's step table plus its sub-step; without a sub-step (7) its class
+// speed. 0 between equal speeds.
+std::uint32_t MDB_route_speed_change(const MDB_route_costs* costs, std::uint32_t in_class, std::uint32_t in_step,
+                                     int in_mph, std::uint32_t out_class, std::uint32_t out_step, int out_mph);
 
 // The cost of changing onto another road where both are major: the block's
 // road-change cost (mode 0 times the out class's metres per second, mode 2

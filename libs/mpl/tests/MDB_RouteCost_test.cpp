@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -457,6 +458,93 @@ TEST(RouteCostTerms, ClassWeightsAndTheCorridor) {
   s.params.corridor_count = 1;  // a single point
   const scposn_type origin{0, 0};
   EXPECT_EQ(MDB_route_corridor_distance(&s.costs, &north_of_first), MDB_route_distance(&north_of_first, &origin, s.costs.lon_scale));
+}
+
+// Cost mode 2 charges a change of speed at a node: over every 5-unit speed
+// step between the two arcs' speeds, the mean of the consumption factors at
+// the step's ends. The oracle steps through the table itself: the lowest
+// step of each class (km/h 0, 2, 6, 10, 14, 18, 20, 26; mph 0, 1, 4, 6, 8,
+// 11, 13, 16) plus the sub-step.
+TEST(RouteSpeedChange, EveryStepBetweenTheTwoSpeedsChargesTheMeanOfItsFactors) {
+  constexpr std::uint32_t kKmhLowest[8] = {0, 2, 6, 10, 14, 18, 20, 26};
+  constexpr std::uint32_t kMphLowest[8] = {0, 1, 4, 6, 8, 11, 13, 16};
+  std::int32_t table[MDB_ROUTE_CONSUMPTION_COLUMNS_KMH + MDB_ROUTE_CONSUMPTION_COLUMNS_MPH];
+  for (int i = 0; i < MDB_ROUTE_CONSUMPTION_COLUMNS_KMH + MDB_ROUTE_CONSUMPTION_COLUMNS_MPH; ++i)
+    table[i] = 100 + 7 * i;
+  // A step past the table's columns takes its last.
+  auto factor = [&](std::uint32_t step, bool mph) {
+    step = std::min<std::uint32_t>(step, (mph ? MDB_ROUTE_CONSUMPTION_COLUMNS_MPH : MDB_ROUTE_CONSUMPTION_COLUMNS_KMH) - 1);
+    return static_cast<std::uint64_t>(mph ? table[MDB_ROUTE_CONSUMPTION_COLUMNS_KMH + step] : table[step]);
+  };
+  auto oracle = [&](std::uint32_t a, std::uint32_t b, bool mph) {
+    std::uint64_t sum = 0;
+    for (std::uint32_t s = std::min(a, b); s < std::max(a, b); ++s) sum += (factor(s, mph) + factor(s + 1, mph)) / 2;
+    return sum;
+  };
+  CostSetup s;
+  s.params.cost_mode = 2;
+  s.params.consumption_table = table;
+  s.Reset();
+  // Every pair of classes and sub-steps 0-6 in each unit, both ways round.
+  for (int mph = 0; mph < 2; ++mph)
+    for (std::uint32_t ca = 0; ca < 8; ++ca)
+      for (std::uint32_t cb = 0; cb < 8; ++cb)
+        for (std::uint32_t sa : {0u, 3u, 6u})
+          for (std::uint32_t sb : {0u, 2u, 5u}) {
+            const std::uint32_t top = mph ? 22 : 32;
+            const std::uint32_t a = std::min((mph ? kMphLowest : kKmhLowest)[ca] + sa, top);
+            const std::uint32_t b = std::min((mph ? kMphLowest : kKmhLowest)[cb] + sb, top);
+            EXPECT_EQ(MDB_route_speed_change(&s.costs, ca, sa, mph, cb, sb, mph), oracle(a, b, mph != 0))
+                << "mph " << mph << " class " << ca << "/" << sa << " to " << cb << "/" << sb;
+          }
+  // Without a sub-step an arc goes at its class speed: class 3 at 15.6 m/s,
+  // 16 m/s, 57 km/h, step 11; class 5 at 25.9 m/s, 26 m/s, 93 km/h, step 19.
+  EXPECT_EQ(MDB_route_speed_change(&s.costs, 3, 7, 0, 5, 7, 0), oracle(11, 19, false));
+  // Different units: 30 mph (class 3 of the mph arcs) is 48 km/h, step 10,
+  // which is 50 km/h, class 3 of the km/h arcs: no change.
+  EXPECT_EQ(MDB_route_speed_change(&s.costs, 3, 0, 1, 3, 0, 0), 0u);
+  EXPECT_EQ(MDB_route_speed_change(&s.costs, 3, 0, 1, 4, 0, 0), oracle(10, 14, false));
+  // The engine's own tables weigh every step 1.
+  CostSetup plain;
+  plain.params.cost_mode = 2;
+  plain.Reset();
+  EXPECT_EQ(MDB_route_speed_change(&plain.costs, 2, 0, 0, 4, 1, 0), 15u - 6u);
+}
+
+// The change of speed adds to the turn and to the junction in mode 2 only.
+TEST(RouteSpeedChange, TheTurnAndTheJunctionChargeItInMode2Alone) {
+  for (int mode = 0; mode < 3; ++mode) {
+    CostSetup s;
+    s.params.cost_mode = static_cast<std::uint8_t>(mode);
+    s.Reset();
+    const std::uint32_t change = mode == 2 ? 14u - 6u : 0u;  // class 2 (step 6) onto class 4 (step 14)
+    bool sharp = false;
+    // A right turn of angle 64 (side flag clear: base 2, not crossing) from
+    // class 2 onto class 4: A = 3, times the factor 3; mode 0 times 16 m/s.
+    MDB_route_turn_query t = Turn(64, false);
+    t.in_class = 2;
+    t.in_step = 0;
+    t.out_step = 0;
+    const std::uint32_t turn = 2u * 3 * 3 * (mode == 0 ? 16 : 1);
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &t, &sharp), turn + change) << "mode " << mode;
+    // Near straight on: no turn cost and no change of speed charged there
+    // (the junction charges it).
+    MDB_route_turn_query straight = t;
+    straight.out_heading = static_cast<std::uint8_t>(t.in_heading + 10);
+    EXPECT_EQ(MDB_route_turn_cost(&s.costs, &straight, &sharp), 0u) << "mode " << mode;
+    // A node of two arcs: the junction is the change alone; with a crossing
+    // arc it adds to D (4 units of class 4, halved once for n = 1).
+    MDB_route_arc arcs[3] = {CostArc(128, 2, 1), CostArc(0, 4, 1), CostArc(64, 4, 1)};
+    MDB_route_junction_query j{arcs, 2, 0, 1, 0, 0, 4, 1, false};
+    EXPECT_EQ(MDB_route_junction_cost(&s.costs, &j), change) << "mode " << mode;
+    j.count = 3;
+    EXPECT_EQ(MDB_route_junction_cost(&s.costs, &j), (mode == 0 ? 4u * 4 * 20 / 2 : 4u * 4 / 2) + change)
+        << "mode " << mode;
+    // A start has no arc in: nothing to change from.
+    j.in_index = -1;
+    j.count = 2;
+    EXPECT_EQ(MDB_route_junction_cost(&s.costs, &j), 0u) << "mode " << mode;
+  }
 }
 
 // A crossing: road 1 from south to north through node C, road 2 leaving

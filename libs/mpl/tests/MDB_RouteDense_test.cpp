@@ -637,6 +637,58 @@ TEST(RouteDense, AStartOnAJunctionLeavesItEitherWayAlongItsStreet) {
   EXPECT_GT(checked, 20);
 }
 
+// A start exactly on a junction, to a goal on a cross street one block
+// along its street either way: the goal is on another road, so the search
+// leaves the junction from the start's own seed (no one-step route along
+// one road), and it must leave it either way along the street, as a plain
+// Dijkstra over the description does, turning once.
+TEST(RouteDense, AStartExactlyOnAJunctionIsSearchedFromTheJunctionEitherWayToACrossStreet) {
+  OneMapStreets s;
+  const StreetPlaces& at = s.at;
+  const int lines = s.options.streetsPerCell;
+  int checked = 0, per_side[2] = {0, 0};
+  for (int k = 1; k < lines; ++k)
+    for (int c = 2; c + 2 < lines; ++c)
+      for (const int side : {-1, 1})
+        for (const double across : {-0.5, 0.5})
+          for (const bool along_row : {true, false}) {
+            const mapkit::LatLon node = along_row ? at(k, c) : at(c, k);
+            const mapkit::LatLon to = along_row ? at(k + across, c + side) : at(c + side, k + across);
+            SCOPED_TRACE(std::to_string(node.first) + ", " + std::to_string(node.second) + " to " +
+                         std::to_string(to.first) + ", " + std::to_string(to.second));
+            std::vector<mapkit::LatLon> quickest;
+            try {
+              quickest = s.oracle.Quickest(node, to);
+            } catch (const std::invalid_argument&) {
+              continue;  // no street there
+            }
+            // Only where the quickest way is the street, then the cross street.
+            const GridWay expected = LinesOf(quickest, s.grid, s.step);
+            const GridWay street = LinesOf({node, along_row ? at(k, c + side) : at(c + side, k)}, s.grid, s.step);
+            if (expected.lines.size() != 2 || expected.lines.front() != street.lines.front()) continue;
+            MDB_route_params p;
+            MDB_route_params_init(&p);
+            ASSERT_EQ(p.uturns_allowed, 0);
+            std::vector<std::uint8_t> memory(4u << 20);
+            MDB_route_request r = DenseRequest(s.world, memory, &p, node.first, node.second, to.first, to.second);
+            ASSERT_EQ(MDB_calc_route(&r), 0);
+            const auto* h = static_cast<const MDB_route_result*>(r.result);
+            std::vector<mapkit::LatLon> way{node};
+            for (std::uint32_t i = 0; i < h->step_count; ++i) way.push_back({h->steps[i].lat, h->steps[i].lon});
+            way.push_back(to);
+            const GridWay route = LinesOf(way, s.grid, s.step);
+            EXPECT_EQ(route.lines, expected.lines);
+            EXPECT_FALSE(route.turns_back);
+            // A block and a half, in metres.
+            EXPECT_LT(h->length, 1.5 * s.step * 40076594.0 / 4294967296.0 + 15);
+            ++checked;
+            ++per_side[side > 0];
+          }
+  EXPECT_GT(per_side[0], 10);
+  EXPECT_GT(per_side[1], 10);
+  EXPECT_EQ(per_side[0] + per_side[1], checked);
+}
+
 }  // namespace
 
 namespace {
@@ -771,7 +823,28 @@ namespace {
 
 struct OracleTally {
   int exact = 0, no_quicker = 0, one_ways = 0, long_roads = 0, off_nodes = 0;
+  // Routes with the defaults off the four-map corners that cost the
+  // optimum, and those slower (the defaults' hierarchy may take them).
+  int defaults_equal = 0, defaults_slower = 0;
+  // Pairs routed by setting (1 exhaustive, 0 defaults), those of them
+  // whose quickest way or route passes a corner of four maps, and the most
+  // seconds such a route with the exhaustive settings takes over the
+  // quickest way.
+  int routed[2] = {0, 0}, corner_routes[2] = {0, 0};
+  std::uint64_t corner_excess = 0;
 };
+
+// The tally in the test's report (the closing table of an oracle run).
+void RecordTally(const OracleTally& t) {
+  ::testing::Test::RecordProperty("exact", t.exact);
+  ::testing::Test::RecordProperty("exhaustive_routed", t.routed[1]);
+  ::testing::Test::RecordProperty("exhaustive_corners", t.corner_routes[1]);
+  ::testing::Test::RecordProperty("defaults_routed", t.routed[0]);
+  ::testing::Test::RecordProperty("defaults_corners", t.corner_routes[0]);
+  ::testing::Test::RecordProperty("defaults_equal", t.defaults_equal);
+  ::testing::Test::RecordProperty("defaults_slower", t.defaults_slower);
+  ::testing::Test::RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
+}
 
 // Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
 // a share of them on roads of more than 64 nodes and on one-way rows; each
@@ -854,7 +927,11 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
         EXPECT_EQ(walk.seconds, best);
         ++tally.exact;
       }
+      ++tally.routed[exhaustive];
+      if (corner || walk.corner) ++tally.corner_routes[exhaustive];
+      if (exhaustive && (corner || walk.corner)) tally.corner_excess = std::max(tally.corner_excess, walk.seconds - best);
       if (!exhaustive) ++tally.no_quicker;
+      if (!exhaustive && !corner && !walk.corner) ++(walk.seconds == best ? tally.defaults_equal : tally.defaults_slower);
     }
     if (kind == 1) ++tally.one_ways;
     if (kind == 2) ++tally.long_roads;
@@ -869,6 +946,7 @@ TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAO
   EXPECT_GT(t.exact, 250);
   EXPECT_GT(t.one_ways, 30);
   EXPECT_GT(t.off_nodes, 150);
+  RecordTally(t);
 }
 
 // The two larger products' oracle runs are suites of their own: a test
@@ -878,6 +956,22 @@ TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteOffTheFourMapCorner
   const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
   EXPECT_GT(t.exact, 80);
   EXPECT_GT(t.one_ways, 30);
+  RecordTally(t);
+}
+
+// The route benchmark's smallest product (3 x 3 maps of one cell, 16
+// streets a cell) and a few hundred of its pairs.
+TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteOffTheFourMapCornersCostsTheOptimum) {
+  mapkit::DenseOptions o;
+  o.routable = true;
+  o.mapsAcross = 3;
+  o.cellsAcross = 1;
+  o.streetsPerCell = 16;
+  const OracleTally t = HoldAgainstTheOracle(o, 300, 14);
+  EXPECT_GT(t.exact, 80);
+  EXPECT_GT(t.one_ways, 30);
+  EXPECT_GT(t.off_nodes, 150);
+  RecordTally(t);
 }
 
 // Ends on roads of more than 64 nodes: a single map of 4 x 4 cells, 128
@@ -890,6 +984,7 @@ TEST(RouteDenseOracleLongRoads, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimu
   EXPECT_EQ(t.long_roads, 24);
   EXPECT_GE(t.exact, 20);
   EXPECT_GE(t.off_nodes, 12);
+  RecordTally(t);
 }
 
 // A leg that runs out of work memory: every attempt of the map search layer
@@ -982,3 +1077,4 @@ TEST(RouteDense, ALegOutOfWorkMemoryIsTriedAgainWithTheCallersSettingsWhichStayA
 }
 
 }  // namespace
+

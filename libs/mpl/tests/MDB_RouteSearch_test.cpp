@@ -651,6 +651,90 @@ RouteRun CornerRoute(GridMaps& m, int from, int to, std::int32_t factor, std::ui
   return Route(m, 0, s, 0, g, &p);
 }
 
+// Both arcs of a road from `from` to `to` (travelling `travel` that way),
+// 40 units long.
+void TwoWay(std::vector<mapkit::RouteNode>& n, int from, int to, std::uint8_t link, std::uint8_t travel) {
+  AddArc(n, from, to, link, false, travel, 40);
+  AddArc(n, to, from, link, true, static_cast<std::uint8_t>(travel + 128), 40);
+}
+
+mapkit::RouteNet OneGroup(std::vector<mapkit::RouteLink> links, std::vector<mapkit::RouteNode> nodes) {
+  mapkit::RouteNet net;
+  mapkit::RouteGroup g;
+  g.links = std::move(links);
+  g.nodes = std::move(nodes);
+  net.groups = {g};
+  return net;
+}
+
+// Cost mode 2 charges a change of speed where it happens: along a straight
+// line of two roads it is the only term mode 2 adds to mode 1 (the engine's
+// consumption factors are all 1, so each 5 km/h step between the two
+// speeds costs 1: a class's lowest step is 0, 2, 6, 10, 14, 18, 20, 26 for
+// classes 0-7, plus the sub-step).
+TEST(RouteCostMode2, AlongALineTheCostRisesByTheStepsBetweenTheTwoRoadsSpeeds) {
+  constexpr std::uint32_t kLowest[8] = {0, 2, 6, 10, 14, 18, 20, 26};
+  struct Row {
+    std::uint8_t class_a, step_a, class_b, step_b;
+  };
+  const Row rows[] = {{3, 0, 3, 0}, {2, 0, 4, 0}, {4, 0, 2, 0}, {3, 2, 3, 5}, {1, 1, 7, 6}, {6, 3, 5, 0}, {2, 4, 6, 0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.class_a) + "/" + std::to_string(r.step_a) + " onto " + std::to_string(r.class_b) +
+                 "/" + std::to_string(r.step_b));
+    mapkit::RouteLink a = Road(10), b = Road(11);
+    a.speedClass = r.class_a;
+    a.subStep = r.step_a;
+    b.speedClass = r.class_b;
+    b.subStep = r.step_b;
+    std::vector<mapkit::RouteNode> n(3);
+    for (int k = 0; k < 3; ++k) n[k].lon = k * kGridStep;
+    TwoWay(n, 0, 1, 0, 64);
+    TwoWay(n, 1, 2, 1, 64);
+    GridMaps m;
+    m.Put("LINE", OneGroup({a, b}, n));
+    MDB_route_params p;
+    MDB_route_params_init(&p);
+    const RouteRun time = Route(m, 0, m.OnNode(0), 0, m.OnNode(2), &p);
+    p.cost_mode = 2;
+    const RouteRun weighed = Route(m, 0, m.OnNode(0), 0, m.OnNode(2), &p);
+    ASSERT_EQ(time.status, 0);
+    ASSERT_EQ(weighed.status, 0);
+    const std::uint32_t sa = kLowest[r.class_a] + r.step_a, sb = kLowest[r.class_b] + r.step_b;
+    EXPECT_EQ(weighed.stats.best_cost - time.stats.best_cost, sa > sb ? sa - sb : sb - sa);
+  }
+}
+
+// Two ways of equal length round a block: the south one changes onto a
+// faster road halfway and is quicker, the north one keeps one speed. Mode 1
+// takes the south; mode 2, charging the change of 8 steps, the north.
+TEST(RouteCostMode2, ARouteCostedInMode2KeepsItsSpeedWhereAChangeCostsMoreThanItSaves) {
+  mapkit::RouteLink fast = Road(31);
+  fast.speedClass = 5;
+  std::vector<mapkit::RouteNode> n(4);  // west, north, south, east
+  n[1].lat = kGridStep / 2;
+  n[1].lon = kGridStep;
+  n[2].lat = -kGridStep / 2;
+  n[2].lon = kGridStep;
+  n[3].lon = 2 * kGridStep;
+  TwoWay(n, 0, 1, 0, 32);
+  TwoWay(n, 1, 3, 1, 96);
+  TwoWay(n, 0, 2, 2, 96);
+  TwoWay(n, 2, 3, 3, 32);
+  GridMaps m;
+  m.Put("BLOCK", OneGroup({Road(20), Road(21), Road(30), fast}, n));
+  MDB_route_params p;
+  MDB_route_params_init(&p);
+  p.turn_cost_factor = 0;  // the two ways turn alike; only their speeds differ
+  for (std::uint8_t mode : {1, 2}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
+    p.cost_mode = mode;
+    const RouteRun r = Route(m, 0, m.OnNode(0), 0, m.OnNode(3), &p);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_GE(r.result()->step_count, 2u);
+    EXPECT_EQ(MDB_route_step_road(r.result()->steps[0]), mode == 1 ? 30u : 20u);
+  }
+}
+
 TEST(RouteExtract, InCostMode1ATurnOf30SecondsAddsToTheEntryAndTheTotal) {
   GridMaps m;
   m.Put("CORNER", Corner(false));

@@ -94,6 +94,28 @@ TEST(RouteDirections, CompassSentencesByBearingAndTheTravelVerb) {
     SCOPED_TRACE(c.bearing);
     EXPECT_EQ(mpl::CompassTextId(c.bearing), c.id);
   }
+  // Every 5 degrees round the circle and at each of the eight boundaries
+  // and just past it: a sector holds its upper bound, north both ends.
+  struct Sector {
+    double above, upTo;
+    unsigned id;
+  };
+  const Sector sectors[] = {{-1, 22.5, 6525},    {22.5, 67.5, 6526},   {67.5, 112.5, 6527},  {112.5, 157.5, 6528},
+                            {157.5, 202.5, 6529}, {202.5, 247.5, 6530}, {247.5, 292.5, 6531}, {292.5, 337.5, 6532},
+                            {337.5, 360, 6525}};
+  std::vector<double> courses;
+  for (int d = 0; d < 360; d += 5) courses.push_back(d);
+  for (int k = 0; k < 8; ++k) {
+    courses.push_back(22.5 + 45 * k);
+    courses.push_back(22.5 + 45 * k + 1e-9);
+  }
+  for (const double course : courses) {
+    SCOPED_TRACE(course);
+    unsigned expected = 0;
+    for (const Sector& s : sectors)
+      if (course > s.above && course <= s.upTo) expected = s.id;
+    EXPECT_EQ(mpl::CompassTextId(course), expected);
+  }
   EXPECT_EQ(mpl::TravelVerbId(4), 6794u);
   EXPECT_EQ(mpl::TravelVerbId(5), 6795u);
   EXPECT_EQ(mpl::TravelVerbId(0), 6793u);

@@ -107,6 +107,45 @@ TEST_F(DrivingDirections, ACalculatedRouteListsTheStartEachInstructionAndEachVia
             L"Total Distance: " + Length(route.GetLength()) + L", Total Time: 0:02:35");
 }
 
+// A start and a goal a fraction of a foot beside the generated points on
+// their road: the step between them points anywhere, and a row's course is
+// the way its leg runs.
+TEST_F(DrivingDirections, AStepOfAFractionOfAFootToTheGoalOrFromTheStartLeavesEachRowTheCourseOfItsLeg) {
+  // Ten units east of the generated point: about 9 cm.
+  Add(Wpt(L"Start"), 0, 10, 0);
+  Add(Calculated(1), 0, 0, 20, L"Get on Road and drive south");
+  Add(Calculated(2), -20000, 0, 40, L"Turn right onto Road");
+  Add(Calculated(3), -20000, -30000, 0);  // beside the goal, no instruction
+  Add(Wpt(L"Goal"), -20000, -29990, 0);
+  const std::vector<vdb::WaypointId_t> keys = {Wpt(L"Start"), Calculated(1), Calculated(2), Calculated(3), Wpt(L"Goal")};
+  vdb::Route_t route;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    vdb::RoutePoint_t point(keys[i]);
+    if (i + 1 < keys.size()) {
+      point.path.type = vdb::Path_t::kRoad;
+      geo::Polyline_t shape;
+      shape.Append(At(keys[i]).position);
+      shape.Append(At(keys[i + 1]).position);
+      point.path.SetPolyline(shape);
+    }
+    route.points.push_back(point);
+  }
+  const std::vector<vd::DirectionRow_t> rows = vd::BuildDrivingDirections(route, m_database);
+  ASSERT_EQ(rows.size(), 4u);
+  const auto leg = [&](const vdb::WaypointId_t& from, const vdb::WaypointId_t& to) {
+    return vd::FormatLegCourse(geo::Vector_t(geo::Segment_t(At(from).position, At(to).position)));
+  };
+  EXPECT_EQ(rows[0].cells[vd::kDirectionsCourse], L"");
+  // 9 cm has no course of its own: none, as for two coincident positions.
+  EXPECT_EQ(rows[1].cells[vd::kDirectionsCourse], vd::FormatLegCourse(geo::Vector_t(At(Calculated(1)).position, 0, 0)));
+  EXPECT_EQ(rows[2].cells[vd::kDirectionsCourse], leg(Calculated(1), Calculated(2)));
+  EXPECT_EQ(rows[2].cells[vd::kDirectionsCourse], L"180\u00b0 true");
+  // West along the road, not east along the last 9 cm.
+  EXPECT_EQ(rows[3].cells[vd::kDirectionsCourse], leg(Calculated(2), Wpt(L"Goal")));
+  EXPECT_EQ(rows[3].cells[vd::kDirectionsCourse], L"270\u00b0 true");
+  EXPECT_EQ(rows[3].cells[vd::kDirectionsLegLength], Length(route.points[2].path.GetLength() + route.points[3].path.GetLength()));
+}
+
 TEST_F(DrivingDirections, UserViaPointsGiveStraightLegsNoLegTimesAndASummaryWithoutTime) {
   Add(Wpt(L"A"), 0, 0);
   Add(Wpt(L"B"), 100000, 0);
