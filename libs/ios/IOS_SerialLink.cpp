@@ -105,6 +105,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   // the default time-out when the caller gave none.
   std::uint32_t wait = timeout;
   if (wait == kInfinite) wait = GetDefaultTimeout() == kInfinite ? DefaultTimeout : GetDefaultTimeout();
+  TakeStrayAnswers();
   Transmit(frame);
   win::TickTimer_t timer;
   int timeouts = 0;
@@ -151,6 +152,10 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
         if (copies - 1 > refused) ++m_counts.doubtful;
         return;
       }
+      // The answer of an earlier frame, late: the device answered more
+      // copies than the host knew of.
+      ++m_counts.strays;
+      ++m_counts.doubtful;
     } else if (id == kNak) {
       ++answers;
       ++refused;
@@ -160,6 +165,26 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     }
     // Anything else is a data frame the device sent early: it is dropped.
   }
+}
+
+std::uint32_t SerialLink_t::LineTime(std::size_t bytes) {
+  const std::uint64_t rate = std::max<std::uint32_t>(GetBaudRate(), 110);
+  return static_cast<std::uint32_t>((bytes * 10 * 1000 + rate - 1) / rate);
+}
+
+void SerialLink_t::TakeStrayAnswers() {
+  // What is there already; an acknowledgement begun is read to its end,
+  // every byte stuffed. Waiting for one that might still come would cost
+  // every frame of a transfer that time.
+  constexpr std::size_t kLongestAck = 10;
+  const bool clean = m_receiver.Collect(0, LineTime(kLongestAck) + 2, GetCancel());
+  const std::size_t acks = m_receiver.Remove([](const iol::Frame_t& f) { return f.GetPacketId() == kAck; });
+  // A NAK says the device took nothing; a damaged block may have been an
+  // acknowledgement.
+  m_receiver.Remove([](const iol::Frame_t& f) { return f.GetPacketId() == kNak; });
+  if (acks == 0 && clean) return;
+  m_counts.strays += static_cast<unsigned>(acks) + (clean ? 0 : 1);
+  ++m_counts.doubtful;
 }
 
 std::uint32_t SerialLink_t::CopyAnswerWait(std::size_t dataSize) {

@@ -100,6 +100,7 @@ class SerialLink_t : public iol::Link_t {
     unsigned resends = 0;   // copies of frames sent again, for any reason
     unsigned timeouts = 0;  // waits for an answer that ran their whole time
     unsigned doubtful = 0;  // acknowledged frames another copy of which the device may have taken
+    unsigned strays = 0;    // answers that came while no frame of the host's awaited one
   };
   const Counts_t& GetCounts() const { return m_counts; }
   unsigned GetDoubtfulFrames() const override { return m_counts.doubtful; }
@@ -124,6 +125,13 @@ class SerialLink_t : public iol::Link_t {
   // ran out before every answer came.
   bool DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout, int& refused);
   std::uint32_t CopyAnswerWait(std::size_t dataSize);
+  // Before a frame goes out: an acknowledgement waiting now answers no
+  // frame of the host's, so the device took one frame twice (or the line
+  // doubled its answer). Left waiting, it would be taken for the next
+  // frame's, and would hide the loss of a later frame of the same id.
+  void TakeStrayAnswers();
+  // Milliseconds for n bytes on the line, rounded up.
+  std::uint32_t LineTime(std::size_t bytes);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
   void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,
                         std::uint32_t timeout);

@@ -154,6 +154,30 @@ TEST(SerialLinkDevsim, AFrameResentAfterALostAcknowledgementIsDoubtfulOneResentA
   }
 }
 
+// The unit takes a frame twice and answers both: the second answer comes
+// before the next frame can have been read, and must not be taken for that
+// frame's, or a frame of the same id lost later goes unnoticed (its answer
+// would be the one before). Protocol frames carry no number: the stray
+// answer is all the host sees of the doubled frame.
+TEST(SerialLinkDevsim, ADoubledFramesSecondAnswerIsStrayAndALaterLostFrameIsSentAgain) {
+  DevsimRig_t rig;
+  rig.faults.Add({Dir::FromHost, 10, 1, FaultKind::DuplicateFrame});
+  rig.faults.Add({Dir::FromHost, 10, 3, FaultKind::DropFrame});
+  ASSERT_TRUE(rig.Start());
+  rig.link->WriteFrame(Command(58), 300);
+  rig.link->WriteFrame(Command(58), 300);
+  EXPECT_EQ(rig.link->GetCounts().strays, 1u);
+  EXPECT_EQ(rig.link->GetDoubtfulFrames(), 1u);
+  EXPECT_EQ(rig.link->GetCounts().timeouts, 0u);
+  rig.link->WriteFrame(Command(58), 300);
+  EXPECT_EQ(rig.link->GetCounts().timeouts, 1u);
+  EXPECT_EQ(rig.link->GetCounts().resends, 1u);
+  EXPECT_EQ(rig.link->GetCounts().strays, 1u);
+  rig.Settle();
+  // Three frames and the copy of the lost one.
+  EXPECT_EQ(rig.FramesFromHost(10).size(), 4u);
+}
+
 TEST(SerialLinkDevsim, ASilentReceiverGetsTheFrameThreeTimes) {
   DevsimRig_t rig;
   rig.faults.Add({Dir::ToHost, -1, 0, FaultKind::NeverAnswer});
