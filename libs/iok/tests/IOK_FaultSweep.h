@@ -156,14 +156,17 @@ class FaultSweep_t {
       Judge(result, std::string("send ") + KindName(kind), sent[kind], exact);
     }
     // The receive, on a link of its own as the receiver device opens one.
-    vdb::Database_t received(vdb::Name_t(L"WPT"), 10);
+    // Each kind into a database of its own: a route's waypoints are
+    // waypoints of the database too, and a failed route receive would
+    // change what the waypoints look like.
+    Databases_t received = NewDatabases();
     const bool reopened = opened && Succeeds([&] {
                             Reopen(rig);
                             channel = std::make_unique<iok::Channel_t>(*rig.link);
                           });
     std::map<Kind_t, bool> got;
     for (Kind_t kind : kKinds)
-      got[kind] = reopened && Succeeds([&] { Receive(*channel, kind, received, progress); });
+      got[kind] = reopened && Succeeds([&] { Receive(*channel, kind, received.at(kind), progress); });
     channel.reset();
     // Category names live in the program's one table, not in the database:
     // the signature is taken before a clean receive refills it.
@@ -210,19 +213,33 @@ class FaultSweep_t {
     }
     return *m_checker;
   }
-  // What a database comes to on a clean unit of the profile.
-  Stores_t Signature(const vdb::Database_t& database) {
+  using Databases_t = std::map<Kind_t, vdb::Database_t>;
+  static Databases_t NewDatabases() {
+    Databases_t databases;
+    for (Kind_t kind : kKinds) databases.emplace(kind, vdb::Database_t(vdb::Name_t(L"WPT"), 10));
+    return databases;
+  }
+  // What a database comes to on a clean unit of the profile: each kind's
+  // stores as the send of that kind from its database leaves them.
+  Stores_t Signature(const Databases_t& databases) {
     ioatest::DevsimRig_t& checker = Checker();
-    for (Kind_t kind : kKinds)
-      for (const std::string& store : StoresOf(kind)) checker.receiver.SetRecords(store, {});
+    Stores_t signature;
     Progress_t progress;
-    for (Kind_t kind : kKinds) Send(*m_checkerChannel, kind, database, progress);
-    return ReadStores(checker.receiver);
+    for (Kind_t kind : kKinds) {
+      for (const std::string& store : StoresOf(kind)) checker.receiver.SetRecords(store, {});
+      Send(*m_checkerChannel, kind, databases.at(kind), progress);
+      const Stores_t stores = ReadStores(checker.receiver);
+      for (const std::string& store : StoresOf(kind))
+        if (stores.count(store)) signature[store] = stores.at(store);
+    }
+    return signature;
   }
   const Stores_t& Reference() {
     if (!m_reference) {
       ResetCategoryNames();
-      m_reference = Signature(SweepDocument());
+      Databases_t document;
+      for (Kind_t kind : kKinds) document.emplace(kind, SweepDocument());
+      m_reference = Signature(document);
     }
     return *m_reference;
   }
@@ -236,10 +253,10 @@ class FaultSweep_t {
       for (const std::string& store : StoresOf(kind)) clean.receiver.SetRecords(store, rig.receiver.Records(store));
     EXPECT_TRUE(clean.Start(kShortTimeout));
     iok::Channel_t channel(*clean.link);
-    vdb::Database_t database(vdb::Name_t(L"WPT"), 10);
+    Databases_t databases = NewDatabases();
     Progress_t progress;
-    for (Kind_t kind : kKinds) Receive(channel, kind, database, progress);
-    return m_cleanReceives.emplace(held, Signature(database)).first->second;
+    for (Kind_t kind : kKinds) Receive(channel, kind, databases.at(kind), progress);
+    return m_cleanReceives.emplace(held, Signature(databases)).first->second;
   }
 
   std::string m_profileName;
