@@ -4,6 +4,7 @@
 // one serial frame sent as numbered segments when the device takes them,
 // and the change to a faster baud rate.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,6 +131,10 @@ class SerialLink_t : public iol::Link_t {
   // doubled its answer). Left waiting, it would be taken for the next
   // frame's, and would hide the loss of a later frame of the same id.
   void TakeStrayAnswers();
+  // After an acknowledgement: whether the line's pace calls for a wait for
+  // a second answer before the next frame goes out.
+  using Clock_t = std::chrono::steady_clock;
+  void WatchForAnotherAnswer(Clock_t::time_point sentAt, std::size_t dataSize);
   // Milliseconds for n bytes on the line, rounded up.
   std::uint32_t LineTime(std::size_t bytes);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
@@ -148,6 +153,7 @@ class SerialLink_t : public iol::Link_t {
   std::wstring m_portName;
   Timing_t m_timing;
   Counts_t m_counts;
+  std::optional<Clock_t::time_point> m_watchUntil;
 };
 
 }  // namespace ios

@@ -126,8 +126,10 @@ inline void ResetCategoryNames() {
 
 class FaultSweep_t {
  public:
-  explicit FaultSweep_t(std::string profileName)
-      : m_profileName(std::move(profileName)), m_profile(*devsim::ProfileByName(m_profileName)) {}
+  // The faulty unit's line carries bytes at the pace of the options (none
+  // by default); the clean units of the comparisons have none.
+  explicit FaultSweep_t(std::string profileName, devsim::SerialOptions options = {})
+      : m_profileName(std::move(profileName)), m_profile(*devsim::ProfileByName(m_profileName)), m_options(options) {}
 
   // One send and one receive of every kind with the faults set on a fresh
   // unit by 'arm' before its link opens.
@@ -137,7 +139,7 @@ class FaultSweep_t {
     // before may have changed: each run starts from the same.
     ResetCategoryNames();
     const vdb::Database_t document = SweepDocument();
-    ioatest::DevsimRig_t rig(m_profile);
+    ioatest::DevsimRig_t rig(m_profile, m_options);
     arm(rig.faults);
     Progress_t progress;
     std::unique_ptr<iok::Channel_t> channel;
@@ -261,6 +263,7 @@ class FaultSweep_t {
 
   std::string m_profileName;
   devsim::Profile m_profile;
+  devsim::SerialOptions m_options;
   std::unique_ptr<ioatest::DevsimRig_t> m_checker;
   std::unique_ptr<iok::Channel_t> m_checkerChannel;
   std::optional<Stores_t> m_reference;

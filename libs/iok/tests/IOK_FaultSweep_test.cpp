@@ -31,8 +31,8 @@ const char* const kScripts[] = {
     "from-host 27 1 duplicate-frame",
 };
 
-void RunScripts(const std::string& profile) {
-  FaultSweep_t sweep(profile);
+void RunScripts(const std::string& profile, devsim::SerialOptions options = {}) {
+  FaultSweep_t sweep(profile, options);
   Tally_t sends, receives;
   for (const char* script : kScripts) {
     SCOPED_TRACE(script);
@@ -45,6 +45,14 @@ void RunScripts(const std::string& profile) {
   }
   std::printf("%s scripts: send exact %d told %d wrong %d; receive exact %d told %d wrong %d\n", profile.c_str(),
               sends.exact, sends.told, sends.wrong, receives.exact, receives.told, receives.wrong);
+}
+
+// At 9600 baud a unit's second answer comes a byte time after its first,
+// not at once.
+TEST(FaultSweepPaced, DuplicatedHostFramesOnA9600BaudLine) {
+  devsim::SerialOptions options;
+  options.pacingRate = 9600;
+  RunScripts("newer", options);
 }
 
 class FaultSweep : public ::testing::TestWithParam<const char*> {};
