@@ -93,12 +93,41 @@ inline vdb::Database_t SweepDocument() {
   return database;
 }
 
-enum class Outcome_t { kExact, kTold, kWrong };
+// kUnseen: a success the unit does not hold where nothing of it reached the
+// host: the unit took a frame twice and one of its two answers was lost on
+// the way back, so the host saw one frame and one answer, as on a clean
+// line. Counted apart, never taken for a success the host could have told.
+enum class Outcome_t { kExact, kTold, kWrong, kUnseen };
 
 struct Tally_t {
-  int exact = 0, told = 0, wrong = 0;
-  void Add(Outcome_t outcome) { (outcome == Outcome_t::kExact ? exact : outcome == Outcome_t::kTold ? told : wrong)++; }
+  int exact = 0, told = 0, wrong = 0, unseen = 0;
+  void Add(Outcome_t outcome) {
+    switch (outcome) {
+      case Outcome_t::kExact: ++exact; break;
+      case Outcome_t::kTold: ++told; break;
+      case Outcome_t::kWrong: ++wrong; break;
+      case Outcome_t::kUnseen: ++unseen; break;
+    }
+  }
 };
+
+// Whether the unit took a host frame twice and the next fault on the way
+// back took away an acknowledgement whole (dropped, or cut so that it is
+// no frame at all).
+inline bool DoubledFrameLostItsAnswer(const devsim::Log& log) {
+  const std::vector<devsim::LogEntry> faults =
+      log.Select([](const devsim::LogEntry& e) { return e.layer == "fault"; });
+  for (std::size_t i = 0; i + 1 < faults.size(); ++i) {
+    if (faults[i].dir != devsim::Dir::FromHost || faults[i].text.rfind("duplicate-frame", 0) != 0) continue;
+    for (std::size_t k = i + 1; k < faults.size(); ++k) {
+      if (faults[k].dir != devsim::Dir::ToHost) continue;
+      if (faults[k].id == 6 && (faults[k].text.rfind("drop-frame", 0) == 0 || faults[k].text.rfind("drop-bytes", 0) == 0))
+        return true;
+      break;
+    }
+  }
+  return false;
+}
 
 // What one run did to each transfer, and how it ended where it failed.
 struct RunResult_t {
@@ -153,9 +182,10 @@ class FaultSweep_t {
     channel.reset();
     const Stores_t& reference = Reference();
     const Stores_t held = ReadStores(rig.receiver);
+    const bool unseen = DoubledFrameLostItsAnswer(rig.log);
     for (Kind_t kind : kKinds) {
       const bool exact = SameStores(held, reference, kind);
-      Judge(result, std::string("send ") + KindName(kind), sent[kind], exact);
+      Judge(result, std::string("send ") + KindName(kind), sent[kind], exact, unseen);
     }
     // The receive, on a link of its own as the receiver device opens one.
     // Each kind into a database of its own: a route's waypoints are
@@ -192,8 +222,9 @@ class FaultSweep_t {
     if (kind == Kind_t::kRoutes) channel.ReceiveRoutes(database, progress);
     if (kind == Kind_t::kTracks) channel.ReceiveTracks(database, progress);
   }
-  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact) {
-    const Outcome_t outcome = !succeeded ? Outcome_t::kTold : exact ? Outcome_t::kExact : Outcome_t::kWrong;
+  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact, bool unseen = false) {
+    Outcome_t outcome = !succeeded ? Outcome_t::kTold : exact ? Outcome_t::kExact : Outcome_t::kWrong;
+    if (outcome == Outcome_t::kWrong && unseen) outcome = Outcome_t::kUnseen;
     result.outcomes[name] = outcome;
     if (outcome == Outcome_t::kWrong) result.wrong.push_back(name);
   }
@@ -302,9 +333,10 @@ inline void SweepSeeds(const std::string& profile, const Mix_t& mix, std::uint32
       ADD_FAILURE() << profile << " mix " << mix.name << " seed " << seed << ": " << which
                     << " reported success, the unit or the host does not hold what a clean line gives";
   }
-  std::printf("%s mix %s seeds %u-%u: send exact %d told %d wrong %d; receive exact %d told %d wrong %d\n",
-              profile.c_str(), mix.name, first, last, sends.exact, sends.told, sends.wrong, receives.exact,
-              receives.told, receives.wrong);
+  std::printf(
+      "%s mix %s seeds %u-%u: send exact %d told %d wrong %d unseen %d; receive exact %d told %d wrong %d\n",
+      profile.c_str(), mix.name, first, last, sends.exact, sends.told, sends.wrong, sends.unseen, receives.exact,
+      receives.told, receives.wrong);
 }
 
 }  // namespace ioktest
