@@ -114,6 +114,9 @@ void Channel_t::EndRecordsSend(std::uint16_t command, std::uint32_t timeout) {
     throw RecordsInDoubt_t(__FILE__, __LINE__);
   }
   GetLink().SendPacket(ioa::TransferCompletePacket_t(command), timeout);
+  // The last record's doubt shows only once the end went out: the unit
+  // holds the end already, and its count will not match.
+  if (GetLink().GetDoubtfulFrames() != m_doubtfulAtCount) throw RecordsInDoubt_t(__FILE__, __LINE__);
 }
 
 void Channel_t::Guarded(const std::function<void()>& transfer) {

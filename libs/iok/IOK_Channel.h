@@ -121,7 +121,8 @@ class Channel_t : public ioa::Channel_t {
   // Ends a send the records count began. When the link shows that the unit
   // may have taken one of its frames twice since, the unit's count cannot
   // match: the transfer is aborted (the unit keeps none of it) and
-  // iok::RecordsInDoubt_t raised instead of reporting it done.
+  // iok::RecordsInDoubt_t raised instead of reporting it done; a doubt
+  // about the last record, seen as the end goes out, raises it after.
   void EndRecordsSend(std::uint16_t command, std::uint32_t timeout);
   // Runs one transfer: a cancel tells the device to stop, then goes on.
   void Guarded(const std::function<void()>& transfer);

@@ -1,5 +1,6 @@
 // The waypoint transfers: proximity waypoints, waypoints and the category
 // names, in that order, each only when the receiver lists its protocol.
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -132,16 +133,21 @@ void Channel_t::ReceiveCategoryNames(TransferProgress_t& progress) {
   SendCommand(kTransferCategories);
   std::vector<std::wstring> names;
   vdb::WaypointCategoryNames_t::Instance().GetNames(names);
-  unsigned count = ReceiveRecordsCount();
-  if (count > names.size()) count = static_cast<unsigned>(names.size());
+  const unsigned announced = ReceiveRecordsCount();
+  const unsigned count = std::min(announced, static_cast<unsigned>(names.size()));
   progress.SetPhase(ioa::Phase_t::kCategoryNames, count);
   for (unsigned index = 0; index < count; ++index) {
     GetLink().GetPacket(*record, GetLink().GetDefaultTimeout());
     record->StoreName(index);
     progress.Advance(1);
   }
-  // Names beyond the table's are passed over by the wait.
-  ReceiveTransferComplete(kTransferCategories);
+  // Names beyond the table's are passed over by the wait; when all were
+  // read, one more than announced is a record the line doubled, and the
+  // names read may be shifted by it.
+  if (announced > count)
+    ReceiveTransferComplete(kTransferCategories);
+  else
+    ReceiveTransferEnd(kTransferCategories, {D120WptCat_t::kPacketId});
 }
 
 void Channel_t::InsertDeferredWaypoints(vdb::Database_t& database, const DeferredWaypoints_t& deferred) {

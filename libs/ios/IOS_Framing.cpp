@@ -129,4 +129,36 @@ iol::Frame_t Receiver_t::GetFrame(std::uint32_t timeout, thr::CancelRequested_t&
   return frame;
 }
 
+bool Receiver_t::Collect(std::uint32_t wait, std::uint32_t frameWait, thr::CancelRequested_t& cancel) {
+  win::TickTimer_t timer;
+  std::uint32_t limit = wait;
+  bool extended = false;
+  bool clean = true;
+  if (!m_queue.empty() && !IsInFrame()) return clean;
+  for (;;) {
+    const std::uint32_t elapsed = timer.GetElapsed();
+    // A line that never stops bringing bytes ends the wait too.
+    if (elapsed > wait + frameWait) return clean;
+    std::uint32_t count = 0;
+    try {
+      count = m_port.Read(elapsed < limit ? limit - elapsed : 0, cancel);
+    } catch (const glo::Timeout_t&) {
+      if (!IsInFrame() || extended) return clean;
+      extended = true;
+      limit = timer.GetElapsed() + frameWait;
+      continue;
+    }
+    try {
+      Feed(m_port.GetReadBuffer(), count);
+    } catch (const BadRcvBlock_t&) {
+      clean = false;
+    }
+    if (!m_queue.empty() && !IsInFrame()) return clean;
+  }
+}
+
+std::size_t Receiver_t::Remove(const std::function<bool(const iol::Frame_t&)>& pick) {
+  return static_cast<std::size_t>(std::erase_if(m_queue, pick));
+}
+
 }  // namespace ios

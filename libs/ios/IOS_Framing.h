@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,14 @@ class Receiver_t {
   // BadRcvBlock_t and the rest of the bytes are dropped.
   void Feed(const std::uint8_t* bytes, std::uint32_t count);
   std::size_t GetQueued() const { return m_queue.size(); }
+  // Takes in what the port brings within the wait (milliseconds; 0: only
+  // what is there) without handing out a frame. Bytes of a frame that has
+  // begun are read on for at most frameWait more, until it is whole. Stops
+  // at the first whole frame. False when a block failed its check.
+  bool Collect(std::uint32_t wait, std::uint32_t frameWait, thr::CancelRequested_t& cancel);
+  bool IsInFrame() const { return m_state != kIdle; }
+  // Takes the queued frames the test picks out; how many.
+  std::size_t Remove(const std::function<bool(const iol::Frame_t&)>& pick);
 
  private:
   enum State_t : std::uint8_t { kIdle = 0, kAfterDle = 1, kInFrame = 2, kAfterInnerDle = 3 };

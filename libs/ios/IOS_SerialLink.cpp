@@ -1,6 +1,7 @@
 #include "ios/IOS_SerialLink.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "glo/GLO_Exception.h"
@@ -105,7 +106,9 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   // the default time-out when the caller gave none.
   std::uint32_t wait = timeout;
   if (wait == kInfinite) wait = GetDefaultTimeout() == kInfinite ? DefaultTimeout : GetDefaultTimeout();
+  TakeStrayAnswers();
   Transmit(frame);
+  Clock_t::time_point sentAt = Clock_t::now();
   win::TickTimer_t timer;
   int timeouts = 0;
   int resends = 0;
@@ -116,6 +119,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     if (++resends > kMaxResends)
       throw Exception_t(__FILE__, __LINE__, L"The device refused a frame " + std::to_wstring(resends) + L" times.");
     Transmit(frame);
+    sentAt = Clock_t::now();
     ++copies;
     ++m_counts.resends;
   };
@@ -128,6 +132,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
       ++m_counts.timeouts;
       if (++timeouts >= 3) throw;
       Transmit(frame);
+      sentAt = Clock_t::now();
       ++copies;
       ++m_counts.resends;
       timer.Start();
@@ -149,8 +154,13 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
         // Every copy but the acknowledged one was refused, or the device may
         // hold the frame twice.
         if (copies - 1 > refused) ++m_counts.doubtful;
+        WatchForAnotherAnswer(sentAt, frame.GetData().size());
         return;
       }
+      // The answer of an earlier frame, late: the device answered more
+      // copies than the host knew of.
+      ++m_counts.strays;
+      ++m_counts.doubtful;
     } else if (id == kNak) {
       ++answers;
       ++refused;
@@ -160,6 +170,47 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     }
     // Anything else is a data frame the device sent early: it is dropped.
   }
+}
+
+std::uint32_t SerialLink_t::LineTime(std::size_t bytes) {
+  const std::uint64_t rate = std::max<std::uint32_t>(GetBaudRate(), 110);
+  return static_cast<std::uint32_t>((bytes * 10 * 1000 + rate - 1) / rate);
+}
+
+void SerialLink_t::WatchForAnotherAnswer(Clock_t::time_point sentAt, std::size_t dataSize) {
+  // A line that carries bytes at its rate (every real one) brings a second
+  // answer a byte time after the first, too late to be there already when
+  // the next frame goes out: the wait before it is that of its first bytes.
+  // A line that took the frame and answered in less than half the frame's
+  // own time carries bytes at no rate, and a second answer is there at once.
+  constexpr std::size_t kFrameBytes = 6;
+  const auto now = Clock_t::now();
+  const auto lineTime = std::chrono::microseconds(
+      static_cast<std::int64_t>((dataSize + kFrameBytes) * 10 * 1000000 / std::max<std::uint32_t>(GetBaudRate(), 110)));
+  m_watchUntil.reset();
+  if (now - sentAt >= lineTime / 2) m_watchUntil = now + std::chrono::milliseconds(LineTime(2) + 1);
+}
+
+void SerialLink_t::TakeStrayAnswers() {
+  // What is there already, or comes while a second answer of the frame
+  // before may still be on its way; an acknowledgement begun is read to
+  // its end, every byte stuffed.
+  constexpr std::size_t kLongestAck = 10;
+  std::uint32_t wait = 0;
+  if (m_watchUntil) {
+    const auto left = *m_watchUntil - Clock_t::now();
+    if (left.count() > 0)
+      wait = static_cast<std::uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    m_watchUntil.reset();
+  }
+  const bool clean = m_receiver.Collect(wait, LineTime(kLongestAck) + 2, GetCancel());
+  const std::size_t acks = m_receiver.Remove([](const iol::Frame_t& f) { return f.GetPacketId() == kAck; });
+  // A NAK says the device took nothing; a damaged block may have been an
+  // acknowledgement.
+  m_receiver.Remove([](const iol::Frame_t& f) { return f.GetPacketId() == kNak; });
+  if (acks == 0 && clean) return;
+  m_counts.strays += static_cast<unsigned>(acks) + (clean ? 0 : 1);
+  ++m_counts.doubtful;
 }
 
 std::uint32_t SerialLink_t::CopyAnswerWait(std::size_t dataSize) {

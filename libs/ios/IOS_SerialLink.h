@@ -4,6 +4,7 @@
 // one serial frame sent as numbered segments when the device takes them,
 // and the change to a faster baud rate.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +101,7 @@ class SerialLink_t : public iol::Link_t {
     unsigned resends = 0;   // copies of frames sent again, for any reason
     unsigned timeouts = 0;  // waits for an answer that ran their whole time
     unsigned doubtful = 0;  // acknowledged frames another copy of which the device may have taken
+    unsigned strays = 0;    // answers that came while no frame of the host's awaited one
   };
   const Counts_t& GetCounts() const { return m_counts; }
   unsigned GetDoubtfulFrames() const override { return m_counts.doubtful; }
@@ -124,6 +126,17 @@ class SerialLink_t : public iol::Link_t {
   // ran out before every answer came.
   bool DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout, int& refused);
   std::uint32_t CopyAnswerWait(std::size_t dataSize);
+  // Before a frame goes out: an acknowledgement waiting now answers no
+  // frame of the host's, so the device took one frame twice (or the line
+  // doubled its answer). Left waiting, it would be taken for the next
+  // frame's, and would hide the loss of a later frame of the same id.
+  void TakeStrayAnswers();
+  // After an acknowledgement: whether the line's pace calls for a wait for
+  // a second answer before the next frame goes out.
+  using Clock_t = std::chrono::steady_clock;
+  void WatchForAnotherAnswer(Clock_t::time_point sentAt, std::size_t dataSize);
+  // Milliseconds for n bytes on the line, rounded up.
+  std::uint32_t LineTime(std::size_t bytes);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
   void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,
                         std::uint32_t timeout);
@@ -140,6 +153,7 @@ class SerialLink_t : public iol::Link_t {
   std::wstring m_portName;
   Timing_t m_timing;
   Counts_t m_counts;
+  std::optional<Clock_t::time_point> m_watchUntil;
 };
 
 }  // namespace ios

@@ -217,7 +217,8 @@ std::uint32_t SerialPort_t::Read(std::uint32_t timeout, thr::CancelRequested_t& 
       // only spin until the time-out.
       ThrowErrno(EIO, __FILE__, __LINE__);
     }
-    if (Expired(timer, timeout)) throw glo::Timeout_t(__FILE__, __LINE__);
+    // No time at all: only the bytes that are there already.
+    if (timeout == 0 || Expired(timer, timeout)) throw glo::Timeout_t(__FILE__, __LINE__);
   }
 }
 

@@ -17,8 +17,8 @@ class SerialPortIntf_t {
  public:
   virtual ~SerialPortIntf_t() = default;
   // Waits for bytes and returns how many (1 to 256) landed in the read
-  // buffer. glo::Timeout_t when none came in time, glo::Terminate_t on a
-  // cancel request.
+  // buffer. glo::Timeout_t when none came in time (at once for a time-out
+  // of 0 and nothing there), glo::Terminate_t on a cancel request.
   virtual std::uint32_t Read(std::uint32_t timeout, thr::CancelRequested_t& cancel) = 0;
   virtual const std::uint8_t* GetReadBuffer() const = 0;
   // Writes every byte within the time-out.

@@ -380,6 +380,32 @@ void SerialDevice::Disconnect(const std::string& why) {
 
 void SerialDevice::WriteDue(Clock::time_point now) {
   auto byteTime = ByteTime();
+  if (byteTime.count() == 0) {
+    // A line without a pace has no time between bytes: what is due goes in
+    // one write, as back to back on a line, however the thread is scheduled.
+    Bytes due;
+    for (const auto& chunk : wire_) {
+      if (chunk.notBefore > now) break;
+      due.append(chunk.bytes, chunk.written, std::string::npos);
+    }
+    if (master_ < 0) return;
+    ssize_t n = 0;
+    if (!due.empty()) n = ::write(master_, due.data(), due.size());
+    if (n < 0) {
+      if (errno != EAGAIN && errno != EINTR) log_.Note(std::string("write failed: ") + std::strerror(errno));
+      return;
+    }
+    auto left = static_cast<std::size_t>(n);
+    while (!wire_.empty() && wire_.front().notBefore <= now) {
+      auto& chunk = wire_.front();
+      const std::size_t take = std::min(left, chunk.bytes.size() - chunk.written);
+      chunk.written += take;
+      left -= take;
+      if (chunk.written < chunk.bytes.size()) break;
+      wire_.pop_front();
+    }
+    return;
+  }
   while (!wire_.empty() && master_ >= 0) {
     auto& chunk = wire_.front();
     if (chunk.notBefore > now) return;

@@ -1,13 +1,16 @@
 #pragma once
-// One running copy of a program per user. The first copy holds an advisory
-// lock on "<name>.lock" in the user's private runtime folder for as long as
-// it runs (the kernel drops it when the copy ends, however it ends, so a
-// copy that died keeps nobody out) and listens on the datagram socket
-// "<name>.sock" beside it. A later copy finds the lock taken and, through
-// ActivateOtherInstance, asks the running copy to bring its window forward.
+// One running copy of a program per user and session. The first copy holds
+// an advisory lock on "<name>.lock" in the user's private runtime folder for
+// as long as it runs (the kernel drops it when the copy ends, however it
+// ends, so a copy that died keeps nobody out) and listens on a socket of
+// the abstract namespace, which no temporary path can make too long. Its
+// name is drawn at random and kept in "<name>.addr" beside the lock, so only
+// the user's own copies know it. A later copy finds the lock taken and,
+// through ActivateOtherInstance, asks the running copy to bring its window
+// forward.
 //
-// The folder has mode 0700, and a request is taken only when the kernel's
-// credentials on the datagram name our own user.
+// The folder has mode 0700; each side takes the other only when the
+// kernel's credentials of the connection (SO_PEERCRED) name our own user.
 
 #include <functional>
 #include <string>
@@ -38,15 +41,17 @@ class InstanceChecker_t {
   // the first copy. False when the request could not be delivered.
   bool ActivateOtherInstance();
 
-  // Reads the requests waiting (the main context does it by itself).
+  // Takes the requests waiting (the main context does it by itself).
   void ReceiveWaiting();
 
-  // The folder of the locks and sockets, ending with "/".
+  // The folder of the locks and socket names, ending with "/".
   static std::string GetFolder();
+  // The file that names the running copy's socket.
+  std::string GetAddressPath() const { return m_addressPath; }
 
  private:
   std::string m_name;
-  std::string m_socketPath;
+  std::string m_addressPath;
   bool m_alreadyRunning = false;
   int m_lock = -1;
   int m_socket = -1;

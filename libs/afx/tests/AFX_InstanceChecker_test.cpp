@@ -7,12 +7,16 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "afx/pc/AFX_InstanceChecker.h"
@@ -53,6 +57,34 @@ TEST(InstanceChecker, TheFirstCopyRunsAndALaterOneAsksItForward) {
   EXPECT_FALSE(other.IsAlreadyRunning());
 }
 
+// A copy runs; a later one finds it running and asks it forward.
+void ExpectACopyRunsAndALaterOneAsksItForward() {
+  afx::InstanceChecker_t first(kGuid);
+  EXPECT_FALSE(first.IsAlreadyRunning());
+  int activations = 0;
+  first.SetActivateHandler([&activations] { ++activations; });
+  afx::InstanceChecker_t later(kGuid);
+  ASSERT_TRUE(later.IsAlreadyRunning());
+  EXPECT_TRUE(later.ActivateOtherInstance());
+  EXPECT_TRUE(IterateUntil([&] { return activations == 1; }));
+}
+
+// A connection to the running copy's socket, as a later copy makes it.
+int ConnectToRunningCopy(const afx::InstanceChecker_t& running) {
+  std::ifstream file(running.GetAddressPath());
+  std::string name;
+  std::getline(file, name);
+  EXPECT_FALSE(name.empty());
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const int fd = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address),
+                    static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())),
+            0);
+  return fd;
+}
+
 TEST(InstanceChecker, TheFolderIsPrivateAndOnlyTheRequestItKnowsIsTaken) {
   const std::string folder = afx::InstanceChecker_t::GetFolder();
   struct stat st;
@@ -63,47 +95,100 @@ TEST(InstanceChecker, TheFolderIsPrivateAndOnlyTheRequestItKnowsIsTaken) {
   afx::InstanceChecker_t first(kGuid);
   int activations = 0;
   first.SetActivateHandler([&activations] { ++activations; });
-  const std::string path = folder + kGuid + ".sock";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
-  ASSERT_GE(fd, 0);
-  for (const std::string& text : {std::string("activate now"), std::string("raise"), std::string("activat")})
-    EXPECT_EQ(sendto(fd, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&address), sizeof address),
-              static_cast<ssize_t>(text.size()));
+  ASSERT_EQ(lstat(first.GetAddressPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (const std::string& text : {std::string("activate now"), std::string("raise"), std::string("activat")}) {
+    const int fd = ConnectToRunningCopy(first);
+    EXPECT_EQ(send(fd, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    close(fd);
+  }
+  // A copy that connects and says nothing holds nothing up for long.
+  close(ConnectToRunningCopy(first));
   for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
   first.ReceiveWaiting();
   EXPECT_EQ(activations, 0);
-  EXPECT_EQ(sendto(fd, "activate", 8, 0, reinterpret_cast<sockaddr*>(&address), sizeof address), 8);
+  const int fd = ConnectToRunningCopy(first);
+  EXPECT_EQ(send(fd, "activate", 8, 0), 8);
   close(fd);
   EXPECT_TRUE(IterateUntil([&] { return activations == 1; }));
 }
 
 TEST(InstanceChecker, ACopyThatDiedKeepsNobodyOut) {
   // What a copy that ended without cleaning up leaves: its lock file, no
-  // longer locked (the kernel drops the lock with the process), and its
-  // socket file, which nobody reads any more.
+  // longer locked (the kernel drops the lock with the process), and the
+  // name of its socket, which nobody listens on any more.
   const std::string folder = afx::InstanceChecker_t::GetFolder();
   std::ofstream(folder + kGuid + ".lock") << "";
-  const std::string socketPath = folder + kGuid + ".sock";
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-  const int dead = socket(AF_UNIX, SOCK_DGRAM, 0);
-  ASSERT_GE(dead, 0);
-  ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  close(dead);
-  ASSERT_TRUE(std::filesystem::is_socket(socketPath));
+  std::ofstream(folder + kGuid + ".addr") << "korvex-instance-" << geteuid() << "-00000000000000000000000000000000";
 
-  afx::InstanceChecker_t next(kGuid);
-  EXPECT_FALSE(next.IsAlreadyRunning());
+  ExpectACopyRunsAndALaterOneAsksItForward();
+}
+
+// Sets an environment variable for the scope (unset when value is null).
+class ScopedVariable_t {
+ public:
+  ScopedVariable_t(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedVariable_t() {
+    if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
+    else unsetenv(m_name.c_str());
+  }
+
+ private:
+  std::string m_name;
+  std::optional<std::string> m_old;
+};
+
+// No runtime folder, and a temporary folder whose path alone is longer than
+// a socket file's path may be: the socket has no path, so any folder works.
+TEST(InstanceChecker, ALongTemporaryPathWithoutARuntimeFolderWorks) {
+  std::string base = std::filesystem::temp_directory_path().string() + "/";
+  while (base.size() < 125) base += "long-temporary-folder-";
+  base.resize(125);
+  std::filesystem::create_directories(base);
+  ScopedVariable_t tmp("TMPDIR", base.c_str());
+  ScopedVariable_t runtime("XDG_RUNTIME_DIR", nullptr);
+  ASSERT_EQ(afx::InstanceChecker_t::GetFolder().rfind(base, 0), 0u);
+  ExpectACopyRunsAndALaterOneAsksItForward();
+  std::filesystem::remove_all(base);
+}
+
+// Another user reaches the abstract namespace too: its request is not taken.
+// Needs the right to become another user.
+TEST(InstanceChecker, AnotherUsersRequestIsNotTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "becoming another user needs root";
+  afx::InstanceChecker_t first(kGuid);
   int activations = 0;
-  next.SetActivateHandler([&activations] { ++activations; });
-  afx::InstanceChecker_t later(kGuid);
-  ASSERT_TRUE(later.IsAlreadyRunning());
-  EXPECT_TRUE(later.ActivateOtherInstance());
-  EXPECT_TRUE(IterateUntil([&] { return activations == 1; }));
+  first.SetActivateHandler([&activations] { ++activations; });
+  const int fd = ConnectToRunningCopy(first);
+  close(fd);
+  std::ifstream file(first.GetAddressPath());
+  std::string name;
+  std::getline(file, name);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Nobody's user; the child only connects and asks.
+    if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(2);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const int other = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (connect(other, reinterpret_cast<sockaddr*>(&address),
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size())) != 0)
+      _exit(3);
+    _exit(send(other, "activate", 8, 0) == 8 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  for (int i = 0; i < 20; ++i) g_main_context_iteration(nullptr, FALSE);
+  first.ReceiveWaiting();
+  EXPECT_EQ(activations, 0);
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ inline devsim::Profile UnitProfile(std::uint16_t productId, std::int16_t version
 }
 
 struct DevsimRig_t {
-  explicit DevsimRig_t(devsim::Profile profile = devsim::NewerUnitProfile())
-      : receiver(std::move(profile), log, faults), device(receiver, log, faults) {}
+  explicit DevsimRig_t(devsim::Profile profile = devsim::NewerUnitProfile(), devsim::SerialOptions options = {})
+      : receiver(std::move(profile), log, faults), device(receiver, log, faults, options) {}
   ~DevsimRig_t() {
     channel.reset();
     link.reset();

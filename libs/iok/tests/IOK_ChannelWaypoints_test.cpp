@@ -233,6 +233,25 @@ TEST(WaypointTransfer, ARecordBeyondTheAnnouncedCountIsAnError) {
   EXPECT_EQ(database.GetWaypoints().size(), 1u);
 }
 
+// Sixteen names announced and a seventeenth record: one the line doubled,
+// which shifted the names read after it.
+TEST(CategoryTransfer, ARecordBeyondTheSixteenAnnouncedIsAnError) {
+  ChannelRig_t unit("L001 A010 A101 D120");
+  unit.rig.receiver.OnCommand(121, [](devsim::Receiver& r, const devsim::Packet&) {
+    r.Send(27, devsim::Value16(16));
+    for (int i = 0; i < 17; ++i) r.Send(152, Encoded(devsim::Record{120, {}}.Set("name", "Cat" + std::to_string(i))));
+    r.Send(12, devsim::Value16(121));
+  });
+  iok::Channel_t& channel = unit.Open();
+  vdb::Database_t database = NewDatabase();
+  Progress_t progress;
+  EXPECT_THROW(channel.ReceiveWaypoints(database, progress), ioa::Exception_t);
+  auto& table = vdb::WaypointCategoryNames_t::Instance();
+  std::vector<std::wstring> names;
+  table.GetDefaultNames(names);
+  for (std::size_t i = 0; i < names.size(); ++i) table.SetName(i, names[i]);
+}
+
 TEST(WaypointTransfer, ACancelMidReceiveStopsTheUnitAndKeepsWhatCame) {
   ChannelRig_t unit("L001 A010 A100 D108");
   unit.rig.receiver.OnCommand(7, [](devsim::Receiver& r, const devsim::Packet&) {

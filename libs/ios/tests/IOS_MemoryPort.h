@@ -18,8 +18,10 @@ namespace iostest {
 class MemoryPort_t : public spo::SerialPortIntf_t {
  public:
   std::uint32_t Read(std::uint32_t timeout, thr::CancelRequested_t& cancel) override {
-    readTimeouts.push_back(timeout);
     if (cancel.IsRequested()) throw glo::Terminate_t(__FILE__, __LINE__);
+    // A look at what is there already is no wait for the device.
+    if (chunks.empty() && timeout == 0) throw glo::Timeout_t(__FILE__, __LINE__);
+    readTimeouts.push_back(timeout);
     if (chunks.empty()) {
       ++timeouts;
       if (onSilence) onSilence(*this);
@@ -56,7 +58,7 @@ class MemoryPort_t : public spo::SerialPortIntf_t {
   std::vector<std::uint32_t> rates;
   std::uint32_t rate = 9600;
   int timeouts = 0;
-  std::vector<std::uint32_t> readTimeouts;
+  std::vector<std::uint32_t> readTimeouts;  // of the reads that waited
   std::function<void(MemoryPort_t&, const std::string&)> onWrite;
   std::function<void(MemoryPort_t&)> onSilence;
 

@@ -33,8 +33,8 @@ std::uint32_t Wire32(const std::string& b, std::size_t at) {
 
 // devsim on a pty, and the program's serial link on its slave.
 struct DevsimRig_t {
-  explicit DevsimRig_t(devsim::Profile profile = devsim::NewerUnitProfile())
-      : receiver(std::move(profile), log, faults), device(receiver, log, faults) {}
+  explicit DevsimRig_t(devsim::Profile profile = devsim::NewerUnitProfile(), devsim::SerialOptions options = {})
+      : receiver(std::move(profile), log, faults), device(receiver, log, faults, options) {}
   ~DevsimRig_t() {
     link.reset();
     device.Stop();
@@ -151,6 +151,37 @@ TEST(SerialLinkDevsim, AFrameResentAfterALostAcknowledgementIsDoubtfulOneResentA
     rig.link->WriteFrame(Command(58), 2000);
     EXPECT_EQ(rig.link->GetDoubtfulFrames(), c.doubtful) << int(c.fault);
     rig.Settle();
+  }
+}
+
+// The unit takes a frame twice and answers both: the second answer comes
+// before the next frame can have been read, and must not be taken for that
+// frame's, or a frame of the same id lost later goes unnoticed (its answer
+// would be the one before). Protocol frames carry no number: the stray
+// answer is all the host sees of the doubled frame.
+TEST(SerialLinkDevsim, ADoubledFramesSecondAnswerIsStrayAndALaterLostFrameIsSentAgain) {
+  // On a line without a pace the second answer is there at once; at 9600
+  // baud it comes a byte time after the first.
+  for (std::uint32_t pace : {0u, 9600u}) {
+    SCOPED_TRACE(pace);
+    devsim::SerialOptions options;
+    options.pacingRate = pace;
+    DevsimRig_t rig(devsim::NewerUnitProfile(), options);
+    rig.faults.Add({Dir::FromHost, 10, 1, FaultKind::DuplicateFrame});
+    rig.faults.Add({Dir::FromHost, 10, 3, FaultKind::DropFrame});
+    ASSERT_TRUE(rig.Start());
+    rig.link->WriteFrame(Command(58), 300);
+    rig.link->WriteFrame(Command(58), 300);
+    EXPECT_EQ(rig.link->GetCounts().strays, 1u);
+    EXPECT_EQ(rig.link->GetDoubtfulFrames(), 1u);
+    EXPECT_EQ(rig.link->GetCounts().timeouts, 0u);
+    rig.link->WriteFrame(Command(58), 300);
+    EXPECT_EQ(rig.link->GetCounts().timeouts, 1u);
+    EXPECT_EQ(rig.link->GetCounts().resends, 1u);
+    EXPECT_EQ(rig.link->GetCounts().strays, 1u);
+    rig.Settle();
+    // Three frames and the copy of the lost one.
+    EXPECT_EQ(rig.FramesFromHost(10).size(), 4u);
   }
 }
 

@@ -3,6 +3,7 @@
 // request and transfer of the run starts from.
 #include <wx/utils.h>
 
+#include "PWY_TempFolder.h"
 #include "PWY_UnitProbe.h"
 #include "PWY_WizardPages.h"
 #include "PWY_WizardSheet.h"
@@ -16,6 +17,7 @@
 #include "kdx/devices/KDX_UsbGps.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "thr/THR_CancelRequested.h"
+#include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
 
 namespace app {
@@ -50,6 +52,10 @@ class UnitChooser_t : public kdx::DeviceDialog_t {
   UnitChooser_t(wxWindow* host, const WizardContext_t& context)
       : kdx::DeviceDialog_t(host, kdx::TransferKinds_t{kUnitSoftwareUpdate}), m_createFinders(context.createFinders) {}
   glo::SmartPtr_t<kdx::Finders_t> CreateFinders(bool quickSearch) override {
+    // A search that finds nothing for want of the temporary folder says so
+    // first, or the user is left with "no devices" and no reason.
+    const std::wstring trouble = TempFolderTrouble();
+    if (!trouble.empty()) win::ShowMessageBox(trouble, win::kMbOk | win::kMbIconWarning);
     return m_createFinders ? m_createFinders(quickSearch) : kdx::DeviceDialog_t::CreateFinders(quickSearch);
   }
 

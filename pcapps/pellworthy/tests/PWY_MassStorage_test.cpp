@@ -263,6 +263,9 @@ TEST_F(MassStorage, AStopAShortWriteOrAFailureLeavesTheOldFileAndNoCompletion) {
 TEST_F(MassStorage, ADestinationOutsideTheDriveIsRefusedBeforeAnythingIsWritten) {
   const fs::path outside = vdtest::MakeTempDir("outside");
   fs::create_symlink(outside, drive / "Link");
+  // A name with a wildcard is no name the folder is searched for: only the
+  // whole path, resolved, shows where it leads.
+  fs::create_symlink(outside, drive / "Up?");
   struct Case_t {
     const char* name;
     std::optional<std::string> path;
@@ -274,6 +277,7 @@ TEST_F(MassStorage, ADestinationOutsideTheDriveIsRefusedBeforeAnythingIsWritten)
       {"a .. step", std::string("Korvex/../../up"), "a.kcd", kPart},
       {"a drive letter", std::string("C:/Korvex"), "a.kcd", kPart},
       {"a link leading out", std::string("Link/in"), "a.kcd", kPart},
+      {"a link leading out under a wildcard name", std::string("Up?/in"), "a.kcd", kPart},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,6 +20,7 @@
 #include "PWY_WizardFrame.h"
 #include "PWY_XferDialog.h"
 #include "devsim/DevSimUsb.h"
+#include "errw/ERRW_ErrorDialog.h"
 #include "glo/GLO_StringConv.h"
 #include "iou/IOU_FindDevices.h"
 #include "iou/tests/IOU_DevsimTransport.h"
@@ -37,6 +38,7 @@ constexpr const char* kAutorunFile = "PWY_AUTORUN_FILE";
 constexpr const char* kAutorunFolder = "PWY_AUTORUN_FOLDER";
 constexpr const char* kAutorunReport = "PWY_AUTORUN_REPORT";
 constexpr const char* kAutorunRuntime = "PWY_AUTORUN_RUNTIME";
+constexpr const char* kAutorunTemp = "PWY_AUTORUN_TEMP";
 
 std::string AutorunVariable(const char* name) {
   const char* value = std::getenv(name);
@@ -71,8 +73,20 @@ struct DevsimUnit_t {
 };
 
 VD_CHILD_TEST(PellworthyAutorunChild, Run) {
-  setenv("XDG_RUNTIME_DIR", AutorunVariable(kAutorunRuntime).c_str(), 1);
+  // An empty runtime folder: none, and the temporary folder serves instead.
+  const std::string runtime = AutorunVariable(kAutorunRuntime);
+  if (runtime.empty()) unsetenv("XDG_RUNTIME_DIR");
+  else setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  if (!AutorunVariable(kAutorunTemp).empty()) setenv("TMPDIR", AutorunVariable(kAutorunTemp).c_str(), 1);
   win::SetMessageBoxFunction(&AutorunBox);
+  // A fatal report would wait for a user who never comes: its text goes in
+  // the report, which the test compares, and the run ends.
+  err::SetErrorDialogHook([](const std::wstring& text, const std::string&) {
+    std::string line = glo::ToUtf8(text);
+    for (char& c : line)
+      if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+    AutorunReport() << "fatal\t" << line << std::endl;
+  });
   const int count = std::atoi(AutorunVariable(kAutorunUnits).c_str());
   std::vector<std::unique_ptr<DevsimUnit_t>> units;
   std::vector<std::wstring> paths;
@@ -121,16 +135,18 @@ struct AutorunRun_t {
   std::vector<std::string> lines;
 };
 
-AutorunRun_t RunAutorun(int units, const std::string& file) {
+// With a temporary folder given, the program runs without a runtime folder
+// and takes that one.
+AutorunRun_t RunAutorun(int units, const std::string& file, const std::string& temporary = {}) {
   const fs::path folder = vdtest::MakeTempDir("autorun-program");
   fs::copy_file(vdtest::BinaryPath(PWY_LANGUAGE_PACK), folder / "Pellworthy_LANG.dll");
   const fs::path report = vdtest::MakeTempDir("autorun-report") / "report.txt";
-  const fs::path runtime = vdtest::MakeTempDir("autorun-runtime");
+  const std::string runtime = temporary.empty() ? vdtest::MakeTempDir("autorun-runtime").string() : std::string();
   vdtest::ChildEnvironment environment(
       "PellworthyAutorunChild.Run",
       {std::string(kAutorunUnits) + "=" + std::to_string(units), std::string(kAutorunFile) + "=" + file,
        std::string(kAutorunFolder) + "=" + folder.string(), std::string(kAutorunReport) + "=" + report.string(),
-       std::string(kAutorunRuntime) + "=" + runtime.string()},
+       std::string(kAutorunRuntime) + "=" + runtime, std::string(kAutorunTemp) + "=" + temporary},
       {"PWY_AUTORUN_"});
   AutorunRun_t run;
   run.code = vdtest::RunChild(environment);
@@ -153,6 +169,22 @@ TEST(AutorunDevsim, OneUsbUnitGetsTheFileUnderTheModalDialogAndTheProgramExitsWi
   AutorunRun_t two = RunAutorun(2, file.string());
   EXPECT_EQ(two.code, 1);
   EXPECT_EQ(two.lines, (std::vector<std::string>{"wizard\t1", "region\tnone", "region\tnone"}));
+}
+
+// No runtime folder and a temporary folder of 125 characters: longer than a
+// socket file's path may be, which the single-instance check once needed.
+TEST(AutorunDevsim, ALongTemporaryFolderWithoutARuntimeFolderStillRuns) {
+  const fs::path file = vdtest::MakeTempDir("autorun-file") / "update.rgn";
+  const vdtest::ProgramResult_t written =
+      vdtest::RunProgram({PWY_PYTHON3, vdtest::SourcePath(PWY_RGN_WRITER).string(), file.string(), "--signature", "5A714874", "R:3:0:1500"});
+  ASSERT_TRUE(written.started && written.exitCode == 0) << written.errors;
+  std::string temporary = vdtest::MakeTempDir("autorun-temp").string() + "/";
+  while (temporary.size() < 125) temporary += "long-temporary-folder-";
+  temporary.resize(125);
+  fs::create_directories(temporary);
+  AutorunRun_t run = RunAutorun(1, file.string(), temporary);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.lines, (std::vector<std::string>{"dialog\t1", "region\t1500"}));
 }
 
 }  // namespace
