@@ -96,6 +96,12 @@ void PreferencesPage_t::FillList() {
     const int row = m_list.InsertItem(m_list.GetItemCount(), std::wstring(), entry.path);
     FillRow(row, entry);
   }
+  // The links' names and languages are read whole (the list scrolls
+  // sideways) in the columns the user has not sized.
+  for (int column = 0; column < m_header->GetColumnCount(); ++column) {
+    const auto& width = m_header->GetColumn(column).width;
+    if (width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get()) m_list.WidenColumnToContents(column);
+  }
   m_list.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnItemChanged(); });
   OnItemChanged();
 }
