@@ -10,6 +10,7 @@
 // picker is also clicked open, as the X server shows it.
 
 #include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/bookctrl.h>
 #include <wx/dataview.h>
 #include <wx/display.h>
@@ -219,6 +220,30 @@ class LayoutCheck_t {
            dynamic_cast<const wxBookCtrlBase*>(&window) != nullptr;
   }
 
+  // The lines a label's text takes wrapped at the width, as GTK breaks
+  // them (at spaces, and at its own line ends).
+  static int WrappedLines(const wxWindow& label, int width, int& widestWord) {
+    const wxString text = label.GetLabel();
+    const int space = label.GetTextExtent(" ").GetWidth();
+    int lines = 0;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+      ++lines;
+      int used = 0;
+      for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+        if (word.empty()) continue;
+        const int w = label.GetTextExtent(word).GetWidth();
+        widestWord = std::max(widestWord, w);
+        if (used > 0 && used + space + w > width) {
+          ++lines;
+          used = w;
+        } else {
+          used += (used > 0 ? space : 0) + w;
+        }
+      }
+    }
+    return std::max(lines, 1);
+  }
+
   static wxAnyButton* FindButton(wxWindow& parent, const std::string& label) {
     for (wxWindow* child : parent.GetChildren()) {
       if (child->IsTopLevel()) continue;
@@ -336,12 +361,20 @@ class LayoutCheck_t {
         // of text.
         const wxSize best = child.GetBestSize();
         const int line = child.GetTextExtent("Ag").GetHeight();
-        if (rect.width < best.x || rect.height < line)
+        if (dynamic_cast<const wxStaticText*>(&child) != nullptr) {
+          // GTK wraps a label at its width: its words each fit across and
+          // its lines all show, none cut off at its bottom edge.
+          int widestWord = 0;
+          const int lines = WrappedLines(child, rect.width, widestWord);
+          if (widestWord > rect.width)
+            Fail(child, "shows a word cut at its right edge (" + Text(rect.GetSize()) + ", the word " +
+                            std::to_string(widestWord) + " wide)");
+          else if (rect.height < lines * line)
+            Fail(child, "shows its text cut at its bottom edge (" + Text(rect.GetSize()) + ", " +
+                            std::to_string(lines) + " lines of " + std::to_string(line) + ")");
+        } else if (rect.width < best.x || rect.height < line) {
           Fail(child, "is smaller than its text needs (" + Text(rect.GetSize()) + ", best " + Text(best) + ")");
-        // A label's lines, wrapped to its width, all show: none is cut off
-        // at its bottom edge.
-        else if (dynamic_cast<const wxStaticText*>(&child) != nullptr && rect.height < best.y)
-          Fail(child, "shows its text cut at its bottom edge (" + Text(rect.GetSize()) + ", best " + Text(best) + ")");
+        }
       }
       // A group box holds the controls drawn over it.
       if (dynamic_cast<wxStaticBox*>(&child) == nullptr)

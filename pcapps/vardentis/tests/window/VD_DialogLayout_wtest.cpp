@@ -29,6 +29,7 @@
 #include "fndw/FND_NameFeaturePages.h"
 #include "VD_UserDataDialogs.h"
 #include "dialogs/VD_VerticalProfileDialog.h"
+#include "dialogs/VD_WaypointDialog.h"
 #include "fnd/FND_Registry.h"
 #include "frame/VD_ApplicationCommands.h"
 #include "frame/VD_MainFrame.h"
@@ -160,6 +161,9 @@ struct Case_t {
   Install_t install = nullptr;
   // Dialogs opened on the way to the one checked.
   std::vector<Step_t> path = {};
+  // What the user does in the dialog before it is looked at (a click that
+  // shows more of it).
+  Step_t before = nullptr;
 };
 
 void FindPlacesOn(DialogLayout&, vd::MainFrame_t& frame, int pageType) {
@@ -286,6 +290,13 @@ const std::vector<Case_t>& Cases() {
          test.Database().EndTransaction();
          vd::GetUserDataDialogs().OpenWaypoint(Wpt(L"Mill"), 0);
        }},
+      {"WaypointMoreDetails", {"OK", "Cancel", "Show On Map", "Fewer Details"},
+       [](DialogLayout& test, vd::MainFrame_t&) {
+         test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
+         test.Database().EndTransaction();
+         vd::GetUserDataDialogs().OpenWaypoint(Wpt(L"Mill"), 0);
+       },
+       nullptr, {}, [](wxDialog& dialog) { ClickShown(dialog, vd::WaypointDialog_t::kDetails); }},
       {"Route", {"OK", "Cancel", "Show on Map", "Properties...", "Insert Waypoint...", "Invert", "Recalculate", "Show Profile..."},
        [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }},
       {"Track", {"OK", "Cancel", "Invert", "Filter...", "Show Profile...", "Show On Map"},
@@ -369,6 +380,10 @@ struct Walk_t {
       return;
     }
     shown = true;
+    if (c.before) {
+      c.before(dialog);
+      SettleFrame();
+    }
     std::set<const wxWindow*> before = vdwx::ShownTopLevels();
     before.erase(&dialog);
     vdwx::LayoutCheck_t check(c.name, before);
