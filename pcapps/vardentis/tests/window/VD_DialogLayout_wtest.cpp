@@ -96,9 +96,9 @@ class DialogLayout : public vdapptest::FrameTest_t {
   void SetUp() override {
     FrameTest_t::SetUp();
     vdapptest::InstallTileTopoProduct("layout");
-    // Each dialog opens as on a first run: the columns a track dialog of an
-    // earlier test fitted to its texts are not kept.
-    win::GetSettingsKey().DeleteKeyTree(L"TrackDialog");
+    // Each dialog opens as on a first run: the column widths an earlier
+    // test left (fitted to its texts, or set by hand) are not kept.
+    for (const wchar_t* key : {L"TrackDialog", L"Web Links"}) win::GetSettingsKey().DeleteKeyTree(key);
   }
 
  public:
