@@ -355,6 +355,15 @@ void ListCtrlBase_t::WidenColumnToContents(int column) {
   if (contents > shown) SetColumnWidth(column, contents);
 }
 
+void ListCtrlBase_t::WidenUnchangedColumnsToContents() {
+  const Header_t* header = GetHeader();
+  if (header == nullptr) return;
+  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column) {
+    const auto& width = header->GetColumn(column).width;
+    if (width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get()) WidenColumnToContents(column);
+  }
+}
+
 int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
   wxClientDC dc(const_cast<ListCtrlBase_t*>(this));
   dc.SetFont(GetFont());

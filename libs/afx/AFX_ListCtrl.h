@@ -102,6 +102,9 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   // A shown column narrower than its rows' texts is widened to them (the
   // list then scrolls sideways); a wider one keeps its width.
   void WidenColumnToContents(int column);
+  // The same for each column of the header whose width the user has not
+  // changed (the program's own widths were for a smaller font).
+  void WidenUnchangedColumnsToContents();
   int MeasureHeadingWidth(int column) const override;
   int MeasureContentsWidth(int column) const override;
   std::vector<int> GetSelectedItems() const override;

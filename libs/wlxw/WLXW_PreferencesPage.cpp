@@ -98,10 +98,7 @@ void PreferencesPage_t::FillList() {
   }
   // The links' names and languages are read whole (the list scrolls
   // sideways) in the columns the user has not sized.
-  for (int column = 0; column < m_header->GetColumnCount(); ++column) {
-    const auto& width = m_header->GetColumn(column).width;
-    if (width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get()) m_list.WidenColumnToContents(column);
-  }
+  m_list.WidenUnchangedColumnsToContents();
   m_list.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnItemChanged(); });
   OnItemChanged();
 }
