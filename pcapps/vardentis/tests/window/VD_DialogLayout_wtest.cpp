@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@
 #include "fndw/FND_NameDialog.h"
 #include "fndw/FND_NameStreetPages.h"
 #include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseChart.h"
+#include "mapw/MAP_MenuPresenter.h"
 #include "mapkit/MapKitMdr.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "tdb/TDB_Registry.h"
@@ -207,6 +210,46 @@ Step_t FindPage(int button) {
   };
 }
 
+// Chooses Predict Tides... of the map's context menu.
+class PredictTides_t : public map::MenuPresenterIntf_t {
+ public:
+  int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
+    int station = 0;
+    for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
+      if (item.text == L"Predict Tides...") return item.command;
+      if (item.text.find(L"Tide Station") != std::wstring::npos && station == 0) station = item.command;
+    }
+    return station;
+  }
+};
+
+geo::Position_t TideStation() {
+  const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
+  return geo::Position_t(r.stationLat[0], r.stationLon[0]);
+}
+
+// The kit's marine chart, shown over its first tide station.
+std::shared_ptr<void> MarineChart() {
+  mapkit::UseDenseChartStore();
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, TideStation(), 64.0, 0.0);
+  return nullptr;
+}
+
+// A real right click on the station, as the user asks for its tides.
+void RightClickTideStation(DialogLayout&, vd::MainFrame_t& frame) {
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetMenuPresenter(std::make_shared<PredictTides_t>());
+  window.SetTool(&window.GetHandTool());
+  frame.Raise();
+  SettleFrame();
+  vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
+  const gdi::Point_t at = window.GetProjector().MapToScreen(TideStation());
+  vdtest::RealInput_t input;
+  input.Click(window, wxPoint(int(std::lround(at.x)), int(std::lround(at.y))), 3);
+  vdtest::PumpFor(500);
+}
+
 // The routable kit product shown, with no avoidances stored (the lists'
 // empty state).
 std::shared_ptr<void> RoutableProduct() {
@@ -238,6 +281,14 @@ struct SerialUnit_t {
   devsim::SerialDevice device{receiver, log, faults};
 };
 std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
+
+// Buttons that open a dialog over their own (the Parts' ids): the About
+// box's "Copyright Info...", the track dialog's "Filter...", the via
+// points' "Insert Waypoint...".
+constexpr int kCopyrightInfo = 2627, kTrackFilter = 8863, kInsertWaypoint = 8761;
+Step_t Click(int button) {
+  return [button](wxDialog& dialog) { ClickShown(dialog, button); };
+}
 
 const std::vector<std::string> kOkCancel = {"OK", "Cancel"};
 const std::vector<std::string> kFindButtons = {"Preferences...", "Properties...", "OK", "Cancel"};
@@ -321,6 +372,7 @@ const std::vector<Case_t>& Cases() {
       {"DrivingSpeeds", {"Reset", "Close"}, FrameCommand(vd::cmd::kPreferences), RoutableProduct,
        {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kDrivingSpeedsId)}},
       {"GoToPosition", kOkCancel, FrameCommand(vd::cmd::kGoToPosition)},
+      {"TidePrediction", {"Now", "Close", "Notes..."}, RightClickTideStation, MarineChart},
       {"CelestialInformation", {"Now", "Close"}, FrameCommand(vd::cmd::kCelestialInformation)},
       {"SendToDevice", {"Send", "Cancel", "Find Device"},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
@@ -335,6 +387,13 @@ const std::vector<Case_t>& Cases() {
       {"GetUnitId", {"Copy", "Close", "Find Device"}, FrameCommand(vd::cmd::kGetUnitId), SerialUnit},
       {"SetPcClock", {"OK", "Cancel", "Find Device"}, FrameCommand(vd::cmd::kSetPcClock), SerialUnit},
       {"About", {"Close", "Copyright Info...", "USB Driver Versions..."}, FrameCommand(vd::cmd::kAppAbout)},
+      {"CopyrightInfo", {"Close"}, FrameCommand(vd::cmd::kAppAbout), nullptr, {Click(kCopyrightInfo)}},
+      {"TrackFilter", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenTrack(test.AddTrack(), false); }, nullptr,
+       {Click(kTrackFilter)}},
+      {"InsertWaypoint", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }, nullptr,
+       {Click(kInsertWaypoint)}},
   };
   return cases;
 }
