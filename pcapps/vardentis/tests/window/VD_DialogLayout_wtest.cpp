@@ -282,7 +282,7 @@ struct SerialUnit_t {
 };
 std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
 
-// Buttons that open a dialog over their own (the Parts' ids): the About
+// Buttons that open a dialog over their own (by their ids): the About
 // box's "Copyright Info...", the track dialog's "Filter...", the via
 // points' "Insert Waypoint...".
 constexpr int kCopyrightInfo = 2627, kTrackFilter = 8863, kInsertWaypoint = 8761;
