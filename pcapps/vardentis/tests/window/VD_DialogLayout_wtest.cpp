@@ -386,6 +386,8 @@ const std::vector<Case_t>& Cases() {
       {"RenameGps", {"OK", "Cancel", "Find Device"}, FrameCommand(vd::cmd::kRenameGps), SerialUnit},
       {"GetUnitId", {"Copy", "Close", "Find Device"}, FrameCommand(vd::cmd::kGetUnitId), SerialUnit},
       {"SetPcClock", {"OK", "Cancel", "Find Device"}, FrameCommand(vd::cmd::kSetPcClock), SerialUnit},
+      // Its default button's text is set when it opens.
+      {"EraseStorageCard", {"Cancel"}, FrameCommand(vd::cmd::kEraseStorageCard)},
       {"About", {"Close", "Copyright Info...", "USB Driver Versions..."}, FrameCommand(vd::cmd::kAppAbout)},
       {"CopyrightInfo", {"Close"}, FrameCommand(vd::cmd::kAppAbout), nullptr, {Click(kCopyrightInfo)}},
       {"TrackFilter", kOkCancel,
