@@ -448,8 +448,10 @@ struct Walk_t {
     std::set<const wxWindow*> before = vdwx::ShownTopLevels();
     before.erase(&dialog);
     vdwx::LayoutCheck_t check(c.name, before);
-    check.CheckAtDefaultAndMinimumSize(dialog);
+    // The buttons as the dialog opens, before the sizes are tried.
+    SettleFrame();
     Figures().buttons += check.CheckButtons(dialog, c.buttons);
+    check.CheckAtDefaultAndMinimumSize(dialog);
     check.CheckSymbolPickers(dialog);
     Figures().pages += check.GetPageCount();
     ++Figures().dialogs;
