@@ -127,8 +127,14 @@ void Header_t::ApplyLayout(ColumnHostIntf_t& list) {
   }
   for (int place = 0; place < n; ++place) {
     const ColumnSettings_t& column = GetColumn(order[static_cast<std::size_t>(place)]);
-    list.AppendListColumn(order[static_cast<std::size_t>(place)], column.heading, column.format.Get(),
-                      column.width.Get(), column.minimumWidth);
+    const int index = order[static_cast<std::size_t>(place)];
+    list.AppendListColumn(index, column.heading, column.format.Get(), column.width.Get(), column.minimumWidth);
+    // The program's own widths were for a smaller font: one the user has
+    // not changed is widened to show its heading whole. A width the user
+    // left stands.
+    if (column.width.GetDefault().IsSet() && column.width.Get() == column.width.GetDefault().Get() &&
+        column.width.Get() > 0)
+      list.WidenToHeading(index);
   }
   glo::Assert(list.GetListColumnCount() == n, __FILE__, __LINE__);
 }

@@ -66,6 +66,20 @@ int GetDataViewColumnAskedWidth(const wxDataViewColumn& column) {
   return asked > 0 ? asked : column.GetWidth();
 }
 
+int GetDataViewHeadingWidth(const wxDataViewColumn& column) {
+  using Button_t = void* (*)(void* column);
+  using PreferredWidth_t = void (*)(void* widget, int* minimum, int* natural);
+  static const auto button = win::FindLoadedFunction<Button_t>("gtk_tree_view_column_get_button");
+  static const auto preferred = win::FindLoadedFunction<PreferredWidth_t>("gtk_widget_get_preferred_width");
+  if (button == nullptr || preferred == nullptr || column.GetGtkHandle() == nullptr) return 0;
+  void* heading = button(column.GetGtkHandle());
+  if (heading == nullptr) return 0;
+  int minimum = 0, natural = 0;
+  preferred(heading, &minimum, &natural);
+  // A column shows one pixel less than the fixed width it is given.
+  return natural > 0 ? natural + 1 : 0;
+}
+
 namespace impl {
 
 // The rows of the list as the control asks for them.
@@ -121,8 +135,8 @@ ListCtrlBase_t::~ListCtrlBase_t() {
   DisconnectHeadingClicks();
 }
 
-void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size) {
-  Create(parent, id, position, size, wxDV_MULTIPLE);
+void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size, long style) {
+  Create(parent, id, position, size, wxDV_MULTIPLE | style);
   m_model = new impl::ListModel_t(this, static_cast<unsigned>(GetItemCount()));
   AssociateModel(m_model);
   m_model->DecRef();  // the control keeps it
@@ -237,11 +251,12 @@ void ListCtrlBase_t::OnDestroyEvent(wxWindowDestroyEvent& event) {
   if (event.GetEventObject() == this) OnDestroying();
 }
 
-void ListCtrlBase_t::Initialize(wxWindow* dialog, int controlId, Header_t* header, long extendedStyle) {
+void ListCtrlBase_t::Initialize(wxWindow* dialog, int controlId, Header_t* header, long extendedStyle, long style) {
   if (m_model == nullptr) {
     wxWindow* item = dialog != nullptr ? dialog->FindWindow(controlId) : nullptr;
     if (item == nullptr || item == dialog) throw ControlNotFound_t(__FILE__, __LINE__, controlId);
-    CreateList(item->GetParent(), controlId, item->GetPosition(), item->GetSize());
+    CreateList(item->GetParent(), controlId, item->GetPosition(), item->GetSize(),
+               (style & kListNoColumnHeader) != 0 ? wxDV_NO_HEADER : 0);
     MoveAfterInTabOrder(item);
     item->Destroy();
   }
@@ -340,6 +355,29 @@ void ListCtrlBase_t::SetColumnWidth(int column, int width) {
   m_widths[static_cast<std::size_t>(column)] = width;
 }
 
+void ListCtrlBase_t::WidenToHeading(int column) {
+  const int shown = GetColumnWidth(column);
+  if (shown <= 0 || Column(column)->GetTitle().empty()) return;
+  const int heading = MeasureHeadingWidth(column);
+  if (heading > shown) SetColumnWidth(column, heading);
+}
+
+void ListCtrlBase_t::WidenColumnToContents(int column) {
+  const int shown = GetColumnWidth(column);
+  if (shown <= 0) return;
+  const int contents = MeasureContentsWidth(column);
+  if (contents > shown) SetColumnWidth(column, contents);
+}
+
+void ListCtrlBase_t::WidenUnchangedColumnsToContents() {
+  const Header_t* header = GetHeader();
+  if (header == nullptr) return;
+  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column) {
+    const auto& width = header->GetColumn(column).width;
+    if (width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get()) WidenColumnToContents(column);
+  }
+}
+
 int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
   wxClientDC dc(const_cast<ListCtrlBase_t*>(this));
   dc.SetFont(GetFont());
@@ -347,7 +385,8 @@ int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
 }
 
 int ListCtrlBase_t::MeasureHeadingWidth(int column) const {
-  return MeasureText(Column(column)->GetTitle().ToStdWstring()) + kHeadingPadding;
+  const int gtk = GetDataViewHeadingWidth(*Column(column));
+  return gtk > 0 ? gtk : MeasureText(Column(column)->GetTitle().ToStdWstring()) + kHeadingPadding;
 }
 
 int ListCtrlBase_t::MeasureContentsWidth(int column) const {

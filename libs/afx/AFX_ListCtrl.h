@@ -29,6 +29,9 @@ namespace afx {
 
 // List-view extended styles that the lists pass to Initialize.
 enum : long { kListExHeaderDragDrop = 0x10, kListExFullRowSelect = 0x20 };
+// The list-view style a dialog's layout may give its report list: no
+// heading strip (a one-column list whose rows say what they are).
+enum : long { kListNoColumnHeader = 0x4000 };
 // Kinds of image list.
 enum : int { kImageListNormal = 0, kImageListSmall = 1, kImageListState = 2 };
 
@@ -48,6 +51,11 @@ int GetDataViewColumnAskedWidth(const wxDataViewColumn& column);
 // The heading's sort arrow on the column of that model column (ascending
 // or descending), none on the others.
 void SetDataViewSortArrow(const wxDataViewCtrl& list, int modelColumn, bool ascending);
+// The width a column of a shown list needs for its heading to show whole
+// (its text, the button's padding and a sort arrow it shows), as GTK
+// measures the heading's button; 0 when GTK cannot be asked. A column made
+// narrower shows its heading cut ("Distan").
+int GetDataViewHeadingWidth(const wxDataViewColumn& column);
 
 class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
  public:
@@ -61,8 +69,9 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   // list already has its window), takes the extended styles (replacing
   // the previous ones) and applies the header's layout; the header is not
   // owned and must outlive the list. A dialog without the item throws
-  // win::Error_t "Control ID: <id>".
-  void Initialize(wxWindow* dialog, int controlId, Header_t* header, long extendedStyle);
+  // win::Error_t "Control ID: <id>". The style (kListNoColumnHeader) is
+  // the window's own: it holds when Initialize makes the window.
+  void Initialize(wxWindow* dialog, int controlId, Header_t* header, long extendedStyle, long style = 0);
   long GetExtendedStyle() const { return m_extendedStyle; }
 
   // The image list of the kind; the small one gives column 0 its images.
@@ -92,6 +101,13 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   std::vector<int> GetColumnOrder() const override;
   int GetColumnWidth(int column) const override;
   void SetColumnWidth(int column, int width) override;
+  void WidenToHeading(int column) override;
+  // A shown column narrower than its rows' texts is widened to them (the
+  // list then scrolls sideways); a wider one keeps its width.
+  void WidenColumnToContents(int column);
+  // The same for each column of the header whose width the user has not
+  // changed (the program's own widths were for a smaller font).
+  void WidenUnchangedColumnsToContents();
   int MeasureHeadingWidth(int column) const override;
   int MeasureContentsWidth(int column) const override;
   std::vector<int> GetSelectedItems() const override;
@@ -124,7 +140,7 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
 
  private:
   friend class impl::ListModel_t;
-  void CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size);
+  void CreateList(wxWindow* parent, int id, const wxPoint& position, const wxSize& size, long style = 0);
   wxDataViewColumn* Column(int column) const;
   int MeasureText(const std::wstring& text) const;
   void OnHeaderRightClick(wxDataViewEvent& event);

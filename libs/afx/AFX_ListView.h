@@ -43,6 +43,8 @@ class ColumnHostIntf_t {
   virtual std::vector<int> GetColumnOrder() const = 0;
   // 0 for a hidden column.
   virtual int GetColumnWidth(int column) const = 0;
+  // A shown column too narrow for its heading is widened to it.
+  virtual void WidenToHeading(int /*column*/) {}
 };
 
 class ListViewBase_t : public ColumnHostIntf_t {

@@ -126,6 +126,8 @@ void AvoidancesListCtrl_t::Refill() {
   }
   if (m_empty) {
     InsertItem(0, ListText(11183), AvoidanceDisplayItem_t{});
+    // The notice is read whole, not cut by the name column.
+    WidenColumnToContents(0);
   } else if (m_selection.GetRoad().IsSet()) {
     OnRoadAvoidanceSelected(m_selection.GetRoad().Get(), kSelectionFollowsDatabase);
   } else if (m_selection.GetArea().IsSet()) {

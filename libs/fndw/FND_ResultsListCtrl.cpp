@@ -173,6 +173,15 @@ void ResultsListCtrl_t::AppendListColumn(int index, const std::wstring& heading,
   AppendColumn(column);
 }
 
+void ResultsListCtrl_t::WidenToHeading(int column) {
+  // "Distance", not "Distan".
+  wxDataViewColumn* shown = m_columns.at(static_cast<std::size_t>(column));
+  const int needed = shown != nullptr ? afx::GetDataViewHeadingWidth(*shown) : 0;
+  if (needed <= GetColumnWidth(column)) return;
+  shown->SetWidth(needed);
+  m_widths[static_cast<std::size_t>(column)] = needed;
+}
+
 std::vector<int> ResultsListCtrl_t::GetColumnOrder() const { return afx::GetDataViewColumnOrder(*this); }
 
 int ResultsListCtrl_t::GetColumnWidth(int column) const {

@@ -74,6 +74,7 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) override;
   std::vector<int> GetColumnOrder() const override;
   int GetColumnWidth(int column) const override;
+  void WidenToHeading(int column) override;
 
   void SetListener(ResultsListListenerIntf_t* listener) { m_listener = listener; }
   // Appends a row; with remembered it comes selected and focused.

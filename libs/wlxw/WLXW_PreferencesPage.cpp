@@ -96,6 +96,9 @@ void PreferencesPage_t::FillList() {
     const int row = m_list.InsertItem(m_list.GetItemCount(), std::wstring(), entry.path);
     FillRow(row, entry);
   }
+  // The links' names and languages are read whole (the list scrolls
+  // sideways) in the columns the user has not sized.
+  m_list.WidenUnchangedColumnsToContents();
   m_list.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnItemChanged(); });
   OnItemChanged();
 }

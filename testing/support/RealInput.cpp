@@ -41,6 +41,8 @@ struct Gtk_t {
   GetWindow_t getColumnButton = win::FindLoadedFunction<GetWindow_t>("gtk_tree_view_column_get_button");
   IsMapped_t getSortIndicator = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sort_indicator");
   IsMapped_t getSortOrder = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sort_order");
+  using PreferredWidth_t = void (*)(void*, int*, int*);
+  PreferredWidth_t preferredWidth = win::FindLoadedFunction<PreferredWidth_t>("gtk_widget_get_preferred_width");
   bool IsReady() const {
     return getWindow != nullptr && getOrigin != nullptr && getAllocation != nullptr && isMapped != nullptr;
   }
@@ -297,7 +299,22 @@ std::vector<ShownItem_t> RealInput_t::ReadMenuOf(wxFrame& frame, const std::wstr
 wxRect RealInput_t::GetHeadingRect(const wxDataViewColumn& column) {
   const Gtk_t& gtk = Gtk();
   if (!gtk.IsReady() || gtk.getColumnButton == nullptr || column.GetGtkHandle() == nullptr) return {};
-  return gtk.ScreenRectOf(gtk.getColumnButton(column.GetGtkHandle()));
+  void* button = gtk.getColumnButton(column.GetGtkHandle());
+  // A list without its heading strip keeps the buttons, unmapped.
+  if (button == nullptr || gtk.isMapped(button) == 0) return {};
+  return gtk.ScreenRectOf(button);
+}
+
+int RealInput_t::GetHeadingNeededWidth(const wxDataViewColumn& column) {
+  const Gtk_t& gtk = Gtk();
+  if (gtk.getColumnButton == nullptr || gtk.preferredWidth == nullptr || column.GetGtkHandle() == nullptr) return -1;
+  // GTK allocates the heading's text its whole width and clips it to the
+  // button: the button's own answer is what shows the text whole.
+  void* button = gtk.getColumnButton(column.GetGtkHandle());
+  if (button == nullptr) return -1;
+  int minimum = 0, natural = 0;
+  gtk.preferredWidth(button, &minimum, &natural);
+  return natural;
 }
 
 int RealInput_t::GetHeadingArrow(const wxDataViewColumn& column) {
@@ -340,6 +357,65 @@ wxImage RealInput_t::GrabClient(wxWindow& window) {
   }
   XDestroyImage(image);
   return out;
+}
+
+struct OtherClient_t::State_t {
+  Display* display = XOpenDisplay(nullptr);
+  Window window = 0;
+  ~State_t() {
+    if (display == nullptr) return;
+    if (window != 0) XDestroyWindow(display, window);
+    XCloseDisplay(display);
+  }
+};
+
+OtherClient_t::OtherClient_t() : m_state(std::make_unique<State_t>()) {
+  Display* display = m_state->display;
+  if (display == nullptr) return;
+  const int screen = DefaultScreen(display);
+  m_state->window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 40, 40, 0,
+                                        BlackPixel(display, screen), WhitePixel(display, screen));
+}
+
+OtherClient_t::~OtherClient_t() = default;
+
+bool OtherClient_t::IsReady() const { return m_state->display != nullptr && m_state->window != 0; }
+
+bool OtherClient_t::TakeFocus() {
+  if (!IsReady()) return false;
+  Display* display = m_state->display;
+  XMapRaised(display, m_state->window);
+  XSync(display, False);
+  // Focus can go only to a window that is shown.
+  for (int i = 0; i < 200; ++i) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, m_state->window, &attributes);
+    if (attributes.map_state == IsViewable) break;
+    wxMilliSleep(5);
+  }
+  XSetInputFocus(display, m_state->window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == m_state->window;
+}
+
+bool OtherClient_t::GiveFocusTo(wxWindow& window) {
+  using XId_t = unsigned long (*)(void*);
+  static const auto xid = win::FindLoadedFunction<XId_t>("gdk_x11_window_get_xid");
+  const Gtk_t& gtk = Gtk();
+  if (!IsReady() || xid == nullptr || gtk.getWindow == nullptr || window.GetHandle() == nullptr) return false;
+  void* gdkWindow = gtk.getWindow(window.GetHandle());
+  if (gdkWindow == nullptr) return false;
+  const Window target = xid(gdkWindow);
+  Display* display = m_state->display;
+  XSetInputFocus(display, target, RevertToParent, CurrentTime);
+  XSync(display, False);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus == target;
 }
 
 wxRect ShownToolRect(wxToolBar& bar, int id) {

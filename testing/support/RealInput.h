@@ -110,16 +110,44 @@ class RealInput_t {
   // when it cannot be read.
   wxImage GrabClient(wxWindow& window);
   // The screen rectangle of a list column's heading as GTK lays it out
-  // (for a click on it); an empty one when it has none.
+  // (for a click on it); an empty one when it has none or the list shows
+  // no heading strip.
   static wxRect GetHeadingRect(const wxDataViewColumn& column);
   // The sort arrow GTK shows on the heading: 0 none, 1 ascending, 2
   // descending; -1 without GTK.
   static int GetHeadingArrow(const wxDataViewColumn& column);
+  // The width the heading's button asks of GTK to show its text (and sort
+  // arrow) whole; -1 when it cannot be told.
+  static int GetHeadingNeededWidth(const wxDataViewColumn& column);
 
  private:
   struct State_t;
   std::unique_ptr<State_t> m_state;
   std::unique_ptr<wxUIActionSimulator> m_simulator;
+};
+
+// A window of another X client, in a corner of the screen, that takes the
+// keyboard focus through the X server's own call (XSetInputFocus): the
+// program loses the focus as to another application, with no window
+// manager needed.
+class OtherClient_t {
+ public:
+  OtherClient_t();
+  ~OtherClient_t();
+  OtherClient_t(const OtherClient_t&) = delete;
+  OtherClient_t& operator=(const OtherClient_t&) = delete;
+  // False without a display.
+  bool IsReady() const;
+  // The window is shown and given the focus; true once the server says it
+  // has it.
+  bool TakeFocus();
+  // Gives the focus to the program's top-level window, as a window manager
+  // does when a click on it comes (the click follows the focus).
+  bool GiveFocusTo(wxWindow& window);
+
+ private:
+  struct State_t;
+  std::unique_ptr<State_t> m_state;
 };
 
 // Where the bar shows the tool's button, in the bar's client area (the

@@ -105,7 +105,23 @@ void UnitSelectionPage_t::OnDeviceSelectionChanged() {
   if (m_chooser == nullptr) return;
   if (kdx::Device_t* device = m_chooser->GetSelectedDevice())
     device->UpdateOptionsDialog(kdx::DataKinds_t{0, 1, 2, 3, 4}, m_chooser);
+  KeepChooserInPage();
   ApplyButtonRule();
+}
+
+void UnitSelectionPage_t::KeepChooserInPage() {
+  // The chooser widens itself for a unit's options; the wizard keeps its
+  // size, so the page's controls are brought back inside it and the
+  // chooser's own anchors narrow its group, text and list with it.
+  wxWindow* parent = ControlParent();
+  const int width = GetClientSize().GetWidth();
+  if (width <= 0) return;
+  if (parent != this && parent->GetSize().GetWidth() > width) parent->SetSize(width, parent->GetSize().GetHeight());
+  const int right = width - 6;
+  for (wxWindow* control : parent->GetChildren()) {
+    const wxRect r = control->GetRect();
+    if (r.GetRight() >= right && r.GetX() < right) control->SetSize(right - r.GetX(), r.GetHeight());
+  }
 }
 
 void UnitSelectionPage_t::ApplyButtonRule() {

@@ -1,5 +1,6 @@
 #include "PWY_WizardPage.h"
 
+#include <algorithm>
 #include <wx/dcclient.h>
 #include <wx/stattext.h>
 
@@ -129,7 +130,9 @@ void WizardPage_t::SetText(wxWindow* control, const wxString& text) {
   const wxSize size = label->GetSize();
   label->SetLabel(text);
   label->Wrap(size.GetWidth());
-  label->SetSize(size);
+  // A text that wraps to more lines than its row holds takes the room it
+  // needs below (the offline note of the download time takes two).
+  label->SetSize(size.GetWidth(), std::max(size.GetHeight(), label->GetBestSize().GetHeight()));
 }
 
 }  // namespace app

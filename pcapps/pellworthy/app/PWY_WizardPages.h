@@ -79,6 +79,7 @@ class UnitSelectionPage_t : public WizardPage_t, public kdx::DeviceDialogListene
 
  private:
   void ApplyButtonRule();
+  void KeepChooserInPage();
   kdx::DeviceDialog_t* m_chooser = nullptr;
 };
 

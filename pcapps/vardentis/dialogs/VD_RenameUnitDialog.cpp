@@ -55,8 +55,10 @@ void RenameUnitDialog_t::OnInitDialog() {
   AddControl(static_cast<unsigned>(kIdText), 2, 1);
   AddControl(static_cast<unsigned>(kIdLabel), 0, 1);
   AddControl(static_cast<unsigned>(kIdName), 2, 1);
-  AddControl(static_cast<unsigned>(wxID_OK), 1, 0);
-  AddControl(static_cast<unsigned>(wxID_CANCEL), 1, 0);
+  // The buttons sit below the name's group, which follows the bottom edge:
+  // they follow it too, or a taller dialog moves the group over them.
+  AddControl(static_cast<unsigned>(wxID_OK), 1, 1);
+  AddControl(static_cast<unsigned>(wxID_CANCEL), 1, 1);
   EmbedChooser();
 }
 

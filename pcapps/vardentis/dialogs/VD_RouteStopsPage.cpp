@@ -85,7 +85,7 @@ RouteStopsPage_t::RouteStopsPage_t(wxWindow* book, RouteDialog_t& dialog)
   BuildControls();
   m_editBar = afx::DialogToolBar_t::Create(this, 9267, kEditBar);
   m_moveBar = afx::DialogToolBar_t::Create(this, 8737, kMoveBar, wxTB_VERTICAL | wxTB_FLAT);
-  m_list->Initialize(this, kList, nullptr, afx::kListExFullRowSelect);
+  m_list->Initialize(this, kList, nullptr, afx::kListExFullRowSelect, afx::kListNoColumnHeader);
   AddControl(static_cast<unsigned>(kList), 2, 2);
   for (const StopsControl_t& button : kStopsButtons) AddControl(static_cast<unsigned>(button.id), 1, 0);
 

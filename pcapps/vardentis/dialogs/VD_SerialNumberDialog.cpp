@@ -51,7 +51,8 @@ void SerialNumberDialog_t::OnInitDialog() {
   AddControl(static_cast<unsigned>(kIdUnitId), 2, 1);
   AddControl(static_cast<unsigned>(kIdCopy), 1, 1);
   AddControl(static_cast<unsigned>(kIdText), 2, 1);
-  AddControl(static_cast<unsigned>(wxID_CANCEL), 1, 0);
+  // Close sits below Copy, which follows the bottom edge: it follows it too.
+  AddControl(static_cast<unsigned>(wxID_CANCEL), 1, 1);
   EmbedChooser();
 }
 

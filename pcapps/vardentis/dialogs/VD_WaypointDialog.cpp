@@ -422,7 +422,7 @@ void WaypointDialog_t::InitCategoryList() {
     image.SetMaskColour(255, 255, 0);
     m_categoryImages->Add(wxBitmap(image));
   }
-  m_categories->Initialize(this, kCategories, nullptr, afx::kListExFullRowSelect);
+  m_categories->Initialize(this, kCategories, nullptr, afx::kListExFullRowSelect, afx::kListNoColumnHeader);
   m_categories->SetImageList(m_categoryImages.get(), afx::kImageListSmall);
   std::vector<std::wstring> names;
   vdb::WaypointCategoryNames_t::Instance().GetNames(names);

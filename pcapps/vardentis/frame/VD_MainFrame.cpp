@@ -1,9 +1,11 @@
 #include "frame/VD_MainFrame.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <iterator>
@@ -349,6 +351,7 @@ void MainFrame_t::CreateClient() {
 }
 
 MainFrame_t::~MainFrame_t() {
+  if (m_activatingClick != nullptr) wxEvtHandler::RemoveFilter(m_activatingClick.get());
   map::SlaveModeManager_t& slave = map::SlaveModeManager_t::Instance();
   if (m_siblings != nullptr && slave.GetTransport() == m_siblings.get()) slave.SetTransport(nullptr);
   m_siblings.reset();
@@ -456,10 +459,78 @@ void MainFrame_t::OnFirstActivation() {
   }
 }
 
+namespace {
+
+bool AnyOwnWindowActive() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+    if (top != nullptr && top->IsShown() && top->IsActive()) return true;
+  }
+  return false;
+}
+
+// The presses of the frame's windows go to the frame first.
+class ActivatingClickFilter_t : public wxEventFilter {
+ public:
+  explicit ActivatingClickFilter_t(MainFrame_t& frame, const std::function<bool(wxWindow&, wxEventType)>& take)
+      : m_frame(frame), m_take(take) {}
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_LEFT_DOWN && type != wxEVT_RIGHT_DOWN && type != wxEVT_MIDDLE_DOWN && type != wxEVT_LEFT_UP &&
+        type != wxEVT_RIGHT_UP && type != wxEVT_MIDDLE_UP && type != wxEVT_LEFT_DCLICK)
+      return Event_Skip;
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (window == nullptr || wxGetTopLevelParent(window) != &m_frame) return Event_Skip;
+    return m_take(*window, type) ? Event_Processed : Event_Skip;
+  }
+
+ private:
+  MainFrame_t& m_frame;
+  std::function<bool(wxWindow&, wxEventType)> m_take;
+};
+
+}  // namespace
+
 void MainFrame_t::OnActivate(wxActivateEvent& event) {
   event.Skip();
   if (event.GetActive()) OnFirstActivation();
   if (m_mapView != nullptr) m_mapView->GetMapWindow().OnAppActivate(event.GetActive());
+  if (m_activatingClick == nullptr) {
+    m_activatingClick = std::make_unique<ActivatingClickFilter_t>(*this, [this](wxWindow& clicked, wxEventType type) {
+      return TakeActivatingClick(clicked, type);
+    });
+    wxEvtHandler::AddFilter(m_activatingClick.get());
+  }
+  // Whether the focus went to another application is known once the
+  // toolkit has told every window of its own; a window manager may give
+  // the focus back just before it passes on the click that asked for it,
+  // so the flag also outlasts the activation until then.
+  const bool active = event.GetActive();
+  CallAfter([this, active] {
+    if (active) {
+      m_deactivated = false;
+    } else if (!IsActive() && !AnyOwnWindowActive()) {
+      m_deactivated = true;
+    }
+  });
+}
+
+bool MainFrame_t::TakeActivatingClick(wxWindow& clicked, wxEventType type) {
+  if (type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP || type == wxEVT_MIDDLE_UP) {
+    if (type != m_eatenRelease) return false;
+    m_eatenRelease = wxEVT_NULL;
+    return true;
+  }
+  if (!m_deactivated) return false;
+  m_deactivated = false;
+  m_eatenRelease = type == wxEVT_RIGHT_DOWN ? wxEVT_RIGHT_UP : type == wxEVT_MIDDLE_DOWN ? wxEVT_MIDDLE_UP : wxEVT_LEFT_UP;
+  // Without a window manager nothing else gives the frame the focus: the
+  // window clicked takes it, as the click would have given it.
+  if (!IsActive()) {
+    Raise();
+    clicked.SetFocus();
+  }
+  return true;
 }
 
 void MainFrame_t::OnSizeOrMove() {

@@ -6,6 +6,7 @@
 // list pane collapse to the width of its button.
 
 #include <wx/aui/aui.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 
@@ -233,6 +234,10 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   void OnClose(wxCloseEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void OnActivate(wxActivateEvent& event);
+  // A button pressed in the frame: true when it is the click that brings
+  // the frame back from another application, which activates the frame
+  // and is not passed on (a release of that button is not either).
+  bool TakeActivatingClick(wxWindow& clicked, wxEventType type);
   void OnSizeOrMove();
   void StorePlacement() noexcept;
   void OnIdleUpdate(wxIdleEvent& event);
@@ -256,6 +261,11 @@ class MainFrame_t : public wxFrame, public mat::UnitsListener_t {
   FormView_t* m_formView = nullptr;
   MapView_t* m_mapView = nullptr;
   bool m_firstActivation = true;
+  // Another application has the focus: the next click into the frame only
+  // activates it. The button whose release is swallowed with it.
+  bool m_deactivated = false;
+  wxEventType m_eatenRelease = wxEVT_NULL;
+  std::unique_ptr<wxEventFilter> m_activatingClick;
   glo::Optional_t<win::Rect_t> m_frameRect;
   glo::Optional_t<bool> m_startMaximized;
   wxMenu* m_fileMenu = nullptr;

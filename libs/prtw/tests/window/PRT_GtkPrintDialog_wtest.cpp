@@ -94,6 +94,35 @@ TEST_F(GtkPrintRun, PrintToFileWithAPageRangeWritesThoseSheetsThroughGtk) {
   EXPECT_TRUE(g_messages.empty());
 }
 
+// Without a range every sheet reaches the file: as many pages as the run
+// drew, each line of the notes on one of them, the last line on the last.
+TEST_F(GtkPrintRun, PrintToFileWithoutARangeWritesEverySheetThroughGtk) {
+  const auto target = vdtest::MakeTempDir("gtkprint") / "whole.pdf";
+  vdtest::GtkPrintAnswer_t answer(target);
+  std::vector<unsigned> counts;
+  const auto footer = request.footer;
+  request.footer = [&](unsigned sheet, unsigned count) {
+    counts.push_back(count);
+    return footer(sheet, count);
+  };
+  EXPECT_EQ(Run(), prt::PrintResult_t::kPrinted);
+  ASSERT_TRUE(answer.IsDone()) << "stuck at " << answer.Waiting();
+  ASSERT_TRUE(WaitForPdf(target));
+  ASSERT_FALSE(counts.empty());
+  const unsigned sheets = counts.front();
+  ASSERT_GE(sheets, 3u) << "the notes are meant to fill several sheets";
+  const std::string info = vdtest::RunProgram({"pdfinfo", target.string()}).output;
+  EXPECT_NE(info.find("Pages:           " + std::to_string(sheets) + "\n"), std::string::npos) << info;
+  const std::string last = Text(target, static_cast<int>(sheets));
+  EXPECT_NE(last.find("Page " + std::to_string(sheets)), std::string::npos) << last;
+  EXPECT_NE(last.find("line 299"), std::string::npos) << last;
+  const std::string all = vdtest::RunProgram({"pdftotext", "-layout", target.string(), "-"}).output;
+  std::string missing;
+  for (int i = 0; i < 300; ++i)
+    if (all.find("line " + std::to_string(i) + "\n") == std::string::npos) missing += " " + std::to_string(i);
+  EXPECT_EQ(missing, "") << "lines not printed";
+}
+
 TEST_F(GtkPrintRun, CancelInGtksDialogPrintsNothingAndSaysNothing) {
   const auto target = vdtest::MakeTempDir("gtkprint") / "never.pdf";
   vdtest::GtkPrintAnswer_t answer(target, "", vdtest::GtkPrintAnswer_t::Button_t::kCancel);

@@ -129,9 +129,10 @@ TEST_F(WebLinksPage, ListsTheLoadedLinksInThreeColumnsAndRemovesOnlyWithASelecti
     const char* title;
     int width;
   } columns[] = {{"Web Link File", 108}, {"Name(s)", 244}, {"Available Languages", 116}};
+  // The layout's widths, widened until every heading and text shows whole.
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(list.GetColumn(static_cast<unsigned>(c))->GetTitle(), columns[c].title);
-    EXPECT_EQ(list.GetColumnWidth(c), columns[c].width);
+    EXPECT_EQ(list.GetColumnWidth(c), std::max({columns[c].width, list.MeasureHeadingWidth(c), list.MeasureContentsWidth(c)}));
   }
   EXPECT_EQ(Rows(), (std::vector<std::string>{"geocaching.wlx", "googlemaps.wlx", "harbour.wlx"}));
   EXPECT_EQ(list.GetItemText(2, 1), L"Harbour");

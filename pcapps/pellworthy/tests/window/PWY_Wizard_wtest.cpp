@@ -54,6 +54,7 @@
 #include "PWY_XferDialog.h"
 #include "PWY_XferThread.h"
 #include "PWY_BuildInfo.h"
+#include "AFX_LayoutCheck.h"
 #include "PWY_RegionWriter.h"
 #include "PWY_WizardFrame.h"
 #include "PWY_WizardPages.h"
@@ -416,6 +417,19 @@ class Wizard : public testing::Test {
                                 glo::ToUtf8(win::GetAppMetaData().GetPartNumber())))));
     Sheet(frame).PressNext();
     ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUnitSelection);
+  }
+  // An offline run whose package offers the unit an update with a licence
+  // in the offline folder (the update file itself is not there); the offer.
+  UnitOffer_t OfferOffline(const std::string& licence) {
+    isOffline = true;
+    Server().Serve("/test.html", WizardReply_t::Status(404));
+    UnitOffer_t offer;
+    offer.licence = "Licences\\unit.txt";
+    offer.location = "Updates\\006-B0150-00.rgn";
+    { std::ofstream(offline / "Package.XML", std::ios::binary) << UnitReply({offer}); }
+    fs::create_directories(offline / "Licences");
+    { std::ofstream(offline / "Licences" / "unit.txt", std::ios::binary) << licence; }
+    return offer;
   }
   // The serial unit chosen: its entry in the chooser.
   void ChooseUnit(app::WizardFrame_t& frame) {
@@ -1047,19 +1061,53 @@ TEST_F(Wizard, TheErrorPageOffersFinishWithoutTheFlagAndBackRestoresCancel) {
   EXPECT_EQ(result, wxID_OK);
 }
 
+// Each page on the way of an offline run, at the wizard's own size: every
+// text shows whole inside the page (none cut at an edge), nothing lies
+// over anything else, and the sheet's buttons are shown where a click
+// reaches them.
+TEST_F(Wizard, EveryPageOnTheWayShowsItsTextsWholeAtTheWizardsSize) {
+  SerialPort_t port;
+  unitPort = port.slaveName;
+  OfferOffline(std::string("Offline terms"));
+  std::vector<std::string> faults;
+  std::vector<PageId_t> checked;
+  Run([&](app::WizardFrame_t& frame) {
+    const auto check = [&](const std::vector<std::string>& buttons) {
+      const PageId_t id = Sheet(frame).GetActivePageId();
+      checked.push_back(id);
+      vdwx::LayoutCheck_t layout("page " + std::to_string(static_cast<int>(id)), {});
+      layout.CheckShownPagesOnly();
+      vdwx::SettleLayout();
+      layout.Check(frame, "wizard size");
+      layout.CheckButtons(frame, buttons);
+      for (const std::string& fault : layout.GetFaults()) faults.push_back(fault);
+      // PWY_WIZARD_PICTURES names a folder that gets each page as the X
+      // server shows it.
+      if (const char* kept = std::getenv("PWY_WIZARD_PICTURES"); kept != nullptr && *kept != '\0') {
+        const wxImage shot = vdtest::RealInput_t().GrabClient(frame);
+        if (shot.IsOk()) wxBitmap(shot).SaveFile((fs::path(kept) / ("layout-page-" + std::to_string(static_cast<int>(id)) + ".png")).string(), wxBITMAP_TYPE_PNG);
+      }
+    };
+    check({"Next >", "Cancel"});
+    Sheet(frame).PressNext();  // not connected: straight on
+    ChooseUnit(frame);
+    check({"< Back", "Next >", "Cancel"});
+    Sheet(frame).PressNext();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUpdates);
+    check({"< Back", "Next >", "Cancel"});
+    Sheet(frame).PressNext();
+    ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kLicense);
+    check({"< Back", "Next >", "Cancel"});
+  });
+  EXPECT_EQ(checked, (std::vector<PageId_t>{PageId_t::kWelcome, PageId_t::kUnitSelection, PageId_t::kUpdates,
+                                            PageId_t::kLicense}));
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
 TEST_F(Wizard, OfflineTheLicenceAndUpdateFilesComeFromTheOfflineFolderOnly) {
   SerialPort_t port;
   unitPort = port.slaveName;
-  isOffline = true;
-  Server().Serve("/test.html", WizardReply_t::Status(404));
-  UnitOffer_t offer;
-  offer.licence = "Licences\\unit.txt";
-  offer.location = "Updates\\006-B0150-00.rgn";
-  {
-    std::ofstream(offline / "Package.XML", std::ios::binary) << UnitReply({offer});
-  }
-  fs::create_directories(offline / "Licences");
-  { std::ofstream(offline / "Licences" / "unit.txt", std::ios::binary) << std::string("Offline terms\0hidden", 20); }
+  UnitOffer_t offer = OfferOffline(std::string("Offline terms\0hidden", 20));
   Run([&](app::WizardFrame_t& frame) {
     Sheet(frame).PressNext();  // not connected: straight on
     ChooseUnit(frame);

@@ -1,39 +1,60 @@
-// The dialogs as a user meets them, each opened as the program opens it:
-// at their default and their minimum size every shown control can be seen
-// and read, nothing lies over anything else, no stray window shows while
-// they are open, and a symbol picker opens on top and closes again. The
-// table lists every dialog the check opens.
+// The dialogs as a user meets them, each opened as the program opens it
+// (a dialog opened from another through that one's button): at their
+// default and their minimum size every shown control can be seen and read,
+// no list heading or cell text is cut, nothing lies over anything else, the
+// buttons the dialog is to offer are each shown where a click reaches them,
+// no stray window shows while they are open, and a symbol picker opens on
+// top and closes again. The table lists every dialog the check opens, with
+// its buttons.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
+#include "ART_RoutableProduct.h"
 #include "FND_TownFixture.h"
 #include "VD_CommandIds.h"
 #include "VD_FindPlacesTest.h"
 #include "VD_FrameTest.h"
-#include "VD_LayoutCheck.h"
+#include "AFX_LayoutCheck.h"
 #include "VD_TileTopoProduct.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "VD_UserDataDialogs.h"
 #include "dialogs/VD_VerticalProfileDialog.h"
+#include "dialogs/VD_WaypointDialog.h"
 #include "fnd/FND_Registry.h"
 #include "frame/VD_ApplicationCommands.h"
 #include "frame/VD_MainFrame.h"
+#include "afx/AFX_PropertySheet.h"
+#include "art/ART_RouteSettings.h"
+#include "artw/ART_PreferencesPage.h"
+#include "devsim/DevSimProfile.h"
+#include "devsim/DevSimSerial.h"
+#include "fndw/FND_NameDialog.h"
+#include "fndw/FND_NameStreetPages.h"
+#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseChart.h"
+#include "mapw/MAP_MenuPresenter.h"
 #include "mapkit/MapKitMdr.h"
+#include "spo/SPO_SerialPortSettings.h"
+#include "tdb/TDB_Registry.h"
+#include "vdb/records/VDB_RoutePreferences.h"
 #include "mapview/VD_MapWindow.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_Track.h"
+#include "win/WIN_RegKey.h"
 
 // A named namespace: the window tests are compiled in unity batches.
 namespace dialoglayout {
@@ -78,6 +99,9 @@ class DialogLayout : public vdapptest::FrameTest_t {
   void SetUp() override {
     FrameTest_t::SetUp();
     vdapptest::InstallTileTopoProduct("layout");
+    // Each dialog opens as on a first run: the column widths an earlier
+    // test left (fitted to its texts, or set by hand) are not kept.
+    for (const wchar_t* key : {L"TrackDialog", L"Web Links"}) win::GetSettingsKey().DeleteKeyTree(key);
   }
 
  public:
@@ -128,11 +152,21 @@ using Open_t = std::function<void(DialogLayout&, vd::MainFrame_t&)>;
 // the old directory would be left holding freed products. What install
 // hands back lives until the program has ended.
 using Install_t = std::function<std::shared_ptr<void>()>;
+// The way from a dialog shown to the next one, as the user goes: a click
+// on the button that opens it.
+using Step_t = std::function<void(wxDialog&)>;
 
 struct Case_t {
   const char* name;
+  // The buttons the dialog is to offer, as they are labelled.
+  std::vector<std::string> buttons;
   Open_t open;
   Install_t install = nullptr;
+  // Dialogs opened on the way to the one checked.
+  std::vector<Step_t> path = {};
+  // What the user does in the dialog before it is looked at (a click that
+  // shows more of it).
+  Step_t before = nullptr;
 };
 
 void FindPlacesOn(DialogLayout&, vd::MainFrame_t& frame, int pageType) {
@@ -140,9 +174,128 @@ void FindPlacesOn(DialogLayout&, vd::MainFrame_t& frame, int pageType) {
   vd::GetUserDataDialogs().OpenFindPlaces(frame.GetMapWindow(), std::wstring(), std::wstring());
 }
 
+void Command(wxWindow& window, unsigned command) {
+  wxCommandEvent event(wxEVT_MENU, vd::ToWindowId(command));
+  window.ProcessWindowEvent(event);
+}
+Open_t FrameCommand(unsigned command) {
+  return [command](DialogLayout&, vd::MainFrame_t& frame) { Command(frame, command); };
+}
+Open_t MapCommand(unsigned command) {
+  return [command](DialogLayout&, vd::MainFrame_t& frame) { Command(frame.GetMapWindow(), command); };
+}
+
+// A click on the button of that id where the user sees it: on the page a
+// sheet or a find dialog shows, else on the dialog.
+void ClickShown(wxWindow& holder, int id) {
+  wxWindow* button = holder.FindWindow(id);
+  ASSERT_NE(button, nullptr) << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+Step_t SheetPage(unsigned templateId, int button) {
+  return [templateId, button](wxDialog& dialog) {
+    auto& sheet = dynamic_cast<afx::PropertySheet_t&>(dialog);
+    const int page = sheet.FindPage(templateId);
+    ASSERT_GE(page, 0) << templateId;
+    sheet.SetActivePage(page);
+    SettleFrame();
+    ClickShown(dialog, button);
+  };
+}
+Step_t FindPage(int button) {
+  return [button](wxDialog& dialog) {
+    ClickShown(dynamic_cast<fnd::NameDialog_t&>(dialog).GetActivePage(), button);
+  };
+}
+
+// Chooses Predict Tides... of the map's context menu.
+class PredictTides_t : public map::MenuPresenterIntf_t {
+ public:
+  int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
+    int station = 0;
+    for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
+      if (item.text == L"Predict Tides...") return item.command;
+      if (item.text.find(L"Tide Station") != std::wstring::npos && station == 0) station = item.command;
+    }
+    return station;
+  }
+};
+
+geo::Position_t TideStation() {
+  const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
+  return geo::Position_t(r.stationLat[0], r.stationLon[0]);
+}
+
+// The kit's marine chart, shown over its first tide station.
+std::shared_ptr<void> MarineChart() {
+  mapkit::UseDenseChartStore();
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, TideStation(), 64.0, 0.0);
+  return nullptr;
+}
+
+// A real right click on the station, as the user asks for its tides.
+void RightClickTideStation(DialogLayout&, vd::MainFrame_t& frame) {
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetMenuPresenter(std::make_shared<PredictTides_t>());
+  window.SetTool(&window.GetHandTool());
+  frame.Raise();
+  SettleFrame();
+  vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
+  const gdi::Point_t at = window.GetProjector().MapToScreen(TideStation());
+  vdtest::RealInput_t input;
+  input.Click(window, wxPoint(int(std::lround(at.x)), int(std::lround(at.y))), 3);
+  vdtest::PumpFor(500);
+}
+
+// The routable kit product shown, with no avoidances stored (the lists'
+// empty state).
+std::shared_ptr<void> RoutableProduct() {
+  EXPECT_EQ(arttest::UseRoutableStore(), 0u);
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, arttest::StreetGrid(3, 3),
+                                       double(arttest::kStreetStep) / 90.0, 0.0);
+  vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
+  stored.GetAvoidances().Clear();
+  stored.GetAreaAvoidances().Clear();
+  return nullptr;
+}
+
+// A receiver on a pseudo-terminal, the only port searched: the transfer
+// and utility dialogs list it.
+struct SerialUnit_t {
+  SerialUnit_t() {
+    std::string error;
+    EXPECT_TRUE(device.Start(&error)) << error;
+    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+    serial.DoSerial().Set(true);
+    serial.DoAutoSerial().Set(false);
+    serial.SerialPort().Set(std::wstring(device.SlavePath().begin(), device.SlavePath().end()));
+  }
+  ~SerialUnit_t() { device.Stop(); }
+  devsim::Log log;
+  devsim::FaultInjector faults;
+  devsim::Receiver receiver{devsim::NewerUnitProfile(), log, faults};
+  devsim::SerialDevice device{receiver, log, faults};
+};
+std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
+
+// Buttons that open a dialog over their own (by their ids): the About
+// box's "Copyright Info...", the track dialog's "Filter...", the via
+// points' "Insert Waypoint...".
+constexpr int kCopyrightInfo = 2627, kTrackFilter = 8863, kInsertWaypoint = 8761;
+Step_t Click(int button) {
+  return [button](wxDialog& dialog) { ClickShown(dialog, button); };
+}
+
+const std::vector<std::string> kOkCancel = {"OK", "Cancel"};
+const std::vector<std::string> kFindButtons = {"Preferences...", "Properties...", "OK", "Cancel"};
+
 const std::vector<Case_t>& Cases() {
   static const std::vector<Case_t> cases = {
-      {"FindPlacesFeatures",
+      {"FindPlacesFeatures", {"Preferences...", "Properties...", "OK", "Cancel", "Find"},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
          test.ShowProduct(frame, kFeatureProduct);
          FindPlacesOn(test, frame, fnd::kFirstFeatureType);
@@ -151,7 +304,7 @@ const std::vector<Case_t>& Cases() {
          InstallFeatureProduct();
          return nullptr;
        }},
-      {"FindPlacesStreets",
+      {"FindPlacesStreets", {"Preferences...", "Properties...", "OK", "Cancel", "Find", "Reset", "Select..."},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
          test.ShowProduct(frame, TownProduct_t::kKey);
          FindPlacesOn(test, frame, 203);
@@ -161,51 +314,147 @@ const std::vector<Case_t>& Cases() {
          town->Make();
          return town;
        }},
-      {"Waypoint",
+      {"SelectStreet", {"Select Street", "Cancel"},
+       [](DialogLayout& test, vd::MainFrame_t& frame) {
+         test.ShowProduct(frame, TownProduct_t::kKey);
+         FindPlacesOn(test, frame, 203);
+       },
+       []() -> std::shared_ptr<void> {
+         auto town = std::make_shared<TownProduct_t>();
+         town->Make();
+         return town;
+       },
+       {FindPage(fnd::NameStreetPage_t::kIdFirstSelect)}},
+      {"FindNearest", kFindButtons,
+       [](DialogLayout& test, vd::MainFrame_t& frame) {
+         test.ShowProduct(frame, kFeatureProduct);
+         Command(frame.GetMapWindow(), vd::MapWindow_t::kFindNearestCommand);
+       },
+       []() -> std::shared_ptr<void> {
+         InstallFeatureProduct();
+         return nullptr;
+       }},
+      {"RecentlyFound", kFindButtons, MapCommand(vd::MapWindow_t::kFindRecentCommand)},
+      {"Waypoint", {"OK", "Cancel", "Show On Map"},
        [](DialogLayout& test, vd::MainFrame_t&) {
          test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
          test.Database().EndTransaction();
          vd::GetUserDataDialogs().OpenWaypoint(Wpt(L"Mill"), 0);
        }},
-      {"Route", [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }},
-      {"Track", [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenTrack(test.AddTrack(), false); }},
-      {"RouteProfile",
+      {"WaypointMoreDetails", {"OK", "Cancel", "Show On Map", "Fewer Details"},
+       [](DialogLayout& test, vd::MainFrame_t&) {
+         test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
+         test.Database().EndTransaction();
+         vd::GetUserDataDialogs().OpenWaypoint(Wpt(L"Mill"), 0);
+       },
+       nullptr, {}, [](wxDialog& dialog) { ClickShown(dialog, vd::WaypointDialog_t::kDetails); }},
+      {"Route", {"OK", "Cancel", "Show on Map", "Properties...", "Insert Waypoint...", "Invert", "Recalculate", "Show Profile..."},
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }},
+      {"Track", {"OK", "Cancel", "Invert", "Filter...", "Show Profile...", "Show On Map"},
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenTrack(test.AddTrack(), false); }},
+      {"RouteProfile", {"Close"},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
          const vdb::RouteId_t key = test.AddRoute();
          vd::VerticalProfileDialog_t profile(*test.Database().FindRoute(key), &frame);
          profile.DoModal();
        }},
-      {"TrackProfile",
+      {"TrackProfile", {"Close"},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
          const vdb::TrackId_t key = test.AddTrack();
          vd::VerticalTrackProfileDialog_t profile(*test.Database().FindTrack(key), &frame);
          profile.DoModal();
        }},
-      {"Preferences",
-       [](DialogLayout&, vd::MainFrame_t& frame) {
-         wxCommandEvent event(wxEVT_MENU, vd::ToWindowId(vd::cmd::kPreferences));
-         frame.ProcessWindowEvent(event);
-       }},
+      {"Preferences", {"OK", "Cancel", "Apply", "Change Map Font"}, FrameCommand(vd::cmd::kPreferences)},
+      {"PreferencesRouting", {"OK", "Cancel", "Apply", "Advanced...", "Driving Speeds..."},
+       FrameCommand(vd::cmd::kPreferences), RoutableProduct},
+      {"ManageRouteAvoidances", {"Close"}, FrameCommand(vd::cmd::kPreferences), RoutableProduct,
+       {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kAdvancedId)}},
+      {"DrivingSpeeds", {"Reset", "Close"}, FrameCommand(vd::cmd::kPreferences), RoutableProduct,
+       {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kDrivingSpeedsId)}},
+      {"GoToPosition", kOkCancel, FrameCommand(vd::cmd::kGoToPosition)},
+      {"TidePrediction", {"Now", "Close", "Notes..."}, RightClickTideStation, MarineChart},
+      {"CelestialInformation", {"Now", "Close"}, FrameCommand(vd::cmd::kCelestialInformation)},
+      {"SendToDevice", {"Send", "Cancel", "Find Device"},
+       [](DialogLayout& test, vd::MainFrame_t& frame) {
+         // Something to send.
+         test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
+         test.Database().EndTransaction();
+         Command(frame, vd::cmd::kSendToDevice);
+       },
+       SerialUnit},
+      {"ReceiveFromDevice", {"Receive", "Cancel", "Find Device"}, FrameCommand(vd::cmd::kReceiveFromDevice), SerialUnit},
+      {"RenameGps", {"OK", "Cancel", "Find Device"}, FrameCommand(vd::cmd::kRenameGps), SerialUnit},
+      {"GetUnitId", {"Copy", "Close", "Find Device"}, FrameCommand(vd::cmd::kGetUnitId), SerialUnit},
+      {"SetPcClock", {"OK", "Cancel", "Find Device"}, FrameCommand(vd::cmd::kSetPcClock), SerialUnit},
+      // Its default button's text is set when it opens.
+      {"EraseStorageCard", {"Cancel"}, FrameCommand(vd::cmd::kEraseStorageCard)},
+      {"About", {"Close", "Copyright Info...", "USB Driver Versions..."}, FrameCommand(vd::cmd::kAppAbout)},
+      {"CopyrightInfo", {"Close"}, FrameCommand(vd::cmd::kAppAbout), nullptr, {Click(kCopyrightInfo)}},
+      {"TrackFilter", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenTrack(test.AddTrack(), false); }, nullptr,
+       {Click(kTrackFilter)}},
+      {"InsertWaypoint", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }, nullptr,
+       {Click(kInsertWaypoint)}},
   };
   return cases;
 }
 
-class EveryDialog : public DialogLayout, public ::testing::WithParamInterface<Case_t> {};
+// The figures of the run, for the closing line.
+struct Figures_t {
+  int dialogs = 0, pages = 0, buttons = 0;
+};
+Figures_t& Figures() {
+  static Figures_t figures;
+  return figures;
+}
 
-TEST_P(EveryDialog, ShowsEveryControlWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
-  const Case_t& c = GetParam();
-  const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
-  vd::MainFrame_t& frame = Start();
-  frame.SetClientSize(900, 640);
-  SettleFrame();
-  const std::set<const wxWindow*> before = vdapptest::ShownTopLevels();
+class EveryDialog : public DialogLayout, public ::testing::WithParamInterface<Case_t> {
+ public:
+  static void TearDownTestSuite() {
+    std::printf("layout check: %d dialogs, %d pages, %d buttons checked\n", Figures().dialogs, Figures().pages,
+                Figures().buttons);
+  }
+};
+
+// Runs the steps from the dialog shown to the one checked, then the check
+// there; each dialog on the way is cancelled once its successor has closed.
+struct Walk_t {
+  const Case_t& c;
   bool shown = false;
   std::vector<std::string> faults;
-  vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
+  // over: the dialog of the step before, which the toolkit's idle pass may
+  // offer again while a step lets it run, before the next one opens.
+  void Arm(std::size_t step, const wxDialog* over = nullptr) {
+    vdwx::WhenModalDialogShows([this, step, over](wxDialog& dialog) { At(dialog, step, over); });
+  }
+  void At(wxDialog& dialog, std::size_t step, const wxDialog* over) {
+    if (&dialog == over) {
+      Arm(step, over);
+      return;
+    }
+    if (step < c.path.size()) {
+      Arm(step + 1, &dialog);
+      c.path[step](dialog);
+      SettleFrame();
+      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+      return;
+    }
     shown = true;
-    vdapptest::LayoutCheck_t check(c.name, before);
+    if (c.before) {
+      c.before(dialog);
+      SettleFrame();
+    }
+    std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+    before.erase(&dialog);
+    vdwx::LayoutCheck_t check(c.name, before);
+    // The buttons as the dialog opens, before the sizes are tried.
+    SettleFrame();
+    Figures().buttons += check.CheckButtons(dialog, c.buttons);
     check.CheckAtDefaultAndMinimumSize(dialog);
     check.CheckSymbolPickers(dialog);
+    Figures().pages += check.GetPageCount();
+    ++Figures().dialogs;
     // For a look at the dialogs in review: VD_LAYOUT_SHOTS names a folder
     // that gets each dialog as the X server shows it.
     if (const char* folder = std::getenv("VD_LAYOUT_SHOTS")) {
@@ -215,11 +464,22 @@ TEST_P(EveryDialog, ShowsEveryControlWhollyNoneOverAnotherNoneCutAndNoStrayWindo
     }
     faults = check.GetFaults();
     dialog.EndModal(wxID_CANCEL);
-  });
+  }
+};
+
+TEST_P(EveryDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
+  const Case_t& c = GetParam();
+  const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
+  vd::MainFrame_t& frame = Start();
+  frame.SetClientSize(900, 640);
+  SettleFrame();
+  Walk_t walk{c};
+  walk.Arm(0);
   c.open(*this, frame);
   SettleFrame();
-  EXPECT_TRUE(shown) << c.name;
-  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  vdwx::ForgetModalDialogActions();
+  EXPECT_TRUE(walk.shown) << c.name;
+  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   Stop();
 }
 

@@ -4,6 +4,7 @@
 // centres the map on the place with the found marker, OK keeps it and
 // Cancel puts the view back.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/listctrl.h>
@@ -27,6 +28,7 @@
 #include "dialogs/VD_WaypointDialog.h"
 #include "VD_PackFiles.h"
 #include "VD_Pump.h"
+#include "afx/AFX_ListCtrl.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "mapkit/MapKitLabels.h"
 #include "mapsdb/MemoryMapsDatabase.h"
@@ -471,34 +473,38 @@ TEST_F(FindPlacesWindow, AChangedColumnLayoutIsKeptUnderTheDialogsHeaderAndALayo
     EXPECT_EQ(shown, 1);
   };
   using L = fnd::ResultsListCtrl_t;
-  open([](L& list) {
+  // The layout's 55 pixels, widened to show the heading whole.
+  int fresh = 0;
+  open([&](L& list) {
     ASSERT_EQ(list.GetColumnCount(), 3u);
     EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), 55);
+    fresh = list.GetColumnWidth(L::kDistanceColumn);
+    // (A column shows one pixel less than it is given.)
+    EXPECT_GE(fresh + 1, std::max(55, afx::GetDataViewHeadingWidth(*list.GetColumn(1))));
     EXPECT_EQ(list.GetColumn(1)->GetTitle(), "Distance");
     EXPECT_NE(list.GetColumn(1)->GetAlignment() & wxALIGN_CENTER_HORIZONTAL, 0);
     // The user widens Distance and drags Name to the right end.
-    list.GetColumn(1)->SetWidth(77);
+    list.GetColumn(1)->SetWidth(fresh + 40);
     vdwx::MoveColumnAfter(list, 0, 2);
-    vdapptest::PumpUntil([&] { return list.GetColumnWidth(L::kDistanceColumn) == 77; });
+    vdapptest::PumpUntil([&] { return list.GetColumnWidth(L::kDistanceColumn) == fresh + 40; });
     EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{1, 2, 0}));
   });
   const win::RegKey_t header(dialogKey, L"Header");
   EXPECT_EQ(header.GetSubKeyCount(), 3u);
-  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), 77);
-  open([](L& list) {
-    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), 77);
+  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), fresh + 40);
+  open([&](L& list) {
+    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), fresh + 40);
     EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{1, 2, 0}));
   });
   // A layout left by another column set is not applied but replaced.
   const win::RegKey_t extra(header, L"3");
   ASSERT_EQ(header.GetSubKeyCount(), 4u);
-  open([](L& list) {
-    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), 55);
+  open([&](L& list) {
+    EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), fresh);
     EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{0, 1, 2}));
   });
   EXPECT_EQ(win::RegKey_t(dialogKey, L"Header").GetSubKeyCount(), 3u);
-  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), 55);
+  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), fresh);
 }
 
 // A product without a search index whose basemap has the cities AMBER,

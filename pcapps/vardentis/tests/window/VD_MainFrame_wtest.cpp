@@ -25,6 +25,7 @@
 #include "map/geometry/MAP_DetailLevelNames.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mpl/MPL_Exception.h"
+#include "support/RealInput.h"
 #include "win/WIN_Library.h"
 #include "win/WIN_RegKey.h"
 
@@ -395,6 +396,50 @@ TEST_F(MainFrame, ChoosingAProductHandlesEachOutcome) {
     }
   }
   vd::MapWindow_t::SetProductCheck({});
+  Stop();
+}
+
+// Another application takes the focus (a second client's window, given the
+// focus by the X server's own call); a real click into the map then only
+// brings the frame back: the zoom tool neither zooms in (left button) nor
+// out (right button, which it acts on when let go, once the frame is back),
+// and the next click acts as any click on an active frame does.
+TEST_F(MainFrame, TheClickThatActivatesTheFrameFromAnotherApplicationDoesNotActOnTheMap) {
+  vdtest::RealInput_t input;
+  vdtest::OtherClient_t other;
+  if (!input.IsReady() || !other.IsReady()) GTEST_SKIP() << "no XTEST";
+  vd::MainFrame_t& frame = Start();
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetTool(&window.GetZoomTool());
+  window.SetZoomLevel(window.GetZoomLevel() > 3 ? window.GetZoomLevel() - 2 : window.GetZoomLevel() + 2);
+  frame.Raise();
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return frame.IsActive(); })) << "the frame never had the focus";
+  const wxPoint middle(window.GetClientSize().GetWidth() / 2, window.GetClientSize().GetHeight() / 2);
+  for (const int button : {1, 3}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(other.TakeFocus());
+    ASSERT_TRUE(vdtest::PumpUntil([&] { return !frame.IsActive(); })) << "the frame kept the focus";
+    vdtest::PumpFor(100);
+    const int level = window.GetZoomLevel();
+    input.Click(window, middle, button);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return frame.IsActive(); })) << "the click did not bring the frame back";
+    vdtest::PumpFor(300);
+    EXPECT_EQ(window.GetZoomLevel(), level) << "the activating click zoomed";
+    input.Click(window, middle, button);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return window.GetZoomLevel() != level; })) << "the next click did not zoom";
+    vdtest::PumpFor(300);
+  }
+  // As a window manager does it: the focus comes back to the frame just
+  // before the click that asked for it reaches the program.
+  ASSERT_TRUE(other.TakeFocus());
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return !frame.IsActive(); })) << "the frame kept the focus";
+  vdtest::PumpFor(100);
+  const int level = window.GetZoomLevel();
+  ASSERT_TRUE(other.GiveFocusTo(frame));
+  input.PostClick(window.ClientToScreen(middle));
+  EXPECT_TRUE(vdtest::PumpUntil([&] { return frame.IsActive(); }));
+  vdtest::PumpFor(300);
+  EXPECT_EQ(window.GetZoomLevel(), level) << "the activating click zoomed";
   Stop();
 }
 

@@ -1,16 +1,22 @@
 #pragma once
 // What a user meets of a window's layout: every shown control wholly inside
 // its parent's client area, no two sibling controls over each other, no
-// control that shows text smaller than the toolkit needs for it, and no
-// other top-level window shown while it is open. Each fault is one line
+// control that shows text smaller than the toolkit needs for it, no list
+// heading or cell text cut by its column and no empty heading strip, the
+// buttons the window is to offer each shown where a click reaches it, and
+// no other top-level window shown while it is open. Each fault is one line
 // naming the window and the control; the pages of a book control are each
 // brought up in turn, as a click on their tab brings them up. A symbol
 // picker is also clicked open, as the X server shows it.
 
+#include <wx/app.h>
+#include <wx/arrstr.h>
 #include <wx/bookctrl.h>
+#include <wx/dataview.h>
 #include <wx/display.h>
 #include <wx/popupwin.h>
 #include <wx/settings.h>
+#include <wx/anybutton.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -28,11 +34,15 @@
 #include <string>
 #include <vector>
 
-#include "VD_FrameTest.h"
 #include "afx/AFX_ImageSelector.h"
 #include "support/RealInput.h"
 
-namespace vdapptest {
+namespace vdwx {
+
+// Lets the toolkit lay out and paint what is pending.
+inline void SettleLayout() {
+  for (int i = 0; i < 10; ++i) wxTheApp->Yield(true);
+}
 
 inline std::string DescribeControl(const wxWindow& window) {
   std::string text = wxString(window.GetClassInfo()->GetClassName()).ToStdString();
@@ -65,17 +75,17 @@ class LayoutCheck_t {
   // Checks the window as it is now, at its minimum size and, when the user
   // may resize it, larger.
   void CheckAtDefaultAndMinimumSize(wxTopLevelWindow& window) {
-    SettleFrame();
+    SettleLayout();
     CheckTopLevels(window);
     Check(window, "default size");
     const wxSize minimum = window.GetMinSize();
     if (minimum.IsFullySpecified() && minimum != window.GetSize()) {
       const wxSize before = window.GetSize();
       window.SetSize(minimum);
-      SettleFrame();
+      SettleLayout();
       Check(window, "minimum size");
       window.SetSize(before);
-      SettleFrame();
+      SettleLayout();
     }
     // A window the user may resize keeps its controls apart when made
     // larger too (the anchors of its controls move them). The size grip
@@ -84,12 +94,16 @@ class LayoutCheck_t {
     if (window.HasFlag(wxRESIZE_BORDER)) {
       const wxSize before = window.GetSize();
       window.SetSize(before + wxSize(160, 120));
-      SettleFrame();
+      SettleLayout();
       Check(window, "larger size");
       window.SetSize(before);
-      SettleFrame();
+      SettleLayout();
     }
   }
+
+  // A window that brings up its book's pages itself (a wizard) has only
+  // the page it shows looked at.
+  void CheckShownPagesOnly() { m_shownPagesOnly = true; }
 
   void Check(wxWindow& window, const std::string& state) {
     m_state = state;
@@ -154,7 +168,42 @@ class LayoutCheck_t {
     }
   }
 
+  // The buttons the window is to offer, by their labels as shown (without
+  // mnemonics): each is there, shown (its page brought up first, as a
+  // click on its tab does), wholly inside every window that holds it, and
+  // the window a click on its middle lands on. Answers how many it found.
+  int CheckButtons(wxWindow& window, const std::vector<std::string>& labels) {
+    m_state = "buttons";
+    int found = 0;
+    for (const std::string& label : labels) {
+      wxAnyButton* button = FindButton(window, label);
+      if (button == nullptr) {
+        m_faults.push_back(m_name + " (" + m_state + "): no button \"" + label + "\"");
+        continue;
+      }
+      ++found;
+      BringUpPageOf(*button, window);
+      if (!button->IsShownOnScreen()) {
+        Fail(*button, "is not shown");
+        continue;
+      }
+      const wxRect rect = button->GetScreenRect();
+      for (wxWindow* holder = button->GetParent(); holder != nullptr; holder = holder->GetParent()) {
+        const wxRect client(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize());
+        if (!client.Contains(rect)) Fail(*button, "is cut by " + DescribeControl(*holder) + " (" + Text(rect) + " in " + Text(client) + ")");
+        if (holder == &window) break;
+      }
+      const wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
+      wxWindow* hit = wxFindWindowAtPoint(middle);
+      if (hit != button && (hit == nullptr || !button->IsDescendant(hit)))
+        Fail(*button, "is covered by " + (hit != nullptr ? DescribeControl(*hit) : std::string("nothing of the program")));
+    }
+    return found;
+  }
+
   const std::vector<std::string>& GetFaults() const { return m_faults; }
+  // The pages of book controls the check brought up and looked at.
+  int GetPageCount() const { return static_cast<int>(m_pages.size()); }
 
  private:
   static bool ShowsText(const wxWindow& window) {
@@ -171,6 +220,102 @@ class LayoutCheck_t {
            dynamic_cast<const wxBookCtrlBase*>(&window) != nullptr;
   }
 
+  // The lines a label's text takes wrapped at the width, as GTK breaks
+  // them (at spaces, and at its own line ends).
+  static int WrappedLines(const wxWindow& label, int width, int& widestWord) {
+    const wxString text = label.GetLabel();
+    const int space = label.GetTextExtent(" ").GetWidth();
+    int lines = 0;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+      ++lines;
+      int used = 0;
+      for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+        if (word.empty()) continue;
+        const int w = label.GetTextExtent(word).GetWidth();
+        widestWord = std::max(widestWord, w);
+        if (used > 0 && used + space + w > width) {
+          ++lines;
+          used = w;
+        } else {
+          used += (used > 0 ? space : 0) + w;
+        }
+      }
+    }
+    return std::max(lines, 1);
+  }
+
+  static wxAnyButton* FindButton(wxWindow& parent, const std::string& label) {
+    for (wxWindow* child : parent.GetChildren()) {
+      if (child->IsTopLevel()) continue;
+      if (auto* button = dynamic_cast<wxAnyButton*>(child); button != nullptr && button->GetLabelText() == label)
+        return button;
+      if (wxAnyButton* below = FindButton(*child, label)) return below;
+    }
+    return nullptr;
+  }
+  static void BringUpPageOf(wxWindow& control, wxWindow& top) {
+    for (wxWindow* window = &control; window != nullptr && window != &top; window = window->GetParent()) {
+      auto* book = dynamic_cast<wxBookCtrlBase*>(window->GetParent());
+      if (book == nullptr) continue;
+      const int page = book->FindPage(window);
+      if (page >= 0 && page != book->GetSelection()) {
+        book->SetSelection(static_cast<std::size_t>(page));
+        SettleLayout();
+      }
+    }
+  }
+
+  // A list's headings and cells as GTK lays them out: a heading whose
+  // button is narrower than GTK asks for it shows its text cut, a cell text
+  // wider than its column (with the text cell's padding and the row's
+  // image) is cut; a heading strip whose headings are all empty shows
+  // nothing but takes a row.
+  static constexpr int kCellTextPadding = 2 * 2;
+  static constexpr unsigned kCheckedRows = 200;
+  void CheckList(wxDataViewCtrl& list) {
+    bool anyHeading = false, strip = false;
+    for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+      const wxDataViewColumn& column = *list.GetColumn(i);
+      if (column.IsHidden()) continue;
+      if (!column.GetTitle().empty()) anyHeading = true;
+      if (vdtest::RealInput_t::GetHeadingRect(column).IsEmpty()) continue;
+      strip = true;
+      const int needed = vdtest::RealInput_t::GetHeadingNeededWidth(column);
+      if (!column.GetTitle().empty() && needed > column.GetWidth())
+        Fail(list, "column \"" + column.GetTitle().ToStdString() + "\" shows its heading cut (" +
+                       std::to_string(column.GetWidth()) + " wide, needs " + std::to_string(needed) + ")");
+    }
+    if (strip && !anyHeading) Fail(list, "shows an empty heading strip");
+    // Report lists are list models (rows by number; a virtual list does
+    // not hand out its children).
+    auto* model = dynamic_cast<wxDataViewListModel*>(list.GetModel());
+    if (model == nullptr) return;
+    for (unsigned r = 0; r < model->GetCount() && r < kCheckedRows; ++r) {
+      for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+        const wxDataViewColumn& column = *list.GetColumn(i);
+        if (column.IsHidden()) continue;
+        wxVariant value;
+        model->GetValueByRow(value, r, column.GetModelColumn());
+        wxString text;
+        int image = 0;
+        if (value.GetType() == "wxDataViewIconText") {
+          wxDataViewIconText iconText;
+          iconText << value;
+          text = iconText.GetText();
+          if (iconText.GetIcon().IsOk()) image = iconText.GetIcon().GetWidth() + kCellTextPadding;
+        } else if (value.GetType() == "string") {
+          text = value.GetString();
+        }
+        if (text.empty()) continue;
+        const int needed = list.GetTextExtent(text).GetWidth() + kCellTextPadding + image;
+        if (needed > column.GetWidth())
+          Fail(list, "row " + std::to_string(r) + " shows \"" + text.ToStdString() + "\" cut in column \"" +
+                         column.GetTitle().ToStdString() + "\" (" + std::to_string(column.GetWidth()) +
+                         " wide, needs " + std::to_string(needed) + ")");
+      }
+    }
+  }
+
   static void FindSymbolPickers(wxWindow& parent, std::vector<afx::ImageSelector_t*>& found) {
     for (wxWindow* child : parent.GetChildren()) {
       if (child->IsTopLevel() || !child->IsShownOnScreen()) continue;
@@ -180,15 +325,23 @@ class LayoutCheck_t {
   }
 
   void CheckChildren(wxWindow& parent) {
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(&parent); book != nullptr && m_shownPagesOnly) {
+      if (wxWindow* page = book->GetCurrentPage()) {
+        m_pages.insert(page);
+        CheckChildren(*page);
+      }
+      return;
+    }
     if (auto* book = dynamic_cast<wxBookCtrlBase*>(&parent)) {
       const int chosen = book->GetSelection();
       for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
         book->SetSelection(i);
-        SettleFrame();
+        SettleLayout();
+        m_pages.insert(book->GetPage(i));
         CheckChildren(*book->GetPage(i));
       }
       if (chosen >= 0) book->SetSelection(static_cast<std::size_t>(chosen));
-      SettleFrame();
+      SettleLayout();
       return;
     }
     const wxRect client(parent.GetClientAreaOrigin(), parent.GetClientSize());
@@ -208,8 +361,20 @@ class LayoutCheck_t {
         // of text.
         const wxSize best = child.GetBestSize();
         const int line = child.GetTextExtent("Ag").GetHeight();
-        if (rect.width < best.x || rect.height < line)
+        if (dynamic_cast<const wxStaticText*>(&child) != nullptr) {
+          // GTK wraps a label at its width: its words each fit across and
+          // its lines all show, none cut off at its bottom edge.
+          int widestWord = 0;
+          const int lines = WrappedLines(child, rect.width, widestWord);
+          if (widestWord > rect.width)
+            Fail(child, "shows a word cut at its right edge (" + Text(rect.GetSize()) + ", the word " +
+                            std::to_string(widestWord) + " wide)");
+          else if (rect.height < lines * line)
+            Fail(child, "shows its text cut at its bottom edge (" + Text(rect.GetSize()) + ", " +
+                            std::to_string(lines) + " lines of " + std::to_string(line) + ")");
+        } else if (rect.width < best.x || rect.height < line) {
           Fail(child, "is smaller than its text needs (" + Text(rect.GetSize()) + ", best " + Text(best) + ")");
+        }
       }
       // A group box holds the controls drawn over it.
       if (dynamic_cast<wxStaticBox*>(&child) == nullptr)
@@ -218,6 +383,7 @@ class LayoutCheck_t {
           if (child.GetRect().Intersects(shown[j]->GetRect()))
             Fail(child, "overlaps " + DescribeControl(*shown[j]));
         }
+      if (auto* list = dynamic_cast<wxDataViewCtrl*>(&child); list != nullptr && list->IsShownOnScreen()) CheckList(*list);
       if (LaysOutChildren(child)) CheckChildren(child);
     }
   }
@@ -234,6 +400,8 @@ class LayoutCheck_t {
   std::string m_state = "opening";
   std::set<const wxWindow*> m_before;
   std::vector<std::string> m_faults;
+  std::set<const wxWindow*> m_pages;
+  bool m_shownPagesOnly = false;
 };
 
-}  // namespace vdapptest
+}  // namespace vdwx
