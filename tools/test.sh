@@ -131,9 +131,12 @@ build_suite() {
 test_suite() {
   local tag=$1 dir=$2
   # Window tests need a display: run the suite under a private X server.
+  # On a server of its own wherever there is one to start, as the window
+  # tests run: the caller's display (a desktop, or one gone) is not the
+  # run's, and GTK would take a Wayland display before the X one.
   local wrap=()
-  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+  if command -v xvfb-run >/dev/null; then
+    wrap=(env -u WAYLAND_DISPLAY GDK_BACKEND=x11 xvfb-run -a -s "-screen 0 1280x1024x24")
   fi
   # Each test program is one entry (or a few shards) and carries its own
   # time limit; a failing one prints its whole output, which names the

@@ -1,31 +1,62 @@
 #pragma once
 // The folder of a benchmark run over the generated dense product: the
 // settings (XDG folders) and the installed product live below it; the
-// program's own texts serve. Made once per process.
+// program's own texts serve. Made once per process, private to it (under
+// TMPDIR, as mkdtemp names it: two runs side by side never share one), and
+// removed when the process ends.
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "mapkit/MapKitDense.h"
 #include "win/WIN_ResourceModule.h"
 
 namespace benchdense {
 
-inline const std::filesystem::path& RunFolder(const char* benchName) {
-  static const std::filesystem::path folder = [benchName] {
-    std::string pattern = std::string("/tmp/vd-") + benchName + "-bench-XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    const std::filesystem::path f = made ? made : "/tmp";
-    setenv("XDG_DATA_HOME", f.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", f.c_str(), 1);
+namespace detail {
+
+class RunFolder_t {
+ public:
+  explicit RunFolder_t(const char* benchName) {
+    std::error_code error;
+    const std::filesystem::path parent = std::filesystem::temp_directory_path(error);
+    std::string pattern = (parent / (std::string("vd-") + benchName + "-bench-XXXXXX")).string();
+    if (error || mkdtemp(pattern.data()) == nullptr) {
+      // Never the temporary folder itself: the product and settings would
+      // land among other programs' files and stay there.
+      std::fprintf(stderr, "cannot make the benchmark's folder %s (TMPDIR: %s)\n", pattern.c_str(),
+                   std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "not set");
+      std::exit(1);
+    }
+    m_path = pattern;
+    setenv("XDG_DATA_HOME", m_path.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
     win::SetResourceModule(nullptr);
-    mapkit::InstallDense(mapkit::GenerateDense({}), f / "maps", f / "machine.sqlite");
-    mapkit::UseMachineStore(f / "machine.sqlite");
-    return f;
-  }();
-  return folder;
+    mapkit::InstallDense(mapkit::GenerateDense({}), m_path / "maps", m_path / "machine.sqlite");
+    mapkit::UseMachineStore(m_path / "machine.sqlite");
+  }
+  ~RunFolder_t() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+  }
+  RunFolder_t(const RunFolder_t&) = delete;
+  RunFolder_t& operator=(const RunFolder_t&) = delete;
+  const std::filesystem::path& Path() const { return m_path; }
+
+ private:
+  std::filesystem::path m_path;
+};
+
+}  // namespace detail
+
+inline const std::filesystem::path& RunFolder(const char* benchName) {
+  static const detail::RunFolder_t folder(benchName);
+  return folder.Path();
 }
 
 }  // namespace benchdense

@@ -13,6 +13,25 @@
 
 namespace vdtest {
 
+// A path as mountinfo shows it: the kernel writes space, tab, newline and
+// backslash as three octal digits after a backslash (a test folder under a
+// TMPDIR with a space in it).
+inline std::string MountInfoPath(const std::string& path) {
+  std::string shown;
+  for (const char c : path) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\\') {
+      const auto byte = static_cast<unsigned char>(c);
+      shown += '\\';
+      shown += static_cast<char>('0' + (byte >> 6));
+      shown += static_cast<char>('0' + ((byte >> 3) & 7));
+      shown += static_cast<char>('0' + (byte & 7));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 // Writes proc/self/mountinfo and the sysfs nodes below machine; the mount
 // points must exist (they are made when missing).
 inline win::SystemRoots_t DescribeRemovableDrives(const std::filesystem::path& machine,
@@ -29,7 +48,7 @@ inline win::SystemRoots_t DescribeRemovableDrives(const std::filesystem::path& m
     const std::string disk = std::string("sd") + static_cast<char>('b' + i);
     const std::string devno = "8:" + std::to_string(16 * (i + 1) + 1);
     fs::create_directories(mountPoints[i]);
-    mountinfo += std::to_string(30 + i) + " 22 " + devno + " / " + mountPoints[i].string() + " rw - vfat /dev/" +
+    mountinfo += std::to_string(30 + i) + " 22 " + devno + " / " + MountInfoPath(mountPoints[i].string()) + " rw - vfat /dev/" +
                  disk + "1 rw\n";
     const fs::path node = machine / "sys/devices/usb" / disk / "block" / disk;
     fs::create_directories(node / (disk + "1"));

@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -165,7 +166,19 @@ void RealInput_t::PostText(const std::string& text) {
 }
 
 void RealInput_t::MoveTo(const wxPoint& screen) {
-  m_simulator->MouseMove(screen);
+  // The toolkit's simulator scales the point by the scale factor of its
+  // first shown top-level window and asks GTK for it with none shown (a
+  // test's set-up, between one main window and the next), which prints a
+  // critical warning. With no window of the program's to enter, the move
+  // needs none of what the simulator adds.
+  const bool shown = std::any_of(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), [](const wxWindow* window) {
+    return window->GetHandle() != nullptr && Gtk().IsReady() && Gtk().getWindow(window->GetHandle()) != nullptr;
+  });
+  if (shown) {
+    m_simulator->MouseMove(screen);
+  } else {
+    PostMove(screen);
+  }
   PumpUntil([&] { return wxGetMousePosition() == screen; }, 1000);
   // The motion is delivered to the window under the pointer.
   PumpFor(20);

@@ -35,6 +35,15 @@ void InitRunRoot() {
   sub("KORVEX_USER_ROOT", "registry");
   sub("KORVEX_MACHINE_ROOT", "machine");
   sub("TMPDIR", "tmp");
+  // The system's shared data and configuration folders as the XDG defaults
+  // name them, not the caller's (a desktop's or a sandbox's): GTK finds its
+  // MIME data there, without which it cannot tell a PNG from other bytes,
+  // and its settings, which change the theme and the fonts.
+  setenv("XDG_DATA_DIRS", "/usr/local/share:/usr/share", 1);
+  setenv("XDG_CONFIG_DIRS", "/etc/xdg", 1);
+  // The program's switch for a run that only proves it starts would close
+  // the main window of a test under it.
+  unsetenv("VD_CLOSE_AFTER_FIRST_VIEW");
 }
 
 void RemoveRunRoot() {

@@ -33,9 +33,24 @@ def compilers():
     return found
 
 
+def own_environment(**settings):
+    """The caller's environment without its compiler cache settings: a
+    CCACHE_DISABLE, CCACHE_RECACHE or CCACHE_NODIRECT of the caller (a cold
+    CI run sets the first) would change what the cache counts."""
+    env = {k: v for k, v in os.environ.items() if not k.startswith("CCACHE_")}
+    env.update(settings)
+    return env
+
+
+def cache_settings(cache):
+    """The private cache, read with its own configuration file only: with
+    CCACHE_CONFIGPATH set the cache leaves the machine's file unread."""
+    return {"CCACHE_DIR": cache, "CCACHE_CONFIGPATH": os.path.join(cache, "ccache.conf")}
+
+
 def ccache_stat(cache, name):
     out = subprocess.run(["ccache", "--print-stats"], capture_output=True, text=True,
-                         env={**os.environ, "CCACHE_DIR": cache}, check=True).stdout
+                         env=own_environment(**cache_settings(cache)), check=True).stdout
     for line in out.splitlines():
         key, _, value = line.partition("\t")
         if key == name:
@@ -48,7 +63,7 @@ class CheckAloneWithPrecompiledHeaders(unittest.TestCase):
         check = subprocess.run(
             [sys.executable, os.path.join(root, "tools", "check-alone.py"), build,
              *[os.path.join(root, p) for p in SOURCES]],
-            capture_output=True, text=True)
+            capture_output=True, text=True, env=own_environment())
         out = check.stdout + check.stderr
         self.assertEqual(check.returncode, 1, out)
         self.assertIn("Leans.cpp", out)
@@ -91,7 +106,8 @@ class CheckAloneWithPrecompiledHeaders(unittest.TestCase):
                     continue
                 cache = os.path.join(root, "cache")
                 with open(os.path.join(build, "compiler-launcher.txt"), "w") as f:
-                    f.write(f"env\nCCACHE_DIR={cache}\nCCACHE_BASEDIR={root}\n{launcher}\n")
+                    settings = "".join(f"{k}={v}\n" for k, v in cache_settings(cache).items())
+                    f.write(f"env\n{settings}CCACHE_BASEDIR={root}\n{launcher}\n")
                 self.check(root, build)
                 self.assertEqual(ccache_stat(cache, "cache_miss"), 1)
                 self.assertEqual(ccache_stat(cache, "compile_failed"), 1)

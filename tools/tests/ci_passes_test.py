@@ -21,7 +21,10 @@ CASES = [
 
 
 def run_planted(extra_env):
-    env = dict(os.environ, VD_PLANTED="1", VD_SKIP_FUZZ="1", **extra_env)
+    # A pass the caller skips (VD_SKIP_SANITIZE=1 of a quick run) is the one
+    # a case may need: only the case says which pass runs.
+    env = {k: v for k, v in os.environ.items() if not k.startswith("VD_SKIP_")}
+    env.update(VD_PLANTED="1", VD_SKIP_FUZZ="1", **extra_env)
     env.setdefault("VD_JOBS", "4")
     return subprocess.run([os.path.join(ROOT, "tools", "test.sh")], cwd=ROOT, env=env,
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, check=False)

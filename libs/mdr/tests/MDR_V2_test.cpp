@@ -3,6 +3,7 @@
 // MDR43, the filter placement and the pass's modes.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -15,6 +16,7 @@
 #include "mdr/MDR_Md2Builder.h"
 #include "mdr/tests/MdrTrimFixture.h"
 #include "mpl/MDB_pub_mdr.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -745,10 +747,12 @@ print("missing", missing)
 sys.exit(1 if missing else 0)
 )PY";
   vdtest::WriteFileBytes(folder / "check.py", script);
-  const std::string command = "python3 " + (folder / "check.py").string() + " " + (folder / "trimmed.mdr").string() +
-                              " " + (folder / "names.txt").string() + " " + std::to_string(descriptor) + " '" + absent +
-                              "'";
-  return std::system(command.c_str());
+  // An argument vector: the folder's path may hold a space.
+  const vdtest::ProgramResult_t run =
+      vdtest::RunProgram({"python3", (folder / "check.py").string(), (folder / "trimmed.mdr").string(),
+                          (folder / "names.txt").string(), std::to_string(descriptor), absent});
+  if (!run.output.empty()) std::printf("%s", run.output.c_str());
+  return run.started ? run.exitCode : -1;
 }
 
 TEST(MdrVersion2, KeptAreaNamesAreFoundInTheFiltersReadBackByAScriptOfTheirOwn) {

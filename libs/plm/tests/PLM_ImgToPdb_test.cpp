@@ -11,6 +11,7 @@
 #include "glo/GLO_StringConv.h"
 #include "plm/PLM_ImgToPdb.h"
 #include "support/TestEnv.h"
+#include "support/TestProcess.h"
 
 namespace {
 
@@ -34,12 +35,11 @@ class MapDatabase : public ::testing::Test {
     }
     const fs::path pdb = m_dir / "KMAPSUPP.PDB";
     plm::ImgToPdb(image.wstring(), pdb.wstring(), name);
-    const std::string command = "python3 " + vdtest::SourcePath(VD_PDB_READER).string() + " " + pdb.string();
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    std::string text;
-    std::array<char, 4096> chunk{};
-    while (std::size_t got = fread(chunk.data(), 1, chunk.size(), pipe.get())) text.append(chunk.data(), got);
-    return text;
+    // An argument vector: the folder's path may hold a space.
+    const vdtest::ProgramResult_t read =
+        vdtest::RunProgram({"python3", vdtest::SourcePath(VD_PDB_READER).string(), pdb.string()});
+    EXPECT_TRUE(read.started) << "python3";
+    return read.output;
   }
 
   fs::path m_dir;

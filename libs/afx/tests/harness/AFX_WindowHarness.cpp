@@ -177,6 +177,9 @@ bool StartWindowSystem(std::string& error) {
   }
   setenv("GDK_BACKEND", "x11", 1);
   setenv("NO_AT_BRIDGE", "1", 1);
+  // The windows are measured and their pixels read: a scale, a font
+  // resolution or a theme the caller's desktop sets would change them.
+  for (const char* variable : {"GDK_SCALE", "GDK_DPI_SCALE", "GTK_THEME"}) unsetenv(variable);
   wxApp::SetInstance(new App_t);
   static int argc = 1;
   static char name[] = "window-tests";

@@ -136,7 +136,16 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
       title = palm->GetTitle().ToStdWstring();
       bottom = Label(*palm, tui::kIdcText3);
       sent = palm->IsDone();
+      EXPECT_TRUE(sent) << "the send had not ended after a minute";
       vdwx::ClickButton(*palm, tui::kIdcAbort);
+      // The button does nothing while the send holds its cancel back: the
+      // test would wait for the dialog's end for ever (seen once on a loaded
+      // machine, the dialog then showing its completion page).
+      vdapptest::PumpUntil([&] { return !palm->IsModal(); });
+      if (palm->IsModal()) {
+        ADD_FAILURE() << "the send dialog stayed open after its button; done: " << palm->IsDone();
+        palm->EndModal(wxID_CANCEL);
+      }
     };
     vdwx::WhenModalDialogShows(onSend);
     vdwx::ClickButton(dialog, wxID_OK);

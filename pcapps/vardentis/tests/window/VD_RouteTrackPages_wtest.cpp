@@ -419,8 +419,13 @@ TEST_F(RouteTrackPagesTest, ColumnLayoutsSurviveARestartAndAStoredSetOfAnotherCo
   // GTK lays out the columns of the tab shown: the Routes tab.
   vd::Registry_t::Instance().ActivePage().Set(static_cast<unsigned>(vd::PropertySheet_t::IndexOf(vd::ListPage_t::kRoutes)));
   StartFrame();
-  PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes).GetList().SetColumnWidth(vd::kRouteName, 170);
-  vdapptest::SettleFrame();
+  auto& list = PageOf<vd::RoutesPage_t>(vd::ListPage_t::kRoutes).GetList();
+  list.SetColumnWidth(vd::kRouteName, 170);
+  // The layout stored at the close is the one GTK shows, and GTK shows a
+  // new width at its next frame: on a loaded machine later than a few
+  // passes of the event loop.
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return list.GetColumnWidth(vd::kRouteName) == 170; }))
+      << "the width set never showed";
   Stop();
   // Another column count under the Tracks key: the defaults come back.
   win::RegValue_t<int>(win::RegKey_t(win::GetSettingsKey(), L"Tabs\\Tracks\\1"), L"Width", 105).Set(150);

@@ -1,5 +1,6 @@
-// What the program prints while its main window comes up: GTK complains on
-// the standard error of a control given less room than it needs.
+// What the program prints while its main window comes up and goes: GTK
+// complains on the standard error of a control given less room than it
+// needs, or of a window asked for when none is there.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -48,16 +50,25 @@ class CapturedErrors_t {
   int m_saved = -1;
 };
 
-class StartUpOutput : public vdapptest::FrameTest_t {};
+class StartUpOutput : public vdapptest::FrameTest_t {
+ protected:
+  // From before the fixture's own set-up, which moves the pointer as every
+  // window test's does, to after the program has ended.
+  void SetUp() override {
+    m_errors = std::make_unique<CapturedErrors_t>((vdtest::MakeTempDir("startup") / "stderr.txt").string());
+    FrameTest_t::SetUp();
+  }
+  std::unique_ptr<CapturedErrors_t> m_errors;
+};
 
-TEST_F(StartUpOutput, TheMainWindowComesUpWithoutACriticalWarningOfGtk) {
-  CapturedErrors_t errors((vdtest::MakeTempDir("startup") / "stderr.txt").string());
+TEST_F(StartUpOutput, TheMainWindowComesUpAndGoesWithoutACriticalWarning) {
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(900, 600);
   vdapptest::SettleFrame();
-  const std::string text = errors.Take();
-  EXPECT_EQ(text.find("Gtk-CRITICAL"), std::string::npos) << text;
   Stop();
+  // GTK, GDK and GLib name their warnings so: "Gtk-CRITICAL", "GLib-GObject-CRITICAL".
+  const std::string text = m_errors->Take();
+  EXPECT_EQ(text.find("-CRITICAL"), std::string::npos) << text;
 }
 
 }  // namespace

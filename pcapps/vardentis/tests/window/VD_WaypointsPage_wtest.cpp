@@ -158,7 +158,9 @@ TEST_F(WaypointsPageTest, TenColumnsUnderTabsWaypointsNameFirstAndTheSelectDialo
   EXPECT_EQ(win::RegKey_t(win::GetSettingsKey(), L"Tabs\\Waypoints").GetSubKeyCount(), 10u);
   list.SetColumnWidth(vd::kWaypointName, 140);
   list.SetColumnWidth(vd::kWaypointComment, 0);
-  SettleFrame();  // GTK reports a width once it has laid the column out
+  // GTK reports a width once it has laid the column out, at its next frame.
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return list.GetColumnWidth(vd::kWaypointName) == 140; }))
+      << "the width set never showed";
   Stop();
 
   // The next list, the select dialog's, starts from what the page left.
