@@ -344,6 +344,31 @@ TEST_F(AssemblerFixture, ViewsRoundANarrowWorldAreTheTilesEverywhere) {
   }
 }
 
+// An image that goes round the world is kept for every view within it, and
+// its own edge, where its first column begins, is then anywhere on the
+// screen: the world beyond it is its copy, not the window's grey.
+TEST_F(AssemblerFixture, AnImageRoundTheWorldServesEveryViewWithinIt) {
+  scale.Projector().SetScale(4294967296.0 / 1359.87);
+  scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(-178.0)));
+  Start(kWorldProduct);
+  Deliver(kTileRed);
+  // The scale as the display tells it, once.
+  assembler->OnScaleChanged(scale.Projector().GetView());
+  ASSERT_EQ(assembler->GetViewBox().Width(), 0xFFFFFFFFu) << "the first view's parts meet round the world";
+  for (double centre = -150.0; centre <= 180.0; centre += 15.0) {
+    SCOPED_TRACE(centre);
+    queue.added.clear();
+    scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(centre)));
+    assembler->OnScaleChanged(scale.Projector().GetView());
+    EXPECT_EQ(assembler->GetViewBox().Width(), 0xFFFFFFFFu) << "the image is kept";
+    Paint();
+    int other = 0;
+    for (int y = 20; y < 280; ++y)
+      for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
+    EXPECT_EQ(other, 0) << "pixels not the tiles' colour";
+  }
+}
+
 TEST_F(AssemblerFixture, ATurnedViewDrawsTheImageTurnedAboutItsCorner) {
   const struct {
     double rotation;

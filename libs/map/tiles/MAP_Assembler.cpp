@@ -211,22 +211,31 @@ void Assembler_t::DrawImage(gdi::RenderIntf_t& renderer, const gdi::LayerIntf_t&
   gdi::RenderStateSaver_t saver(renderer);
   if (clip != nullptr) renderer.SetClipRect(*clip);
   if (m_coverageHoldsView) renderer.SetBlending(false);
-  gdi::Point_t at = anchor;
+  // Unturned, the image lies on whole pixels, as its tiles lie in it, and
+  // so does its copy a whole number of pixels away: the two meet without a
+  // pixel that both cover in part.
+  gdi::Point_t at(std::round(anchor.x), std::round(anchor.y));
   if (rotated) {
     renderer.Translate(anchor.x, anchor.y);
     renderer.Rotate(static_cast<float>(projector.GetRotation()));
     at = gdi::Point_t(0.0f, 0.0f);
   }
-  const gdi::Rect_t source(0.0f, 0.0f, m_imageWidth, m_imageHeight);
+  const gdi::Rect_t source(0.0f, 0.0f, std::round(m_imageWidth), std::round(m_imageHeight));
   renderer.DrawLayerPart(at, source, layer);
-  if (!AssemblerViewCrossesSeam(projector)) return;
-  // The world continues on the far side of the 180-degree meridian, one
-  // world width away, towards the side of the screen the image leaves
-  // open. A copy farther away than any screen reaches is not drawn: the
-  // drawing library cannot place coordinates that large.
+  // An image that goes round the world has its own edge where its first
+  // column begins, wherever the view is: an unturned image that leaves a
+  // side of the screen open needs its copy there as well.
+  const gdi::Rect_t& shown = projector.GetScreenRect();
+  const bool leavesOpen =
+      !rotated && (at.x > shown.x || at.x + source.width < shown.x + shown.width);
+  if (!leavesOpen && !AssemblerViewCrossesSeam(projector)) return;
+  // The world continues beyond the image's edge, one world width away,
+  // towards the side of the screen the image leaves open. A copy farther
+  // away than any screen reaches is not drawn: the drawing library cannot
+  // place coordinates that large.
   const double longitudeScale = projector.GetLongitudeScale();
   if (!(longitudeScale > 0.0)) return;
-  const double world = kAssemblerWorldSemicircles / longitudeScale;
+  const double world = std::round(kAssemblerWorldSemicircles / longitudeScale);
   const gdi::Rect_t& screen = projector.GetScreenRect();
   const double screenCentreX = screen.x + screen.width / 2.0, screenCentreY = screen.y + screen.height / 2.0;
   const double radians = rotated ? projector.GetRotation() * 3.14159265358979323846 / 180.0 : 0.0;
