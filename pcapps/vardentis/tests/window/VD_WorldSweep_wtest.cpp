@@ -7,7 +7,7 @@
 //
 // The normal pass sweeps the coarse steps at a few centres, which is where
 // views went blank; the soak entries sweep every step to 30 mi at every 15
-// degrees, a few steps an entry.
+// degrees, two steps an entry.
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -314,10 +314,12 @@ TEST_F(WorldSweep, TheMiniMapEastOfAfrica) {
 
 // The whole sweep, every step to 30 mi at every 15 degrees, in parts.
 const std::vector<double> kLatitudes = {0.0, 45.0, 60.0, -40.0};
-TEST_F(WorldSweep, FullSweep1500To700) { Sweep(L"1500 mi", L"700 mi", Centres(15, kLatitudes)); }
-TEST_F(WorldSweep, FullSweep500To200) { Sweep(L"500 mi", L"200 mi", Centres(15, kLatitudes)); }
-TEST_F(WorldSweep, FullSweep150To70) { Sweep(L"150 mi", L"70 mi", Centres(15, kLatitudes)); }
-TEST_F(WorldSweep, FullSweep50To30) { Sweep(L"50 mi", L"30 mi", Centres(15, kLatitudes)); }
+TEST_F(WorldSweep, FullSweep1500To1000) { Sweep(L"1500 mi", L"1000 mi", Centres(15, kLatitudes)); }
+TEST_F(WorldSweep, FullSweep700To500) { Sweep(L"700 mi", L"500 mi", Centres(15, kLatitudes)); }
+TEST_F(WorldSweep, FullSweep300To200) { Sweep(L"300 mi", L"200 mi", Centres(15, kLatitudes)); }
+TEST_F(WorldSweep, FullSweep150To100) { Sweep(L"150 mi", L"100 mi", Centres(15, kLatitudes)); }
+TEST_F(WorldSweep, FullSweep70To50) { Sweep(L"70 mi", L"50 mi", Centres(15, kLatitudes)); }
+TEST_F(WorldSweep, FullSweep30) { Sweep(L"30 mi", L"30 mi", Centres(15, kLatitudes)); }
 #endif
 
 }  // namespace
