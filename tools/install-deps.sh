@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build ccache pkg-config clang libclang-rt-14-dev mold python3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth zip unzip libxml2-utils
+  # the program driven and looked at by hand under Xvfb (tools/screenshot.sh)
+  xdotool imagemagick
   # addr2line for the call stacks of error reports
   binutils
   # the elevation benchmark's peer decoder

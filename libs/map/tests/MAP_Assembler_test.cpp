@@ -304,6 +304,71 @@ TEST_F(AssemblerFixture, AViewAcrossTheDateLineDrawsTheImageTwiceOneWorldApart) 
   EXPECT_EQ(display.layerAt.size(), 1u);
 }
 
+// Views round a world a few screens wide, where the image is wider than
+// half the world or goes round it: every pixel the tiles cover is theirs.
+// The image's corner lay more than half a world west of the view centre
+// and was drawn one world east, off the screen; the parts of a view across
+// 180 degrees that met on the far side made an image of no width; and the
+// tiles cut at 180 degrees, narrower than the grid's, were stretched by less
+// than a pixel, which mixed the background into their edge down the
+// meridian.
+TEST_F(AssemblerFixture, ViewsRoundANarrowWorldAreTheTilesEverywhere) {
+  const struct {
+    double worldPixels, centreDegrees;
+  } cases[] = {{1200.0, 50.0}, {1200.0, 179.0}, {1359.87, 180.0}, {1359.87, -135.0}, {1359.87, 60.0},
+               {1359.87, -179.98}, {1500.0, 100.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.worldPixels << " pixels, centre " << c.centreDegrees);
+    assembler.reset();
+    factory.Flush();
+    queue.added.clear();
+    selection.Clear();
+    scale.Projector().SetScale(4294967296.0 / c.worldPixels);
+    scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(c.centreDegrees)));
+    assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+    Start(kWorldProduct);
+    Deliver(kTileRed);
+    Paint();
+    // The product reaches 45 degrees either way: rows well inside.
+    int other = 0, firstX = -1;
+    std::uint32_t first = 0;
+    for (int y = 20; y < 280; ++y) {
+      for (int x = 0; x < 400; ++x) {
+        const std::uint32_t p = screen.GetPixels()[y * 400 + x];
+        if (p == kTileRed) continue;
+        if (other++ == 0) first = p, firstX = x;
+      }
+    }
+    EXPECT_EQ(other, 0) << "pixels not the tiles' colour, the first " << std::hex << first << std::dec << " at x "
+                        << firstX;
+  }
+}
+
+// An image that goes round the world is kept for every view within it, and
+// its own edge, where its first column begins, is then anywhere on the
+// screen: the world beyond it is its copy, not the window's grey.
+TEST_F(AssemblerFixture, AnImageRoundTheWorldServesEveryViewWithinIt) {
+  scale.Projector().SetScale(4294967296.0 / 1359.87);
+  scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(-178.0)));
+  Start(kWorldProduct);
+  Deliver(kTileRed);
+  // The scale as the display tells it, once.
+  assembler->OnScaleChanged(scale.Projector().GetView());
+  ASSERT_EQ(assembler->GetViewBox().Width(), 0xFFFFFFFFu) << "the first view's parts meet round the world";
+  for (double centre = -150.0; centre <= 180.0; centre += 15.0) {
+    SCOPED_TRACE(centre);
+    queue.added.clear();
+    scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(centre)));
+    assembler->OnScaleChanged(scale.Projector().GetView());
+    EXPECT_EQ(assembler->GetViewBox().Width(), 0xFFFFFFFFu) << "the image is kept";
+    Paint();
+    int other = 0;
+    for (int y = 20; y < 280; ++y)
+      for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
+    EXPECT_EQ(other, 0) << "pixels not the tiles' colour";
+  }
+}
+
 TEST_F(AssemblerFixture, ATurnedViewDrawsTheImageTurnedAboutItsCorner) {
   const struct {
     double rotation;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "map/style/MAP_DisplaySettings.h"
@@ -299,6 +303,46 @@ TEST(ViewTiles, CellsStopAt85DegreesAndCrossTheDateLine) {
   EXPECT_TRUE(east);
   EXPECT_TRUE(west);
   EXPECT_GT(covered.GetWest(), covered.GetEast());
+}
+
+// A view across 180 degrees whose two parts meet or overlap on the far side
+// of the world: each cell once, the cells round the whole world, and the
+// covered box the world from the first column's west edge (a box whose east
+// edge equals its west edge would be no wide at all, and nothing was drawn).
+TEST(ViewTiles, TwoPartsThatMeetRoundTheWorldCoverItOnce) {
+  const tdb::Product_t world = GridProduct(geo::Box_t::AllLongitudes(1 << 30, -(1 << 30)));
+  const map::BasemapState_t open{true, geo::Box_t()};
+  // At the equator's reference a cell is 100 degrees wide: columns -2 (cut
+  // at 180 W), -1, 0 and 1 (cut at 180 E).
+  const double scale = 100.0 * kDegree / 512.0;
+  struct Case_t {
+    double west, east;  // of the view, degrees, across 180
+    double coveredWest;
+  } cases[] = {
+      {10.0, -10.0, 0.0},      // the parts meet at 0 degrees
+      {-50.0, -60.0, -100.0},  // they overlap in column -1
+      {-170.0, -175.0, -180.0},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.west);
+    std::vector<map::TileDescriptor_t> tiles;
+    geo::Box_t covered;
+    map::ComputeViewTiles(geo::Box_t(1000, 0, std::int32_t(c.east * kDegree), std::int32_t(c.west * kDegree)), scale,
+                          3, 0, world, open, tiles, covered);
+    std::set<std::pair<std::int32_t, std::int32_t>> cells;
+    std::uint64_t width = 0;
+    for (const auto& t : tiles) {
+      EXPECT_TRUE(cells.insert({t.GetColumn(), t.GetRow()}).second) << "column " << t.GetColumn() << " twice";
+      if (t.GetRow() == 0) width += t.GetBox().Width();
+    }
+    EXPECT_EQ(cells.size(), 4u);
+    // The four cells' widths make the world (less the one semicircle each
+    // of the two cut at 180 degrees cannot reach).
+    EXPECT_NEAR(double(width), 4294967296.0, 2.0);
+    ASSERT_FALSE(covered.IsEmpty());
+    EXPECT_EQ(covered.Width(), 0xFFFFFFFFu);
+    EXPECT_NEAR(covered.GetWest(), c.coveredWest * kDegree, 1.0);
+  }
 }
 
 }  // namespace

@@ -59,6 +59,33 @@ bool AssemblerViewCrossesSeam(const ProjectorIntf_t& projector) {
          (!visible.IsEmpty() && visible.ContainsLongitude(std::numeric_limits<std::int32_t>::min()));
 }
 
+// The tile's image into its rectangle (whole pixels). An image within a
+// pixel of the rectangle's size is laid on it pixel for pixel: scaled by so
+// little, every pixel is resampled, and along the edges the filter mixed in
+// what lay beyond the image, a faint line where a neighbour's edge met it
+// (down the 180-degree meridian, where the tiles of the last column are
+// narrower than the grid's and their edges fall between pixels). A
+// rectangle a pixel wider or higher than the image ends in the image's own
+// last column or row.
+void AssemblerDrawTileImage(gdi::RenderIntf_t& r, const gdi::Rect_t& rect, const gdi::DibSection_t& image) {
+  const float extraX = rect.width - float(image.GetWidth()), extraY = rect.height - float(image.GetHeight());
+  if (std::fabs(extraX) > 1.0f || std::fabs(extraY) > 1.0f) {
+    r.DrawImage(rect, image);
+    return;
+  }
+  auto lay = [&](float dx, float dy, const gdi::Rect_t& clip) {
+    gdi::RenderStateSaver_t saver(r);
+    r.SetClipRect(clip);
+    r.DrawImage(gdi::Point_t(rect.x + dx, rect.y + dy), image);
+  };
+  const float right = rect.x + rect.width, bottom = rect.y + rect.height;
+  if (extraX > 0.0f) lay(extraX, 0.0f, gdi::Rect_t(right - extraX, rect.y, extraX, rect.height));
+  if (extraY > 0.0f) lay(0.0f, extraY, gdi::Rect_t(rect.x, bottom - extraY, rect.width, extraY));
+  if (extraX > 0.0f && extraY > 0.0f) lay(extraX, extraY, gdi::Rect_t(right - extraX, bottom - extraY, extraX, extraY));
+  lay(0.0f, 0.0f, gdi::Rect_t(rect.x, rect.y, std::min(rect.width, float(image.GetWidth())),
+                              std::min(rect.height, float(image.GetHeight()))));
+}
+
 }  // namespace
 
 Assembler_t::Assembler_t(AssemblerListener_t& progressListener, tdb::ProductSelection_t& productSelection,
@@ -162,9 +189,17 @@ void Assembler_t::Draw(gdi::RenderIntf_t& renderer) {
   GenericMapBox_t detailBox;
   if (GetPercentComplete() == 100 && m_detailedPainted && AssemblerRectIsReal(m_detailRect))
     detailBox = projector.ScreenRectToMapBox(m_detailRect);
-  const gdi::Point_t anchor =
-      projector.MapToScreen(geo::Position_t(m_viewBox.GetNorth(), m_viewBox.GetWest()));
   const bool rotated = std::lround(projector.GetRotation()) != 0;
+  // The image's north-west corner found from its middle: the projector puts
+  // every longitude within half a world of the view centre, and the west
+  // edge of an image wider than half the world can lie farther west than
+  // that, which would put the corner one world east, off the screen.
+  const gdi::Point_t middle = projector.MapToScreen(m_viewBox.GetCenter());
+  const double radians = rotated ? projector.GetRotation() * 3.14159265358979323846 / 180.0 : 0.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double halfWidth = m_imageWidth / 2.0, halfHeight = m_imageHeight / 2.0;
+  const gdi::Point_t anchor(static_cast<float>(middle.x - (halfWidth * c - halfHeight * s)),
+                            static_cast<float>(middle.y - (halfWidth * s + halfHeight * c)));
   DrawImage(renderer, *m_basicLayer, anchor, rotated, nullptr);
   if (!detailBox.IsEmpty() && m_detailedLayer) DrawImage(renderer, *m_detailedLayer, anchor, rotated, &m_detailRect);
   if (m_detailedPainted && AssemblerRectIsReal(m_detailRect)) DrawDetailFrame(renderer, m_detailRect);
@@ -176,22 +211,31 @@ void Assembler_t::DrawImage(gdi::RenderIntf_t& renderer, const gdi::LayerIntf_t&
   gdi::RenderStateSaver_t saver(renderer);
   if (clip != nullptr) renderer.SetClipRect(*clip);
   if (m_coverageHoldsView) renderer.SetBlending(false);
-  gdi::Point_t at = anchor;
+  // Unturned, the image lies on whole pixels, as its tiles lie in it, and
+  // so does its copy a whole number of pixels away: the two meet without a
+  // pixel that both cover in part.
+  gdi::Point_t at(std::round(anchor.x), std::round(anchor.y));
   if (rotated) {
     renderer.Translate(anchor.x, anchor.y);
     renderer.Rotate(static_cast<float>(projector.GetRotation()));
     at = gdi::Point_t(0.0f, 0.0f);
   }
-  const gdi::Rect_t source(0.0f, 0.0f, m_imageWidth, m_imageHeight);
+  const gdi::Rect_t source(0.0f, 0.0f, std::round(m_imageWidth), std::round(m_imageHeight));
   renderer.DrawLayerPart(at, source, layer);
-  if (!AssemblerViewCrossesSeam(projector)) return;
-  // The world continues on the far side of the 180-degree meridian, one
-  // world width away, towards the side of the screen the image leaves
-  // open. A copy farther away than any screen reaches is not drawn: the
-  // drawing library cannot place coordinates that large.
+  // An image that goes round the world has its own edge where its first
+  // column begins, wherever the view is: an unturned image that leaves a
+  // side of the screen open needs its copy there as well.
+  const gdi::Rect_t& shown = projector.GetScreenRect();
+  const bool leavesOpen =
+      !rotated && (at.x > shown.x || at.x + source.width < shown.x + shown.width);
+  if (!leavesOpen && !AssemblerViewCrossesSeam(projector)) return;
+  // The world continues beyond the image's edge, one world width away,
+  // towards the side of the screen the image leaves open. A copy farther
+  // away than any screen reaches is not drawn: the drawing library cannot
+  // place coordinates that large.
   const double longitudeScale = projector.GetLongitudeScale();
   if (!(longitudeScale > 0.0)) return;
-  const double world = kAssemblerWorldSemicircles / longitudeScale;
+  const double world = std::round(kAssemblerWorldSemicircles / longitudeScale);
   const gdi::Rect_t& screen = projector.GetScreenRect();
   const double screenCentreX = screen.x + screen.width / 2.0, screenCentreY = screen.y + screen.height / 2.0;
   const double radians = rotated ? projector.GetRotation() * 3.14159265358979323846 / 180.0 : 0.0;
@@ -226,13 +270,21 @@ bool Assembler_t::PaintTile(const Tile_t& tile) {
   const geo::Box_t& box = d.GetBox();
   const gdi::Point_t sw = m_projector.MapToScreen(box.GetSouthWest());
   const gdi::Point_t ne = m_projector.MapToScreen(box.GetNorthEast());
-  float west = sw.x;
-  const float east = ne.x;
+  float west = sw.x, east = ne.x;
   if (!(west < east)) {
-    // The tile reaches over 180 degrees: its west side lies one world
-    // further west.
+    // An edge lies half a world from the image's middle, where the
+    // projector wraps: the tile reaches over 180 degrees (its west side lies
+    // one world further west), or it ends at the west edge of an image that
+    // goes round the world (its east side lies one world further east).
     const double longitudeScale = m_projector.GetLongitudeScale();
-    if (longitudeScale > 0.0) west -= static_cast<float>(kAssemblerWorldSemicircles / longitudeScale);
+    if (longitudeScale > 0.0) {
+      const auto world = static_cast<float>(kAssemblerWorldSemicircles / longitudeScale);
+      const float middle = m_projector.MapToScreen(d.GetBox().GetCenter()).x;
+      if (west > middle)
+        west -= world;
+      else
+        east += world;
+    }
   }
   // Each edge on a whole pixel, where its neighbour's edge falls too: a tile
   // drawn to a fractional edge covers that pixel only in part, and neither
@@ -258,11 +310,11 @@ bool Assembler_t::PaintTile(const Tile_t& tile) {
     r.SetSolidBrush(FillColour());
     r.FillRectangle(rect);
     r.SetBlending(blending);
-    r.DrawImage(rect, image);
+    AssemblerDrawTileImage(r, rect, image);
   } else {
     // Outside the coverage the tile's transparent pixels must stay
     // transparent in the image.
-    r.DrawImage(rect, image);
+    AssemblerDrawTileImage(r, rect, image);
     r.SetBlending(blending);
   }
   return true;

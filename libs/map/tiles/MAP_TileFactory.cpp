@@ -333,10 +333,22 @@ void ComputeViewTiles(const geo::Box_t& viewBox, double scale, std::uint32_t lev
   // Across 180 degrees: the part east of the west edge, then the part west
   // of the east edge.
   columns(area.GetWest(), double(kMaxLongitude), x0, x1);
+  const std::int64_t westFirst = x0;
   const geo::Box_t westPart = AppendTileRange(x0, x1, y0, y1, w, h, sx, sy, id, level, detail, tiles);
   columns(double(kMinLongitude + 1), area.GetEast(), x0, x1);
-  const geo::Box_t eastPart = AppendTileRange(x0, x1, y0, y1, w, h, sx, sy, id, level, detail, tiles);
-  coveredBox = geo::Box_t(westPart.GetNorth(), westPart.GetSouth(), eastPart.GetEast(), westPart.GetWest());
+  if (x1 < westFirst) {
+    const geo::Box_t eastPart = AppendTileRange(x0, x1, y0, y1, w, h, sx, sy, id, level, detail, tiles);
+    coveredBox = geo::Box_t(westPart.GetNorth(), westPart.GetSouth(), eastPart.GetEast(), westPart.GetWest());
+    return;
+  }
+  // The two parts meet or overlap on the far side of the world: the east
+  // part stops at the west part's first column, and together they go round
+  // the world from its west edge, one semicircle short of it (a box whose
+  // east edge equals its west edge is no wider than that edge).
+  AppendTileRange(x0, westFirst, y0, y1, w, h, sx, sy, id, level, detail, tiles);
+  const std::int32_t west = westPart.GetWest();
+  coveredBox = geo::Box_t(westPart.GetNorth(), westPart.GetSouth(),
+                          static_cast<std::int32_t>(static_cast<std::uint32_t>(west) - 1u), west);
 }
 
 }  // namespace map

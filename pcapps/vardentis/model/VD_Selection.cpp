@@ -249,6 +249,10 @@ void Selection_t::CommitActiveTrack() {
     }
     database.EndTransaction();
   }
+  // The database's news of the change was kept from the selection, and with
+  // it the stale summary: a track drawn stroke by stroke is stored empty
+  // first, and its length would stay 0 until it was selected anew.
+  m_summaryStale = true;
   TellListeners([](SelectionListener_t& l) { l.OnActiveTrackChanged(); });
 }
 

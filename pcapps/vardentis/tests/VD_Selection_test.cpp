@@ -169,6 +169,28 @@ TEST_F(SelectionTest, ATrackTheDatabaseLacksBecomesActiveAndItsCommitIsOneUndoSt
   EXPECT_EQ(Db().FindTrack(Trk(L"Drawn")), nullptr);
 }
 
+// A track drawn stroke by stroke: its first commit stores it empty and
+// selects it, and every stroke's commit lengthens it without the database's
+// news (the selection does not hear its own change). The summary the status
+// bar shows follows each commit.
+TEST_F(SelectionTest, TheSummaryGivesTheActiveTracksLengthAfterEachCommit) {
+  m_selection->SetActiveTrack(Trk(L"Drawn"));
+  m_selection->CommitActiveTrack();
+  ASSERT_TRUE(m_selection->IsTrackSelected(Trk(L"Drawn")));
+  EXPECT_EQ(m_selection->GetSummary().tracks, 1u);
+  EXPECT_EQ(m_selection->GetSummary().tracksDistance, 0.0);
+  // A semicircle of latitude is 40075016.68557844 / 2^32 metres on the
+  // sphere; the ellipsoid's meridian is within a per cent of it.
+  const double metresPerStep = kStep * 40075016.68557844 / 4294967296.0;
+  for (const int strokes : {1, 2}) {
+    SCOPED_TRACE(strokes);
+    for (int s = 0; s < 3; ++s) Active().GetTrack().AppendTrackpoint(PointAt((3 * (strokes - 1) + s) * kStep));
+    m_selection->CommitActiveTrack();
+    const double expected = (3.0 * strokes - 1.0) * metresPerStep;
+    EXPECT_NEAR(m_selection->GetSummary().tracksDistance, expected, expected / 100.0);
+  }
+}
+
 TEST_F(SelectionTest, TheActiveTrackFollowsTheDatabase) {
   StoreTrack(L"A", {1, 2, 3});
   m_selection->SelectTrack(Trk(L"A"));

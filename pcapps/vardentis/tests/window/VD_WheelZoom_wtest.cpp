@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "VD_FrameTest.h"
+#include "VD_DemoByHand.h"
 #include "VD_MapViewTest.h"
 #include "frame/VD_MainFrame.h"
 #include "geo/GEO_Position.h"
@@ -82,53 +83,8 @@ class NearLines_t {
   std::vector<bool> m_near;
 };
 
-class WheelZoom : public vdapptest::FrameTest_t {
+class WheelZoom : public vdapptest::DemoByHand_t {
  protected:
-  void SetUp() override {
-    FrameTest_t::SetUp();
-    vdapptest::RegisterDemoProduct();
-  }
-  void TearDown() override {
-    m_input.MoveTo(wxPoint(1270, 1010));
-    FrameTest_t::TearDown();
-  }
-  static std::wstring ScaleName(const vd::MapWindow_t& window) {
-    const std::vector<std::wstring> names = vd::MapWindow_t::GetScaleNames();
-    return names[names.size() - 1 - std::size_t(window.GetZoomLevel())];
-  }
-  // Opens Go To Position from the View menu and answers the field's text
-  // as the dialog opened; types the text over it (all of it chosen first)
-  // and strikes Enter, or with no text strikes Escape.
-  std::wstring GoToPosition(vd::MainFrame_t& frame, const std::string& text) {
-    std::wstring shown;
-    bool done = false;
-    vdwx::WhenModalDialogShows([&](wxDialog& dialog) {
-      auto& field = vdwx::FindControl<wxTextCtrl>(dialog, vd::GoToDialog_t::kIdPosition);
-      shown = field.GetValue().ToStdWstring();
-      if (text.empty()) {
-        m_input.Stroke(WXK_ESCAPE);
-      } else {
-        m_input.Click(field, wxPoint(field.GetClientSize().x / 2, field.GetClientSize().y / 2));
-        m_input.Stroke('a', wxMOD_CONTROL);
-        m_input.PostText(text);
-        vdtest::PumpUntil([&] { return field.GetValue().ToStdString() == text; }, 3000);
-        m_input.Stroke(WXK_RETURN);
-      }
-      vdtest::PumpUntil([&] { return !dialog.IsModal(); }, 3000);
-      if (dialog.IsModal()) {
-        ADD_FAILURE() << "the dialog stayed open";
-        dialog.EndModal(wxID_CANCEL);
-      }
-      done = true;
-    });
-    wxMenu* view = m_input.OpenMenu(frame, L"View");
-    EXPECT_NE(view, nullptr);
-    if (view == nullptr) return shown;
-    m_input.ChooseItem(*view, vd::ToWindowId(vd::cmd::kGoToPosition));
-    EXPECT_TRUE(vdtest::PumpUntil([&] { return done; }, 5000)) << "Go To Position did not open";
-    vdwx::ForgetModalDialogActions();
-    return shown;
-  }
   // The field shows the position in degrees and minutes to a thousandth.
   static void ExpectShows(const std::wstring& shown, const geo::Position_t& at) {
     const geo::Position_t read = geo::ParsePosition(geo::PositionText_t(shown, geo::OptionalDouble_t(0.0)));
@@ -138,7 +94,6 @@ class WheelZoom : public vdapptest::FrameTest_t {
   }
   // Semicircles: 2^31 to 180 degrees, a thousandth of a minute (rounded up).
   static constexpr int kThousandthOfAMinute = 200;
-  vdtest::RealInput_t m_input;
 };
 
 #endif
@@ -147,13 +102,11 @@ class WheelZoom : public vdapptest::FrameTest_t {
 TEST_F(WheelZoom, NotchByNotchOntoACoastNothingDarkAwayFromTheLinesAndTheMiniMapOnlyAsAnOverview) {
   if (!m_input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
   const demomap::Demo_t demo = demomap::BuildDemo(demomap::ReadDemoInput(VD_GSHHG_DIR));
-  vd::MainFrame_t& frame = Start();
+  std::unique_ptr<PaintCounter_t> counting;
+  ASSERT_TRUE(StartOnTheDemo(counting));
+  vd::MainFrame_t& frame = vd::GetMainFrame();
   vd::MapWindow_t& window = frame.GetMapWindow();
-  ASSERT_EQ(window.GetProductSelection().GetId(), demomap::kProductKey);
-  frame.Raise();
-  auto counting = std::make_unique<PaintCounter_t>(window);
   PaintCounter_t& counter = *counting;
-  ASSERT_TRUE(vdapptest::WaitForCompleteView(window, counter, -1));
   // The coast at Toulon, reached as a user reaches it: View > Go To
   // Position..., the position typed over the field's text, Enter.
   const geo::Position_t toulon(geo::LatitudeFromDegrees(43.0 + 7.0 / 60), geo::LongitudeFromDegrees(5.0 + 56.0 / 60));
