@@ -241,14 +241,21 @@ void Partition_t::WriteTables() {
     PutU32(e + 52, entry.size);
     PutU16(e + 56, entry.first);
   }
+  // Neighbouring blocks of the directory go to the medium in one write.
   const std::uint32_t blockSize = GetBlockSize();
+  const std::vector<std::uint16_t> chain = GetChain(m_tableBlocks);
   std::size_t done = 0;
-  for (std::uint16_t b : GetChain(m_tableBlocks)) {
-    const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::size_t>(blockSize, dir.size() - done));
-    if (n == 0) break;
-    m_disk->WriteBytes(GetBlockOffset(b), dir.data() + done, n);
-    m_disk->ForgetBlock(*this, b);
+  for (std::size_t i = 0; i < chain.size() && done < dir.size();) {
+    std::size_t last = i;
+    std::size_t n = std::min<std::size_t>(blockSize, dir.size() - done);
+    while (last + 1 < chain.size() && chain[last + 1] == chain[last] + 1 && done + n < dir.size()) {
+      ++last;
+      n += std::min<std::size_t>(blockSize, dir.size() - done - n);
+    }
+    m_disk->WriteBytes(GetBlockOffset(chain[i]), dir.data() + done, static_cast<std::uint32_t>(n));
+    for (std::size_t b = i; b <= last; ++b) m_disk->ForgetBlock(*this, chain[b]);
     done += n;
+    i = last + 1;
   }
   m_dirty = false;
 }

@@ -35,8 +35,11 @@ class FileMedia_t : public dsk::Media_t {
   // Read-only media: a failed check. A full disk raises dsk::DiskFull_t,
   // other failures win::Error_t.
   void Write(const void* bytes, std::uint32_t length) override;
-  // Fewer bytes at the end of the file, 0 there.
+  // Fewer bytes at the end of the file, 0 there. Short reads of read-only
+  // media come from a window of the file read ahead at once: an image's
+  // blocks, tables and headers are read a few hundred bytes at a time.
   std::uint32_t Read(void* buffer, std::uint32_t length) override;
+  // Only moves the position: each read and write goes to its own offset.
   void Seek(std::uint32_t position) override;
   std::wstring GetName() override { return m_path; }
   bool IsReadOnly() override { return m_readOnly; }
@@ -61,6 +64,11 @@ class FileMedia_t : public dsk::Media_t {
   dsk::MediaResolver_t m_resolver;
   bool m_readOnly;
   std::uint32_t m_transferred = 0;
+  std::uint32_t m_position = 0;
+  // The m_windowSize bytes of the file from m_windowStart on, as last read
+  // ahead (made when first needed, not cleared: only bytes read are used).
+  std::unique_ptr<std::uint8_t[]> m_window;
+  std::uint32_t m_windowStart = 0, m_windowSize = 0;
 };
 
 }  // namespace mpl

@@ -75,28 +75,50 @@ std::uint64_t File_t::GetSize() const {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::uint32_t File_t::Read(void* buffer, std::uint32_t count) {
+namespace {
+
+// Moves count bytes by calls of transfer(done) (the bytes of one call, as
+// read() and write() give them), past interruptions: the bytes moved, fewer
+// only when a read meets the end.
+template <class Transfer_t>
+std::uint32_t TransferAll(std::uint32_t count, bool writes, const Transfer_t& transfer) {
   std::uint32_t done = 0;
   while (done < count) {
-    ssize_t n = read(m_fd, static_cast<char*>(buffer) + done, count - done);
+    const ssize_t n = transfer(done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw FileError_t(__FILE__, __LINE__, L"", SetLastErrorFromErrno(errno));
+    if (n < 0 || (n == 0 && writes))
+      throw FileError_t(__FILE__, __LINE__, L"", SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
     if (n == 0) break;
     done += static_cast<std::uint32_t>(n);
   }
   return done;
 }
 
+}  // namespace
+
+std::uint32_t File_t::Read(void* buffer, std::uint32_t count) {
+  return TransferAll(count, false,
+                     [&](std::uint32_t done) { return read(m_fd, static_cast<char*>(buffer) + done, count - done); });
+}
+
 std::uint32_t File_t::Write(const void* buffer, std::uint32_t count) {
   glo::Assert(m_desiredAccess & kGenericWrite, __FILE__, __LINE__);
-  std::uint32_t done = 0;
-  while (done < count) {
-    ssize_t n = write(m_fd, static_cast<const char*>(buffer) + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw FileError_t(__FILE__, __LINE__, L"", SetLastErrorFromErrno(n < 0 ? errno : ENOSPC));
-    done += static_cast<std::uint32_t>(n);
-  }
-  return done;
+  return TransferAll(count, true, [&](std::uint32_t done) {
+    return write(m_fd, static_cast<const char*>(buffer) + done, count - done);
+  });
+}
+
+std::uint32_t File_t::ReadAt(std::uint64_t offset, void* buffer, std::uint32_t count) {
+  return TransferAll(count, false, [&](std::uint32_t done) {
+    return pread(m_fd, static_cast<char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+  });
+}
+
+std::uint32_t File_t::WriteAt(std::uint64_t offset, const void* buffer, std::uint32_t count) {
+  glo::Assert(m_desiredAccess & kGenericWrite, __FILE__, __LINE__);
+  return TransferAll(count, true, [&](std::uint32_t done) {
+    return pwrite(m_fd, static_cast<const char*>(buffer) + done, count - done, static_cast<off_t>(offset + done));
+  });
 }
 
 void File_t::Truncate() {

@@ -53,6 +53,10 @@ class File_t {
   std::uint32_t Read(void* buffer, std::uint32_t count);
   // Needs kGenericWrite (else glo::Assert_t).
   std::uint32_t Write(const void* buffer, std::uint32_t count);
+  // The same at a byte offset, the file position left as it is: a seek and
+  // a transfer in one call.
+  std::uint32_t ReadAt(std::uint64_t offset, void* buffer, std::uint32_t count);
+  std::uint32_t WriteAt(std::uint64_t offset, const void* buffer, std::uint32_t count);
   // Empties the file.
   void Truncate();
   // Forces the contents to disk; needs kGenericWrite.

@@ -1,5 +1,6 @@
 #include "gpxex/impl/GPXEX_Bindings.h"
 
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include "gpxex/GPXEX_Exception.h"
@@ -34,6 +35,10 @@ std::unique_ptr<gpx10::Gpx_t> BuildGpx10Tree(const XERCES_CPP_NAMESPACE::DOMElem
   try {
     return std::make_unique<gpx10::Gpx_t>(root);
   } catch (const xsd::cxx::exception&) {
+    throw InvalidGpxFile_t(__FILE__, __LINE__);
+  } catch (const XERCES_CPP_NAMESPACE::DOMException&) {
+    // Extensions copied into the binding's own trees, which refuse some
+    // names the parser took.
     throw InvalidGpxFile_t(__FILE__, __LINE__);
   }
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <thread>
 
+#include <xercesc/dom/DOMException.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 
 #include "gpxex/GPXEX_Exception.h"
@@ -138,6 +139,10 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
     for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
     for (auto& route : routes) content.tree->rte().push_back(std::move(route));
   } catch (const xsd::cxx::exception&) {
+    throw InvalidGpxFile_t(__FILE__, __LINE__);
+  } catch (const XERCES_CPP_NAMESPACE::DOMException&) {
+    // The binding copies extensions into trees of its own, which refuse
+    // some names the parser took (those beyond the Basic Multilingual Plane).
     throw InvalidGpxFile_t(__FILE__, __LINE__);
   }
   return content;

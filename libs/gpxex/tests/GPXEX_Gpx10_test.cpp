@@ -7,6 +7,7 @@
 #include <string>
 
 #include "GpxexImport.h"
+#include "gpxex/GPXEX_Exception.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "vdb/records/VDB_Route.h"
@@ -54,6 +55,21 @@ TEST(Gpx10, Waypoints) {
   EXPECT_EQ(desc->modifiedTime.Get().GetSeconds(), glo::Time_t(2008, 5, 1, 12, 0, 0).GetSeconds());
   ASSERT_TRUE(desc->geocache.IsSet());
   EXPECT_EQ(desc->geocache.Get().name.Get(), L"Box");
+}
+
+// An element or attribute named beyond the Basic Multilingual Plane (here
+// U+10000) is an XML name, but not one the binding's copy of the extension
+// takes: the file is refused as invalid, wherever the name is.
+TEST(Gpx10, AnUnusualExtensionNameRefusesTheFile) {
+  const std::string element = "<o:\xF0\x90\x80\x80 xmlns:o=\"urn:other\"/>";
+  const std::string attribute = "<o:a xmlns:o=\"urn:other\" o:\xF0\x90\x80\x80=\"1\"/>";
+  for (const std::string& odd : {element, attribute}) {
+    SCOPED_TRACE(odd);
+    EXPECT_THROW(Import10("<wpt lat=\"1\" lon=\"2\">" + odd + "</wpt>"), gpxex::InvalidGpxFile_t);
+    EXPECT_THROW(Import10("<wpt lat=\"1\" lon=\"2\"/>" + odd), gpxex::InvalidGpxFile_t);
+    EXPECT_THROW(Import10("<trk><trkseg><trkpt lat=\"1\" lon=\"2\">" + odd + "</trkpt></trkseg></trk>"),
+                 gpxex::InvalidGpxFile_t);
+  }
 }
 
 TEST(Gpx10, RoutesAndTracks) {

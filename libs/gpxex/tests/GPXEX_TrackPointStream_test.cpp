@@ -78,6 +78,10 @@ const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const std::string kRoot = gpxtest::kGpx11Open + " xmlns:g=\"http://www.topografix.com/GPX/1/1\" xmlns:x=\"" +
                           gpxtest::kV3 + "\" xmlns:t=\"" + gpxtest::kTpxV1 + "\" xmlns:o=\"urn:other\">";
 
+// Extensions named with U+10000 (the element) and U+10001 (the attribute).
+const std::string kUnusualName = "<extensions><o:\xF0\x90\x80\x80/></extensions>";
+const std::string kUnusualAttribute = "<extensions><o:a o:\xF0\x90\x80\x81=\"1\"/></extensions>";
+
 // Every form of the parts of a point, picked in turn by a fixed sequence.
 std::string GeneratedFile(int tracks, int pointsPerTrack) {
   const std::vector<std::string> latitudes = {
@@ -172,10 +176,30 @@ TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
       {"a schema error after waypoints and routes", waypoints + routes + "<trk><bad/></trk>"},
       {"a file cut among waypoints", waypoints + "<wpt lat=\"1\" lon=\"2\"><name>W"},
       {"a malformed waypoint", waypoints + "<wpt lat=\"1\" lon=\"2\"><name>W</wpt>" + waypoints},
+      // Names beyond the Basic Multilingual Plane are XML names, but not
+      // ones the binding's trees take: the file is refused wherever they are.
+      {"an unusual name among waypoints", waypoints + "<wpt lat=\"1\" lon=\"2\">" + kUnusualName + "</wpt>" + waypoints},
+      {"an unusual name inside a route",
+       waypoints + routes + "<rte><rtept lat=\"1\" lon=\"2\">" + kUnusualName + "</rtept></rte>" + routes},
+      {"an unusual name inside a point",
+       "<trk><trkseg>" + points + "<trkpt lat=\"1\" lon=\"2\">" + kUnusualName + "</trkpt>" + points + "</trkseg></trk>"},
+      {"an unusual attribute name inside a point",
+       "<trk><trkseg>" + points + "<trkpt lat=\"1\" lon=\"2\">" + kUnusualAttribute + "</trkpt></trkseg></trk>"},
+      {"an unusual name in a track's own extensions", "<trk>" + kUnusualName + "<trkseg>" + points + "</trkseg></trk>"},
+      {"an unusual name in the metadata", "<metadata>" + kUnusualName + "</metadata>" + waypoints},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ExpectSameImport(kDeclaration + kRoot + c.body + "</gpx>");
+  }
+  // The streamed import refuses each file with unusual names, as the tree does.
+  for (const auto& c : cases) {
+    if (std::string(c.what).find("unusual") == std::string::npos) continue;
+    SCOPED_TRACE(c.what);
+    const std::string streamed = Outcome([&](vdb::Database_t& db) {
+      gpxtest::OpenFile(gpxtest::WriteTestFile(kDeclaration + kRoot + c.body + "</gpx>"))->ToDatabase(db);
+    });
+    EXPECT_EQ(streamed.substr(0, 8), "refused:");
   }
 }
 

@@ -134,6 +134,49 @@ TEST(FileMedia, ReadsSeeksAndWritesOfAnImageFile) {
   EXPECT_EQ(vdtest::ReadFileBytes(dir / "new.img"), "hello");
 }
 
+// Reads of every length at every kind of place in a file larger than what
+// is read ahead at once (within it, across its end, at the end of the file,
+// longer than it), in a fixed random order, and positioned writes read
+// back: each gives the file's bytes as they stand.
+TEST(FileMedia, ScatteredReadsAndWritesGiveTheFilesBytes) {
+  const fs::path dir = vdtest::MakeTempDir("media-scattered");
+  std::string bytes = Pattern(300000);
+  vdtest::WriteFileBytes(dir / "a.img", bytes);
+  std::uint32_t state = 99;
+  auto next = [&state](std::uint32_t n) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % n;
+  };
+  const std::uint32_t lengths[] = {0, 1, 94, 512, 4096, 65535, 65536, 65537, 200000};
+  std::string got;
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+    mpl::FileMedia_t media((dir / "a.img").wstring(), readOnly, L"", thr::CancelRequestedFunctor_t());
+    for (int i = 0; i < 400; ++i) {
+      const std::uint32_t length = i % 3 == 0 ? lengths[next(9)] : next(3000);
+      // Now and then the next bytes, the end of the file, or what was just read.
+      const std::uint32_t at = i % 7 == 0 ? 300000 - next(2000) : next(300000);
+      media.Seek(at);
+      if (!readOnly && i % 5 == 0) {
+        const std::string piece = Pattern(length % 5000 + 1).substr(0, std::min<std::size_t>(length % 5000 + 1, 300000 - at));
+        media.Write(piece.data(), static_cast<std::uint32_t>(piece.size()));
+        bytes.replace(at, piece.size(), piece);
+        continue;
+      }
+      got.assign(length, '\0');
+      const std::uint32_t n = media.Read(got.data(), length);
+      ASSERT_EQ(n, std::min<std::size_t>(length, bytes.size() - at)) << at << " " << length;
+      ASSERT_EQ(got.substr(0, n), bytes.substr(at, n)) << at << " " << length;
+      // The position moved on by the bytes read.
+      const std::uint32_t more = next(600);
+      got.assign(more, '\0');
+      const std::uint32_t m = media.Read(got.data(), more);
+      ASSERT_EQ(got.substr(0, m), bytes.substr(std::min<std::size_t>(at + n, bytes.size()), more)) << at << " " << length;
+    }
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(dir / "a.img"), bytes);
+}
+
 TEST(FileMedia, ACancelRequestEndsTheOperationAndAFunctorIsRequired) {
   const fs::path dir = vdtest::MakeTempDir("media");
   vdtest::WriteFileBytes(dir / "a.img", Pattern(64));

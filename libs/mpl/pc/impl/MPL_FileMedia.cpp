@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "dsk/DSK_Exception.h"
 #include "dsk/pc/DSK_MediaPrompter.h"
@@ -78,28 +80,41 @@ std::uint32_t FileMedia_t::GetSize() {
 }
 
 void FileMedia_t::Seek(std::uint32_t position) {
-  for (;;) {
-    const bool ok = lseek(m_file->GetFd(), static_cast<off_t>(position), SEEK_SET) >= 0;
-    CheckCancel(__LINE__);
-    if (ok) {
-      m_resolver.Succeeded();
-      return;
-    }
-    if (!Retry()) throw fil::FileNotFound_t(__FILE__, __LINE__, m_path);
-  }
+  m_position = position;
+  CheckCancel(__LINE__);
 }
 
 std::uint32_t FileMedia_t::Read(void* buffer, std::uint32_t length) {
+  // A window holds what a few short reads in a row ask for, not more.
+  constexpr std::uint32_t kWindow = 64 * 1024;
+  auto* out = static_cast<std::uint8_t*>(buffer);
   for (;;) {
     bool ok = true;
     try {
-      m_transferred = m_file->Read(buffer, length);
+      if (m_readOnly && length < kWindow) {
+        const bool inWindow = m_position >= m_windowStart &&
+                              std::uint64_t(m_position) + length <= std::uint64_t(m_windowStart) + m_windowSize;
+        if (!inWindow) {
+          // Nothing is in the window unless the read succeeds.
+          if (!m_window) m_window.reset(new std::uint8_t[kWindow]);
+          m_windowSize = 0;
+          m_windowStart = m_position;
+          m_windowSize = m_file->ReadAt(m_position, m_window.get(), kWindow);
+        }
+        // Fewer at the end of the file.
+        const std::uint32_t from = m_position - m_windowStart;
+        m_transferred = std::min(length, m_windowSize - from);
+        std::memcpy(out, m_window.get() + from, m_transferred);
+      } else {
+        m_transferred = m_file->ReadAt(m_position, out, length);
+      }
     } catch (const win::Error_t&) {
       ok = false;
     }
     CheckCancel(__LINE__);
     if (ok) {
       m_resolver.Succeeded();
+      m_position += m_transferred;
       return m_transferred;
     }
     if (!Retry()) throw fil::FileNotFound_t(__FILE__, __LINE__, m_path);
@@ -109,7 +124,8 @@ std::uint32_t FileMedia_t::Read(void* buffer, std::uint32_t length) {
 void FileMedia_t::Write(const void* bytes, std::uint32_t length) {
   if (m_readOnly) throw glo::Assert_t(__FILE__, __LINE__);
   try {
-    m_transferred = m_file->Write(bytes, length);
+    m_transferred = m_file->WriteAt(m_position, bytes, length);
+    m_position += m_transferred;
   } catch (const win::Error_t& e) {
     if (e.GetErrorCode() == win::kErrorDiskFull) throw dsk::DiskFull_t(__FILE__, __LINE__, m_path);
     throw win::Error_t(__FILE__, __LINE__, e.GetErrorCode());
