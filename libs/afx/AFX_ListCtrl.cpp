@@ -66,16 +66,26 @@ int GetDataViewColumnAskedWidth(const wxDataViewColumn& column) {
   return asked > 0 ? asked : column.GetWidth();
 }
 
-int GetDataViewHeadingWidth(const wxDataViewColumn& column) {
+int GetDataViewHeadingWidth(const wxDataViewColumn& column, bool withSortArrow) {
   using Button_t = void* (*)(void* column);
   using PreferredWidth_t = void (*)(void* widget, int* minimum, int* natural);
+  using GetIndicator_t = int (*)(void* column);
+  using SetIndicator_t = void (*)(void* column, int shown);
   static const auto button = win::FindLoadedFunction<Button_t>("gtk_tree_view_column_get_button");
   static const auto preferred = win::FindLoadedFunction<PreferredWidth_t>("gtk_widget_get_preferred_width");
+  static const auto getIndicator = win::FindLoadedFunction<GetIndicator_t>("gtk_tree_view_column_get_sort_indicator");
+  static const auto setIndicator = win::FindLoadedFunction<SetIndicator_t>("gtk_tree_view_column_set_sort_indicator");
   if (button == nullptr || preferred == nullptr || column.GetGtkHandle() == nullptr) return 0;
   void* heading = button(column.GetGtkHandle());
   if (heading == nullptr) return 0;
+  // A heading that shows its sort arrow only once its column is the sort
+  // key is measured with the arrow, so that choosing it cuts nothing.
+  const bool arrowFor = withSortArrow && getIndicator != nullptr && setIndicator != nullptr &&
+                        getIndicator(column.GetGtkHandle()) == 0;
+  if (arrowFor) setIndicator(column.GetGtkHandle(), 1);
   int minimum = 0, natural = 0;
   preferred(heading, &minimum, &natural);
+  if (arrowFor) setIndicator(column.GetGtkHandle(), 0);
   // A column shows one pixel less than the fixed width it is given.
   return natural > 0 ? natural + 1 : 0;
 }

@@ -55,7 +55,8 @@ void SetDataViewSortArrow(const wxDataViewCtrl& list, int modelColumn, bool asce
 // (its text, the button's padding and a sort arrow it shows), as GTK
 // measures the heading's button; 0 when GTK cannot be asked. A column made
 // narrower shows its heading cut ("Distan").
-int GetDataViewHeadingWidth(const wxDataViewColumn& column);
+// withSortArrow: as it shows when its column is the sort key.
+int GetDataViewHeadingWidth(const wxDataViewColumn& column, bool withSortArrow = false);
 
 class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
  public:

@@ -174,9 +174,10 @@ void ResultsListCtrl_t::AppendListColumn(int index, const std::wstring& heading,
 }
 
 void ResultsListCtrl_t::WidenToHeading(int column) {
-  // "Distance", not "Distan".
+  // "Distance", not "Distan", with the sort arrow any heading of the
+  // results shows once a click sorts by it.
   wxDataViewColumn* shown = m_columns.at(static_cast<std::size_t>(column));
-  const int needed = shown != nullptr ? afx::GetDataViewHeadingWidth(*shown) : 0;
+  const int needed = shown != nullptr ? afx::GetDataViewHeadingWidth(*shown, true) : 0;
   if (needed <= GetColumnWidth(column)) return;
   shown->SetWidth(needed);
   m_widths[static_cast<std::size_t>(column)] = needed;

@@ -101,7 +101,8 @@ class DialogLayout : public vdapptest::FrameTest_t {
     vdapptest::InstallTileTopoProduct("layout");
     // Each dialog opens as on a first run: the column widths an earlier
     // test left (fitted to its texts, or set by hand) are not kept.
-    for (const wchar_t* key : {L"TrackDialog", L"Web Links"}) win::GetSettingsKey().DeleteKeyTree(key);
+    for (const wchar_t* key : {L"TrackDialog", L"Driving Directions", L"Web Links"})
+      win::GetSettingsKey().DeleteKeyTree(key);
   }
 
  public:
