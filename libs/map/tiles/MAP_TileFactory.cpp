@@ -284,10 +284,14 @@ geo::Box_t AppendTileRange(std::int64_t x0, std::int64_t x1, std::int64_t y0, st
                          static_cast<float>((east - west) * sx), static_cast<float>((north - south) * -sy), detail, 0);
     }
   }
+  // Both edges within the map units: a part of no columns (where the two
+  // parts of a view across 180 degrees meet) may name a column edge past
+  // either end of the world.
+  auto clampLon = [](double v) { return std::clamp(v, double(kMinLongitude), double(kMaxLongitude)); };
   return geo::Box_t(static_cast<std::int32_t>(clampLat(double(y1) * h)),
                     static_cast<std::int32_t>(clampLat(double(y0) * h)),
-                    static_cast<std::int32_t>(std::min(double(x1) * w, double(kMaxLongitude))),
-                    static_cast<std::int32_t>(std::max(double(x0) * w, double(kMinLongitude))));
+                    static_cast<std::int32_t>(clampLon(double(x1) * w)),
+                    static_cast<std::int32_t>(clampLon(double(x0) * w)));
 }
 
 }  // namespace
