@@ -132,9 +132,7 @@ void Header_t::ApplyLayout(ColumnHostIntf_t& list) {
     // The program's own widths were for a smaller font: one the user has
     // not changed is widened to show its heading whole. A width the user
     // left stands.
-    if (column.width.GetDefault().IsSet() && column.width.Get() == column.width.GetDefault().Get() &&
-        column.width.Get() > 0)
-      list.WidenToHeading(index);
+    if (column.HasDefaultWidth() && column.width.Get() > 0) list.WidenToHeading(index);
   }
   glo::Assert(list.GetListColumnCount() == n, __FILE__, __LINE__);
 }

@@ -47,6 +47,8 @@ class Header_t {
     CachedRegValue_t<int> width;
     CachedRegValue_t<bool> autosize;
     int minimumWidth;
+    // The program's own width, which the user has not changed.
+    bool HasDefaultWidth() const { return width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get(); }
   };
 
   // Opens or creates the columns key. When it holds another number of column

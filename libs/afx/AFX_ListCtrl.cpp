@@ -66,30 +66,6 @@ int GetDataViewColumnAskedWidth(const wxDataViewColumn& column) {
   return asked > 0 ? asked : column.GetWidth();
 }
 
-int GetDataViewHeadingWidth(const wxDataViewColumn& column, bool withSortArrow) {
-  using Button_t = void* (*)(void* column);
-  using PreferredWidth_t = void (*)(void* widget, int* minimum, int* natural);
-  using GetIndicator_t = int (*)(void* column);
-  using SetIndicator_t = void (*)(void* column, int shown);
-  static const auto button = win::FindLoadedFunction<Button_t>("gtk_tree_view_column_get_button");
-  static const auto preferred = win::FindLoadedFunction<PreferredWidth_t>("gtk_widget_get_preferred_width");
-  static const auto getIndicator = win::FindLoadedFunction<GetIndicator_t>("gtk_tree_view_column_get_sort_indicator");
-  static const auto setIndicator = win::FindLoadedFunction<SetIndicator_t>("gtk_tree_view_column_set_sort_indicator");
-  if (button == nullptr || preferred == nullptr || column.GetGtkHandle() == nullptr) return 0;
-  void* heading = button(column.GetGtkHandle());
-  if (heading == nullptr) return 0;
-  // A heading that shows its sort arrow only once its column is the sort
-  // key is measured with the arrow, so that choosing it cuts nothing.
-  const bool arrowFor = withSortArrow && getIndicator != nullptr && setIndicator != nullptr &&
-                        getIndicator(column.GetGtkHandle()) == 0;
-  if (arrowFor) setIndicator(column.GetGtkHandle(), 1);
-  int minimum = 0, natural = 0;
-  preferred(heading, &minimum, &natural);
-  if (arrowFor) setIndicator(column.GetGtkHandle(), 0);
-  // A column shows one pixel less than the fixed width it is given.
-  return natural > 0 ? natural + 1 : 0;
-}
-
 namespace impl {
 
 // The rows of the list as the control asks for them.
@@ -171,6 +147,7 @@ struct GtkHeadingCalls_t {
   void (*disconnect)(void* instance, unsigned long handler) = nullptr;
   // wx shows the sort arrow of sortable headings alone.
   void (*setSortIndicator)(void* column, int shown) = nullptr;
+  int (*getSortIndicator)(void* column) = nullptr;
   void (*setSortOrder)(void* column, int descending) = nullptr;
   bool IsComplete() const { return setClickable != nullptr && connect != nullptr && disconnect != nullptr; }
 };
@@ -183,6 +160,8 @@ const GtkHeadingCalls_t& GtkHeadingCalls() {
     c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
     c.setSortIndicator =
         win::FindLoadedFunction<decltype(c.setSortIndicator)>("gtk_tree_view_column_set_sort_indicator");
+    c.getSortIndicator =
+        win::FindLoadedFunction<decltype(c.getSortIndicator)>("gtk_tree_view_column_get_sort_indicator");
     c.setSortOrder = win::FindLoadedFunction<decltype(c.setSortOrder)>("gtk_tree_view_column_set_sort_order");
     return c;
   }();
@@ -217,6 +196,27 @@ void ListCtrlBase_t::DisconnectHeadingClicks() {
     for (const auto& [handle, id] : m_headingClicks) gtk.disconnect(handle, id);
   }
   m_headingClicks.clear();
+}
+
+int GetDataViewHeadingWidth(const wxDataViewColumn& column, bool withSortArrow) {
+  using Button_t = void* (*)(void* column);
+  using PreferredWidth_t = void (*)(void* widget, int* minimum, int* natural);
+  static const auto button = win::FindLoadedFunction<Button_t>("gtk_tree_view_column_get_button");
+  static const auto preferred = win::FindLoadedFunction<PreferredWidth_t>("gtk_widget_get_preferred_width");
+  if (button == nullptr || preferred == nullptr || column.GetGtkHandle() == nullptr) return 0;
+  void* heading = button(column.GetGtkHandle());
+  if (heading == nullptr) return 0;
+  // A heading that shows its sort arrow only once its column is the sort
+  // key is measured with the arrow, so that choosing it cuts nothing.
+  const GtkHeadingCalls_t& gtk = GtkHeadingCalls();
+  const bool arrowFor = withSortArrow && gtk.getSortIndicator != nullptr && gtk.setSortIndicator != nullptr &&
+                        gtk.getSortIndicator(column.GetGtkHandle()) == 0;
+  if (arrowFor) gtk.setSortIndicator(column.GetGtkHandle(), 1);
+  int minimum = 0, natural = 0;
+  preferred(heading, &minimum, &natural);
+  if (arrowFor) gtk.setSortIndicator(column.GetGtkHandle(), 0);
+  // A column shows one pixel less than the fixed width it is given.
+  return natural > 0 ? natural + 1 : 0;
 }
 
 void SetDataViewSortArrow(const wxDataViewCtrl& list, int modelColumn, bool ascending) {
@@ -382,10 +382,8 @@ void ListCtrlBase_t::WidenColumnToContents(int column) {
 void ListCtrlBase_t::WidenUnchangedColumnsToContents() {
   const Header_t* header = GetHeader();
   if (header == nullptr) return;
-  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column) {
-    const auto& width = header->GetColumn(column).width;
-    if (width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get()) WidenColumnToContents(column);
-  }
+  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column)
+    if (header->GetColumn(column).HasDefaultWidth()) WidenColumnToContents(column);
 }
 
 int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
