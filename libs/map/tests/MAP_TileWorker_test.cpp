@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -387,13 +388,38 @@ TEST(TileWorkerThreads, ShutdownOnTheInterfaceLoopJoinsWorkersInTheMiddleOfJobs)
   }
 }
 
-TEST(TileWorkerThreads, AQueueStartsOneWorkerPerProcessorAtMostSixteen) {
+// One worker for each core the program may use, at most sixteen: a process
+// held to one or two cores (a small machine, a CI runner, taskset) starts
+// one or two, not one per core of the machine.
+TEST(TileWorkerThreads, AQueueStartsOneWorkerPerUsableProcessorAtMostSixteen) {
   map::SetTileRenderServicesMaker([] { return std::make_unique<SlowRenderServices>(); });
   map::TileQueueManager_t::SetWorkerCountForNewQueues(0);
-  map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
-  EXPECT_EQ(queue.GetWorkerCount(), std::min(win::GetProcessorCount(), 16u));
-  queue.Shutdown();
-  EXPECT_EQ(queue.GetWorkerCount(), 0u);
+  auto startedWorkers = [] {
+    map::TileQueueManager_t& queue = map::TileQueueManager_t::Instance();
+    const unsigned count = queue.GetWorkerCount();
+    queue.Shutdown();
+    EXPECT_EQ(queue.GetWorkerCount(), 0u);
+    return count;
+  };
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(startedWorkers(), std::min(win::GetUsableProcessorCount(), 16u));
+  const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&all));
+  for (unsigned want : {1u, 2u}) {
+    if (want > allowed) break;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    unsigned taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < want; ++cpu)
+      if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++taken;
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    const unsigned started = startedWorkers();
+    if (want == 1) {
+      EXPECT_EQ(started, 1u);
+    }
+    EXPECT_EQ(started, std::min(want, win::GetUsableProcessorCount())) << want;
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
   map::SetTileRenderServicesMaker({});
 }
 
