@@ -69,11 +69,14 @@ Cell_t MakeCell(const GshhgFile_t& shore, const GshhgFile_t& borders, std::size_
 struct LevelGrid_t {
   int bits;
   std::int64_t Unit() const { return std::int64_t(1) << (32 - bits); }
-  // Rounded to the grid, but never past the greatest map unit: 180 degrees
-  // east would wrap to 180 west.
+  // Rounded to the grid. The greatest map unit (180 degrees east) rounds to
+  // 2^31 map units, which the engine, adding deltas modulo 2^32, reads as
+  // 180 degrees west: the same meridian, reached going east, so the shape's
+  // bounds run across it and the projection puts it at the east edge. Kept
+  // on the grid's last unit below, the shapes east of 160 degrees would end
+  // a grid unit short of the meridian and leave a sliver there.
   std::int64_t Q(std::int32_t v) const {
-    const std::int64_t q = static_cast<std::int64_t>(std::floor(static_cast<double>(v) / static_cast<double>(Unit()) + 0.5));
-    return std::min<std::int64_t>(q, std::int64_t(INT32_MAX) / Unit());
+    return static_cast<std::int64_t>(std::floor(static_cast<double>(v) / static_cast<double>(Unit()) + 0.5));
   }
 };
 

@@ -244,15 +244,47 @@ struct Enumerated_t {
   std::vector<std::tuple<std::uint32_t, double, double>> definitions;
 };
 
-Enumerated_t Enumerate(const std::string& image, std::uint32_t id) {
-  mpl::MemoryFiles_t files;
-  for (const auto& [name, bytes] : ImageFiles(image)) files.Put(name, bytes);
+// A map image the engine opened from memory, searched over the world;
+// closed on leaving.
+class OpenedImage_t {
+ public:
+  OpenedImage_t(const std::string& image, std::uint32_t id) {
+    for (const auto& [file, bytes] : ImageFiles(image)) m_files.Put(file, bytes);
+    MDB_init_map_ctx(&ctx);
+    std::snprintf(name, sizeof name, "%08u", id);
+    EXPECT_EQ(MDB_open_map(&ctx, name, nullptr, m_files.GetPlatform()), MDB_OK) << name;
+  }
+  ~OpenedImage_t() { MDB_close_map(&ctx); }
+  OpenedImage_t(const OpenedImage_t&) = delete;
+  OpenedImage_t& operator=(const OpenedImage_t&) = delete;
+
+  // Every area of the current level, in file order.
+  template <class Visit>
+  void ForEachArea(Visit visit) {
+    const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000, static_cast<std::int32_t>(0x80000000u)};
+    MDB_set_search_box(&ctx, &world);
+    MDB_poly_type a{};
+    int st = MDB_first_area(&ctx, &a, 0x7FFF, nullptr);
+    for (int guard = 0; st == MDB_OK && guard < 100000; ++guard) {
+      visit(a);
+      st = MDB_next_area(&ctx, &a, 0x7FFF, nullptr);
+    }
+    EXPECT_EQ(st, MDB_ABSENT) << name;
+    MDB_poly_clear(&a);
+  }
+
   MDB_work_area_tag_type ctx;
-  MDB_init_map_ctx(&ctx);
   char name[16];
-  std::snprintf(name, sizeof name, "%08u", id);
+
+ private:
+  mpl::MemoryFiles_t m_files;
+};
+
+Enumerated_t Enumerate(const std::string& image, std::uint32_t id) {
+  OpenedImage_t opened(image, id);
+  MDB_work_area_tag_type& ctx = opened.ctx;
+  const char* name = opened.name;
   Enumerated_t out;
-  EXPECT_EQ(MDB_open_map(&ctx, name, nullptr, files.GetPlatform()), MDB_OK) << name;
   for (int bits : {10, 14, 15, 16, 17, 18, 22, 24}) {
     MDB_select_level(&ctx, static_cast<std::uint8_t>(bits), 0);
     out.levelFor[bits] = ctx.search.current_level;
@@ -268,35 +300,30 @@ Enumerated_t Enumerate(const std::string& image, std::uint32_t id) {
   };
   out.areaOverview = overview(MDB_list_area_types);
   out.lineOverview = overview(MDB_list_line_types);
-  const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000, static_cast<std::int32_t>(0x80000000u)};
-  MDB_set_search_box(&ctx, &world);
-  MDB_poly_type a{};
-  int st = MDB_first_area(&ctx, &a, 0x7FFF, nullptr);
-  for (int guard = 0; st == MDB_OK && guard < 100000; ++guard) {
+  opened.ForEachArea([&](const MDB_poly_type& a) {
     ++out.areas[a.type];
-    if (a.type == 0x4A) {
-      out.definitionLabels.insert(a.label);
-      double lat = 0, lon = 0;
-      for (std::uint32_t i = 0; i < a.count; ++i) {
-        lat += a.points[i].lat;
-        lon += a.points[i].lon;
-      }
-      const double toDegrees = 180.0 / 2147483648.0 / std::max<std::uint32_t>(a.count, 1);
-      out.definitions.emplace_back(a.label, lat * toDegrees, lon * toDegrees);
+    if (a.type != 0x4A) return;
+    out.definitionLabels.insert(a.label);
+    // Longitudes from the first point's, the way the engine adds them
+    // (modulo 2^32): an area ending on 180 degrees east holds 180 west.
+    double lat = 0, lon = 0;
+    for (std::uint32_t i = 0; i < a.count; ++i) {
+      lat += a.points[i].lat;
+      lon += static_cast<std::int32_t>(static_cast<std::uint32_t>(a.points[i].lon) -
+                                       static_cast<std::uint32_t>(a.points[0].lon));
     }
-    st = MDB_next_area(&ctx, &a, 0x7FFF, nullptr);
-  }
-  EXPECT_EQ(st, MDB_ABSENT) << name;
-  MDB_poly_clear(&a);
+    const double toDegrees = 180.0 / 2147483648.0 / std::max<std::uint32_t>(a.count, 1);
+    const double first = a.count > 0 ? a.points[0].lon * (180.0 / 2147483648.0) : 0.0;
+    out.definitions.emplace_back(a.label, lat * toDegrees, first + lon * toDegrees);
+  });
   MDB_uline_type l{};
-  st = MDB_first_line(&ctx, &l, 0x7FFF, nullptr);
+  int st = MDB_first_line(&ctx, &l, 0x7FFF, nullptr);
   for (int guard = 0; st == MDB_OK && guard < 100000; ++guard) {
     ++out.lines[l.poly.type];
     st = MDB_next_line(&ctx, &l, 0x7FFF, nullptr);
   }
   EXPECT_EQ(st, MDB_ABSENT) << name;
   MDB_poly_clear(&l.poly);
-  MDB_close_map(&ctx);
   return out;
 }
 
@@ -376,6 +403,77 @@ TEST(Demo, TheGeneratedFolderHoldsMapsTheEngineReads) {
   ASSERT_GE(contents.product.copyright.entries.size(), 2u);
   EXPECT_NE(contents.product.copyright.entries[0].text.find(L"GSHHG 2.3.7"), std::wstring::npos);
   EXPECT_NE(contents.product.copyright.entries[1].text.find(L"LGPL-3+"), std::wstring::npos);
+}
+
+// The areas of one level of a map as the engine decodes them: type and
+// bounds (east and west as the engine keeps them, across 180 degrees).
+std::vector<std::pair<std::uint16_t, MDB_rect_type>> AreasOfLevel(const std::string& image, std::uint32_t id,
+                                                                  std::uint8_t level) {
+  OpenedImage_t opened(image, id);
+  opened.ctx.search.current_level = level;
+  std::vector<std::pair<std::uint16_t, MDB_rect_type>> out;
+  opened.ForEachArea([&](const MDB_poly_type& a) { out.push_back({a.type, a.bounds}); });
+  return out;
+}
+
+// 180 degrees east is 2^31 map units, which the engine holds as 180 west.
+constexpr std::uint32_t kMeridian = 0x80000000u;
+
+// At every drawn level the cells' background areas abut round the world
+// (one row's last cell ends where its first begins, on the 180th meridian),
+// and no area stops a grid unit short of that meridian: a sliver there is a
+// seam down the map at every scale the level is drawn at.
+TEST(Demo, EveryLevelReachesThe180thMeridian) {
+  const demomap::Demo_t& demo = Demo();
+  struct Level_t {
+    const demomap::DemoMap_t* map;
+    std::uint8_t level;
+    int bits;
+  };
+  std::vector<Level_t> levels{{&demo.basemap, 1, 14}, {&demo.basemap, 0, 16}};
+  // Detail maps of tiles ending at 180 degrees east and starting at 180
+  // west (tile numbers count columns eastward from 0 degrees, 18 a row).
+  int east = 0, west = 0;
+  for (const demomap::DemoMap_t& m : demo.details) {
+    const std::uint32_t column = (m.id - demomap::kFirstDetailId) % 18;
+    if (column == 8 && east++ < 3) levels.push_back({&m, 0, 22});
+    if (column == 9 && west++ < 3) levels.push_back({&m, 0, 22});
+  }
+  ASSERT_GE(east, 2);
+  ASSERT_GE(west, 2);
+  for (const Level_t& l : levels) {
+    SCOPED_TRACE("map " + std::to_string(l.map->id) + ", " + std::to_string(l.bits) + " bits");
+    const std::uint32_t unit = 1u << (32 - l.bits);
+    const auto areas = AreasOfLevel(l.map->image, l.map->id, l.level);
+    ASSERT_FALSE(areas.empty());
+    int short_ = 0;
+    // Per row of cells (by south edge): the cells' longitudes east of 180 W.
+    std::map<std::int32_t, std::vector<std::pair<std::uint64_t, std::uint64_t>>> rows;
+    for (const auto& [type, b] : areas) {
+      if (static_cast<std::uint32_t>(b.east) == kMeridian - unit) ++short_;
+      if (type != 0x4B) continue;
+      const std::uint64_t w = static_cast<std::uint32_t>(b.west) - kMeridian;
+      std::uint64_t e = static_cast<std::uint32_t>(b.east) - kMeridian;
+      if (e <= w) e += std::uint64_t(1) << 32;
+      rows[b.south].push_back({w, e});
+    }
+    EXPECT_EQ(short_, 0) << "areas ending one grid unit short of 180 degrees east";
+    const bool wholeWorld = l.map == &demo.basemap;
+    EXPECT_EQ(rows.size(), wholeWorld ? 9u : 4u);
+    for (auto& [south, cells] : rows) {
+      std::sort(cells.begin(), cells.end());
+      for (std::size_t i = 1; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i - 1].second, cells[i].first) << "cells " << i - 1 << " and " << i << " of row " << south;
+      if (wholeWorld) {
+        EXPECT_EQ(cells.front().first, 0u) << "row " << south << " starts at 180 degrees west";
+        EXPECT_EQ(cells.back().second, std::uint64_t(1) << 32) << "row " << south << " ends at 180 degrees east";
+      } else if ((l.map->id - demomap::kFirstDetailId) % 18 == 8) {
+        EXPECT_EQ(cells.back().second, std::uint64_t(1) << 32) << "row " << south << " ends at 180 degrees east";
+      } else {
+        EXPECT_EQ(cells.front().first, 0u) << "row " << south << " starts at 180 degrees west";
+      }
+    }
+  }
 }
 
 TEST(Demo, TwoRunsGiveTheSameBytes) {

@@ -6,8 +6,8 @@
 // map or in the mini map over it, and the 180-degree meridian draws no seam.
 //
 // The normal pass sweeps the coarse steps at a few centres, which is where
-// views went blank; the soak entries sweep every step to 30 mi at every 15
-// degrees, two steps an entry.
+// views went blank, and every step either side of the meridian; the soak
+// entries sweep every step to 30 mi at every 15 degrees, two steps an entry.
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -124,13 +124,6 @@ std::vector<Centre_t> Centres(int step, const std::vector<double>& latitudes) {
   }
   return centres;
 }
-
-// From 700 mi to 50 mi the demo's own basemap draws a faint line down the
-// meridian: its generator rounds 180 degrees east down to the level's grid
-// (180 east itself would wrap to 180 west), so its sea ends a fraction of a
-// pixel short of the meridian and its land-coloured background shows
-// through. There the seams are counted, not failed.
-bool SeamIsChecked(const std::string& scale) { return scale == "1500 mi" || scale == "1000 mi" || scale == "30 mi"; }
 
 struct Figures_t {
   int views = 0, blank = 0, seams = 0, blankMini = 0;
@@ -251,10 +244,8 @@ class WorldSweep : public vdapptest::DemoByHand_t {
         }
         if (rows > worst) worst = rows, worstX = x;
       }
-      if (SeamIsChecked(scale)) {
-        EXPECT_LE(worst, kSeamRows) << "a seam down the 180th meridian at x " << worstX << " (the meridian at "
-                                    << x180 << ")";
-      }
+      EXPECT_LE(worst, kSeamRows) << "a seam down the 180th meridian at x " << worstX << " (the meridian at "
+                                  << x180 << ")";
       if (worst > kSeamRows) {
         ++figures.seams;
         if (folder != nullptr && !saved)
@@ -302,6 +293,15 @@ class WorldSweep : public vdapptest::DemoByHand_t {
 // 180-degree meridian.
 TEST_F(WorldSweep, TheCoarseStepsRoundTheWorld) {
   Sweep(L"1500 mi", L"1000 mi", Centres(45, {0.0, 60.0}));
+}
+// Every step down to 30 mi either side of the 180-degree meridian: at each
+// level of the map the shapes of both sides meet there, with no line
+// between them.
+TEST_F(WorldSweep, The180thMeridianAtEveryStep) {
+  std::vector<Centre_t> centres;
+  for (const Centre_t& c : Centres(360, {0.0, 60.0}))
+    if (std::fabs(c.longitude) < 180.0) centres.push_back(c);
+  Sweep(L"1500 mi", L"30 mi", centres);
 }
 // The mini map draws at the coarsest step: east of Africa it showed the
 // window's grey where the main map's coarse step was blank.
