@@ -4,12 +4,12 @@
 // image, with the product file that lists them.
 //
 // Basemap (map 71000000, "basemap.img"): one subdivision per coarse bin in
-// level 1 (16 bits) and level 0 (18 bits), each with the bin's background
+// level 1 (14 bits) and level 0 (16 bits), each with the bin's background
 // area (type 75), sea (Ocean 0x28) and lakes (Lake 0x3C), shorelines (0x15),
 // international borders (0x1E) and, for every detail map of the bin, its
 // definition area (type 74) labelled with the map id in decimal.
 // Detail maps (72000000 + tile number, "<id>.img"): the 16 intermediate bins
-// of the tile as subdivisions in level 1 (18 bits) and level 0 (22 bits),
+// of the tile as subdivisions of one drawn level (22 bits),
 // with the same kinds of objects but the definition areas. Tiles of open
 // sea only get no detail map. Tile numbers count 20-degree tiles row by row
 // from the north, columns eastward from 0 degrees.
