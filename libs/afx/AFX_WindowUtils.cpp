@@ -1,5 +1,6 @@
 #include "afx/AFX_WindowUtils.h"
 
+#include <wx/arrstr.h>
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
@@ -71,6 +73,34 @@ bool ShowsText(const wxWindow& window) {
          dynamic_cast<const wxToggleButton*>(&window) != nullptr;
 }
 
+// GTK wraps a label at its width: one whose box is more than a line high
+// lacks only what its widest word needs across, as long as the lines it
+// wraps to all fit the box. Nothing for a label the box cannot wrap.
+std::optional<int> WrappedLabelLack(const wxStaticText& label) {
+  const wxSize size = label.GetSize();
+  const int line = label.GetTextExtent("Ag").GetHeight();
+  if (line <= 0 || size.GetHeight() < 2 * line) return std::nullopt;
+  const int space = label.GetTextExtent(" ").GetWidth();
+  int lines = 0, widest = 0;
+  for (const wxString& paragraph : wxSplit(label.GetLabel(), '\n', '\0')) {
+    ++lines;
+    int used = 0;
+    for (const wxString& word : wxSplit(paragraph, ' ', '\0')) {
+      if (word.empty()) continue;
+      const int width = label.GetTextExtent(word).GetWidth();
+      widest = std::max(widest, width);
+      if (used > 0 && used + space + width > size.GetWidth()) {
+        ++lines;
+        used = width;
+      } else {
+        used += (used > 0 ? space : 0) + width;
+      }
+    }
+  }
+  if (lines * line > size.GetHeight()) return std::nullopt;
+  return widest - size.GetWidth();
+}
+
 }  // namespace
 
 int WidenForTexts(wxWindow& host) {
@@ -94,7 +124,9 @@ int WidenForTexts(wxWindow& host) {
     } else if (dynamic_cast<wxPanel*>(child) != nullptr) {
       lack = WidenForTexts(*child);
     } else if (ShowsText(*child)) {
-      lack = child->GetBestSize().GetWidth() - child->GetSize().GetWidth();
+      const auto* label = dynamic_cast<const wxStaticText*>(child);
+      const std::optional<int> wrapped = label != nullptr ? WrappedLabelLack(*label) : std::nullopt;
+      lack = wrapped ? *wrapped : child->GetBestSize().GetWidth() - child->GetSize().GetWidth();
     }
     if (lack > 0) lacking[child] = lack;
   }

@@ -30,7 +30,8 @@ wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& reque
 // it. Each such control widens to the width the toolkit asks for, together
 // with the controls of its column (same left edge and width); what lies to
 // the column's right moves right, and what reaches across its right edge
-// widens, by as much. The
+// widens, by as much. A label whose box holds more than a line wraps
+// there, as the toolkit wraps it, and needs only its widest word across. The
 // panels and the pages of book controls among the children are widened the
 // same way first. Answers how much wider the host's client area must be;
 // the host itself is not resized.

@@ -91,6 +91,9 @@ void StatusAndFinishPage_t::StartTransfer() {
   m_dialog->SetId(static_cast<int>(kEmbeddedXferTemplate));
   m_dialog->SetCreated();
   m_dialog->PlaceOver(*this, kIdcTransferPlace);
+  // The placeholder only marks where the transfer goes: shown, it would lie
+  // under the result text that takes its place afterwards.
+  FindWindow(kIdcTransferPlace)->Hide();
   m_dialog->SetTransferParameters(params);
   m_dialog->Reset();
   m_dialog->Start();

@@ -12,6 +12,7 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_ImageSelector.h"
+#include "afx/AFX_WindowUtils.h"
 #include "glo/GLO_Exception.h"
 #include "vdb/records/VDB_WaypointImages.h"
 #include "vdb/records/VDB_WaypointType.h"
@@ -96,6 +97,9 @@ NonUserWaypointDialog_t::~NonUserWaypointDialog_t() {
 void NonUserWaypointDialog_t::BuildControls() {
   if (afx::LoadPackTemplate(this, kTemplateId) != nullptr) {
     for (int id : kMapPointControls) afx::GetDlgItem(this, id);
+    // The template's button column is narrower than the theme's padded
+    // "Show On Map" needs.
+    afx::WidenDialogForTexts(*this);
     return;
   }
   SetClientSize(afx::DlgSize(*this, kMapPointSize));
@@ -122,6 +126,7 @@ void NonUserWaypointDialog_t::BuildControls() {
   new wxButton(this, kCancel, "Cancel", afx::DlgPos(*this, kMapPointCancel), afx::DlgSize(*this, kMapPointCancel));
   new wxButton(this, kShowOnMap, "&Show On Map", afx::DlgPos(*this, kMapPointShowOnMap),
                afx::DlgSize(*this, kMapPointShowOnMap));
+  afx::WidenDialogForTexts(*this);
 }
 
 void NonUserWaypointDialog_t::OnInitDialog() {
@@ -143,6 +148,11 @@ void NonUserWaypointDialog_t::CutAddressRows() {
   // The Facility field's top in the dialog's client area, also when the
   // controls sit on a language pack's panel.
   wxWindow* facility = afx::GetDlgItem(this, kFacility);
+  // The rows cut off go with their labels: a window shown outside the
+  // client area would still be there for the keyboard and the toolkit.
+  const int cut = facility->GetPosition().y;
+  for (wxWindow* row : facility->GetParent()->GetChildren())
+    if (row != showOnMap && !row->IsTopLevel() && row->GetPosition().y >= cut) row->Hide();
   int top = facility->GetPosition().y;
   for (wxWindow* parent = facility->GetParent(); parent != nullptr && parent != this; parent = parent->GetParent()) {
     top += parent->GetPosition().y;

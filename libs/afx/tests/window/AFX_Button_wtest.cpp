@@ -5,7 +5,9 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -117,6 +119,38 @@ TEST(WindowUtils, MenusSeparateOnlyAfterEntries) {
   afx::AppendMenuSeparator(menu);
   EXPECT_EQ(menu.GetMenuItemCount(), 2u);
   EXPECT_EQ(menu.FindItemByPosition(0)->GetItemLabelText(), "R&D \"Lab\"");
+}
+
+// A label in a box as high as it is given lines: one line high it takes the
+// width of its text; higher, it wraps there and needs only its widest word
+// across, unless its wrapped lines overflow the box.
+TEST(WindowUtils, ALabelWidensToItsTextOnOneLineAndToItsWidestWordWhereItWraps) {
+  wxDialog host(nullptr, wxID_ANY, "host");
+  wxStaticText probe(&host, wxID_ANY, "Ag");
+  const int line = probe.GetTextExtent("Ag").GetHeight();
+  const wxString sentence = "Look for updates of the other software parts of the unit";
+  const int full = probe.GetTextExtent(sentence).GetWidth();
+  const int word = probe.GetTextExtent("Supercalifragilistic").GetWidth();
+  probe.Hide();
+  struct Case_t {
+    const char* what;
+    wxString text;
+    int width, lines;
+    int widest;  // how wide the label comes to be
+  };
+  const Case_t cases[] = {
+      {"one line: the whole text", sentence, full / 2, 1, 0},
+      {"three lines, the text in two: unchanged", sentence, full * 3 / 5, 3, full * 3 / 5},
+      {"two lines, the text in four: the whole text", sentence, full / 4, 2, 0},
+      {"a word wider than the box: the word", "a Supercalifragilistic b", word / 2, 3, word},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    wxStaticText label(&host, wxID_ANY, c.text, wxPoint(0, 0), wxSize(c.width, c.lines * line + 2), wxST_NO_AUTORESIZE);
+    const int expected = c.widest > 0 ? c.widest : label.GetBestSize().GetWidth();
+    EXPECT_EQ(afx::WidenForTexts(host), std::max(0, expected - c.width));
+    EXPECT_EQ(label.GetSize().GetWidth(), std::max(c.width, expected));
+  }
 }
 
 TEST(OemBitmap, TheArrowIsDrawnCentredOrCroppedNeverScaled) {

@@ -388,6 +388,21 @@ class Wizard : public testing::Test {
   static bool Shown(app::WizardFrame_t& frame, int id) { return frame.GetSheet().GetButton(id).IsShown(); }
 
   // A picture of the frame as it is shown, into the test's output folder.
+  // The page shown now, at the wizard's own size: every text whole inside
+  // the page, nothing over anything else, no list text cut, and the sheet's
+  // buttons given shown where a click reaches them.
+  static std::vector<std::string> PageLayoutFaults(app::WizardFrame_t& frame, const std::vector<std::string>& buttons) {
+    const PageId_t id = Sheet(frame).GetActivePageId();
+    vdwx::LayoutCheck_t layout("page " + std::to_string(static_cast<int>(id)), {});
+    layout.CheckShownPagesOnly();
+    vdwx::SettleLayout();
+    layout.Check(frame, "wizard size");
+    layout.CheckButtons(frame, buttons);
+    return layout.GetFaults();
+  }
+  static void CheckPageLayout(app::WizardFrame_t& frame, const std::vector<std::string>& buttons) {
+    for (const std::string& fault : PageLayoutFaults(frame, buttons)) ADD_FAILURE() << fault;
+  }
   void Photograph(app::WizardFrame_t& frame, const std::string& name) {
     PumpFor(40);
     frame.Refresh();
@@ -480,6 +495,10 @@ TEST_F(Wizard, TheFramesTitleMenuAboutBoxAndBusyState) {
         aboutBuild = ControlLabel(d, app::kIdcAboutBuild);
         aboutTitle = Narrow(d.GetTitle());
         iconShown = d.FindWindow(app::kIdcAboutIcon)->IsShown();
+        vdwx::LayoutCheck_t layout("about", vdwx::ShownTopLevels());
+        layout.CheckButtons(d, {"OK"});
+        layout.CheckAtDefaultAndMinimumSize(d);
+        for (const std::string& fault : layout.GetFaults()) ADD_FAILURE() << fault;
       }
       vdwx::ClickButton(d, wxID_OK);
     });
@@ -1045,6 +1064,7 @@ TEST_F(Wizard, TheErrorPageOffersFinishWithoutTheFlagAndBackRestoresCancel) {
     EXPECT_TRUE(Enabled(frame, app::kIdWizFinish));
     EXPECT_FALSE(Shown(frame, app::kIdWizNext));
     EXPECT_FALSE(Shown(frame, win::kIdCancel));
+    CheckPageLayout(frame, {"< Back", "Finish"});
     Sheet(frame).PressBack();
     EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kUnitSelection);
     EXPECT_TRUE(Shown(frame, win::kIdCancel));
@@ -1054,6 +1074,7 @@ TEST_F(Wizard, TheErrorPageOffersFinishWithoutTheFlagAndBackRestoresCancel) {
     EXPECT_EQ(ControlLabel(error, app::kIdcErrorText), Flat(PageText(112) + L"\n\n" + PageText(176)));
     EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
     EXPECT_TRUE(Shown(frame, win::kIdCancel));
+    CheckPageLayout(frame, {"< Back", "Next >", "Cancel"});
     Sheet(frame).GetData().unitConnection.multipleUpdate = false;
     Sheet(frame).Jump({PageId_t::kError, 1}, PageId_t::kUnitSelection);
     Sheet(frame).PressFinish();
@@ -1075,12 +1096,7 @@ TEST_F(Wizard, EveryPageOnTheWayShowsItsTextsWholeAtTheWizardsSize) {
     const auto check = [&](const std::vector<std::string>& buttons) {
       const PageId_t id = Sheet(frame).GetActivePageId();
       checked.push_back(id);
-      vdwx::LayoutCheck_t layout("page " + std::to_string(static_cast<int>(id)), {});
-      layout.CheckShownPagesOnly();
-      vdwx::SettleLayout();
-      layout.Check(frame, "wizard size");
-      layout.CheckButtons(frame, buttons);
-      for (const std::string& fault : layout.GetFaults()) faults.push_back(fault);
+      for (const std::string& fault : PageLayoutFaults(frame, buttons)) faults.push_back(fault);
       // PWY_WIZARD_PICTURES names a folder that gets each page as the X
       // server shows it.
       if (const char* kept = std::getenv("PWY_WIZARD_PICTURES"); kept != nullptr && *kept != '\0') {
@@ -1181,6 +1197,7 @@ TEST_F(Wizard, TheNotesPageWalksTheSelectedUpdatesThatCarryNotesAndEveryPageCanB
     EXPECT_EQ(notes.GetCurrentRecord(), 1u);
     PumpUntil([&] { return notes.GetView().IsDocumentReady(); });
     EXPECT_EQ(Narrow(notes.GetView().ToText().Trim(false).Trim(true)), "second");
+    CheckPageLayout(frame, {"< Back", "Next >", "Cancel"});
     Photograph(frame, "notes");
     Server().Serve("/licences/a.txt", WizardReply_t::Status(404));
     Sheet(frame).PressNext();
@@ -1305,6 +1322,20 @@ TEST_F(StatusPage, AfterARequestTheNewVersionShowsAndWhileBusyOnlyADisabledFinis
     ASSERT_NE(Status(frame).GetTransferDialog(), nullptr);
     EXPECT_TRUE(Status(frame).GetTransferDialog()->IsShown());
     PumpFor(400);
+    // The transfer's lines and bar lie on the page, in the room its
+    // template leaves them, with no button of their own (Cancel is off).
+    {
+      tui::EmbeddedProgressDlg_t& transfer = *Status(frame).GetTransferDialog();
+      const wxRect book = Sheet(frame).GetBookWindow()->GetScreenRect();
+      EXPECT_TRUE(book.Contains(transfer.GetScreenRect()))
+          << "the transfer at " << transfer.GetScreenRect().x << "," << transfer.GetScreenRect().y << " "
+          << transfer.GetSize().x << "x" << transfer.GetSize().y << " off the page";
+      EXPECT_EQ(transfer.FindWindow(tui::kIdcAbort), nullptr);
+      vdwx::LayoutCheck_t layout("status transfer", {});
+      layout.Check(transfer, "busy");
+      layout.Check(Active(frame), "busy");
+      for (const std::string& fault : layout.GetFaults()) ADD_FAILURE() << fault;
+    }
     Photograph(frame, "status-busy");
     hold = false;
     ASSERT_TRUE(PumpUntil([&] { return Status(frame).HasResult(); }));
@@ -1317,6 +1348,7 @@ TEST_F(StatusPage, AfterARequestTheNewVersionShowsAndWhileBusyOnlyADisabledFinis
     EXPECT_FALSE(Shown(frame, app::kIdWizNext));
     EXPECT_FALSE(Active(frame).FindWindow(app::kIdcFurtherHint)->IsShown());
     EXPECT_TRUE(candidates.GetExplicitFile().empty());
+    CheckPageLayout(frame, {"Finish"});
     Photograph(frame, "status-and-finish");
   });
   EXPECT_TRUE(endedWell);
@@ -1485,6 +1517,7 @@ TEST_F(UnitRoad, TheReInstallPageTicksTheSearchWithTheFlagAndOffersOnlyTheUpdate
     EXPECT_EQ(Narrow(again.GetLabel()), Flat(PageText(174)));
     EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
     EXPECT_TRUE(Shown(frame, win::kIdCancel));
+    CheckPageLayout(frame, {"< Back", "Next >", "Cancel"});
     Photograph(frame, "re-install-choice");
     Sheet(frame).PressNext();
     ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kMultipleUpdates);
@@ -1596,6 +1629,7 @@ TEST_F(MultipleRoad, TheListOffersNewerPartsNextWhileTickedThePreviewAndNoLicenc
     EXPECT_TRUE(Enabled(frame, app::kIdWizBack));
     PumpUntil([&] { return page.GetPreview().IsDocumentReady(); });
     EXPECT_EQ(Narrow(page.GetPreview().ToText().Trim(false).Trim(true)), "Faster maps");
+    CheckPageLayout(frame, {"< Back", "Next >", "Cancel"});
     Photograph(frame, "multiple-updates");
     Tick(page, 0, true);
     EXPECT_TRUE(Enabled(frame, app::kIdWizNext));

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "PWY_EmbeddedXferDialog.h"
 #include "PWY_RegionWriter.h"
@@ -133,6 +134,11 @@ TEST_F(XferDialogTest, CancelAndEnterCountOnlyWhenTheyMay) {
     // Once Cancel is on again (region 3 is being prepared) it stops the
     // worker.
     XferDispatchUntil([&] { return !dialog.IsCancelDisabled(); });
+    // The dialog as it shows then: its lines and Abort whole.
+    vdwx::LayoutCheck_t layout("transfer", vdwx::ShownTopLevels());
+    layout.CheckButtons(dialog, {"Abort"});
+    layout.Check(dialog, "default size");
+    for (const std::string& fault : layout.GetFaults()) ADD_FAILURE() << fault;
     vdwx::ClickButton(dialog, tui::kIdcAbort);
   });
   EXPECT_EQ(dialog.DoModal(), win::kIdCancel);

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/toolbar.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +27,6 @@
 #include "VD_CommandIds.h"
 #include "VD_FindPlacesTest.h"
 #include "VD_FrameTest.h"
-#include "AFX_LayoutCheck.h"
 #include "VD_TileTopoProduct.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "VD_UserDataDialogs.h"
@@ -36,7 +37,18 @@
 #include "frame/VD_MainFrame.h"
 #include "afx/AFX_PropertySheet.h"
 #include "art/ART_RouteSettings.h"
+#include "artw/ART_AvoidancesDialog.h"
+#include "artw/ART_AvoidancesListCtrl.h"
 #include "artw/ART_PreferencesPage.h"
+#include "VD_Document.h"
+#include "VD_Registry.h"
+#include "dialogs/VD_RouteStopsPage.h"
+#include "geo/GEO_PositionPreferencesPage.h"
+#include "geow/GEOW_PositionPreferencesPage.h"
+#include "net/NET_OpenUrl.h"
+#include "plt/PLT_VerticalProfileGraph.h"
+#include "pltw/PLT_Window.h"
+#include "vdb/records/VDB_WaypointType.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
 #include "fndw/FND_NameDialog.h"
@@ -291,6 +303,115 @@ Step_t Click(int button) {
   return [button](wxDialog& dialog) { ClickShown(dialog, button); };
 }
 
+// The routable product with one road and one area to avoid, listed in the
+// avoidances dialog for their properties.
+constexpr const wchar_t* kAvoidedRoad = L"Row 3";
+constexpr const wchar_t* kAvoidedArea = L"Works";
+std::shared_ptr<void> StoredAvoidances() {
+  RoutableProduct();
+  vdb::RoutePreferencesIntf_t& stored = art::RouteSettings_t::Instance().GetRoutePreferences();
+  geo::Polyline_t road;
+  road.Append(arttest::StreetGrid(3, 1));
+  road.Append(arttest::StreetGrid(3, 5));
+  stored.GetAvoidances().Add(kAvoidedRoad, mapkit::kDenseProductKey, road.GetPoints().front(), road.GetPoints().back(),
+                             road, {});
+  stored.GetAreaAvoidances().Add(kAvoidedArea, geo::Box_t::FromCorners(arttest::StreetGrid(1.5, 3.5),
+                                                                       arttest::StreetGrid(2.5, 4.5)));
+  return nullptr;
+}
+
+wxToolBar* FindToolBar(wxWindow& parent) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (auto* bar = dynamic_cast<wxToolBar*>(child)) return bar;
+    if (wxToolBar* below = FindToolBar(*child)) return below;
+  }
+  return nullptr;
+}
+
+// The avoidance's row clicked in the list, then Properties on the tool bar
+// (the toolkit's own click on a tool).
+Step_t AvoidanceProperties(const wchar_t* name) {
+  return [name](wxDialog& dialog) {
+    auto& avoidances = dynamic_cast<art::AvoidancesDialog_t&>(dialog);
+    art::AvoidancesListCtrl_t& list = avoidances.GetList();
+    int row = -1;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+      if (list.GetItemText(i, 0) == name) row = i;
+    ASSERT_GE(row, 0) << "no row for the avoidance";
+    list.DeselectAllItems();
+    list.SetItemSelected(row, true);
+    list.OnItemChanged();
+    SettleFrame();
+    wxToolBar* bar = FindToolBar(dialog);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->GetToolEnabled(art::AvoidancesDialog_t::kPropertiesCommand));
+    bar->OnLeftClick(art::AvoidancesDialog_t::kPropertiesCommand, false);
+  };
+}
+
+// On the sheet's Position page, the item of a drop-down list chosen as the
+// user picks it, then the button clicked that it shows.
+Step_t PositionChoice(int list, const char* item, int button) {
+  return [list, item, button](wxDialog& dialog) {
+    auto& sheet = dynamic_cast<afx::PropertySheet_t&>(dialog);
+    const int page = sheet.FindPage(geow::PositionPreferencesPage_t::kTemplateId);
+    ASSERT_GE(page, 0);
+    sheet.SetActivePage(page);
+    SettleFrame();
+    auto* choice = dynamic_cast<wxChoice*>(dialog.FindWindow(list));
+    ASSERT_NE(choice, nullptr) << list;
+    ASSERT_TRUE(choice->IsEnabled()) << list;
+    const int at = choice->FindString(item);
+    ASSERT_NE(at, wxNOT_FOUND) << item;
+    choice->SetSelection(at);
+    wxCommandEvent picked(wxEVT_CHOICE, list);
+    picked.SetEventObject(choice);
+    picked.SetInt(at);
+    picked.SetString(choice->GetString(at));
+    choice->GetEventHandler()->ProcessEvent(picked);
+    SettleFrame();
+    ClickShown(dialog, button);
+  };
+}
+
+// A real right click on the middle of the elevation scale, where the user
+// asks for its endpoints.
+void RightClickElevationScale(wxDialog& dialog) {
+  auto& profile = dynamic_cast<vd::VerticalProfileDialog_t&>(dialog);
+  vdtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 2000);
+  vdtest::PumpFor(200);
+  const gdi::Rect_t band = profile.GetGraph().GetVerticalAxisBand();
+  ASSERT_GT(band.width, 0.0f);
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  input.Click(profile.GetPlotWindow(), wxPoint(int(band.x + band.width / 2), int(band.y + band.height / 2)), 3);
+}
+
+// No Google Earth program where the settings look for it: its command
+// offers the web site instead, which the check's Cancel leaves unvisited.
+std::shared_ptr<void> NoGoogleEarth() {
+  const win::RegKey_t settings(win::GetSettingsKey(), L"GoogleEarth");
+  settings.SetStringValue(L"Program", (vdtest::MakeTempDir("layout-bin") / "google-earth").wstring());
+  auto old = std::make_shared<net::OpenUrlFunction_t>(net::SetOpenUrlFunction([](const std::wstring&) { return true; }));
+  return std::shared_ptr<void>(nullptr, [old](void*) {
+    net::SetOpenUrlFunction(*old);
+    win::RegKey_t(win::GetSettingsKey(), L"GoogleEarth").SetStringValue(L"Program", L"");
+  });
+}
+
+// A point of the map of that class in the document, its properties opened.
+Open_t MapPoint(std::int32_t type) {
+  return [type](DialogLayout& test, vd::MainFrame_t&) {
+    vdb::WaypointId_t key{vdb::Name_t(L"Mill Pond")};
+    key.type = type;
+    vdb::Waypoint_t point(geo::Position_t(kLat, kWest));
+    point.city = L"Olathe";
+    test.Database().InsertWaypoint(key, point);
+    test.Database().EndTransaction();
+    vd::GetUserDataDialogs().OpenMapPoint(key, 0);
+  };
+}
+
 const std::vector<std::string> kOkCancel = {"OK", "Cancel"};
 const std::vector<std::string> kFindButtons = {"Preferences...", "Properties...", "OK", "Cancel"};
 
@@ -397,6 +518,50 @@ const std::vector<Case_t>& Cases() {
       {"InsertWaypoint", kOkCancel,
        [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }, nullptr,
        {Click(kInsertWaypoint)}},
+      {"RoadAvoidanceProperties", kOkCancel, FrameCommand(vd::cmd::kPreferences), StoredAvoidances,
+       {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kAdvancedId),
+        AvoidanceProperties(kAvoidedRoad)}},
+      {"AreaAvoidanceProperties", kOkCancel, FrameCommand(vd::cmd::kPreferences), StoredAvoidances,
+       {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kAdvancedId),
+        AvoidanceProperties(kAvoidedArea)}},
+      // The erase dialog's programmer chooser, a dialog of its own inside it.
+      {"UsbSettings", {"Refresh List", "Cancel"}, FrameCommand(vd::cmd::kEraseStorageCard)},
+      // A point of a class without an address (its rows cut off) and one with.
+      {"MapPoint", {"OK", "Cancel", "Show On Map"}, MapPoint(vdb::WaypointType_t::kMapPoint)},
+      {"MapPointWithAddress", {"OK", "Cancel", "Show On Map"}, MapPoint(vdb::WaypointType_t::kAirport)},
+      {"ProjectionAngle", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t& frame) {
+         test.ShowProduct(frame, vdapptest::kTileTopoProduct);
+         Command(frame, vd::cmd::kProjectionAngle);
+       }},
+      {"UserDatum", kOkCancel, FrameCommand(vd::cmd::kPreferences), nullptr,
+       {PositionChoice(geo::PositionPreferencesPage_t::kDatumBox, "User Defined Datum",
+                       geo::PositionPreferencesPage_t::kDatumProperties)}},
+      {"LoranTD", kOkCancel, FrameCommand(vd::cmd::kPreferences), nullptr,
+       {PositionChoice(geo::PositionPreferencesPage_t::kGridBox, "Loran TD Grid",
+                       geo::PositionPreferencesPage_t::kGridProperties)}},
+      {"UserGrid", kOkCancel, FrameCommand(vd::cmd::kPreferences), nullptr,
+       {PositionChoice(geo::PositionPreferencesPage_t::kGridBox, "User Defined Grid",
+                       geo::PositionPreferencesPage_t::kGridProperties)}},
+      {"ScaleSettings", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }, nullptr,
+       {Click(vd::RouteStopsPage_t::kShowProfile), RightClickElevationScale}},
+      {"GoogleEarthPrompt", {"Visit Google Earth website...", "Cancel"}, FrameCommand(vd::cmd::kViewInGoogleEarth),
+       NoGoogleEarth},
+      {"TransferMethodPrompt", kOkCancel,
+       [](DialogLayout& test, vd::MainFrame_t& frame) {
+         // Received data would join what the document holds.
+         test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
+         test.Database().EndTransaction();
+         vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(true);
+         Command(frame, vd::cmd::kReceiveFromDevice);
+       }},
+      // As opening a document with two waypoints of one name shows it.
+      {"ConvertedWaypointNames", {"Copy All", "Close"},
+       [](DialogLayout&, vd::MainFrame_t&) {
+         vd::Document_t::GetDocument().GetHost().ShowConvertedNames(
+             {{L"CAMP", L"CAMP1"}, {L"TRAILHEAD PARKING NORTH", L"TRAILHEAD PARKING NORTH1"}});
+       }},
   };
   return cases;
 }
