@@ -80,6 +80,8 @@ bool ReadNumber(const std::wstring& word, double& value) {
 }
 
 std::wstring FormatEditNumber(double value) {
+  // Shifts are shown turned round, and a zero turned round must read 0.
+  if (value == 0.0) value = 0.0;
   wchar_t buffer[64];
   std::swprintf(buffer, 64, L"%.15g", value);
   return buffer;

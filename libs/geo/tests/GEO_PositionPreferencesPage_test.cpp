@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <cstdint>
 #include <functional>
@@ -231,6 +232,28 @@ TEST_F(PositionPage, ANewUserDatumChosenInOneVisitIsInEffect) {
   EXPECT_EQ(datum.GetFlattening(), geo::GetWgs84Datum().GetFlattening() - 0.00015);
   EXPECT_EQ(datum.GetSemiMajorAxis(), 6378137.0);
   EXPECT_EQ(settings.GetUserDatum(), datum);
+}
+
+// A datum with no shift shows 0 in every edit: the dialog shows the shifts
+// turned round (to WGS 84), and a zero turned round must not read "-0".
+TEST_F(PositionPage, UserDatumDialogShowsNoShiftAsZeroInEveryEdit) {
+  using D = geo::UserDatumDialog_t;
+  const D::Control_t edits[] = {D::kDeltaX, D::kDeltaY, D::kDeltaZ, D::kDeltaA, D::kDeltaF};
+  for (const double zero : {0.0, -0.0}) {
+    const D dialog(zero, zero, zero, zero, zero);
+    for (const D::Control_t edit : edits) EXPECT_EQ(dialog.GetText(edit), L"0") << edit << " " << std::signbit(zero);
+  }
+  const Store_t s(geo::kGridLatLonDegMins, geo::kDatumWgs84);
+  geo::Settings_t settings(s.key);
+  Page_t page(settings);
+  page.OnInitDialog();
+  page.SelectDatum(0);
+  Runner_t runner;
+  runner.userDatum = [&](D& d) {
+    for (const D::Control_t edit : edits) EXPECT_EQ(d.GetText(edit), L"0") << edit;
+    d.Cancel();
+  };
+  page.OnDatumProperties(runner);
 }
 
 TEST_F(PositionPage, UserDatumDialogRefusesWhatIsNoDatum) {
