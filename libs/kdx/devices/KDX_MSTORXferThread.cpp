@@ -211,8 +211,8 @@ const vdb::WaypointId_t* FindPhotoTwin(const vdb::Database_t& database, const vd
 
 void AddPhotoWaypoints(const vdb::Database_t& photos, vdb::Database_t& database) {
   for (const auto& [photoKey, photoWaypoint] : photos.GetWaypoints()) {
-    const std::wstring& photo = photoWaypoint.links.front();
-    const vdb::WaypointId_t* twin = FindPhotoTwin(database, photoKey, photo);
+    const std::wstring photo = photoWaypoint.links.empty() ? std::wstring() : photoWaypoint.links.front();
+    const vdb::WaypointId_t* twin = photo.empty() ? nullptr : FindPhotoTwin(database, photoKey, photo);
     if (twin == nullptr) {
       vdb::WaypointId_t key = photoKey;
       database.MakeDistinctWaypointId(key);
