@@ -8,6 +8,7 @@
 #include "dsk/DSK_Exception.h"
 #include "err/ERR_NonFatalError.h"
 #include "fil/FIL_FileError.h"
+#include "glo/GLO_Char.h"
 #include "glo/GLO_Exception.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
@@ -23,6 +24,7 @@
 #include "tdb/TDB_ProductDir.h"
 #include "vdb/records/VDB_DocErrors.h"
 #include "win/WIN_File.h"
+#include "win/WIN_Locale.h"
 #include "win/WIN_Path.h"
 #include "win/WIN_ResourceString.h"
 #include "win/WIN_TempFile.h"
@@ -185,6 +187,57 @@ void MSTORXferThread_t::SendThroughUnit(thr::CancelRequested_t& cancel, Progress
     unit.SendRasterImagery(database, cancel, progress);
 }
 
+namespace {
+
+bool SameFileName(const std::wstring& a, const std::wstring& b) {
+  return glo::ToUpper(win::SplitPath_t(a).GetFullFileName(), win::kLocaleUserDefault) ==
+         glo::ToUpper(win::SplitPath_t(b).GetFullFileName(), win::kLocaleUserDefault);
+}
+
+// The user waypoint of the photo's name that links a photo of the photo's
+// file name: the photo waypoint as the user data carried it; none when
+// there is no such waypoint.
+const vdb::WaypointId_t* FindPhotoTwin(const vdb::Database_t& database, const vdb::WaypointId_t& photoKey,
+                                       const std::wstring& photo) {
+  for (const auto& [key, waypoint] : database.GetWaypoints()) {
+    if (!key.IsUserWaypoint() || key.GetName().GetKey() != photoKey.GetName().GetKey()) continue;
+    for (const std::wstring& link : waypoint.links)
+      if (SameFileName(link, photo)) return &key;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void AddPhotoWaypoints(const vdb::Database_t& photos, vdb::Database_t& database) {
+  for (const auto& [photoKey, photoWaypoint] : photos.GetWaypoints()) {
+    const std::wstring photo = photoWaypoint.links.empty() ? std::wstring() : photoWaypoint.links.front();
+    const vdb::WaypointId_t* twin = photo.empty() ? nullptr : FindPhotoTwin(database, photoKey, photo);
+    if (twin == nullptr) {
+      vdb::WaypointId_t key = photoKey;
+      database.MakeDistinctWaypointId(key);
+      database.InsertWaypoint(key, photoWaypoint);
+      continue;
+    }
+    // A photo waypoint sent before comes back once: as the user data kept
+    // it (the user's own edits), linking the unit's photo, and a photo
+    // waypoint again unless a route holds it under the key it has.
+    const vdb::WaypointId_t key = *twin;
+    vdb::Waypoint_t waypoint = *database.FindWaypoint(key);
+    for (std::wstring& link : waypoint.links)
+      if (SameFileName(link, photo)) link = photo;
+    if (key.type != vdb::WaypointId_t::kUserWaypoint14 && database.EraseWaypoint(key) != 0) {
+      database.InsertWaypoint(vdb::WaypointId_t(key.GetName(), photoKey.type, photoKey.regionCode, photoKey.number1,
+                                                photoKey.number2, photoKey.subclass, photoKey.number3,
+                                                photoKey.number4),
+                              waypoint);
+    } else {
+      database.UpdateWaypoint(key, waypoint);
+    }
+  }
+  database.EndTransaction();
+}
+
 void MSTORXferThread_t::ReceiveThroughUnit(thr::CancelRequested_t& cancel, Progress_t& progress) {
   Device_t& unit = *m_params.unit;
   vdb::Database_t& database = *m_params.database;
@@ -193,7 +246,11 @@ void MSTORXferThread_t::ReceiveThroughUnit(thr::CancelRequested_t& cancel, Progr
   if (HasUserData(kinds)) unit.Receive(database, kinds, cancel, progress, m_ui.GetMessageBox());
   if (HasWaypoints(kinds)) {
     unit.ReceiveLinkedPhotos(database, cancel, progress);
-    if (UnitTakes(L"GeotaggedPhotos", L"JPG", fromUnit)) unit.ReceivePhotos(database, cancel, progress);
+    if (UnitTakes(L"GeotaggedPhotos", L"JPG", fromUnit)) {
+      vdb::Database_t photos(vdb::Name_t(L""), 32);
+      unit.ReceivePhotos(photos, cancel, progress);
+      AddPhotoWaypoints(photos, database);
+    }
   }
   if (UnitTakes(L"CustomMaps", kml::kKml22Namespace, fromUnit)) unit.ReceiveCustomMaps(database, cancel, progress);
   if (UnitTakes(L"Hawkview", L"JNX", fromUnit)) unit.ReceiveRasterImagery(database, cancel, progress);

@@ -69,8 +69,9 @@ class MSTORXferThread_t {
   // The receive into the emptied database: the map set's directory of the
   // unit's map image (a damaged one gives no maps), the user-data file, the
   // fitness history; with a unit, through its own forms, followed by the
-  // photos the waypoints link to, the unit's geotagged photos, custom maps
-  // and imagery where the description has them. A unit with nothing of what
+  // photos the waypoints link to, the unit's geotagged photos (one waypoint
+  // each, see AddPhotoWaypoints), custom maps and imagery where the
+  // description has them. A unit with nothing of what
   // was asked shows 5762 to 5765 and ends without success.
   void Receive(thr::CancelRequested_t& cancel, Progress_t& progress);
   // 0 (GPX) when the description lists GPX for "GPSData" in the direction,
@@ -105,6 +106,14 @@ class MSTORXferThread_t {
 // The user-data formats ChooseUserDataFormat answers.
 inline constexpr int kUserDataGpx = 0;
 inline constexpr int kUserDataRez = 1;
+
+// Adds the photo waypoints a unit's geotagged photos made (in `photos`) to
+// the received database. A photo whose waypoint the user data brought back
+// already (a user waypoint of the photo's name linking a photo of its file
+// name) adds none: that waypoint links the unit's photo instead and, unless
+// a route uses it, is a photo waypoint again; every other photo waypoint
+// goes in under a key made distinct. Ends the database's transaction.
+void AddPhotoWaypoints(const vdb::Database_t& photos, vdb::Database_t& database);
 
 // The first "GPSData" location of the format (ChooseUserDataFormat's
 // number) in the direction, as the strategy's path;

@@ -62,6 +62,27 @@ void SetPhaseOf(thr::Progress_t& progress, ioa::Phase_t phase, unsigned total) {
   if (auto* phased = dynamic_cast<Progress_t*>(&progress)) phased->SetPhase(phase, total);
 }
 
+// The unit's file copied whole into a new temporary file; a copy the user
+// cut short ends the operation (glo::Terminate_t) and is not read.
+glo::SmartPtr_t<win::SmartTempFile_t> CopyFromUnit(MSTORTransferIntf_t& strategy, const std::wstring& source,
+                                                   Progress_t& progress, thr::CancelRequested_t& cancel) {
+  glo::SmartPtr_t<win::SmartTempFile_t> temporary(new win::SmartTempFile_t(L"tmp", 0));
+  strategy.ReceiveFile(source, temporary->GetPath(), progress, cancel);
+  if (cancel.IsRequested()) throw glo::Terminate_t(kTransfersSource, __LINE__);
+  return temporary;
+}
+
+// A GPX copy of the unit's file read into the database; one that is not
+// GPX is the unit's failure (glo::CommunicationsError_t, no message).
+void ReadUnitGpxCopy(Progress_t& progress, const std::wstring& copy, const DataKinds_t& kinds,
+                     vdb::Database_t& database) {
+  try {
+    ReadGpxFile(progress, copy, kinds, database);
+  } catch (const gpxex::InvalidGpxFile_t&) {
+    throw glo::CommunicationsError_t(kTransfersSource, __LINE__);
+  }
+}
+
 }  // namespace
 
 void ShowDeviceHasNo(tui::MessageBoxIntf_t& messages, const DataKinds_t& kinds) {
@@ -144,15 +165,9 @@ void KorvexMassStorage_t::ReceiveUserDataFile(vdb::Database_t& database, const D
                                               tui::MessageBoxIntf_t& messages, const std::wstring& source) {
   RunShowingFailures(
       [&] {
-        glo::SmartPtr_t<win::SmartTempFile_t> temporary(new win::SmartTempFile_t(L"tmp", 0));
-        m_strategy->ReceiveFile(source, temporary->GetPath(), progress, cancel);
-        if (cancel.IsRequested()) throw glo::Terminate_t(kTransfersSource, __LINE__);
+        const glo::SmartPtr_t<win::SmartTempFile_t> temporary = CopyFromUnit(*m_strategy, source, progress, cancel);
         if (HasExtension(source, L".gpx")) {
-          try {
-            ReadGpxFile(progress, temporary->GetPath(), kinds, database);
-          } catch (const gpxex::InvalidGpxFile_t&) {
-            throw glo::CommunicationsError_t(kTransfersSource, __LINE__);
-          }
+          ReadUnitGpxCopy(progress, temporary->GetPath(), kinds, database);
         } else if (HasExtension(source, L".rez")) {
           ReadRezFile(messages, progress, cancel, temporary->GetPath(), kinds, database);
         }
@@ -237,16 +252,8 @@ glo::SmartPtr_t<vdb::Database_t> KorvexMassStorage_t::Receive(const DataKinds_t&
           const std::wstring source = GetLocationPath(kGpsData, gpxex::kGpx11Namespace, kDefaultFolder,
                                                       kDefaultBaseName, KorvexDeviceFileIntf_t::kFromUnit);
           if (source.empty()) throw glo::CommunicationsError_t(kTransfersSource, __LINE__);
-          if (m_strategy->Exists(source, cancel, false)) {
-            glo::SmartPtr_t<win::SmartTempFile_t> temporary(new win::SmartTempFile_t(L"tmp", 0));
-            m_strategy->ReceiveFile(source, temporary->GetPath(), progress, cancel);
-            if (cancel.IsRequested()) throw glo::Terminate_t(kTransfersSource, __LINE__);
-            try {
-              ReadGpxFile(progress, temporary->GetPath(), kinds, database);
-            } catch (const gpxex::InvalidGpxFile_t&) {
-              throw glo::CommunicationsError_t(kTransfersSource, __LINE__);
-            }
-          }
+          if (m_strategy->Exists(source, cancel, false))
+            ReadUnitGpxCopy(progress, CopyFromUnit(*m_strategy, source, progress, cancel)->GetPath(), kinds, database);
           ImportFitnessHistory(database, kinds, progress);
         }
         if (database.IsEmpty()) ShowDeviceHasNo(messages, kinds);

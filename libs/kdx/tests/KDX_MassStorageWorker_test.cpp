@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -740,3 +741,83 @@ TEST(MassStorageWorker, WithItsUnitThePhotosAndCustomMapsGoWithTheUserDataAndCom
 }
 
 }  // namespace
+
+namespace {
+
+vdb::WaypointId_t PhotoWaypointKey(const std::wstring& name) {
+  return vdb::WaypointId_t(vdb::Name_t(name), 14, L"", 0, 0xFFFFFFFF, std::vector<std::uint8_t>(8, 0xFF), 0,
+                           0xFFFFFFFF);
+}
+
+}  // namespace
+
+// The photo waypoints a receive's geotagged photos make, over what the user
+// data brought back: a waypoint of the photo's name linking a photo of its
+// file name (in any case) is that photo's waypoint and takes the unit's
+// photo, as a photo waypoint again unless a route holds it; a waypoint of
+// another name, or of the name without such a link, leaves the photo a
+// waypoint of its own under a name made free.
+TEST(MassStorageWorker, APhotoWaypointTheUserDataBroughtBackTakesTheUnitsPhotoAndNoOtherIsMade) {
+  const std::wstring unitPhoto = L"/unit/DCIM/summit.jpg";
+  const struct {
+    const char* what;
+    std::wstring name;
+    std::wstring link;
+    bool routed;
+    bool twin;
+  } cases[] = {{"its own waypoint", L"summit", L"/home/user/photos/SUMMIT.JPG", false, true},
+               {"held by a route", L"summit", L"/home/user/photos/summit.jpg", true, true},
+               {"another name", L"peak", L"/home/user/photos/summit.jpg", false, false},
+               {"another photo", L"summit", L"/home/user/photos/ridge.jpg", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vdb::Database_t photos(vdb::Name_t(L""), 32);
+    vdb::Waypoint_t photo(geo::Position_t(0x10000000, 0x02000000));
+    photo.links = {unitPhoto};
+    photos.InsertWaypoint(PhotoWaypointKey(L"summit"), photo);
+
+    vdb::Database_t db(vdb::Name_t(L""), 32);
+    vdb::Waypoint_t received(geo::Position_t(0x10000100, 0x02000100));
+    received.comment = L"the user's note";
+    received.links = {L"https://example.org/summit", c.link};
+    const vdb::WaypointId_t key{vdb::Name_t(c.name)};
+    db.InsertWaypoint(key, received);
+    const vdb::WaypointId_t other{vdb::Name_t(L"START")};
+    db.InsertWaypoint(other, vdb::Waypoint_t(geo::Position_t(0x10001000, 0x02001000)));
+    if (c.routed) {
+      vdb::Route_t route;
+      route.AppendVia(vdb::RoutePoint_t(other), vdb::Path_t());
+      route.AppendVia(vdb::RoutePoint_t(key), vdb::Path_t(other, key, db));
+      vdb::RouteId_t routeKey(vdb::Name_t(L"UP"));
+      db.InsertRoute(routeKey, route);
+    }
+    db.EndTransaction();
+
+    kdx::AddPhotoWaypoints(photos, db);
+    ASSERT_EQ(db.GetWaypoints().size(), c.twin ? 2u : 3u);
+    std::map<std::wstring, std::pair<vdb::WaypointId_t, vdb::Waypoint_t>> byName;
+    for (const auto& [k, w] : db.GetWaypoints()) byName.emplace(k.GetName().GetText(), std::make_pair(k, w));
+    ASSERT_EQ(byName.count(c.name), 1u);
+    const auto& [backKey, back] = byName.at(c.name);
+    // The user data's own fields stay.
+    EXPECT_EQ(back.position, received.position);
+    EXPECT_EQ(back.comment, L"the user's note");
+    if (c.twin) {
+      EXPECT_TRUE(backKey.IsSameKey(c.routed ? key : PhotoWaypointKey(c.name)));
+      EXPECT_EQ(back.links, (std::vector<std::wstring>{L"https://example.org/summit", unitPhoto}));
+      if (c.routed) {
+        ASSERT_EQ(db.GetRoutes().size(), 1u);
+        EXPECT_TRUE(db.GetRoutes().begin()->second.points.back().key.IsSameKey(key));
+      }
+      continue;
+    }
+    EXPECT_TRUE(backKey.IsSameKey(key));
+    EXPECT_EQ(back.links, received.links);
+    // The photo's own waypoint, under a free name when its own is taken.
+    const std::wstring photoName = c.name == L"summit" ? L"summit1" : L"summit";
+    ASSERT_EQ(byName.count(photoName), 1u);
+    EXPECT_EQ(byName.at(photoName).first.type, 14);
+    EXPECT_EQ(byName.at(photoName).second.position, photo.position);
+    EXPECT_EQ(byName.at(photoName).second.links, photo.links);
+  }
+}

@@ -18,7 +18,9 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -89,6 +91,51 @@ class MassStorageTransfer : public vdapptest::UnitTransferTest_t {
     std::error_code ignored;
     fs::remove_all(m_unit, ignored);
     UnitTransferTest_t::TearDown();
+  }
+
+  // The proxy unit's description with a folder for photos of the data type
+  // and one for custom maps.
+  void DescribeUnitWithPhotosAndCustomMaps(const std::string& photoType, const std::string& photoFolder) {
+    devsim::Profile profile = devsim::NewerUnitProfile();
+    profile.unitName = glo::ToUtf8(kProxyName);
+    devfile::Description description = devsim::TransferUnitDescription(profile);
+    devfile::File photos;
+    photos.identifier = "JPG";
+    photos.path = photoFolder;
+    photos.extension = "jpg";
+    devfile::File maps;
+    maps.identifier = glo::ToUtf8(kml::kKml22Namespace);
+    maps.path = "Korvex/CustomMaps";
+    maps.extension = "kmz";
+    description.dataTypes.push_back({photoType, {photos}});
+    description.dataTypes.push_back({"CustomMaps", {maps}});
+    devsim::WriteMassStorageUnit(m_unit, description, "KorvexDevice.XML");
+  }
+
+  // Send To Device by pointer with the document as it stands: the transfer
+  // dialog chooses the proxy, the unit's dialog runs to its end, and no
+  // message shows.
+  static void SendByPointer(vdtest::RealInput_t& input, vd::MainFrame_t& frame) {
+    frame.Raise();
+    vdapptest::SettleFrame();
+    vdtest::PumpUntil([&] { return frame.IsActive(); });
+    const vdapptest::PointerTransfer_t send = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+    EXPECT_TRUE(send.transferShown);
+    EXPECT_EQ(send.chosen, kProxyName);
+    EXPECT_TRUE(send.unitDone);
+    for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  }
+
+  // File New, then Receive From Device by pointer into the new document,
+  // with no message and no error report.
+  static void ReceiveByPointerIntoANewDocument(vdtest::RealInput_t& input, vd::MainFrame_t& frame) {
+    vdapptest::NewUnsavedDocument(frame);
+    vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+    const vdapptest::PointerTransfer_t receive =
+        vdapptest::TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
+    EXPECT_TRUE(receive.unitDone);
+    for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+    EXPECT_TRUE(vdapptest::ErrorReports().empty());
   }
 
   static void Transfer(vd::MainFrame_t& frame, unsigned command) {
@@ -186,20 +233,7 @@ TEST_F(MassStorageTransfer, EndToEndTilesOfAnUninstalledProductAreLeftOutWith579
 TEST_F(MassStorageTransfer, EndToEndWaypointPhotosAndACustomMapGoToTheUnitAndComeBackWhole) {
   vdtest::RealInput_t input;
   if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
-  devsim::Profile profile = devsim::NewerUnitProfile();
-  profile.unitName = glo::ToUtf8(kProxyName);
-  devfile::Description description = devsim::TransferUnitDescription(profile);
-  devfile::File photos;
-  photos.identifier = "JPG";
-  photos.path = "Korvex/Photos";
-  photos.extension = "jpg";
-  devfile::File maps;
-  maps.identifier = glo::ToUtf8(kml::kKml22Namespace);
-  maps.path = "Korvex/CustomMaps";
-  maps.extension = "kmz";
-  description.dataTypes.push_back({"LinkedPhotos", {photos}});
-  description.dataTypes.push_back({"CustomMaps", {maps}});
-  devsim::WriteMassStorageUnit(m_unit, description, "KorvexDevice.XML");
+  DescribeUnitWithPhotosAndCustomMaps("LinkedPhotos", "Korvex/Photos");
   kdx::GetDeviceSettings().lastDevice.Set(kProxyName);
 
   vd::MainFrame_t& frame = StartProgram();
@@ -222,32 +256,138 @@ TEST_F(MassStorageTransfer, EndToEndWaypointPhotosAndACustomMapGoToTheUnitAndCom
   db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Lake Map")), vdtest::RichCustomMap(local / "lake.png"));
   db.EndTransaction();
   const vdb::Database_t sent = db;
-  frame.Raise();
-  vdapptest::SettleFrame();
-  vdtest::PumpUntil([&] { return frame.IsActive(); });
-
-  const vdapptest::PointerTransfer_t send = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
-  EXPECT_TRUE(send.transferShown);
-  EXPECT_EQ(send.chosen, kProxyName);
-  EXPECT_TRUE(send.unitDone);
-  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
+  SendByPointer(input, frame);
   EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "Korvex/Photos/camp.jpg"), "camp photo bytes");
   EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "Korvex/Photos/ridge.jpg"), "ridge photo bytes");
   EXPECT_TRUE(fs::exists(m_unit / "Korvex/CustomMaps/Lake Map.kmz"));
   // The document keeps its own links.
   EXPECT_EQ(Db().GetWaypoints().begin()->second.links, links[0]);
 
-  vdapptest::NewUnsavedDocument(frame);
-  vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
-  const vdapptest::PointerTransfer_t receive = vdapptest::TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
-  EXPECT_TRUE(receive.unitDone);
-  for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
-  EXPECT_TRUE(vdapptest::ErrorReports().empty());
+  ReceiveByPointerIntoANewDocument(input, frame);
   const vdb::Database_t& back = Db();
   vdapptest::UnitCarries_t carries;
   carries.viaProximity = false;
   vdapptest::ExpectTransferDocumentBack(sent, back, carries);
   vdtest::ExpectPhotoLinksBack(sent, back, win::GetAppUserDataFolder(L"LinkedPhotos"));
+  ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
+  vdtest::ExpectSameCustomMap(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
+}
+
+// Small grey JPEGs written by ImageMagick, each tagged by exiftool with its
+// position in whole and half degrees (an EXIF GPS block of degrees, minutes
+// and seconds, which these hold exactly).
+struct TaggedPhoto_t {
+  fs::path path;
+  double latitude;
+  double longitude;
+};
+
+void WriteTaggedPhotos(const std::vector<TaggedPhoto_t>& photos) {
+  for (const TaggedPhoto_t& photo : photos) {
+    const vdtest::ProgramResult_t made =
+        vdtest::RunProgram({"convert", "-size", "16x16", "xc:gray", photo.path.string()});
+    ASSERT_TRUE(made.started && made.exitCode == 0) << made.errors;
+    const auto degrees = [](double value) {
+      std::ostringstream text;
+      text << std::abs(value);
+      return text.str();
+    };
+    const vdtest::ProgramResult_t tagged = vdtest::RunProgram(
+        {"exiftool", "-q", "-overwrite_original", "-GPSVersionID=2.2.0.0", "-GPSLatitude=" + degrees(photo.latitude),
+         std::string("-GPSLatitudeRef=") + (photo.latitude < 0 ? "S" : "N"),
+         "-GPSLongitude=" + degrees(photo.longitude),
+         std::string("-GPSLongitudeRef=") + (photo.longitude < 0 ? "W" : "E"), photo.path.string()});
+    ASSERT_TRUE(tagged.started && tagged.exitCode == 0) << tagged.errors;
+  }
+}
+
+// The key a photo waypoint has: type 14, the identifier of 0xFF bytes and
+// the two 32-bit places all ones.
+vdb::WaypointId_t PhotoKey(const std::wstring& name) {
+  return vdb::WaypointId_t(vdb::Name_t(name), 14, L"", 0, 0xFFFFFFFF, std::vector<std::uint8_t>(8, 0xFF), 0,
+                           0xFFFFFFFF);
+}
+
+// A document with photo waypoints of geotagged photos and a custom map, sent
+// as a user sends it to a unit whose description has a folder for geotagged
+// photos and one for custom maps, and received into a new document the same
+// way: each photo lies on the unit byte for byte with its time, and comes
+// back as one photo waypoint at the photo's own position linking the unit's
+// copy; the custom map comes back with every field, beside the rest of the
+// document.
+TEST_F(MassStorageTransfer, EndToEndGeotaggedPhotosAndACustomMapGoToTheUnitAndComeBackWhole) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  for (const char* program : {"convert", "exiftool"})
+    if (!vdtest::HasProgram(program)) GTEST_SKIP() << program << " is not installed";
+  DescribeUnitWithPhotosAndCustomMaps("GeotaggedPhotos", "DCIM");
+  kdx::GetDeviceSettings().lastDevice.Set(kProxyName);
+
+  const fs::path local = vdtest::MakeTempDir("geotagged-photos");
+  // Both hemispheres of both axes.
+  const std::vector<TaggedPhoto_t> tagged = {{local / "summit.jpg", 47.5, -11.25},
+                                             {local / "harbour.jpg", -33.75, 151.5}};
+  WriteTaggedPhotos(tagged);
+  // An hour old, so that a copy given the time of now would show.
+  for (const TaggedPhoto_t& photo : tagged)
+    fs::last_write_time(photo.path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+
+  vd::MainFrame_t& frame = StartProgram();
+  vdb::Database_t& db = Db();
+  vdapptest::FillTransferDocument(db);
+  for (const TaggedPhoto_t& photo : tagged) {
+    vdb::Waypoint_t waypoint(
+        geo::Position_t(geo::LatitudeFromDegrees(photo.latitude), geo::LongitudeFromDegrees(photo.longitude)));
+    waypoint.links = {glo::FromUtf8(photo.path.string())};
+    db.InsertWaypoint(PhotoKey(glo::FromUtf8(photo.path.stem().string())), waypoint);
+  }
+  db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Lake Map")), vdtest::RichCustomMap(local / "lake.png"));
+  db.EndTransaction();
+  const vdb::Database_t sent = db;
+  SendByPointer(input, frame);
+  for (const TaggedPhoto_t& photo : tagged) {
+    const fs::path copy = m_unit / "DCIM" / photo.path.filename();
+    ASSERT_TRUE(fs::exists(copy)) << copy;
+    EXPECT_EQ(vdtest::ReadFileBytes(copy), vdtest::ReadFileBytes(photo.path)) << copy;
+    EXPECT_EQ(fs::last_write_time(copy), fs::last_write_time(photo.path)) << copy;
+  }
+  EXPECT_TRUE(fs::exists(m_unit / "Korvex/CustomMaps/Lake Map.kmz"));
+
+  // A photo the unit took itself.
+  WriteTaggedPhotos({{m_unit / "DCIM/trail.jpg", 12.5, 0.75}});
+
+  ReceiveByPointerIntoANewDocument(input, frame);
+  const vdb::Database_t& back = Db();
+  // Every waypoint once, the photo waypoints among them of their kind, each
+  // at its photo's position and linking the unit's copy of its photo; the
+  // unit's own photo as a photo waypoint of its name.
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdb::Database_t expected = sent;
+  const TaggedPhoto_t own = {m_unit / "DCIM/trail.jpg", 12.5, 0.75};
+  vdb::Waypoint_t ownWaypoint(geo::Position_t(geo::LatitudeFromDegrees(own.latitude),
+                                              geo::LongitudeFromDegrees(own.longitude)));
+  expected.InsertWaypoint(PhotoKey(L"trail"), ownWaypoint);
+  vdapptest::ExpectTransferDocumentBack(expected, back, carries);
+  std::vector<TaggedPhoto_t> all = tagged;
+  all.push_back(own);
+  for (const TaggedPhoto_t& photo : all) {
+    const std::wstring name = glo::FromUtf8(photo.path.stem().string());
+    SCOPED_TRACE(photo.path.filename().string());
+    const vdb::WaypointId_t* found = nullptr;
+    for (const auto& entry : back.GetWaypoints())
+      if (entry.first.GetName().GetText() == name) found = &entry.first;
+    ASSERT_NE(found, nullptr);
+    EXPECT_TRUE(found->IsSameKey(PhotoKey(name)));
+    const vdb::Waypoint_t& waypoint = *back.FindWaypoint(*found);
+    EXPECT_NEAR(waypoint.position.GetLatitudeDegrees(), photo.latitude, 1e-6);
+    EXPECT_NEAR(waypoint.position.GetLongitudeDegrees(), photo.longitude, 1e-6);
+    ASSERT_EQ(waypoint.links.size(), 1u);
+    EXPECT_EQ(fs::path(win::ToSystemPath(waypoint.links[0])), m_unit / "DCIM" / photo.path.filename());
+  }
+  EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "DCIM/summit.jpg"), vdtest::ReadFileBytes(tagged[0].path));
+  EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "DCIM/harbour.jpg"), vdtest::ReadFileBytes(tagged[1].path));
   ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
   EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
   vdtest::ExpectSameCustomMap(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
