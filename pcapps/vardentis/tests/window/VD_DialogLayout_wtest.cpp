@@ -459,17 +459,27 @@ const std::vector<Case_t>& Cases() {
       {"RecentlyFound", kFindButtons, MapCommand(vd::MapWindow_t::kFindRecentCommand)},
       {"Waypoint", {"OK", "Cancel", "Show On Map"},
        [](DialogLayout& test, vd::MainFrame_t&) {
+         // The details shown are a stored setting an earlier test may have
+         // changed.
+         vd::Registry_t::Instance().MoreWptDetails().Set(false);
          test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
          test.Database().EndTransaction();
          vd::GetUserDataDialogs().OpenWaypoint(Wpt(L"Mill"), 0);
        }},
       {"WaypointMoreDetails", {"OK", "Cancel", "Show On Map", "Fewer Details"},
        [](DialogLayout& test, vd::MainFrame_t&) {
+         vd::Registry_t::Instance().MoreWptDetails().Set(false);
          test.Database().InsertWaypoint(Wpt(L"Mill"), vdb::Waypoint_t(geo::Position_t(kLat, kWest)));
          test.Database().EndTransaction();
          vd::GetUserDataDialogs().OpenWaypoint(Wpt(L"Mill"), 0);
        },
-       nullptr, {}, [](wxDialog& dialog) { ClickShown(dialog, vd::WaypointDialog_t::kDetails); }},
+       nullptr, {}, [](wxDialog& dialog) {
+         wxWindow* details = dialog.FindWindow(vd::WaypointDialog_t::kDetails);
+         ASSERT_NE(details, nullptr);
+         vdtest::RealInput_t input;
+         input.Click(*details, wxPoint(details->GetSize().GetWidth() / 2, details->GetSize().GetHeight() / 2));
+         SettleFrame();
+       }},
       {"Route", {"OK", "Cancel", "Show on Map", "Properties...", "Insert Waypoint...", "Invert", "Recalculate", "Show Profile..."},
        [](DialogLayout& test, vd::MainFrame_t&) { vd::GetUserDataDialogs().OpenRoute(test.AddRoute(), false); }},
       {"Track", {"OK", "Cancel", "Invert", "Filter...", "Show Profile...", "Show On Map"},
@@ -639,7 +649,7 @@ TEST_P(EveryDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoS
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(900, 640);
   SettleFrame();
-  Walk_t walk{c};
+  Walk_t walk{c, false, {}};
   walk.Arm(0);
   c.open(*this, frame);
   SettleFrame();

@@ -449,13 +449,14 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                   auto& properties = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdProperties);
                   EXPECT_TRUE(properties.IsEnabled());
                   std::wstring title;
-                  if (properties.IsEnabled())
+                  if (properties.IsEnabled()) {
                     EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { vdapptest::ClickMiddle(input, properties); },
                                                         [&](wxDialog& shown) {
                                                           title = shown.GetTitle().ToStdWstring();
                                                           shown.EndModal(wxID_CANCEL);
                                                         }),
                               1);
+                  }
                   EXPECT_EQ(title, L"Properties");
                 }
                 vdwx::ClickButton(d, wxID_CANCEL);
