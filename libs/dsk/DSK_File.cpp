@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "fil/FIL_File.h"
@@ -209,13 +210,15 @@ namespace {
 
 template <class Source_t>
 void CopyInChunks(Source_t& source, File_t& target) {
-  // Large pieces: every piece costs the medium a seek and a write.
-  std::vector<std::uint8_t> chunk(File_t::kCopyChunk);
+  // Large pieces: every piece costs the medium a seek and a write. Only
+  // the bytes read are written, so the piece is not cleared first (clearing
+  // it cost a map set's build more than copying its small subfiles).
+  const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(File_t::kCopyChunk);
   // Ends at the source's end: every pass reads at least a byte.
   for (;;) {
-    const std::uint32_t n = source.Read(chunk.data(), File_t::kCopyChunk);
+    const std::uint32_t n = source.Read(chunk.get(), File_t::kCopyChunk);
     if (n == 0) break;
-    target.Write(chunk.data(), n);
+    target.Write(chunk.get(), n);
   }
 }
 

@@ -23,7 +23,6 @@
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Region.h"
 #include "win/WIN_File.h"
-#include "win/WIN_FileSearch.h"
 #include "win/WIN_Locale.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceString.h"
@@ -69,6 +68,21 @@ void WriteWholeFile(const std::wstring& path, const std::vector<std::uint8_t>& b
   if (!bytes.empty()) out.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
   out.close();
   if (!out.good()) throw glo::Exception_t(__FILE__, __LINE__);
+}
+
+// The directory file of the database's map set as WriteDirectory writes it.
+std::vector<std::uint8_t> DirectoryFileOf(const vdb::Database_t& database) {
+  bin::stringstream out;
+  DirectoryProducts_t products;
+  for (const vdb::Map_t& map : database.GetMaps()) products.emplace(map.productId, GetDirectoryProduct(map.productId));
+  for (const vdb::Map_t& map : database.GetMaps()) {
+    const std::vector<std::uint32_t> noIds{0};
+    WriteMapRecord(out, map, map.mapIds.empty() ? noIds : map.mapIds, products.at(map.productId).codePage);
+  }
+  for (const auto& entry : products) WriteProductRecord(out, entry.first, 0, false);
+  WriteNameRecord(out, database.GetVolumeLabel());
+  for (const auto& [key, product] : products) WriteProductNameRecord(out, key, product);
+  return out.GetData();
 }
 
 // Each file under its upper-cased name in the image's root.
@@ -156,10 +170,10 @@ void AddFileSizes(FileSizes_t& sizes, const std::vector<std::wstring>& paths) {
 
 void ListMapSetFileSizes(FileSizes_t& sizes, const vdb::Database_t& database, const std::wstring& scratchPath,
                          bool includeElevation) {
-  MapBuilder_t::WriteDirectory(database, scratchPath);
-  const win::FoundFile_t directory(scratchPath);
-  if (!directory.IsFound()) throw glo::Assert_t(__FILE__, __LINE__);
-  const std::uint32_t directorySize = CheckedSize32(directory.GetSize());
+  // Measured, not written: a file written, flushed and deleted for each
+  // estimate cost more than copying a tile into the image.
+  (void)scratchPath;
+  const std::uint32_t directorySize = CheckedSize32(DirectoryFileOf(database).size());
 
   const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();
   for (const vdb::Map_t& map : database.GetMaps()) {
@@ -201,17 +215,7 @@ std::wstring PartitionNameOf(const vdb::Database_t& database) {
 }
 
 void MapBuilder_t::WriteDirectory(const vdb::Database_t& database, const std::wstring& path) {
-  bin::stringstream out;
-  DirectoryProducts_t products;
-  for (const vdb::Map_t& map : database.GetMaps()) products.emplace(map.productId, GetDirectoryProduct(map.productId));
-  for (const vdb::Map_t& map : database.GetMaps()) {
-    const std::vector<std::uint32_t> noIds{0};
-    WriteMapRecord(out, map, map.mapIds.empty() ? noIds : map.mapIds, products.at(map.productId).codePage);
-  }
-  for (const auto& entry : products) WriteProductRecord(out, entry.first, 0, false);
-  WriteNameRecord(out, database.GetVolumeLabel());
-  for (const auto& [key, product] : products) WriteProductNameRecord(out, key, product);
-  WriteWholeFile(path, out.GetData());
+  WriteWholeFile(path, DirectoryFileOf(database));
 }
 
 void MapBuilder_t::Build(dsk::Disk_t& disk, thr::CancelRequested_t& cancel, tui::MessageBoxIntf_t& messageBox,

@@ -38,8 +38,8 @@ std::uint32_t CheckedSize32(std::uint64_t size);
 void AddFileSizes(FileSizes_t& sizes, const std::vector<std::wstring>& paths);
 // Appends the sizes of the tiles' subfiles as their products record them
 // (".NOD" left out without routing data, ".DEM" without elevation data),
-// then the directory file's (written to scratchPath to measure it), then the
-// families' type files'.
+// then the directory file's (as WriteDirectory would write it; nothing is
+// written to scratchPath), then the families' type files'.
 void ListMapSetFileSizes(FileSizes_t& sizes, const vdb::Database_t& database, const std::wstring& scratchPath,
                          bool includeElevation);
 

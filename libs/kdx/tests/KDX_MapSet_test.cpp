@@ -935,6 +935,39 @@ TEST_F(MapSetTest, RoutingAndElevationDataStayOutOfTheEstimateAndTheImageWhenAsk
   }
 }
 
+// The directory file is measured as it would be written, and not written:
+// a file written, flushed and deleted for every estimate cost the build
+// more than copying a tile.
+TEST_F(MapSetTest, TheSizeListCountsTheDirectoryFileAsWrittenWithoutWritingIt) {
+  Product_t p = TwoTileProduct();
+  p.tiles.push_back(Tile_t{1003, "Spandau", {1003, 1004}});
+  Install({p});
+  struct Case_t {
+    std::vector<std::uint32_t> regions;
+    std::wstring label;
+  };
+  const Case_t cases[] = {{{1001}, L""}, {{1001, 1002}, L""}, {{1001, 1002, 1003}, L"Caf\u00e9 set"}, {{1003}, L"X"}};
+  const fs::path nowhere = Dir() / "no such folder" / "scratch.vdt";
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.regions.size());
+    vdb::Database_t set(vdb::Name_t(L""), 32);
+    Select(set, p, c.regions);
+    if (!c.label.empty()) set.SetVolumeLabel(vdb::VolumeLabel_t(c.label, false));
+    const fs::path written = Dir() / "written.vdt";
+    kdx::MapBuilder_t::WriteDirectory(set, written.wstring());
+
+    kdx::FileSizes_t sizes;
+    kdx::ListMapSetFileSizes(sizes, set, nowhere.wstring(), true);
+    std::size_t subfiles = 0;
+    for (const Tile_t& tile : p.tiles)
+      if (std::find(c.regions.begin(), c.regions.end(), tile.regionId) != c.regions.end())
+        subfiles += tile.Files().size();
+    ASSERT_GT(sizes.size(), subfiles);
+    EXPECT_EQ(sizes[subfiles], fs::file_size(written));
+    EXPECT_FALSE(fs::exists(nowhere.parent_path()));
+  }
+}
+
 TEST_F(MapSetTest, TheBuilderAdvancesOnceAPartitionATileTheDirectoryTheIndexesAndTheTraffic) {
   Product_t p = TwoTileProduct();
   p.tiles.push_back(Tile_t{1003, "Spandau", {1003}});
