@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -179,7 +180,7 @@ inline std::string FaultLines(const devsim::Log& log) {
 struct RunResult_t {
   std::map<std::string, Outcome_t> outcomes;  // "send waypoints", ...
   std::vector<std::string> wrong;             // which, for the failure text
-  std::string faults;                         // what fired, where one is wrong
+  std::string faults;                         // what fired, where one is wrong or unseen
 };
 
 // Runs a transfer; true when it reported success. Any error of the program's
@@ -339,7 +340,9 @@ class FaultSweep_t {
     const CleanReceive_t& expected = CleanReceiveSignature(*unit, held);
     for (Kind_t kind : kKinds)
       Judge(result, std::string("receive ") + KindName(kind), got[kind], expected.Matches(signature, kind), unseenBack);
-    if (!result.wrong.empty()) result.faults = FaultLines(unit->Log());
+    const bool anyUnseen = std::any_of(result.outcomes.begin(), result.outcomes.end(),
+                                       [](const auto& o) { return o.second == Outcome_t::kUnseen; });
+    if (!result.wrong.empty() || anyUnseen) result.faults = FaultLines(unit->Log());
     return result;
   }
 
@@ -488,6 +491,11 @@ inline void SweepSeeds(const std::string& profile, Line_t line, const Mix_t& mix
     for (const std::string& which : run.wrong)
       ADD_FAILURE() << profile << " mix " << mix.name << " seed " << seed << ": " << which
                     << " reported success, the unit or the host does not hold what a clean line gives" << run.faults;
+    // Each unseen case is named, with what fired, not only counted.
+    for (const auto& [name, outcome] : run.outcomes)
+      if (outcome == Outcome_t::kUnseen)
+        std::printf("%s mix %s seed %u: %s unseen%s\n", profile.c_str(), mix.name, seed, name.c_str(),
+                    run.faults.c_str());
   }
   std::printf("%s mix %s seeds %u-%u: %s; %s\n", profile.c_str(), mix.name, first, last, Figures("send", sends).c_str(),
               Figures("receive", receives).c_str());
