@@ -307,6 +307,19 @@ void UsbDevice::DropPending(int id) {
   if (!bulk_.empty() && bulkRead_ == 0 && match(bulk_.front())) bulk_.pop_front();
 }
 
+bool UsbDevice::WaitHandled(int timeoutMs) const {
+  const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    {
+      // The thread holds the lock while it handles what it took.
+      std::lock_guard<std::recursive_mutex> lock(mutex_);
+      if ((inbound_.empty() || gone_) && receiver_.NextDueMs() < 0) return true;
+    }
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 std::size_t UsbDevice::Pending() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return bulk_.size() + delayed_.size();

@@ -64,6 +64,11 @@ class UsbDevice : public PacketSink {
   // the earlier session is left.
   void Replug();
   bool Plugged() const { return !gone_; }
+  // Waits at most timeoutMs until every packet the host wrote has been
+  // handled, those a fault holds back included: a bulk write ends when the
+  // packet is taken, not when the unit has acted on it. False when the time
+  // ran out.
+  bool WaitHandled(int timeoutMs) const;
   // The least time the pipe's pacing allows for every packet so far, both
   // ways (0 without pacing).
   std::chrono::nanoseconds PacedTime() const;

@@ -4,22 +4,30 @@
 // what a clean line gives it, or in an error the user is told of; each
 // receive ends with a database that, sent to a clean unit, gives it the
 // same records as what a clean receive of the same unit gives, or in an
-// error. A transfer that reports success otherwise is counted wrong.
+// error. A transfer that reports success otherwise is counted wrong, but
+// where the fault left the host nothing to see (below): counted unseen.
+// The units are devsim's serial units on a pty and its USB unit in the
+// test's process.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "devsim/DevSimFaults.h"
 #include "devsim/DevSimProfile.h"
+#include "devsim/DevSimUsb.h"
 #include "glo/GLO_Exception.h"
 #include "iok/tests/IOK_ChannelTestSupport.h"
+#include "iou/IOU_UsbLink.h"
+#include "iou/tests/IOU_DevsimTransport.h"
 #include "vdb/records/VDB_WaypointCategoryNames.h"
 
 namespace ioktest {
@@ -93,10 +101,20 @@ inline vdb::Database_t SweepDocument() {
   return database;
 }
 
-// kUnseen: a success the unit does not hold where nothing of it reached the
-// host: the unit took a frame twice and one of its two answers was lost on
-// the way back, so the host saw one frame and one answer, as on a clean
-// line. Counted apart, never taken for a success the host could have told.
+// kUnseen: a success the unit does not hold of which nothing reached the
+// host: what the host wrote and read is what a clean line carries. Two
+// ways only:
+// - serial: the unit took a frame twice and the answer of one copy was
+//   dropped whole on the way back, so the host read one answer of its one
+//   frame, as on a clean line (the protocol numbers no frames, and no
+//   answer to the count or the end tells what the unit kept);
+// - USB: a packet of the host's that the unit lost, took twice or took out
+//   of turn, or a packet of the unit's altered on the way: the link has no
+//   acknowledgement and no checksum, the bus below it delivers each
+//   transfer whole, once and in order or fails it, so such a fault is one
+//   no real bus brings and no host can see.
+// Counted and printed apart, never taken for a success the host could
+// have told.
 enum class Outcome_t { kExact, kTold, kWrong, kUnseen };
 
 struct Tally_t {
@@ -109,30 +127,60 @@ struct Tally_t {
       case Outcome_t::kUnseen: ++unseen; break;
     }
   }
+  int Transfers() const { return exact + told + wrong + unseen; }
 };
 
-// Whether the unit took a host frame twice and the next fault on the way
-// back took away an acknowledgement whole (dropped, or cut so that it is
-// no frame at all).
-inline bool DoubledFrameLostItsAnswer(const devsim::Log& log) {
-  const std::vector<devsim::LogEntry> faults =
-      log.Select([](const devsim::LogEntry& e) { return e.layer == "fault"; });
-  for (std::size_t i = 0; i + 1 < faults.size(); ++i) {
-    if (faults[i].dir != devsim::Dir::FromHost || faults[i].text.rfind("duplicate-frame", 0) != 0) continue;
-    for (std::size_t k = i + 1; k < faults.size(); ++k) {
-      if (faults[k].dir != devsim::Dir::ToHost) continue;
-      if (faults[k].id == 6 && (faults[k].text.rfind("drop-frame", 0) == 0 || faults[k].text.rfind("drop-bytes", 0) == 0))
-        return true;
-      break;
+inline bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+// Whether the unit took a host frame twice and an answer of the two was
+// dropped whole before the host wrote anything more: the host then read
+// one answer of one frame.
+inline bool DoubledFrameLostItsAnswer(const std::vector<devsim::LogEntry>& log) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].layer != "fault" || log[i].dir != devsim::Dir::FromHost || !Starts(log[i].text, "duplicate-frame"))
+      continue;
+    for (std::size_t k = i + 1; k < log.size(); ++k) {
+      const devsim::LogEntry& e = log[k];
+      if (e.dir == devsim::Dir::FromHost && (e.layer == "frame" || e.layer == "bytes" || e.layer == "fault")) break;
+      if (e.layer == "fault" && e.dir == devsim::Dir::ToHost) {
+        if (e.id == 6 && Starts(e.text, "drop-frame")) return true;
+        break;
+      }
     }
   }
   return false;
+}
+
+// Whether a fault the USB bus keeps from happening fired in the log: on
+// the way to the unit any fault of a whole packet; on the way back a byte
+// altered within a packet whose size still holds, or a packet that comes
+// twice or after its successor. (Bytes dropped or doubled on the way back
+// break the packet's size, which the link checks: those the host sees.)
+inline bool FaultNoBusBrings(const std::vector<devsim::LogEntry>& log) {
+  for (const devsim::LogEntry& e : log) {
+    if (e.layer != "fault") continue;
+    if (e.dir == devsim::Dir::FromHost &&
+        (Starts(e.text, "drop-frame") || Starts(e.text, "duplicate-frame") || Starts(e.text, "delay-frame")))
+      return true;
+    if (e.dir == devsim::Dir::ToHost &&
+        (Starts(e.text, "flip-bytes") || Starts(e.text, "duplicate-frame") || Starts(e.text, "delay-frame")))
+      return true;
+  }
+  return false;
+}
+
+// The faults that fired, a line each, for the failure text.
+inline std::string FaultLines(const devsim::Log& log) {
+  std::string lines;
+  for (const devsim::LogEntry& e : log.Of("fault")) lines += "\n  " + devsim::Log::Line(e);
+  return lines;
 }
 
 // What one run did to each transfer, and how it ended where it failed.
 struct RunResult_t {
   std::map<std::string, Outcome_t> outcomes;  // "send waypoints", ...
   std::vector<std::string> wrong;             // which, for the failure text
+  std::string faults;                         // what fired, where one is wrong or unseen
 };
 
 // Runs a transfer; true when it reported success. Any error of the program's
@@ -153,12 +201,99 @@ inline void ResetCategoryNames() {
   for (std::size_t i = 0; i < names.size(); ++i) table.SetName(i, names[i]);
 }
 
+// A unit of devsim on the line its profile names, with a new link for each
+// opening, as the receiver device opens one for each transfer.
+class SweepUnit_t {
+ public:
+  virtual ~SweepUnit_t() = default;
+  virtual devsim::FaultInjector& Faults() = 0;
+  virtual devsim::Receiver& Receiver() = 0;
+  virtual const devsim::Log& Log() const = 0;
+  // The link of the last opening; an opening that fails throws.
+  virtual iol::Link_t& Open() = 0;
+  virtual bool Usb() const = 0;
+  // Until the unit has acted on everything the host wrote.
+  virtual void Settle() {}
+};
+
+class SerialUnit_t : public SweepUnit_t {
+ public:
+  SerialUnit_t(const devsim::Profile& profile, devsim::SerialOptions options) : m_rig(profile, options) {}
+  devsim::FaultInjector& Faults() override { return m_rig.faults; }
+  devsim::Receiver& Receiver() override { return m_rig.receiver; }
+  const devsim::Log& Log() const override { return m_rig.log; }
+  bool Usb() const override { return false; }
+  iol::Link_t& Open() override {
+    if (!m_started) {
+      m_started = true;
+      if (!m_rig.Start(kShortTimeout)) throw glo::CommunicationsError_t(__FILE__, __LINE__);
+      return *m_rig.link;
+    }
+    // The port is opened for one user at a time.
+    m_rig.link.reset();
+    const std::string& path = m_rig.device.SlavePath();
+    m_rig.link = std::make_unique<ios::SerialLink_t>(m_rig.cancel, std::wstring(path.begin(), path.end()), 9600);
+    m_rig.link->SetDefaultTimeout(kShortTimeout);
+    return *m_rig.link;
+  }
+
+ private:
+  ioatest::DevsimRig_t m_rig;
+  bool m_started = false;
+};
+
+class UsbUnit_t : public SweepUnit_t {
+ public:
+  explicit UsbUnit_t(const devsim::Profile& profile)
+      : m_receiver(profile, m_log, m_faults), m_device(m_receiver, m_log, m_faults),
+        m_script(std::make_shared<ioutest::DevsimScript_t>()) {
+    m_device.Start();
+  }
+  ~UsbUnit_t() override {
+    m_link.reset();
+    m_device.Stop();
+  }
+  devsim::FaultInjector& Faults() override { return m_faults; }
+  devsim::Receiver& Receiver() override { return m_receiver; }
+  const devsim::Log& Log() const override { return m_log; }
+  bool Usb() const override { return true; }
+  void Settle() override { EXPECT_TRUE(m_device.WaitHandled(3000)); }
+  iol::Link_t& Open() override {
+    m_link.reset();
+    // The transport is chosen as the link opens: this unit's, whatever
+    // other unit of the sweep lives at the same time.
+    struct Restore_t {
+      iou::UsbTransportProvider_t previous;
+      ~Restore_t() { iou::SetUsbTransportProvider(std::move(previous)); }
+    } restore{iou::SetUsbTransportProvider([this](const std::wstring&) {
+      return std::make_shared<ioutest::DevsimTransport_t>(m_device, m_script);
+    })};
+    m_link = std::make_unique<iou::UsbLink_t>(m_cancel, L"usb:1-1");
+    m_link->SetDefaultTimeout(kShortTimeout);
+    return *m_link;
+  }
+
+ private:
+  devsim::Log m_log;
+  devsim::FaultInjector m_faults;
+  devsim::Receiver m_receiver;
+  devsim::UsbDevice m_device;
+  std::shared_ptr<ioutest::DevsimScript_t> m_script;
+  win::Event_t m_cancelEvent{true, false};
+  thr::AbortSignaledFunctor_t m_cancel{m_cancelEvent.Get()};
+  std::unique_ptr<iou::UsbLink_t> m_link;
+};
+
+// The line a unit of the sweep is on.
+enum class Line_t { kSerial, kUsb };
+
 class FaultSweep_t {
  public:
-  // The faulty unit's line carries bytes at the pace of the options (none
-  // by default); the clean units of the comparisons have none.
-  explicit FaultSweep_t(std::string profileName, devsim::SerialOptions options = {})
-      : m_profileName(std::move(profileName)), m_profile(*devsim::ProfileByName(m_profileName)), m_options(options) {}
+  // A faulty serial line carries bytes at the pace of the options (none by
+  // default); the clean units of the comparisons have none.
+  explicit FaultSweep_t(std::string profileName, devsim::SerialOptions options = {}, Line_t line = Line_t::kSerial)
+      : m_profileName(std::move(profileName)), m_profile(*devsim::ProfileByName(m_profileName)), m_options(options),
+        m_line(line) {}
 
   // One send and one receive of every kind with the faults set on a fresh
   // unit by 'arm' before its link opens.
@@ -168,21 +303,20 @@ class FaultSweep_t {
     // before may have changed: each run starts from the same.
     ResetCategoryNames();
     const vdb::Database_t document = SweepDocument();
-    ioatest::DevsimRig_t rig(m_profile, m_options);
-    arm(rig.faults);
+    std::unique_ptr<SweepUnit_t> unit = NewUnit(m_options);
+    arm(unit->Faults());
     Progress_t progress;
     std::unique_ptr<iok::Channel_t> channel;
-    const bool opened = Succeeds([&] {
-      if (!rig.Start(kShortTimeout)) throw glo::CommunicationsError_t(__FILE__, __LINE__);
-      channel = std::make_unique<iok::Channel_t>(*rig.link);
-    });
+    const bool opened = Succeeds([&] { channel = std::make_unique<iok::Channel_t>(unit->Open()); });
     std::map<Kind_t, bool> sent;
     for (Kind_t kind : kKinds)
       sent[kind] = opened && Succeeds([&] { Send(*channel, kind, document, progress); });
     channel.reset();
+    unit->Settle();
     const Stores_t& reference = Reference();
-    const Stores_t held = ReadStores(rig.receiver);
-    const bool unseen = DoubledFrameLostItsAnswer(rig.log);
+    const Stores_t held = ReadStores(unit->Receiver());
+    const std::vector<devsim::LogEntry> sendLog = unit->Log().Entries();
+    const bool unseen = unit->Usb() ? FaultNoBusBrings(sendLog) : DoubledFrameLostItsAnswer(sendLog);
     for (Kind_t kind : kKinds) {
       const bool exact = SameStores(held, reference, kind);
       Judge(result, std::string("send ") + KindName(kind), sent[kind], exact, unseen);
@@ -192,26 +326,33 @@ class FaultSweep_t {
     // waypoints of the database too, and a failed route receive would
     // change what the waypoints look like.
     Databases_t received = NewDatabases();
-    const bool reopened = opened && Succeeds([&] {
-                            Reopen(rig);
-                            channel = std::make_unique<iok::Channel_t>(*rig.link);
-                          });
+    const bool reopened = opened && Succeeds([&] { channel = std::make_unique<iok::Channel_t>(unit->Open()); });
     std::map<Kind_t, bool> got;
     for (Kind_t kind : kKinds)
       got[kind] = reopened && Succeeds([&] { Receive(*channel, kind, received.at(kind), progress); });
     channel.reset();
+    std::vector<devsim::LogEntry> receiveLog = unit->Log().Entries();
+    receiveLog.erase(receiveLog.begin(), receiveLog.begin() + static_cast<std::ptrdiff_t>(sendLog.size()));
+    const bool unseenBack = unit->Usb() && FaultNoBusBrings(receiveLog);
     // Category names live in the program's one table, not in the database:
     // the signature is taken before a clean receive refills it.
     const Stores_t signature = Signature(received);
-    const Stores_t& expected = CleanReceiveSignature(rig, held);
+    const CleanReceive_t& expected = CleanReceiveSignature(*unit, held);
     for (Kind_t kind : kKinds)
-      Judge(result, std::string("receive ") + KindName(kind), got[kind], SameStores(signature, expected, kind));
+      Judge(result, std::string("receive ") + KindName(kind), got[kind], expected.Matches(signature, kind), unseenBack);
+    const bool anyUnseen = std::any_of(result.outcomes.begin(), result.outcomes.end(),
+                                       [](const auto& o) { return o.second == Outcome_t::kUnseen; });
+    if (!result.wrong.empty() || anyUnseen) result.faults = FaultLines(unit->Log());
     return result;
   }
 
   const std::string& ProfileName() const { return m_profileName; }
 
  private:
+  std::unique_ptr<SweepUnit_t> NewUnit(devsim::SerialOptions options) const {
+    if (m_line == Line_t::kUsb) return std::make_unique<UsbUnit_t>(m_profile);
+    return std::make_unique<SerialUnit_t>(m_profile, options);
+  }
   static void Send(iok::Channel_t& channel, Kind_t kind, const vdb::Database_t& database, Progress_t& progress) {
     if (kind == Kind_t::kWaypoints) channel.SendWaypoints(database, progress);
     if (kind == Kind_t::kRoutes) channel.SendRoutes(database, progress);
@@ -222,29 +363,20 @@ class FaultSweep_t {
     if (kind == Kind_t::kRoutes) channel.ReceiveRoutes(database, progress);
     if (kind == Kind_t::kTracks) channel.ReceiveTracks(database, progress);
   }
-  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact, bool unseen = false) {
+  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact, bool unseen) {
     Outcome_t outcome = !succeeded ? Outcome_t::kTold : exact ? Outcome_t::kExact : Outcome_t::kWrong;
     if (outcome == Outcome_t::kWrong && unseen) outcome = Outcome_t::kUnseen;
     result.outcomes[name] = outcome;
     if (outcome == Outcome_t::kWrong) result.wrong.push_back(name);
   }
-  static void Reopen(ioatest::DevsimRig_t& rig) {
-    rig.channel.reset();
-    // The port is opened for one user at a time.
-    rig.link.reset();
-    const std::string& path = rig.device.SlavePath();
-    rig.link = std::make_unique<ios::SerialLink_t>(rig.cancel, std::wstring(path.begin(), path.end()), 9600);
-    rig.link->SetDefaultTimeout(kShortTimeout);
-  }
 
   // A clean unit of the profile: the stores a clean send leaves.
-  ioatest::DevsimRig_t& Checker() {
+  iok::Channel_t& Checker() {
     if (!m_checker) {
-      m_checker = std::make_unique<ioatest::DevsimRig_t>(m_profile);
-      EXPECT_TRUE(m_checker->Start(kShortTimeout));
-      m_checkerChannel = std::make_unique<iok::Channel_t>(*m_checker->link);
+      m_checker = NewUnit({});
+      m_checkerChannel = std::make_unique<iok::Channel_t>(m_checker->Open());
     }
-    return *m_checker;
+    return *m_checkerChannel;
   }
   using Databases_t = std::map<Kind_t, vdb::Database_t>;
   static Databases_t NewDatabases() {
@@ -255,13 +387,14 @@ class FaultSweep_t {
   // What a database comes to on a clean unit of the profile: each kind's
   // stores as the send of that kind from its database leaves them.
   Stores_t Signature(const Databases_t& databases) {
-    ioatest::DevsimRig_t& checker = Checker();
+    iok::Channel_t& channel = Checker();
     Stores_t signature;
     Progress_t progress;
     for (Kind_t kind : kKinds) {
-      for (const std::string& store : StoresOf(kind)) checker.receiver.SetRecords(store, {});
-      Send(*m_checkerChannel, kind, databases.at(kind), progress);
-      const Stores_t stores = ReadStores(checker.receiver);
+      for (const std::string& store : StoresOf(kind)) m_checker->Receiver().SetRecords(store, {});
+      Send(channel, kind, databases.at(kind), progress);
+      m_checker->Settle();
+      const Stores_t stores = ReadStores(m_checker->Receiver());
       for (const std::string& store : StoresOf(kind))
         if (stores.count(store)) signature[store] = stores.at(store);
     }
@@ -276,29 +409,47 @@ class FaultSweep_t {
     }
     return *m_reference;
   }
-  // The signature of a clean receive from a unit that holds 'held' (the
-  // faulty unit, faults off), kept for units that hold the same.
-  const Stores_t& CleanReceiveSignature(ioatest::DevsimRig_t& rig, const Stores_t& held) {
+  // What a clean receive of each kind gives from a unit that holds 'held'
+  // (the faulty unit, faults off), each kind on a link of its own; kept for
+  // units that hold the same. A kind of which even a clean receive fails
+  // (a unit left holding what no unit sends, by a fault no host sees) has
+  // no signature.
+  struct CleanReceive_t {
+    Stores_t signature;
+    std::set<Kind_t> failed;
+    bool Matches(const Stores_t& signatureOfReceive, Kind_t kind) const {
+      return !failed.count(kind) && SameStores(signatureOfReceive, signature, kind);
+    }
+  };
+  const CleanReceive_t& CleanReceiveSignature(SweepUnit_t& unit, const Stores_t& held) {
     auto known = m_cleanReceives.find(held);
     if (known != m_cleanReceives.end()) return known->second;
-    ioatest::DevsimRig_t clean(m_profile);
+    std::unique_ptr<SweepUnit_t> clean = NewUnit({});
     for (Kind_t kind : kKinds)
-      for (const std::string& store : StoresOf(kind)) clean.receiver.SetRecords(store, rig.receiver.Records(store));
-    EXPECT_TRUE(clean.Start(kShortTimeout));
-    iok::Channel_t channel(*clean.link);
+      for (const std::string& store : StoresOf(kind))
+        clean->Receiver().SetRecords(store, unit.Receiver().Records(store));
     Databases_t databases = NewDatabases();
-    Progress_t progress;
-    for (Kind_t kind : kKinds) Receive(channel, kind, databases.at(kind), progress);
-    return m_cleanReceives.emplace(held, Signature(databases)).first->second;
+    CleanReceive_t result;
+    for (Kind_t kind : kKinds) {
+      const bool received = Succeeds([&] {
+        iok::Channel_t channel(clean->Open());
+        Progress_t progress;
+        Receive(channel, kind, databases.at(kind), progress);
+      });
+      if (!received) result.failed.insert(kind);
+    }
+    result.signature = Signature(databases);
+    return m_cleanReceives.emplace(held, std::move(result)).first->second;
   }
 
   std::string m_profileName;
   devsim::Profile m_profile;
   devsim::SerialOptions m_options;
-  std::unique_ptr<ioatest::DevsimRig_t> m_checker;
+  Line_t m_line;
+  std::unique_ptr<SweepUnit_t> m_checker;
   std::unique_ptr<iok::Channel_t> m_checkerChannel;
   std::optional<Stores_t> m_reference;
-  std::map<Stores_t, Stores_t> m_cleanReceives;
+  std::map<Stores_t, CleanReceive_t> m_cleanReceives;
 };
 
 // The seeded mixes of the report.
@@ -320,23 +471,34 @@ inline const Mix_t& MixB() {
   return mix;
 }
 
+// A direction's figures: transfers, and how they ended.
+inline std::string Figures(const char* direction, const Tally_t& tally) {
+  return std::string(direction) + " " + std::to_string(tally.Transfers()) + ": exact " + std::to_string(tally.exact) +
+         " told " + std::to_string(tally.told) + " wrong " + std::to_string(tally.wrong) + " unseen " +
+         std::to_string(tally.unseen);
+}
+
 // Seeds [first, last] of a mix over one profile; prints the tally of each
 // direction and fails for every transfer that reported a success it did not
 // have.
-inline void SweepSeeds(const std::string& profile, const Mix_t& mix, std::uint32_t first, std::uint32_t last) {
-  FaultSweep_t sweep(profile);
+inline void SweepSeeds(const std::string& profile, Line_t line, const Mix_t& mix, std::uint32_t first,
+                       std::uint32_t last) {
+  FaultSweep_t sweep(profile, {}, line);
   Tally_t sends, receives;
   for (std::uint32_t seed = first; seed <= last; ++seed) {
     const RunResult_t run = sweep.Run([&](devsim::FaultInjector& faults) { faults.SetRandom(seed, mix.probability, mix.kinds); });
     for (const auto& [name, outcome] : run.outcomes) (name.rfind("send", 0) == 0 ? sends : receives).Add(outcome);
     for (const std::string& which : run.wrong)
       ADD_FAILURE() << profile << " mix " << mix.name << " seed " << seed << ": " << which
-                    << " reported success, the unit or the host does not hold what a clean line gives";
+                    << " reported success, the unit or the host does not hold what a clean line gives" << run.faults;
+    // Each unseen case is named, with what fired, not only counted.
+    for (const auto& [name, outcome] : run.outcomes)
+      if (outcome == Outcome_t::kUnseen)
+        std::printf("%s mix %s seed %u: %s unseen%s\n", profile.c_str(), mix.name, seed, name.c_str(),
+                    run.faults.c_str());
   }
-  std::printf(
-      "%s mix %s seeds %u-%u: send exact %d told %d wrong %d unseen %d; receive exact %d told %d wrong %d\n",
-      profile.c_str(), mix.name, first, last, sends.exact, sends.told, sends.wrong, sends.unseen, receives.exact,
-      receives.told, receives.wrong);
+  std::printf("%s mix %s seeds %u-%u: %s; %s\n", profile.c_str(), mix.name, first, last, Figures("send", sends).c_str(),
+              Figures("receive", receives).c_str());
 }
 
 }  // namespace ioktest

@@ -1,19 +1,30 @@
-// Every record transfer over every serial unit of devsim, with the fault
-// scripts of duplicated host frames (alone and followed by a lost frame of
-// the same kind) and two seeded mixes of line faults: none reports a
-// success that the unit, or the host, does not hold.
+// Every record transfer over every serial unit of devsim and over its USB
+// unit, with the fault scripts of duplicated host frames (alone and
+// followed by a lost frame of the same kind) and two seeded mixes of line
+// faults: none reports a success that the unit, or the host, does not hold,
+// but where nothing of the fault reached the host (counted and printed
+// apart).
 #include "iok/tests/IOK_FaultSweep.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 namespace {
 
 using namespace ioktest;
 
-const char* const kProfiles[] = {"newer", "classic", "old", "software", "fitness-lap"};
+// Each serial unit on its serial line, and the USB unit on USB.
+struct Unit_t {
+  const char* profile;
+  Line_t line;
+};
+const Unit_t kUnits[] = {{"newer", Line_t::kSerial},       {"classic", Line_t::kSerial},
+                         {"old", Line_t::kSerial},         {"software", Line_t::kSerial},
+                         {"fitness-lap", Line_t::kSerial}, {"usb", Line_t::kUsb}};
+void PrintTo(const Unit_t& unit, std::ostream* out) { *out << unit.profile; }
 
 // A frame the unit takes twice is one record too many for its count; a
 // frame lost after it is answered by the duplicate's second
@@ -31,8 +42,8 @@ const char* const kScripts[] = {
     "from-host 27 1 duplicate-frame",
 };
 
-void RunScripts(const std::string& profile, devsim::SerialOptions options = {}) {
-  FaultSweep_t sweep(profile, options);
+void RunScripts(const std::string& profile, devsim::SerialOptions options = {}, Line_t line = Line_t::kSerial) {
+  FaultSweep_t sweep(profile, options, line);
   Tally_t sends, receives;
   for (const char* script : kScripts) {
     SCOPED_TRACE(script);
@@ -41,10 +52,11 @@ void RunScripts(const std::string& profile, devsim::SerialOptions options = {}) 
       ASSERT_TRUE(error.empty()) << error;
     });
     for (const auto& [name, outcome] : run.outcomes) (name.rfind("send", 0) == 0 ? sends : receives).Add(outcome);
-    for (const std::string& which : run.wrong) ADD_FAILURE() << profile << ": " << which << " reported success wrongly";
+    for (const std::string& which : run.wrong)
+      ADD_FAILURE() << profile << ": " << which << " reported success wrongly" << run.faults;
   }
-  std::printf("%s scripts: send exact %d told %d wrong %d; receive exact %d told %d wrong %d\n", profile.c_str(),
-              sends.exact, sends.told, sends.wrong, receives.exact, receives.told, receives.wrong);
+  std::printf("%s scripts: %s; %s\n", profile.c_str(), Figures("send", sends).c_str(),
+              Figures("receive", receives).c_str());
 }
 
 // At 9600 baud a unit's second answer comes a byte time after its first,
@@ -55,24 +67,94 @@ TEST(FaultSweepPaced, DuplicatedHostFramesOnA9600BaudLine) {
   RunScripts("newer", options);
 }
 
-class FaultSweep : public ::testing::TestWithParam<const char*> {};
+// The bytes that crossed one way, in order.
+std::string Wire(const devsim::Log& log, devsim::Dir dir) {
+  std::string bytes;
+  for (const devsim::LogEntry& e : log.Of("bytes", dir)) bytes += e.data;
+  return bytes;
+}
 
-TEST_P(FaultSweep, DuplicatedHostFrames) { RunScripts(GetParam()); }
+struct WaypointSend_t {
+  bool succeeded = false;
+  std::string toUnit, toHost;
+  std::vector<std::string> held;
+  ios::SerialLink_t::Counts_t counts;
+  std::vector<devsim::LogEntry> log;
+};
+
+WaypointSend_t SendWaypointsOnce(const std::string& script) {
+  ResetCategoryNames();
+  ioatest::DevsimRig_t rig(*devsim::ProfileByName("newer"));
+  EXPECT_EQ(devsim::ParseFaultScript(script, rig.faults), "");
+  WaypointSend_t result;
+  result.succeeded = Succeeds([&] {
+    if (!rig.Start(kShortTimeout)) throw glo::CommunicationsError_t(__FILE__, __LINE__);
+    iok::Channel_t channel(*rig.link);
+    Progress_t progress;
+    channel.SendWaypoints(SweepDocument(), progress);
+    result.counts = rig.link->GetCounts();
+  });
+  rig.device.Stop();
+  result.toUnit = Wire(rig.log, devsim::Dir::FromHost);
+  result.toHost = Wire(rig.log, devsim::Dir::ToHost);
+  for (const devsim::Packet& packet : rig.receiver.Records("waypoints")) result.held.push_back(packet.data);
+  result.log = rig.log.Entries();
+  return result;
+}
+
+// The limit of a link that numbers no frames: the unit takes the third
+// waypoint twice and the answer of one copy is lost whole. The host then
+// wrote and read, byte for byte, what it writes and reads on a clean line,
+// and neither the count nor the end brings an answer that tells what the
+// unit kept: the send reports success while the unit kept its old
+// waypoints. The sweep counts such a case apart (unseen) and prints it.
+TEST(FaultSweepLimit, ADoubledFrameWhoseSecondAnswerIsLostLeavesTheHostACleanLinesBytes) {
+  const WaypointSend_t clean = SendWaypointsOnce("");
+  ASSERT_TRUE(clean.succeeded);
+  ASSERT_EQ(clean.held.size(), 12u);  // five waypoints and the seven of the route
+  // The answers the unit gives up to that of the third waypoint; the copy's
+  // answer is the one after.
+  int answers = 0, waypoints = 0;
+  for (const devsim::LogEntry& e : clean.log) {
+    if (e.layer != "frame") continue;
+    if (e.dir == devsim::Dir::FromHost && e.id == 35) ++waypoints;
+    if (e.dir == devsim::Dir::ToHost && e.id == 6) {
+      ++answers;
+      if (waypoints == 3) break;
+    }
+  }
+  ASSERT_EQ(waypoints, 3);
+  const WaypointSend_t faulty = SendWaypointsOnce("from-host 35 3 duplicate-frame\nto-host 6 " +
+                                                  std::to_string(answers + 1) + " drop-frame");
+  ASSERT_TRUE(DoubledFrameLostItsAnswer(faulty.log));
+  EXPECT_EQ(faulty.toUnit, clean.toUnit);
+  EXPECT_EQ(faulty.toHost, clean.toHost);
+  EXPECT_EQ(faulty.counts.resends, 0u);
+  EXPECT_EQ(faulty.counts.timeouts, 0u);
+  EXPECT_EQ(faulty.counts.strays, 0u);
+  EXPECT_EQ(faulty.counts.doubtful, 0u);
+  EXPECT_TRUE(faulty.succeeded);
+  EXPECT_NE(faulty.held, clean.held);
+}
+
+class FaultSweep : public ::testing::TestWithParam<Unit_t> {};
+
+TEST_P(FaultSweep, DuplicatedHostFrames) { RunScripts(GetParam().profile, {}, GetParam().line); }
 // The normal pass: the first seeds of each mix; the soak entries run all 50.
 TEST_P(FaultSweep, MixesFirstSeeds) {
-  SweepSeeds(GetParam(), MixA(), 1, 2);
-  SweepSeeds(GetParam(), MixB(), 11, 12);
+  SweepSeeds(GetParam().profile, GetParam().line, MixA(), 1, 2);
+  SweepSeeds(GetParam().profile, GetParam().line, MixB(), 11, 12);
 }
-TEST_P(FaultSweep, MixASeeds1To50) { SweepSeeds(GetParam(), MixA(), 1, 50); }
-TEST_P(FaultSweep, MixBSeeds1To50) { SweepSeeds(GetParam(), MixB(), 1, 50); }
+TEST_P(FaultSweep, MixASeeds1To50) { SweepSeeds(GetParam().profile, GetParam().line, MixA(), 1, 50); }
+TEST_P(FaultSweep, MixBSeeds1To50) { SweepSeeds(GetParam().profile, GetParam().line, MixB(), 1, 50); }
 
-std::string ProfileTestName(const ::testing::TestParamInfo<const char*>& info) {
-  std::string name = info.param;
+std::string ProfileTestName(const ::testing::TestParamInfo<Unit_t>& info) {
+  std::string name = info.param.profile;
   for (char& c : name)
     if (c == '-') c = '_';
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, FaultSweep, ::testing::ValuesIn(kProfiles), ProfileTestName);
+INSTANTIATE_TEST_SUITE_P(Units, FaultSweep, ::testing::ValuesIn(kUnits), ProfileTestName);
 
 }  // namespace

@@ -153,6 +153,24 @@ TEST(UsbDevice, ChecksWhatTheHostWrites) {
   EXPECT_TRUE(has("bulk write of 4097"));
 }
 
+// A bulk write ends when the unit took the packet; a test that reads what
+// the unit made of it waits until it acted, a packet a fault holds back too.
+TEST(UsbDevice, WaitHandledLastsUntilTheUnitActedOnWhatTheHostWrote) {
+  UsbRig rig;
+  rig.faults.Add({Dir::FromHost, 27, 1, FaultKind::DelayFrame, 150});
+  rig.device.Start();
+  rig.Open();
+  rig.Write(kUsbLayerApplication, 27, Bytes("\x03\x00", 2));
+  const auto handled = [&rig] {
+    return rig.log.Select([](const LogEntry& e) { return e.layer == "packet" && e.dir == Dir::FromHost && e.id == 27; })
+        .size();
+  };
+  EXPECT_FALSE(rig.device.WaitHandled(20));
+  EXPECT_EQ(handled(), 0u);
+  EXPECT_TRUE(rig.device.WaitHandled(2000));
+  EXPECT_EQ(handled(), 1u);
+}
+
 TEST(UsbDevice, AnUnpluggedDeviceFailsEveryCall) {
   UsbRig rig;
   rig.device.Start();
