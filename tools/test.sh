@@ -55,6 +55,8 @@ phase install tools/install-deps.sh
 # The builds below compile in unity batches: no file-local name may stand in
 # two files of one target (see the script). Cheap, so it goes first.
 phase names python3 tools/check-unity-names.py
+# The window tests' private X server starts whatever the caller's TMPDIR.
+phase xvfb python3 tools/tests/xvfb_run_test.py
 # No include may run up the declared order of libraries and folders
 # (libs/layers.txt and the layers.txt of a library); the check's own test
 # plants such includes in small trees.
