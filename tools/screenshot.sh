@@ -21,7 +21,7 @@ done
 # The rest runs again on a private X server of its own.
 if [ -z "${VD_SCREENSHOT_SERVER:-}" ]; then
   command -v xvfb-run >/dev/null || { echo "screenshot: xvfb-run is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
-  VD_SCREENSHOT_SERVER=1 exec xvfb-run -a -s "-screen 0 1280x900x24 -nolisten tcp" "$0" "$@"
+  VD_SCREENSHOT_SERVER=1 exec tools/xvfb-run.sh -a -s "-screen 0 1280x900x24 -nolisten tcp" "$0" "$@"
 fi
 
 scratch=$(mktemp -d)

@@ -55,6 +55,8 @@ phase install tools/install-deps.sh
 # The builds below compile in unity batches: no file-local name may stand in
 # two files of one target (see the script). Cheap, so it goes first.
 phase names python3 tools/check-unity-names.py
+# The window tests' private X server starts whatever the caller's TMPDIR.
+phase xvfb python3 tools/tests/xvfb_run_test.py
 # No include may run up the declared order of libraries and folders
 # (libs/layers.txt and the layers.txt of a library); the check's own test
 # plants such includes in small trees.
@@ -133,10 +135,11 @@ test_suite() {
   # Window tests need a display: run the suite under a private X server.
   # On a server of its own wherever there is one to start, as the window
   # tests run: the caller's display (a desktop, or one gone) is not the
-  # run's, and GTK would take a Wayland display before the X one.
+  # run's, and GTK would take a Wayland display before the X one. Its auth
+  # file stays out of a TMPDIR with a space (tools/xvfb-run.sh).
   local wrap=()
   if command -v xvfb-run >/dev/null; then
-    wrap=(env -u WAYLAND_DISPLAY GDK_BACKEND=x11 xvfb-run -a -s "-screen 0 1280x1024x24")
+    wrap=(env -u WAYLAND_DISPLAY GDK_BACKEND=x11 tools/xvfb-run.sh -a -s "-screen 0 1280x1024x24")
   fi
   # Each test program is one entry (or a few shards) and carries its own
   # time limit; a failing one prints its whole output, which names the
@@ -305,7 +308,7 @@ smoke() {
   home=$(mktemp -d)
   local wrap=()
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    wrap=(tools/xvfb-run.sh -a -s "-screen 0 1280x1024x24")
   fi
   VD_CLOSE_AFTER_FIRST_VIEW=1 in_private_home "$home" \
     timeout 300 "${wrap[@]}" tools/run.sh >"$home/run.log" 2>&1 || { cat "$home/run.log"; rm -rf "$home"; return 1; }
@@ -384,7 +387,7 @@ if [ "$TSAN" = 1 ]; then
   tsan_runs() {
     local wrap=()
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-      wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+      wrap=(tools/xvfb-run.sh -a -s "-screen 0 1280x1024x24")
     fi
     local run
     for run in "${TSAN_RUNS[@]}"; do

@@ -1,9 +1,10 @@
 #pragma once
 // The folder of a benchmark run over the generated dense product: the
-// settings (XDG folders) and the installed product live below it; the
-// program's own texts serve. Made once per process, private to it (under
-// TMPDIR, as mkdtemp names it: two runs side by side never share one), and
-// removed when the process ends.
+// settings, the user data (XDG folders and the user store), the temporary
+// files and the installed product, at its default size, live below it; the program's own texts
+// serve. Made once per process, private to it (under TMPDIR, as mkdtemp
+// names it: two runs side by side never share one), and removed when the
+// process ends.
 
 #include <stdlib.h>
 
@@ -34,10 +35,13 @@ class RunFolder_t {
       std::exit(1);
     }
     m_path = pattern;
-    setenv("XDG_DATA_HOME", m_path.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", m_path.c_str(), 1);
+    // The program's own temporary folder too goes below it (TMPDIR from
+    // here on), so nothing of the run stays behind.
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "KORVEX_USER_ROOT", "TMPDIR"})
+      setenv(variable, m_path.c_str(), 1);
     win::SetResourceModule(nullptr);
-    mapkit::InstallDense(mapkit::GenerateDense({}), m_path / "maps", m_path / "machine.sqlite");
+    m_product = mapkit::GenerateDense({});
+    mapkit::InstallDense(m_product, m_path / "maps", m_path / "machine.sqlite");
     mapkit::UseMachineStore(m_path / "machine.sqlite");
   }
   ~RunFolder_t() {
@@ -47,16 +51,24 @@ class RunFolder_t {
   RunFolder_t(const RunFolder_t&) = delete;
   RunFolder_t& operator=(const RunFolder_t&) = delete;
   const std::filesystem::path& Path() const { return m_path; }
+  const mapkit::DenseProduct& Product() const { return m_product; }
 
  private:
   std::filesystem::path m_path;
+  mapkit::DenseProduct m_product;
 };
+
+inline const RunFolder_t& Run(const char* benchName) {
+  static const RunFolder_t folder(benchName);
+  return folder;
+}
 
 }  // namespace detail
 
-inline const std::filesystem::path& RunFolder(const char* benchName) {
-  static const detail::RunFolder_t folder(benchName);
-  return folder.Path();
-}
+inline const std::filesystem::path& RunFolder(const char* benchName) { return detail::Run(benchName).Path(); }
+
+// The product installed in the run's folder (made by the first call of
+// either, which names the folder).
+inline const mapkit::DenseProduct& RunProduct(const char* benchName) { return detail::Run(benchName).Product(); }
 
 }  // namespace benchdense

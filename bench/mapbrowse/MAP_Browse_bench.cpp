@@ -36,7 +36,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -58,40 +57,23 @@
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_ProductDir.h"
 #include "win/WIN_CallbackTimer.h"
-#include "win/WIN_ResourceModule.h"
+#include "VD_DenseRunFolder.h"
 
 namespace {
 
 using Clock_t = std::chrono::steady_clock;
 
-// Everything the run writes goes below a folder of its own.
-const std::filesystem::path g_runFolder = [] {
-  char pattern[] = "/tmp/vd-mapbrowse-bench-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) std::abort();
-  for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "KORVEX_USER_ROOT"}) {
-    setenv(variable, made, 1);
-  }
-  // The unit names come from the compiled-in string table.
-  win::SetResourceModule(nullptr);
-  return std::filesystem::path(made);
-}();
+// Everything the run writes goes below a folder of its own, made before
+// anything reads the settings' places.
+const std::filesystem::path& g_runFolder = benchdense::RunFolder("mapbrowse");
 
 // The product at its default size: two by two detail maps of two by two
 // cells (2048 pixels square at 128 map units a pixel) in a basemap one map
-// wider on every side. Installed once in a machine store of the run's own.
-const mapkit::DenseProduct& GeneratedProduct() {
-  static const mapkit::DenseProduct product = mapkit::GenerateDense({});
-  return product;
-}
+// wider on every side, installed in the machine store of the run's folder.
+const mapkit::DenseProduct& GeneratedProduct() { return benchdense::RunProduct("mapbrowse"); }
 
 void UseDenseProduct() {
-  static const std::filesystem::path dir = [] {
-    const std::filesystem::path d = g_runFolder / "dense";
-    mapkit::InstallDense(GeneratedProduct(), d / "maps", d / "machine.sqlite");
-    return d;
-  }();
-  if (mapkit::UseMachineStore(dir / "machine.sqlite") != 0) std::abort();
+  if (mapkit::UseMachineStore(g_runFolder / "machine.sqlite") != 0) std::abort();
 }
 
 map::ProjectorView_t StartView() {
@@ -590,15 +572,13 @@ BENCHMARK(BM_ScriptedBrowse)
 
 }  // namespace
 
-// The tile queue and its workers end before the process does, and the
-// run's folder (the product and the tile files) goes with it.
+// The tile queue and its workers end before the process does, and before
+// the run's folder (the product and the tile files) goes with it.
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   g_browser.reset();
   benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(g_runFolder, ignored);
   return 0;
 }

@@ -49,22 +49,14 @@
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductSelection.h"
 #include "thr/THR_Thread.h"
-#include "win/WIN_ResourceModule.h"
+#include "VD_DenseRunFolder.h"
 #include "win/WIN_TickTimer.h"
 
 namespace {
 
-// Everything the run writes goes below a folder of its own.
-const bool g_privateDataFolder = [] {
-  char pattern[] = "/tmp/vd-tile-bench-XXXXXX";
-  if (const char* made = mkdtemp(pattern)) {
-    setenv("XDG_DATA_HOME", made, 1);
-    setenv("XDG_CONFIG_HOME", made, 1);
-  }
-  // The unit names come from the compiled-in string table.
-  win::SetResourceModule(nullptr);
-  return true;
-}();
+// Everything the run writes goes below a folder of its own, made before
+// anything reads the settings' places.
+const std::filesystem::path& g_runFolder = benchdense::RunFolder("tile");
 
 class LoadRenderer : public map::TileMapRendererIntf_t {
  public:
@@ -156,20 +148,12 @@ void RunTiles(map::TileFactory_t& factory, std::uint32_t level, std::int32_t fir
 
 // The product at its default size: two by two detail maps of two by two
 // cells, in a basemap one map wider on every side (8 x 8 cells of 512 x 512
-// pixels at 128 units a pixel). Installed once in a machine store of the
-// run's own.
-const mapkit::DenseProduct& GeneratedProduct() {
-  static const mapkit::DenseProduct product = mapkit::GenerateDense({});
-  return product;
-}
+// pixels at 128 units a pixel), installed in the machine store of the run's
+// folder.
+const mapkit::DenseProduct& GeneratedProduct() { return benchdense::RunProduct("tile"); }
 
 void UseDenseProduct() {
-  static const std::filesystem::path dir = [] {
-    const std::filesystem::path d = std::filesystem::path(getenv("XDG_DATA_HOME")) / "dense";
-    mapkit::InstallDense(GeneratedProduct(), d / "maps", d / "machine.sqlite");
-    return d;
-  }();
-  if (mapkit::UseMachineStore(dir / "machine.sqlite") != 0) std::abort();
+  if (mapkit::UseMachineStore(g_runFolder / "machine.sqlite") != 0) std::abort();
 }
 
 // The tiles of the generated product at about the given map units a pixel,

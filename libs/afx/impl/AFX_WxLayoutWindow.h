@@ -4,6 +4,8 @@
 
 #include <wx/window.h>
 
+#include <algorithm>
+
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_ResizableWndBase.h"
 
@@ -23,12 +25,15 @@ class WxLayoutWindow_t : public LayoutWindowIntf_t {
     return reinterpret_cast<ControlKey_t>(GetDlgItem(&m_window, static_cast<int>(controlId)));
   }
   bool IsResizable() const override { return (m_window.GetWindowStyleFlag() & wxRESIZE_BORDER) != 0 || !m_window.IsTopLevel(); }
+  // A window smaller than its controls' margins places them inside out:
+  // they come to no size, as the system's move makes them, since GTK
+  // refuses a negative size (with a critical warning) and keeps the old.
   void MoveControls(const std::vector<ControlMove_t>& moves) override {
     m_window.Freeze();
     for (const auto& m : moves) {
       reinterpret_cast<wxWindow*>(m.control)
-          ->SetSize(m.rect.left, m.rect.top, m.rect.right - m.rect.left, m.rect.bottom - m.rect.top,
-                    wxSIZE_ALLOW_MINUS_ONE);
+          ->SetSize(m.rect.left, m.rect.top, std::max(0, m.rect.right - m.rect.left),
+                    std::max(0, m.rect.bottom - m.rect.top), wxSIZE_ALLOW_MINUS_ONE);
     }
     m_window.Thaw();
   }

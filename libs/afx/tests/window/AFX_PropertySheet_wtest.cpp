@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/notebook.h>
 #include <wx/stattext.h>
 
@@ -141,4 +142,24 @@ TEST(PropertySheet, OkAppliesEveryModifiedPageAfterTheActivePagesCheck) {
   EXPECT_EQ(result, wxID_OK);
   EXPECT_EQ(a->oks, 1);
   EXPECT_EQ(c->oks, 1);
+}
+
+// A page made narrower and lower than its controls' margins (a list pane
+// collapsed to its button): the controls that stretch with it come to no
+// size, never a negative one, which GTK refuses with a critical warning
+// and leaves the control at its old size.
+TEST(ResizablePropertyPage, APageSmallerThanItsControlsMarginsLeavesThemEmptyNotNegative) {
+  wxFrame frame(nullptr, wxID_ANY, "Pane", wxDefaultPosition, wxSize(400, 300));
+  auto* page = new afx::ResizablePropertyPage_t(&frame, 110);
+  page->SetSize(0, 0, 300, 200);
+  auto* list = new wxStaticText(page, 7, "rows", wxPoint(10, 40), wxSize(280, 150));
+  page->AddControl(7u, 2, 2);
+  const struct {
+    int width, height;
+    wxSize expected;
+  } cases[] = {{300, 200, {280, 150}}, {150, 120, {130, 70}}, {12, 200, {0, 150}}, {300, 30, {280, 0}}, {5, 5, {0, 0}}};
+  for (const auto& c : cases) {
+    static_cast<afx::ResizableWndBase_t&>(*page).Layout({c.width, c.height});
+    EXPECT_EQ(list->GetSize(), c.expected) << c.width << " x " << c.height;
+  }
 }

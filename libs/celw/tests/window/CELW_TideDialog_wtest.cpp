@@ -31,6 +31,7 @@
 #include "mat/MAT_UnitConverter.h"
 #include "mat/MAT_Units.h"
 #include "mpl/MPL_TideStations.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegSettings.h"
@@ -226,23 +227,33 @@ TEST_F(TideDialog, StandardTimeKeepsTheInstantAndStaysForTheNextDialog) {
 }
 
 TEST_F(TideDialog, ColumnWidthsStayForTheNextDialog) {
-  int height = 0, type = 0;
+  int widened = 0, height = 0, type = 0;
   {
     cel::TideDialog_t dialog(*m_station, kStart, 1, L"North Harbour", m_dense.Chart());
     Run(dialog, [&](cel::TideDialog_t& d) {
       afx::ListCtrl_t<int>& list = d.GetList();
-      // The user widens the height column and then the dialog.
-      list.SetColumnWidth(1, list.GetColumnWidth(1) + 37);
+      // The user widens the height column and then the dialog. GTK shows a
+      // width set at its next frame, and the dialog keeps the widths shown
+      // when its layout runs at the new size.
+      widened = list.GetColumnWidth(1) + 37;
+      list.SetColumnWidth(1, widened);
+      ASSERT_TRUE(vdtest::PumpUntil([&] { return list.GetColumnWidth(1) == widened; })) << "the width never showed";
       const wxSize size = d.GetSize();
+      const int listWidth = list.GetSize().GetWidth();
       d.SetSize(size.GetWidth() + 60, size.GetHeight());
+      ASSERT_TRUE(vdtest::PumpUntil([&] { return list.GetSize().GetWidth() > listWidth; }))
+          << "the list never followed the dialog's edge";
       height = list.GetColumnWidth(1);
       type = list.GetColumnWidth(2);
     });
   }
+  EXPECT_EQ(height, widened) << "the user's width through the dialog's layout";
   cel::TideDialog_t next(*m_station, kStart, 1, L"North Harbour", m_dense.Chart());
   Run(next, [&](cel::TideDialog_t& d) {
-    EXPECT_EQ(d.GetList().GetColumnWidth(1), height) << "the widened column";
-    EXPECT_EQ(d.GetList().GetColumnWidth(2), type);
+    afx::ListCtrl_t<int>& list = d.GetList();
+    vdtest::PumpUntil([&] { return list.GetColumnWidth(1) == height && list.GetColumnWidth(2) == type; });
+    EXPECT_EQ(list.GetColumnWidth(1), height) << "the widened column";
+    EXPECT_EQ(list.GetColumnWidth(2), type);
   });
 }
 

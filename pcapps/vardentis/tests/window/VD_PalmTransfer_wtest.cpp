@@ -131,19 +131,22 @@ TEST_F(PalmTransfer, SendingTheMapSetQueuesTheMapDatabaseAndAsksForAHotSync) {
         return;
       }
       for (int i = 0; i < 12 && !palm->IsDone(); ++i) vdapptest::PumpUntil([&] { return palm->IsDone(); });
-      // The completion page's texts follow the done state through the queue.
-      vdapptest::PumpUntil([&] { return !Label(*palm, tui::kIdcText3).empty(); });
+      // The completion page follows the done state through the queue: its
+      // texts, then its button. The send holds the button back through its
+      // long phase and gives it back last; a click on the held-back button
+      // does nothing, so the user (and the test) waits until it is enabled.
+      wxWindow& button = *afx::GetDlgItem(palm, tui::kIdcAbort);
+      vdapptest::PumpUntil([&] { return !Label(*palm, tui::kIdcText3).empty() && button.IsEnabled(); });
       title = palm->GetTitle().ToStdWstring();
       bottom = Label(*palm, tui::kIdcText3);
       sent = palm->IsDone();
       EXPECT_TRUE(sent) << "the send had not ended after a minute";
+      EXPECT_TRUE(button.IsEnabled()) << "the completion page's button stayed held back";
       vdwx::ClickButton(*palm, tui::kIdcAbort);
-      // The button does nothing while the send holds its cancel back: the
-      // test would wait for the dialog's end for ever (seen once on a loaded
-      // machine, the dialog then showing its completion page).
       vdapptest::PumpUntil([&] { return !palm->IsModal(); });
       if (palm->IsModal()) {
-        ADD_FAILURE() << "the send dialog stayed open after its button; done: " << palm->IsDone();
+        ADD_FAILURE() << "the send dialog stayed open after its button; done: " << palm->IsDone()
+                      << ", button enabled: " << button.IsEnabled();
         palm->EndModal(wxID_CANCEL);
       }
     };

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
-#include <wx/uiaction.h>
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +17,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
+#include "support/RealInput.h"
 #include "VD_MapViewTest.h"
 #include "mapview/VD_MapWindow.h"
 #include "cel/CEL_Calendar.h"
@@ -232,26 +232,28 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     }
     samplesBefore = dialog->GetGraphCtrl().GetGraph().GetStats().GetSamplesPerHour();
     const wxSize size = d.GetSize();
+    const int graphWidth = dialog->GetGraphCtrl().GetSize().GetWidth();
     d.SetSize(size.GetWidth() + 400, size.GetHeight() + 100);
+    // The graph follows the dialog's edge, and predicts anew, once the
+    // dialog's layout has run at the new size.
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog->GetGraphCtrl().GetSize().GetWidth() > graphWidth; }))
+        << "the graph never followed the dialog's edge";
     samplesAfter = dialog->GetGraphCtrl().GetGraph().GetStats().GetSamplesPerHour();
     vdwx::ClickButton(d, win::kIdOk);
   });
 
-  // A real right click on the station.
+  // A real right click on the station: the pointer there once the server
+  // has it there, the click once the toolkit has taken it, and the dialog
+  // once it has shown.
   frame.Raise();
-  vdapptest::SettleFrame();
   const gdi::Point_t at = window.GetProjector().MapToScreen(station);
   window.SetTool(&window.GetHandTool());
   const auto under = window.FindFeaturesAt(at, false);
   ASSERT_GE(under.size(), 1u) << "the station under the pointer, found by the map's own search";
-  wxUIActionSimulator mouse;
-  mouse.MouseMove(window.ClientToScreen(wxPoint(int(std::lround(at.x)), int(std::lround(at.y)))));
-  vdapptest::SettleFrame();
-  mouse.MouseClick(wxMOUSE_BTN_RIGHT);
-  for (int i = 0; i < 600 && !shown; ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  input.Click(window, wxPoint(int(std::lround(at.x)), int(std::lround(at.y))), 3);
+  vdtest::PumpUntil([&] { return shown; }, 3000);
   vdwx::WhenModalDialogShows({});
 
   ASSERT_FALSE(presenter->menus.empty());

@@ -177,9 +177,13 @@ inline void RunUnitTransfer(vd::MainFrame_t& frame, unsigned command, const std:
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
       for (wxWindow* window : wxTopLevelWindows) {
-        // The unit kind's own progress dialog, whichever it is.
+        // The unit kind's own progress dialog, whichever it is, on its
+        // completion page with its button back (a unit kind may hold it back
+        // through a long phase and give it back after the done state).
         auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
-        if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
+        if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone() ||
+            progress->IsCancelDisabled())
+          continue;
         watch.Stop();
         unitDialogDone = true;
         vdwx::ClickButton(*progress, tui::kIdcAbort);
@@ -236,7 +240,7 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
       auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
       if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
       wxWindow* done = progress->FindWindow(tui::kIdcAbort);
-      if (done == nullptr || !done->IsShownOnScreen()) continue;
+      if (done == nullptr || !done->IsShownOnScreen() || !done->IsEnabled()) continue;
       watch.Stop();
       result.unitDone = true;
       input.PostClick(centre(*done));
