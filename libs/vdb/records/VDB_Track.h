@@ -111,9 +111,9 @@ class TrackSummary_t {
   void MergeCommon(const TrackSummary_t& other);
   // The n legs starts[i] to ends[i] (the arrays may overlap).
   void AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n);
-  // Everything of a leg but the count, the duration and the end points; a
-  // timed leg adds its seconds and gives true.
-  bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds);
+  // Everything of a leg but the count, the duration and the end points (the
+  // bounds grow in box); a timed leg adds its seconds and gives true.
+  bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, geo::LegBox_t& box, double& seconds);
   double LegLength(const geo::Position_t& a, const geo::Position_t& b);
 
   // The end of the last leg measured, where the next leg usually starts.

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "bin/BIN_memstream.h"
 #include "bin/BIN_stringstream.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -374,6 +377,83 @@ TEST(TrackStream, ReadsTheBytesItWrites) {
       0,          0, 0, 0,     // no links
       0};                      // empty name
   EXPECT_EQ(bytes, expected);
+}
+
+// Everything a read leaves: the stream's state and place, and the track
+// with every field of every point, its statistics to the bit.
+std::string ReadOutcome(bin::istream& in, std::uint16_t format, std::uint16_t data) {
+  vdb::DocContext_t context(in, format, data);
+  Track_t track;
+  std::ostringstream out;
+  try {
+    track.Read(context);
+  } catch (const glo::OutOfRange_t&) {
+    out << "out of range ";
+  }
+  // A bad stream's place is one no reader goes on from (each kind of
+  // stream tells it its own way).
+  out << "state " << in.rdstate();
+  if (!in.bad()) out << " at " << in.Tell();
+  out << ':';
+  const auto optional = [&](const auto& value) {
+    if (value.IsSet())
+      out << ' ' << +value.Get();
+    else
+      out << " -";
+  };
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
+    out << " [" << it->position.GetLatitude() << ' ' << it->position.GetLongitude();
+    optional(it->position.GetAltitude());
+    if (it->time.IsSet())
+      out << ' ' << it->time.Get().GetSeconds();
+    else
+      out << " -";
+    for (const glo::Optional_t<double>* v : {&it->depth, &it->temperature, &it->value5, &it->value6}) optional(*v);
+    optional(it->byte7);
+    optional(it->byte8);
+    out << ']';
+  }
+  const vdb::TrackSummary_t& summary = track.GetSummary();
+  out.precision(17);
+  out << " length " << summary.length << " count " << summary.count << " name " << track.name.size();
+  if (!summary.bounds.IsEmpty())
+    out << " box " << summary.bounds.GetNorth() << ' ' << summary.bounds.GetSouth() << ' ' << summary.bounds.GetEast()
+        << ' ' << summary.bounds.GetWest();
+  return out.str();
+}
+
+TEST(TrackStream, PointsReadFromMemoryAsFromAnyStreamAtEveryCut) {
+  // Points with every field and with none, over two chunks; below, a
+  // latitude beyond the pole's and bytes of 0xFF among them.
+  Track_t points;
+  points.name = L"Cut";
+  points.AppendTrackpoint(LinePoint(1));
+  points.AppendTrackpoint(Trackpoint_t(geo::Position_t(-7, 8, 12.5), glo::Time_t::FromSeconds(99), 1.5, 20.0, 3.0,
+                                       4.0, std::uint8_t{7}, std::uint8_t{9}));
+  points.AppendTrackpoint(Trackpoint_t(geo::Position_t(5, -6)));
+  points.AppendTrackpoint(Trackpoint_t(geo::Position_t(9, 9, -3.0), {}, {}, 21.0, {}, 6.0, {}, std::uint8_t{0}));
+  for (int i = 2; i < 110; ++i) points.AppendTrackpoint(LinePoint(i, i % 3 != 0));
+  for (std::uint16_t format : {105, 106, 118, 119})
+    for (std::uint16_t data : {101, 102}) {
+      bin::stringstream writer;
+      vdb::DocContext_t context(static_cast<bin::ostream&>(writer), format, data);
+      points.Write(context);
+      std::vector<std::uint8_t> bytes = writer.GetData();
+      // The first point's latitude (after display, colour and count) made
+      // too far north, and eight bytes of the first points set to 0xFF.
+      std::vector<std::vector<std::uint8_t>> variants = {bytes, bytes, bytes};
+      variants[1][9 + 3] = 0x7F;
+      ASSERT_GT(bytes.size(), 200u);
+      std::fill(variants[2].begin() + 60, variants[2].begin() + 68, 0xFF);
+      for (const std::vector<std::uint8_t>& whole : variants)
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+          const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+          bin::stringstream fieldByField{std::vector<std::uint8_t>(part)};
+          bin::imemstream inMemory(part.data(), part.size());
+          const std::string expected = ReadOutcome(fieldByField, format, data);
+          ASSERT_EQ(ReadOutcome(inMemory, format, data), expected) << format << '/' << data << " cut " << cut;
+        }
+    }
 }
 
 // ----------------------------------------------------------------- filters
