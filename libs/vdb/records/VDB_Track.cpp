@@ -178,9 +178,11 @@ double TrackSummary_t::LegLength(const geo::Position_t& a, const geo::Position_t
   return geo::GreatCircleDistance(start, m_legEnd.Keep(b));
 }
 
-bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, geo::LegBox_t& box, double& seconds) {
+bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, geo::LegBox_t& box, double& seconds,
+                            double& leg) {
   box.Add(a.position, b.position);
-  length += LegLength(a.position, b.position);
+  leg = LegLength(a.position, b.position);
+  length += leg;
   areaSum += static_cast<double>(a.position.GetLongitude()) * b.position.GetLatitude() -
              static_cast<double>(b.position.GetLongitude()) * a.position.GetLatitude();
   minLatitude = std::min({minLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
@@ -190,34 +192,41 @@ bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, geo::L
   return true;
 }
 
-void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
-  AppendLegs(&a, &b, 1);
+double TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
+  double leg = 0.0;
+  AppendLegs(&a, &b, 1, &leg);
+  return leg;
 }
 
-void TrackSummary_t::AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to) {
+void TrackSummary_t::AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to,
+                                double* lengths) {
   if (from >= to) return;
   // The last point of the vector closes with itself.
   const bool closing = to == points.size();
-  if (to - from > 1 || !closing) AppendLegs(&points[from], &points[from + 1], to - from - (closing ? 1 : 0));
+  if (to - from > 1 || !closing) AppendLegs(&points[from], &points[from + 1], to - from - (closing ? 1 : 0), lengths);
   if (closing) AppendLegs(&points[to - 1], &points[to - 1], 1);
 }
 
-TrackSummary_t TrackSummary_t::OfAppended(const std::vector<Trackpoint_t>& points) {
+TrackSummary_t TrackSummary_t::OfAppended(const std::vector<Trackpoint_t>& points, double* lengths) {
   TrackSummary_t summary;
   if (points.empty()) return summary;
-  summary.AppendLegs(&points[0], &points[0], 1);
-  if (points.size() > 1) summary.AppendLegs(&points[0], &points[1], points.size() - 1);
+  summary.AppendLegs(&points[0], &points[0], 1, lengths);
+  if (points.size() > 1) summary.AppendLegs(&points[0], &points[1], points.size() - 1, lengths + 1);
   return summary;
 }
 
-void TrackSummary_t::AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n) {
+void TrackSummary_t::AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n,
+                                double* lengths) {
   // The duration is summed in a plain double and the end points are copied
   // once: the same values as leg after leg, without the heap cells.
   bool timed = duration.IsSet();
   double seconds = timed ? duration.Get().GetSeconds() : 0.0;
   geo::LegBox_t box(bounds);
-  for (std::size_t i = 0; i < n; ++i)
-    if (AddLeg(starts[i], ends[i], box, seconds)) timed = true;
+  double leg = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (AddLeg(starts[i], ends[i], box, seconds, leg)) timed = true;
+    if (lengths != nullptr) lengths[i] = leg;
+  }
   box.Finish();
   count += static_cast<std::uint32_t>(n);
   if (timed) duration = glo::TimeSpan_t(seconds);
@@ -285,11 +294,18 @@ const TrackSummary_t& Track_t::Chunk_t::GetSummary() const {
   Data_t& data = *m_data;
   if (data.stale) {
     TrackSummary_t fresh;
-    fresh.AppendLegs(data.points, 0, data.points.size());
+    std::vector<double> legs(data.points.size(), 0.0);
+    if (!legs.empty()) fresh.AppendLegs(data.points, 0, data.points.size(), legs.data() + 1);
     data.summary = std::move(fresh);
+    data.legs = std::move(legs);
     data.stale = false;
   }
   return data.summary;
+}
+
+const std::vector<double>& Track_t::Chunk_t::GetLegLengths() const {
+  GetSummary();
+  return m_data->legs;
 }
 
 // ------------------------------------------------------------- point_iterator
@@ -418,7 +434,7 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
     if (!m_summaryStale) m_summary.first = point;
   } else if (m_chunks.back().GetPoints().size() == kChunkCapacity) {
     Chunk_t::Data_t& fresh = StartNextChunk();
-    fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back());
+    fresh.legs.push_back(fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back()));
     m_pointSum += 1;
     m_deviation += Deviation(1);
   }
@@ -436,7 +452,7 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   }
   // The chunk's summary grows by the leg into the point (a chunk's first point
   // is the leg from itself to itself).
-  if (!chunk.stale) chunk.summary.AppendLeg(oldSize == 0 ? point : chunk.points.back(), point);
+  if (!chunk.stale) chunk.legs.push_back(chunk.summary.AppendLeg(oldSize == 0 ? point : chunk.points.back(), point));
   chunk.points.push_back(std::move(point));
   m_pointSum += 1;
   m_deviation -= Deviation(oldSize);
@@ -877,7 +893,8 @@ void Track_t::Read(DocContext_t& context) {
   }
   for (Chunk_t& chunk : fresh.m_chunks) {
     Chunk_t::Data_t& data = chunk.Own();
-    data.summary = TrackSummary_t::OfAppended(data.points);
+    data.legs.resize(data.points.size());
+    data.summary = TrackSummary_t::OfAppended(data.points, data.legs.data());
     data.stale = false;
   }
   fresh.Recount();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -454,6 +455,59 @@ TEST(TrackStream, PointsReadFromMemoryAsFromAnyStreamAtEveryCut) {
           ASSERT_EQ(ReadOutcome(inMemory, format, data), expected) << format << '/' << data << " cut " << cut;
         }
     }
+}
+
+// Each chunk's leg lengths against the distance between its consecutive
+// points (0 into the first point and where a point repeats the place).
+std::size_t WrongLegs(const Track_t& track) {
+  std::size_t wrong = 0;
+  for (const Track_t::Chunk_t& chunk : track.GetChunks()) {
+    const std::vector<Trackpoint_t>& points = chunk.GetPoints();
+    const std::vector<double>& legs = chunk.GetLegLengths();
+    if (legs.size() != points.size()) return points.size() + 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const geo::Position_t& b = points[i].position;
+      const geo::Position_t& a = points[i == 0 ? 0 : i - 1].position;
+      const bool still = a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude();
+      if (legs[i] != (still ? 0.0 : geo::GreatCircleDistance(a, b))) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+TEST(Track, LegLengthsFollowEveryChangeOfThePoints) {
+  const auto wavy = [](int n) {
+    Track_t track;
+    for (int i = 0; i < n; ++i)
+      track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1000 * (i - i % 5), 1500 * i + 70000 * (i % 3))));
+    return track;
+  };
+  struct Case_t {
+    const char* name;
+    std::function<void(Track_t&)> change;
+  } cases[] = {
+      {"appended", [](Track_t&) {}},
+      {"erased in the middle", [](Track_t& t) { t.EraseTrackpoints(t.IteratorAt(40), t.IteratorAt(170)); }},
+      {"erased at the end", [](Track_t& t) { t.EraseTrackpoints(t.IteratorAt(300), t.EndPoints()); }},
+      {"one point erased", [](Track_t& t) { t.ErasePoint(t.IteratorAt(99)); }},
+      {"reversed", [](Track_t& t) { t.Reverse(); }},
+      {"moved within", [](Track_t& t) { t.Splice(t.IteratorAt(10), t, t.IteratorAt(200), t.IteratorAt(260)); }},
+      {"another inserted", [&](Track_t& t) { t.InsertTrackpoints(t.IteratorAt(123), wavy(77)); }},
+      {"appended after an erase", [](Track_t& t) {
+         t.EraseTrackpoints(t.IteratorAt(50), t.IteratorAt(60));
+         for (int i = 0; i < 150; ++i) t.AppendTrackpoint(LinePoint(i));
+       }},
+      {"read back", [](Track_t& t) { ASSERT_TRUE(ReadInto(t, TrackWritten(Track_t(t), 119), 119)); }},
+  };
+  for (const Case_t& c : cases) {
+    Track_t track = wavy(345);
+    const Track_t copy = track;
+    c.change(track);
+    EXPECT_EQ(WrongLegs(track), 0u) << c.name;
+    // A copy that shared the chunks keeps its own.
+    EXPECT_EQ(WrongLegs(copy), 0u) << c.name;
+    EXPECT_EQ(copy.GetPointCount(), 345u) << c.name;
+  }
 }
 
 // ----------------------------------------------------------------- filters
