@@ -62,6 +62,16 @@ class istream : public virtual ios {
     return true;
   }
 
+  // When the stream is good: the unread bytes it holds in memory (none for
+  // streams read through Read), for a reader that takes a run of fields from
+  // them at once and then moves past them with Skip. Skip(count) must stay
+  // within what Unread gave.
+  std::size_t Unread(const std::uint8_t*& bytes) const {
+    bytes = m_window;
+    return good() ? static_cast<std::size_t>(m_windowEnd - m_window) : 0;
+  }
+  void Skip(std::size_t count) { Consume(count); }
+
   // The code page of wide-string fields; unset until the user sets it.
   void SetCodePage(const glo::Optional_t<int>& codePage) { m_codePage = codePage; }
   // The same for a code page that is known; the held value is overwritten

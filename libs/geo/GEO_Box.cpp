@@ -44,10 +44,12 @@ Box_t::Box_t(const Polyline_t& polyline) {
   const auto& points = polyline.GetPoints();
   if (points.empty()) return;
   const Position_t* previous = &points.front();
+  LegBox_t legs(*this);
   for (const Position_t& point : points) {
-    ExtendToLeg(*previous, point);
+    legs.Add(*previous, point);
     previous = &point;
   }
+  legs.Finish();
 }
 
 Box_t Box_t::FromCorners(const Position_t& a, const Position_t& b) {
@@ -106,15 +108,9 @@ bool Box_t::Meets(const Box_t& other) const {
 
 namespace {
 
-// A box's edges and altitudes as plain numbers. Unions are worked out on
-// these: building boxes would copy positions, and every altitude is a heap
-// cell of its own.
-struct Edges_t {
-  std::int32_t north, south, east, west;
-  bool altitudes;  // both altitudes present
-  double maxAltitude, minAltitude;
-  bool stray;  // an altitude on one corner only, which a union drops
-};
+// Unions are worked out on a box's edges: building boxes would copy
+// positions, and every altitude is a heap cell of its own.
+using Edges_t = BoxEdges_t;
 
 Edges_t EdgesOf(const Position_t& northEast, const Position_t& southWest) {
   const OptionalDouble_t& high = northEast.GetAltitude();
@@ -220,20 +216,53 @@ void AssignCorner(Position_t& corner, std::int32_t latitude, std::int32_t longit
     corner.ResetAltitude();
 }
 
-// Unites the box of the corners (empty or not) with more, in place.
-void Grow(bool& empty, Position_t& northEast, Position_t& southWest, const Edges_t& more) {
-  Edges_t u = more;
-  if (!empty) {
-    const Edges_t own = EdgesOf(northEast, southWest);
-    if (Holds(own, more)) return;
-    u = UnionOf(own, more);
+// The union of own (the edges of a box, empty or not) with more: false
+// when own holds more already.
+bool GrowEdges(bool empty, const Edges_t& own, const Edges_t& more, Edges_t& united) {
+  if (empty) {
+    united = more;
+    return true;
   }
-  empty = false;
+  if (Holds(own, more)) return false;
+  united = UnionOf(own, more);
+  return true;
+}
+
+void AssignCorners(Position_t& northEast, Position_t& southWest, const Edges_t& u) {
   AssignCorner(northEast, u.north, u.east, u.altitudes, u.maxAltitude);
   AssignCorner(southWest, u.south, u.west, u.altitudes, u.minAltitude);
 }
 
+// Unites the box of the corners (empty or not) with more, in place.
+void Grow(bool& empty, Position_t& northEast, Position_t& southWest, const Edges_t& more) {
+  Edges_t u{};
+  if (!GrowEdges(empty, empty ? Edges_t{} : EdgesOf(northEast, southWest), more, u)) return;
+  empty = false;
+  AssignCorners(northEast, southWest, u);
+}
+
 }  // namespace
+
+LegBox_t::LegBox_t(Box_t& box) : m_box(box), m_empty(box.m_empty) {
+  if (!m_empty) m_edges = EdgesOf(box.m_northEast, box.m_southWest);
+}
+
+void LegBox_t::Add(const Position_t& a, const Position_t& b) {
+  Edges_t u{};
+  // A union (as a leg's edges) carries altitudes on both corners or on
+  // neither, and none it does not carry: the edges its corners would give.
+  if (!GrowEdges(m_empty, m_edges, LegEdges(a, b), u)) return;
+  m_edges = u;
+  m_empty = false;
+  m_grown = true;
+}
+
+void LegBox_t::Finish() {
+  if (!m_grown) return;
+  m_box.m_empty = false;
+  AssignCorners(m_box.m_northEast, m_box.m_southWest, m_edges);
+  m_grown = false;
+}
 
 Box_t Box_t::Union(const Box_t& b) const {
   Box_t united(*this);

@@ -87,9 +87,35 @@ class Box_t {
   bool operator!=(const Box_t& other) const { return !(*this == other); }
 
  private:
+  friend class LegBox_t;
   bool m_empty = true;
   Position_t m_northEast;
   Position_t m_southWest;
+};
+
+// A box's edges and altitudes as plain numbers.
+struct BoxEdges_t {
+  std::int32_t north, south, east, west;
+  bool altitudes;  // both altitudes present
+  double maxAltitude, minAltitude;
+  bool stray;  // an altitude on one corner only, which a union drops
+};
+
+// A box grown by leg after leg as ExtendToLeg grows it, to the same box,
+// its edges held as plain numbers in between: most legs of a track fall
+// inside the box so far, and then cost a few comparisons. The box is
+// written back by Finish (left alone when no leg was added).
+class LegBox_t {
+ public:
+  explicit LegBox_t(Box_t& box);
+  void Add(const Position_t& a, const Position_t& b);
+  void Finish();
+
+ private:
+  Box_t& m_box;
+  bool m_empty;
+  bool m_grown = false;
+  BoxEdges_t m_edges{};
 };
 
 }  // namespace geo

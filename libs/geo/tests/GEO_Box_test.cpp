@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "geo/GEO_Box.h"
 #include "geo/GEO_Polyline.h"
 #include "glo/GLO_Exception.h"
@@ -212,6 +214,45 @@ TEST(Box, ExtendingByALegEqualsTheUnionWithTheBoxOfItsCorners) {
   EXPECT_EQ(across.GetEast(), Deg(-179));
   EXPECT_EQ(across.GetMaxAltitude().Get(), 80.0);
   EXPECT_EQ(across.GetMinAltitude().Get(), 30.0);
+}
+
+TEST(Box, ALegBoxGrowsAsExtendingLegByLeg) {
+  const geo::OptionalDouble_t none;
+  const Position_t points[] = {
+      Position_t(Lat(10), Deg(179), 30.0), Position_t(Lat(-10), Deg(-179), 80.0), Position_t(Lat(0), Deg(0)),
+      Position_t(Lat(45), Deg(90), -5.0),  Position_t(Lat(90), Deg(-180), none),  Position_t(Lat(-3), Deg(10), 80.0),
+      Position_t(Lat(44), Deg(85), 5.0),   Position_t(Lat(1), Deg(5)),           Position_t(Lat(2), Deg(6), 4.0),
+  };
+  constexpr std::size_t n = std::size(points);
+  const Box_t starts[] = {Box_t(),
+                          Span(0, 10),
+                          Span(170, -170),
+                          Box_t(Lat(50), Lat(-20), Deg(-170), Deg(0), 100.0, -10.0),
+                          Box_t(Lat(10), Lat(0), Deg(10), Deg(0), 3.0, none)};
+  const auto same = [](const geo::OptionalDouble_t& a, const geo::OptionalDouble_t& b) {
+    return a.IsSet() == b.IsSet() && (!a.IsSet() || a.Get() == b.Get());
+  };
+  // Walks through the points by every stride, so that legs in every order
+  // grow the box, stay within it or cross the antimeridian; each walk cut
+  // after every leg.
+  for (const Box_t& start : starts)
+    for (std::size_t stride = 1; stride < n; ++stride)
+      for (std::size_t legs = 0; legs <= n; ++legs) {
+        Box_t expected = start, box = start;
+        geo::LegBox_t grown(box);
+        for (std::size_t i = 0; i < legs; ++i) {
+          const Position_t& a = points[i * stride % n];
+          const Position_t& b = points[(i + 1) * stride % n];
+          expected.ExtendToLeg(a, b);
+          grown.Add(a, b);
+        }
+        grown.Finish();
+        ASSERT_EQ(box.IsEmpty(), expected.IsEmpty());
+        if (box.IsEmpty()) continue;
+        EXPECT_EQ(box, expected) << stride << ' ' << legs;
+        EXPECT_TRUE(same(box.GetMaxAltitude(), expected.GetMaxAltitude())) << stride << ' ' << legs;
+        EXPECT_TRUE(same(box.GetMinAltitude(), expected.GetMinAltitude())) << stride << ' ' << legs;
+      }
 }
 
 TEST(Box, BoxOfPolylineTakesTheShorterWay) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -29,6 +30,82 @@ void AddDuration(glo::Optional_t<glo::TimeSpan_t>& sum, double seconds) {
     sum = glo::TimeSpan_t(sum.Get().GetSeconds() + seconds);
   else
     sum = glo::TimeSpan_t(seconds);
+}
+
+// The fields of a record in memory, taken in stream order from its bytes.
+class FieldCursor_t {
+ public:
+  FieldCursor_t(const std::uint8_t* bytes, std::size_t size) : m_at(bytes), m_end(bytes + size) {}
+
+  template <class T>
+  bool Take(T& value) {
+    if (static_cast<std::size_t>(m_end - m_at) < sizeof value) return false;
+    std::memcpy(&value, m_at, sizeof value);
+    m_at += sizeof value;
+    return true;
+  }
+  // An optional field of a stream without placeholders: its flag byte, then
+  // the value only when the flag is set.
+  template <class T>
+  bool TakeOptional(bool& present, T& value) {
+    std::uint8_t flag = 0;
+    if (!Take(flag)) return false;
+    present = flag != 0;
+    return !present || Take(value);
+  }
+  std::size_t Taken(const std::uint8_t* bytes) const { return static_cast<std::size_t>(m_at - bytes); }
+
+ private:
+  const std::uint8_t* m_at;
+  const std::uint8_t* m_end;
+};
+
+template <class T>
+struct OptionalField_t {
+  bool present = false;
+  T value{};
+};
+
+// A blank point read whole from the bytes the stream holds in memory, with
+// the values and the place in the stream of the field-by-field read. False,
+// with nothing read, wherever that read could end otherwise: the point not
+// whole in memory, or ending the stream, a latitude out of range, a stream
+// with placeholders for absent values. Millions of points are read this
+// way: one bounds check per field and no call per field.
+bool ReadBlankInMemory(Trackpoint_t& point, DocContext_t& context) {
+  if (context.GetDataVersion() < geo::kDataVersionWithoutPlaceholders) return false;
+  bin::istream& in = context.GetInput();
+  const std::uint8_t* bytes = nullptr;
+  const std::size_t size = in.Unread(bytes);
+  if (size == 0) return false;
+  const std::uint16_t v = context.GetFormatVersion();
+  FieldCursor_t at(bytes, size);
+  std::int32_t latitude = 0, longitude = 0;
+  OptionalField_t<double> altitude, depth, temperature, value5, value6;
+  OptionalField_t<std::uint32_t> seconds;
+  OptionalField_t<std::uint8_t> byte7, byte8;
+  if (!at.Take(latitude) || !at.Take(longitude) || !at.TakeOptional(altitude.present, altitude.value) ||
+      !at.TakeOptional(seconds.present, seconds.value) || !at.TakeOptional(depth.present, depth.value))
+    return false;
+  if (v >= kFormatWithTemperature && !at.TakeOptional(temperature.present, temperature.value)) return false;
+  if (v >= kFormatWithExtraValues &&
+      (!at.TakeOptional(value5.present, value5.value) || !at.TakeOptional(value6.present, value6.value) ||
+       !at.TakeOptional(byte7.present, byte7.value) || !at.TakeOptional(byte8.present, byte8.value)))
+    return false;
+  // The stream's end, where a read marks the stream, is left to that read.
+  if (at.Taken(bytes) >= size || latitude < geo::kMinLatitude || latitude > geo::kMaxLatitude) return false;
+  point.position.SetLatitude(latitude);
+  point.position.SetLongitude(longitude);
+  if (altitude.present) point.position.SetAltitudeMetres(altitude.value);
+  if (seconds.present) point.time = glo::Time_t::FromSeconds(seconds.value);
+  if (depth.present) point.depth = depth.value;
+  if (temperature.present) point.temperature = temperature.value;
+  if (value5.present) point.value5 = value5.value;
+  if (value6.present) point.value6 = value6.value;
+  if (byte7.present) point.byte7 = byte7.value;
+  if (byte8.present) point.byte8 = byte8.value;
+  in.Skip(at.Taken(bytes));
+  return true;
 }
 
 }  // namespace
@@ -74,6 +151,7 @@ void Trackpoint_t::Write(DocContext_t& context) const {
 void Trackpoint_t::Read(DocContext_t& context) { ReadReplacing(*this, context, &Trackpoint_t::ReadIntoBlank); }
 
 void Trackpoint_t::ReadIntoBlank(DocContext_t& context) {
+  if (ReadBlankInMemory(*this, context)) return;
   bin::istream& in = context.GetInput();
   const std::uint16_t v = context.GetFormatVersion();
   geo::ReadPosition(in, context.GetDataVersion(), position);
@@ -100,9 +178,11 @@ double TrackSummary_t::LegLength(const geo::Position_t& a, const geo::Position_t
   return geo::GreatCircleDistance(start, m_legEnd.Keep(b));
 }
 
-bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds) {
-  bounds.ExtendToLeg(a.position, b.position);
-  length += LegLength(a.position, b.position);
+bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, geo::LegBox_t& box, double& seconds,
+                            double& leg) {
+  box.Add(a.position, b.position);
+  leg = LegLength(a.position, b.position);
+  length += leg;
   areaSum += static_cast<double>(a.position.GetLongitude()) * b.position.GetLatitude() -
              static_cast<double>(b.position.GetLongitude()) * a.position.GetLatitude();
   minLatitude = std::min({minLatitude, a.position.GetLatitude(), b.position.GetLatitude()});
@@ -112,33 +192,42 @@ bool TrackSummary_t::AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double
   return true;
 }
 
-void TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
-  AppendLegs(&a, &b, 1);
+double TrackSummary_t::AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b) {
+  double leg = 0.0;
+  AppendLegs(&a, &b, 1, &leg);
+  return leg;
 }
 
-void TrackSummary_t::AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to) {
+void TrackSummary_t::AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to,
+                                double* lengths) {
   if (from >= to) return;
   // The last point of the vector closes with itself.
   const bool closing = to == points.size();
-  if (to - from > 1 || !closing) AppendLegs(&points[from], &points[from + 1], to - from - (closing ? 1 : 0));
+  if (to - from > 1 || !closing) AppendLegs(&points[from], &points[from + 1], to - from - (closing ? 1 : 0), lengths);
   if (closing) AppendLegs(&points[to - 1], &points[to - 1], 1);
 }
 
-TrackSummary_t TrackSummary_t::OfAppended(const std::vector<Trackpoint_t>& points) {
+TrackSummary_t TrackSummary_t::OfAppended(const std::vector<Trackpoint_t>& points, double* lengths) {
   TrackSummary_t summary;
   if (points.empty()) return summary;
-  summary.AppendLegs(&points[0], &points[0], 1);
-  if (points.size() > 1) summary.AppendLegs(&points[0], &points[1], points.size() - 1);
+  summary.AppendLegs(&points[0], &points[0], 1, lengths);
+  if (points.size() > 1) summary.AppendLegs(&points[0], &points[1], points.size() - 1, lengths + 1);
   return summary;
 }
 
-void TrackSummary_t::AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n) {
+void TrackSummary_t::AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n,
+                                double* lengths) {
   // The duration is summed in a plain double and the end points are copied
   // once: the same values as leg after leg, without the heap cells.
   bool timed = duration.IsSet();
   double seconds = timed ? duration.Get().GetSeconds() : 0.0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (AddLeg(starts[i], ends[i], seconds)) timed = true;
+  geo::LegBox_t box(bounds);
+  double leg = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (AddLeg(starts[i], ends[i], box, seconds, leg)) timed = true;
+    if (lengths != nullptr) lengths[i] = leg;
+  }
+  box.Finish();
   count += static_cast<std::uint32_t>(n);
   if (timed) duration = glo::TimeSpan_t(seconds);
   if (!first.IsSet()) first = starts[0];
@@ -205,11 +294,18 @@ const TrackSummary_t& Track_t::Chunk_t::GetSummary() const {
   Data_t& data = *m_data;
   if (data.stale) {
     TrackSummary_t fresh;
-    fresh.AppendLegs(data.points, 0, data.points.size());
+    std::vector<double> legs(data.points.size(), 0.0);
+    if (!legs.empty()) fresh.AppendLegs(data.points, 0, data.points.size(), legs.data() + 1);
     data.summary = std::move(fresh);
+    data.legs = std::move(legs);
     data.stale = false;
   }
   return data.summary;
+}
+
+const std::vector<double>& Track_t::Chunk_t::GetLegLengths() const {
+  GetSummary();
+  return m_data->legs;
 }
 
 // ------------------------------------------------------------- point_iterator
@@ -338,7 +434,7 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
     if (!m_summaryStale) m_summary.first = point;
   } else if (m_chunks.back().GetPoints().size() == kChunkCapacity) {
     Chunk_t::Data_t& fresh = StartNextChunk();
-    fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back());
+    fresh.legs.push_back(fresh.summary.AppendLeg(fresh.points.back(), fresh.points.back()));
     m_pointSum += 1;
     m_deviation += Deviation(1);
   }
@@ -356,7 +452,7 @@ void Track_t::AppendImpl(Trackpoint_t&& point) {
   }
   // The chunk's summary grows by the leg into the point (a chunk's first point
   // is the leg from itself to itself).
-  if (!chunk.stale) chunk.summary.AppendLeg(oldSize == 0 ? point : chunk.points.back(), point);
+  if (!chunk.stale) chunk.legs.push_back(chunk.summary.AppendLeg(oldSize == 0 ? point : chunk.points.back(), point));
   chunk.points.push_back(std::move(point));
   m_pointSum += 1;
   m_deviation -= Deviation(oldSize);
@@ -797,7 +893,8 @@ void Track_t::Read(DocContext_t& context) {
   }
   for (Chunk_t& chunk : fresh.m_chunks) {
     Chunk_t::Data_t& data = chunk.Own();
-    data.summary = TrackSummary_t::OfAppended(data.points);
+    data.legs.resize(data.points.size());
+    data.summary = TrackSummary_t::OfAppended(data.points, data.legs.data());
     data.stale = false;
   }
   fresh.Recount();

@@ -78,16 +78,20 @@ class TrackSummary_t {
   // The leg from a to b (a and b may be the same point).
   TrackSummary_t(const Trackpoint_t& a, const Trackpoint_t& b);
 
-  // Merges the leg a-b after this summary without building it first.
-  void AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b);
+  // Merges the leg a-b after this summary without building it first;
+  // gives the leg's length.
+  double AppendLeg(const Trackpoint_t& a, const Trackpoint_t& b);
   // AppendLeg for every point of points[from, to) and the point after it
-  // (itself for the vector's last point), in one pass.
-  void AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to);
+  // (itself for the vector's last point), in one pass; lengths (when given)
+  // receives the length of the leg into each point after the first.
+  void AppendLegs(const std::vector<Trackpoint_t>& points, std::size_t from, std::size_t to,
+                  double* lengths = nullptr);
   // What appending the points one by one to an empty chunk makes of its
   // summary: the first point's leg to itself, then the leg into each later
   // point. (Worked out afresh, a chunk closes with its last point's leg to
   // itself instead; the two differ only in the altitudes of the bounds.)
-  static TrackSummary_t OfAppended(const std::vector<Trackpoint_t>& points);
+  // lengths receives each point's leg (0 for the first).
+  static TrackSummary_t OfAppended(const std::vector<Trackpoint_t>& points, double* lengths);
   void MergeAfter(const TrackSummary_t& other);
   void MergeBefore(const TrackSummary_t& other);
 
@@ -109,11 +113,12 @@ class TrackSummary_t {
 
  private:
   void MergeCommon(const TrackSummary_t& other);
-  // The n legs starts[i] to ends[i] (the arrays may overlap).
-  void AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n);
-  // Everything of a leg but the count, the duration and the end points; a
-  // timed leg adds its seconds and gives true.
-  bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, double& seconds);
+  // The n legs starts[i] to ends[i] (the arrays may overlap), their
+  // lengths into lengths when given.
+  void AppendLegs(const Trackpoint_t* starts, const Trackpoint_t* ends, std::size_t n, double* lengths = nullptr);
+  // Everything of a leg but the count, the duration and the end points (the
+  // bounds grow in box); a timed leg adds its seconds and gives true.
+  bool AddLeg(const Trackpoint_t& a, const Trackpoint_t& b, geo::LegBox_t& box, double& seconds, double& leg);
   double LegLength(const geo::Position_t& a, const geo::Position_t& b);
 
   // The end of the last leg measured, where the next leg usually starts.
@@ -141,12 +146,17 @@ class Track_t {
     // Brought up to date on demand: erasing at the end of a track marks the
     // chunk stale instead of recomputing it each time.
     const TrackSummary_t& GetSummary() const;
+    // The length of the leg into each point, as the summary measured it (0
+    // for the first point); up to date on demand as the summary.
+    const std::vector<double>& GetLegLengths() const;
 
    private:
     friend class Track_t;
     struct Data_t {
       std::vector<Trackpoint_t> points;
       TrackSummary_t summary;
+      // One per point while not stale.
+      std::vector<double> legs;
       bool stale = false;
     };
     // This chunk's own data, copied first when other chunks share it. A

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "bin/BIN_memstream.h"
 #include "bin/BIN_stringstream.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -374,6 +378,136 @@ TEST(TrackStream, ReadsTheBytesItWrites) {
       0,          0, 0, 0,     // no links
       0};                      // empty name
   EXPECT_EQ(bytes, expected);
+}
+
+// Everything a read leaves: the stream's state and place, and the track
+// with every field of every point, its statistics to the bit.
+std::string ReadOutcome(bin::istream& in, std::uint16_t format, std::uint16_t data) {
+  vdb::DocContext_t context(in, format, data);
+  Track_t track;
+  std::ostringstream out;
+  try {
+    track.Read(context);
+  } catch (const glo::OutOfRange_t&) {
+    out << "out of range ";
+  }
+  // A bad stream's place is one no reader goes on from (each kind of
+  // stream tells it its own way).
+  out << "state " << in.rdstate();
+  if (!in.bad()) out << " at " << in.Tell();
+  out << ':';
+  const auto optional = [&](const auto& value) {
+    if (value.IsSet())
+      out << ' ' << +value.Get();
+    else
+      out << " -";
+  };
+  for (auto it = track.BeginPoints(); it != track.EndPoints(); ++it) {
+    out << " [" << it->position.GetLatitude() << ' ' << it->position.GetLongitude();
+    optional(it->position.GetAltitude());
+    if (it->time.IsSet())
+      out << ' ' << it->time.Get().GetSeconds();
+    else
+      out << " -";
+    for (const glo::Optional_t<double>* v : {&it->depth, &it->temperature, &it->value5, &it->value6}) optional(*v);
+    optional(it->byte7);
+    optional(it->byte8);
+    out << ']';
+  }
+  const vdb::TrackSummary_t& summary = track.GetSummary();
+  out.precision(17);
+  out << " length " << summary.length << " count " << summary.count << " name " << track.name.size();
+  if (!summary.bounds.IsEmpty())
+    out << " box " << summary.bounds.GetNorth() << ' ' << summary.bounds.GetSouth() << ' ' << summary.bounds.GetEast()
+        << ' ' << summary.bounds.GetWest();
+  return out.str();
+}
+
+TEST(TrackStream, PointsReadFromMemoryAsFromAnyStreamAtEveryCut) {
+  // Points with every field and with none, over two chunks; below, a
+  // latitude beyond the pole's and bytes of 0xFF among them.
+  Track_t points;
+  points.name = L"Cut";
+  points.AppendTrackpoint(LinePoint(1));
+  points.AppendTrackpoint(Trackpoint_t(geo::Position_t(-7, 8, 12.5), glo::Time_t::FromSeconds(99), 1.5, 20.0, 3.0,
+                                       4.0, std::uint8_t{7}, std::uint8_t{9}));
+  points.AppendTrackpoint(Trackpoint_t(geo::Position_t(5, -6)));
+  points.AppendTrackpoint(Trackpoint_t(geo::Position_t(9, 9, -3.0), {}, {}, 21.0, {}, 6.0, {}, std::uint8_t{0}));
+  for (int i = 2; i < 110; ++i) points.AppendTrackpoint(LinePoint(i, i % 3 != 0));
+  for (std::uint16_t format : {105, 106, 118, 119})
+    for (std::uint16_t data : {101, 102}) {
+      bin::stringstream writer;
+      vdb::DocContext_t context(static_cast<bin::ostream&>(writer), format, data);
+      points.Write(context);
+      std::vector<std::uint8_t> bytes = writer.GetData();
+      // The first point's latitude (after display, colour and count) made
+      // too far north, and eight bytes of the first points set to 0xFF.
+      std::vector<std::vector<std::uint8_t>> variants = {bytes, bytes, bytes};
+      variants[1][9 + 3] = 0x7F;
+      ASSERT_GT(bytes.size(), 200u);
+      std::fill(variants[2].begin() + 60, variants[2].begin() + 68, 0xFF);
+      for (const std::vector<std::uint8_t>& whole : variants)
+        for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+          const std::vector<std::uint8_t> part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+          bin::stringstream fieldByField{std::vector<std::uint8_t>(part)};
+          bin::imemstream inMemory(part.data(), part.size());
+          const std::string expected = ReadOutcome(fieldByField, format, data);
+          ASSERT_EQ(ReadOutcome(inMemory, format, data), expected) << format << '/' << data << " cut " << cut;
+        }
+    }
+}
+
+// Each chunk's leg lengths against the distance between its consecutive
+// points (0 into the first point and where a point repeats the place).
+std::size_t WrongLegs(const Track_t& track) {
+  std::size_t wrong = 0;
+  for (const Track_t::Chunk_t& chunk : track.GetChunks()) {
+    const std::vector<Trackpoint_t>& points = chunk.GetPoints();
+    const std::vector<double>& legs = chunk.GetLegLengths();
+    if (legs.size() != points.size()) return points.size() + 1;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const geo::Position_t& b = points[i].position;
+      const geo::Position_t& a = points[i == 0 ? 0 : i - 1].position;
+      const bool still = a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude();
+      if (legs[i] != (still ? 0.0 : geo::GreatCircleDistance(a, b))) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+TEST(Track, LegLengthsFollowEveryChangeOfThePoints) {
+  const auto wavy = [](int n) {
+    Track_t track;
+    for (int i = 0; i < n; ++i)
+      track.AppendTrackpoint(Trackpoint_t(geo::Position_t(1000 * (i - i % 5), 1500 * i + 70000 * (i % 3))));
+    return track;
+  };
+  struct Case_t {
+    const char* name;
+    std::function<void(Track_t&)> change;
+  } cases[] = {
+      {"appended", [](Track_t&) {}},
+      {"erased in the middle", [](Track_t& t) { t.EraseTrackpoints(t.IteratorAt(40), t.IteratorAt(170)); }},
+      {"erased at the end", [](Track_t& t) { t.EraseTrackpoints(t.IteratorAt(300), t.EndPoints()); }},
+      {"one point erased", [](Track_t& t) { t.ErasePoint(t.IteratorAt(99)); }},
+      {"reversed", [](Track_t& t) { t.Reverse(); }},
+      {"moved within", [](Track_t& t) { t.Splice(t.IteratorAt(10), t, t.IteratorAt(200), t.IteratorAt(260)); }},
+      {"another inserted", [&](Track_t& t) { t.InsertTrackpoints(t.IteratorAt(123), wavy(77)); }},
+      {"appended after an erase", [](Track_t& t) {
+         t.EraseTrackpoints(t.IteratorAt(50), t.IteratorAt(60));
+         for (int i = 0; i < 150; ++i) t.AppendTrackpoint(LinePoint(i));
+       }},
+      {"read back", [](Track_t& t) { ASSERT_TRUE(ReadInto(t, TrackWritten(Track_t(t), 119), 119)); }},
+  };
+  for (const Case_t& c : cases) {
+    Track_t track = wavy(345);
+    const Track_t copy = track;
+    c.change(track);
+    EXPECT_EQ(WrongLegs(track), 0u) << c.name;
+    // A copy that shared the chunks keeps its own.
+    EXPECT_EQ(WrongLegs(copy), 0u) << c.name;
+    EXPECT_EQ(copy.GetPointCount(), 345u) << c.name;
+  }
 }
 
 // ----------------------------------------------------------------- filters

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "geo/GEO_Position.h"
 #include "geo/GEO_Vector.h"
-#include "win/WIN_System.h"
 
 namespace vd {
 
@@ -30,84 +28,34 @@ double Between(double x0, double y0, double x1, double y1, double x) {
   return y0 + (x - x0) * (y1 - y0) / (x1 - x0);
 }
 
-// The track's points one after another from the point at an index on:
-// each chunk after the first begins with the point the one before ends
-// with. starts: where each chunk's own points begin.
-class TrackPointCursor_t {
- public:
-  TrackPointCursor_t(const vdb::Track_t::Chunks_t& chunks, const std::vector<std::size_t>& starts,
-                     std::size_t index)
-      : m_chunks(chunks) {
-    m_chunk = std::size_t(std::upper_bound(starts.begin(), starts.end(), index) - starts.begin()) - 1;
-    m_point = index - starts[m_chunk] + (m_chunk == 0 ? 0 : 1);
-  }
-  const geo::Position_t& Position() const { return m_chunks[m_chunk].GetPoints()[m_point].position; }
-  void Next() {
-    ++m_point;
-    while (m_point >= m_chunks[m_chunk].GetPoints().size() && m_chunk + 1 < m_chunks.size()) {
-      ++m_chunk;
-      m_point = 1;
-    }
-  }
-
- private:
-  const vdb::Track_t::Chunks_t& m_chunks;
-  std::size_t m_chunk = 0, m_point = 0;
-};
-
 }  // namespace
 
 double LoadTrackSamples(const vdb::Track_t& track, std::vector<double>& distances,
                         std::vector<mpl::ElevationSample>& elevations) {
   distances.clear();
   elevations.clear();
-  // Where each chunk's own points begin in the track's order: each chunk
-  // after the first begins with the point the one before ends with. The
-  // threads that measure the legs read the points straight from the chunks.
   const vdb::Track_t::Chunks_t& chunks = track.GetChunks();
-  std::vector<std::size_t> starts;
-  starts.reserve(chunks.size());
   std::size_t n = 0;
   for (std::size_t c = 0; c < chunks.size(); ++c) {
-    starts.push_back(n);
     const std::size_t size = chunks[c].GetPoints().size();
     n += c == 0 ? size : std::max<std::size_t>(size, 1) - 1;
   }
-  distances.assign(n, 0.0);
-  elevations.resize(n);
-  // The legs first, each on its own (a long track's legs on a few threads),
-  // then summed in order: the same sums as leg after leg.
-  const auto legs = [&](std::size_t from, std::size_t to) {
-    if (from >= to) return;
-    TrackPointCursor_t point(chunks, starts, from);
-    const geo::Position_t* previous = from == 0 ? nullptr : &TrackPointCursor_t(chunks, starts, from - 1).Position();
-    // Each point is turned into its unit vector once.
-    geo::UnitVectorCache_t legEnd;
-    for (std::size_t i = from; i < to; ++i, point.Next()) {
-      const geo::Position_t& b = point.Position();
-      const geo::OptionalDouble_t& altitude = b.GetAltitude();
-      elevations[i] = altitude.IsSet() ? mpl::ElevationSample{altitude.Get(), false} : mpl::ElevationSample{0.0, true};
-      const geo::Position_t* a = std::exchange(previous, &b);
-      if (a == nullptr || (a->GetLatitude() == b.GetLatitude() && a->GetLongitude() == b.GetLongitude())) continue;
-      const geo::UnitVector_t start = legEnd.Of(*a);
-      distances[i] = geo::GreatCircleDistance(start, legEnd.Keep(b));
-    }
-  };
-  constexpr std::size_t kLegsPerThread = 100000;
-  const std::size_t threads =
-      std::min<std::size_t>({n / kLegsPerThread, win::GetUsableProcessorCount(), 8});
-  if (threads < 2) {
-    legs(0, n);
-  } else {
-    std::vector<std::thread> workers;
-    const std::size_t share = n / threads;
-    for (std::size_t t = 1; t < threads; ++t)
-      workers.emplace_back(legs, t * share, t + 1 == threads ? n : (t + 1) * share);
-    legs(0, share);
-    for (std::thread& w : workers) w.join();
-  }
+  distances.reserve(n);
+  elevations.reserve(n);
+  // The legs as the track's statistics measured them, summed in order: the
+  // same sums as measuring leg after leg here. Each chunk after the first
+  // begins with the point the one before ends with.
   double length = 0.0;
-  for (double& d : distances) d = length += d;
+  for (std::size_t c = 0; c < chunks.size(); ++c) {
+    const std::vector<vdb::Trackpoint_t>& points = chunks[c].GetPoints();
+    const std::vector<double>& legs = chunks[c].GetLegLengths();
+    for (std::size_t i = c == 0 ? 0 : 1; i < points.size(); ++i) {
+      distances.push_back(length += legs[i]);
+      const geo::OptionalDouble_t& altitude = points[i].position.GetAltitude();
+      elevations.push_back(altitude.IsSet() ? mpl::ElevationSample{altitude.Get(), false}
+                                            : mpl::ElevationSample{0.0, true});
+    }
+  }
   mpl::FillElevationGaps(distances, elevations);
   return length;
 }
