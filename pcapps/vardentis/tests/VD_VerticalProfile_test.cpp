@@ -64,9 +64,9 @@ TEST(TrackProfileSamples, MissingAltitudesAreFilledOverDistance) {
   }
 }
 
-TEST(TrackProfileSamples, ALongTrackSumsItsLegsInOrderAcrossTheThreadsThatMeasureThem) {
-  // Long enough to be measured in several pieces; repeated points at the
-  // pieces' borders and elsewhere add nothing.
+TEST(TrackProfileSamples, ALongTrackSumsItsLegsInOrderAcrossTheChunksThatHoldThem) {
+  // Long enough to span several chunks; repeated points at the
+  // chunks' borders and elsewhere add nothing.
   vdb::Track_t track;
   std::vector<geo::Position_t> points;
   for (int i = 0; i < 900001; ++i) {
