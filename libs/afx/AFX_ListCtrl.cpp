@@ -378,14 +378,20 @@ void ListCtrlBase_t::WidenToHeading(int column) {
   const int shown = GetColumnWidth(column);
   if (shown <= 0 || Column(column)->GetTitle().empty()) return;
   const int heading = MeasureHeadingWidth(column);
-  if (heading > shown) SetColumnWidth(column, heading);
+  if (heading <= shown) return;
+  SetColumnWidth(column, heading);
+  if (Header_t* header = GetHeader(); header != nullptr && column < header->GetColumnCount())
+    header->NoteFittedWidth(column, heading);
 }
 
 void ListCtrlBase_t::WidenColumnToContents(int column) {
   const int shown = GetColumnWidth(column);
   if (shown <= 0) return;
   const int contents = MeasureContentsWidth(column);
-  if (contents > shown) SetColumnWidth(column, contents);
+  if (contents <= shown) return;
+  SetColumnWidth(column, contents);
+  if (Header_t* header = GetHeader(); header != nullptr && column < header->GetColumnCount())
+    header->NoteFittedWidth(column, contents);
 }
 
 void ListCtrlBase_t::WidenUnchangedColumnsToContents() {

@@ -181,6 +181,7 @@ void ResultsListCtrl_t::WidenToHeading(int column) {
   if (needed <= GetColumnWidth(column)) return;
   shown->SetWidth(needed);
   m_widths[static_cast<std::size_t>(column)] = needed;
+  m_header->NoteFittedWidth(column, needed);
 }
 
 std::vector<int> ResultsListCtrl_t::GetColumnOrder() const { return afx::GetDataViewColumnOrder(*this); }
