@@ -143,7 +143,17 @@ void Header_t::ReadLayout(const ColumnHostIntf_t& list) {
   const std::vector<int> order = list.GetColumnOrder();
   glo::Assert(static_cast<int>(order.size()) == n, __FILE__, __LINE__);
   for (int place = 0; place < n; ++place) Column(order[static_cast<std::size_t>(place)]).position.SetCache(place);
-  for (int i = 0; i < n; ++i) Column(i).width.SetCache(list.GetColumnWidth(i));
+  for (int i = 0; i < n; ++i) {
+    ColumnSettings_t& column = Column(i);
+    const int shown = list.GetColumnWidth(i);
+    if (column.HasDefaultWidth() && column.fittedWidth > 0 && shown == column.fittedWidth) continue;
+    column.width.SetCache(shown);
+  }
+}
+
+void Header_t::NoteFittedWidth(int index, int width) {
+  ColumnSettings_t& column = Column(index);
+  if (column.HasDefaultWidth()) column.fittedWidth = width;
 }
 
 }  // namespace afx

@@ -47,6 +47,9 @@ class Header_t {
     CachedRegValue_t<int> width;
     CachedRegValue_t<bool> autosize;
     int minimumWidth;
+    // The width the list last fitted the column to while the user had not
+    // changed it (to its heading or its contents); 0 when none.
+    int fittedWidth = 0;
     // The program's own width, which the user has not changed.
     bool HasDefaultWidth() const { return width.GetDefault().IsSet() && width.Get() == width.GetDefault().Get(); }
   };
@@ -74,8 +77,13 @@ class Header_t {
   // the first ones keeps the others' stored layout.
   void ApplyLayout(ColumnHostIntf_t& list);
   // Copies the list's display order and widths into the caches (nothing is
-  // written here).
+  // written here). A column the list still shows at the width it fitted it
+  // to keeps the program's own width: the fit is made again at the next
+  // start, and only a width the user gave is kept as the user's.
   void ReadLayout(const ColumnHostIntf_t& list);
+  // The list fitted the column, whose width the user has not changed, to
+  // that width.
+  void NoteFittedWidth(int index, int width);
 
   int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
   const ColumnSettings_t& GetColumn(int index) const;

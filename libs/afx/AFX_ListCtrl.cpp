@@ -241,6 +241,15 @@ void ListCtrlBase_t::SetSortIndicator(int column, bool ascending) {
   SetDataViewSortArrow(*this, column, ascending);
 }
 
+void ListCtrlBase_t::SetSortable(bool sortable) {
+  if (sortable == m_sortable) return;
+  m_sortable = sortable;
+  const Header_t* header = GetHeader();
+  if (header == nullptr || m_model == nullptr) return;
+  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column)
+    if (header->GetColumn(column).HasDefaultWidth()) WidenToHeading(column);
+}
+
 int ListCtrlBase_t::GetSortIndicator(int column) const {
   if (column != m_sortColumn || column < 0) return 0;
   return m_sortAscending ? 1 : 2;
@@ -369,14 +378,20 @@ void ListCtrlBase_t::WidenToHeading(int column) {
   const int shown = GetColumnWidth(column);
   if (shown <= 0 || Column(column)->GetTitle().empty()) return;
   const int heading = MeasureHeadingWidth(column);
-  if (heading > shown) SetColumnWidth(column, heading);
+  if (heading <= shown) return;
+  SetColumnWidth(column, heading);
+  if (Header_t* header = GetHeader(); header != nullptr && column < header->GetColumnCount())
+    header->NoteFittedWidth(column, heading);
 }
 
 void ListCtrlBase_t::WidenColumnToContents(int column) {
   const int shown = GetColumnWidth(column);
   if (shown <= 0) return;
   const int contents = MeasureContentsWidth(column);
-  if (contents > shown) SetColumnWidth(column, contents);
+  if (contents <= shown) return;
+  SetColumnWidth(column, contents);
+  if (Header_t* header = GetHeader(); header != nullptr && column < header->GetColumnCount())
+    header->NoteFittedWidth(column, contents);
 }
 
 void ListCtrlBase_t::WidenUnchangedColumnsToContents() {
@@ -393,7 +408,7 @@ int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
 }
 
 int ListCtrlBase_t::MeasureHeadingWidth(int column) const {
-  const int gtk = GetDataViewHeadingWidth(*Column(column));
+  const int gtk = GetDataViewHeadingWidth(*Column(column), m_sortable);
   return gtk > 0 ? gtk : MeasureText(Column(column)->GetTitle().ToStdWstring()) + kHeadingPadding;
 }
 

@@ -95,6 +95,11 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   // of the marks).
   void SetSortIndicator(int column, bool ascending);
   int GetSortIndicator(int column) const;
+  // A list its headings sort: each heading is measured with the sort arrow
+  // it shows once its column is the sort key, and the columns whose width
+  // the user has not changed are widened to that at once.
+  void SetSortable(bool sortable);
+  bool IsSortable() const { return m_sortable; }
 
   // ListViewBase_t
   int GetListColumnCount() const override;
@@ -171,6 +176,7 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   std::vector<std::pair<void*, unsigned long>> m_headingClicks;  // GTK column, handler
   int m_sortColumn = -1;
   bool m_sortAscending = true;
+  bool m_sortable = false;
 };
 
 template <class T>
@@ -204,7 +210,11 @@ class ListCtrl_t : public ListCtrlBase_t {
   // b in that column); descending calls it with the keys swapped, so ties
   // reverse too. The state is the list's own: nothing is stored.
   using Compare_t = std::function<int(const T& a, const T& b, int column)>;
-  void SetCompareFunction(Compare_t compare) { m_compare = std::move(compare); }
+  // A list with a compare function is sorted by a click on any heading.
+  void SetCompareFunction(Compare_t compare) {
+    m_compare = std::move(compare);
+    SetSortable(static_cast<bool>(m_compare));
+  }
   void SetSortColumn(int column, bool ascending) {
     m_sortColumn = column;
     m_ascending = ascending;

@@ -116,8 +116,15 @@ void ListViewBase_t::ReorderItems(const std::vector<int>& order) {
 
 void ListViewBase_t::BindHeader(Header_t* header) {
   glo::Assert(header != nullptr, __FILE__, __LINE__);
-  header->ApplyLayout(*this);
+  // Bound while the layout is applied: the columns the list widens then
+  // are noted in it.
   m_header = header;
+  try {
+    header->ApplyLayout(*this);
+  } catch (...) {
+    m_header = nullptr;
+    throw;
+  }
 }
 
 void ListViewBase_t::HideColumn(int column) { SetColumnWidth(column, 0); }

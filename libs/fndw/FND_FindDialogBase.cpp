@@ -17,13 +17,14 @@ void ShowSearchFailure(const glo::Exception_t& error) {
 
 FindDialogBase_t::FindDialogBase_t(unsigned templateId, map::Window_t& window, const wchar_t* subKey,
                                    const wxString& title, const glo::Optional_t<geo::Position_t>& reference,
-                                   const std::wstring& okText, const std::wstring& caption)
+                                   const std::wstring& okText, const std::wstring& caption, bool sortable)
     : afx::Dialog_t(templateId, Registry_t::Instance().GetKey(), subKey, wxGetTopLevelParent(&window), title,
                     wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_window(window),
       m_reference(reference),
       m_okText(okText),
       m_caption(caption),
+      m_sortable(sortable),
       m_view(window) {
   const auto guarded = [this](int id, auto action) {
     Bind(wxEVT_BUTTON, [action](wxCommandEvent&) { RunShowingSearchFailure(action); }, id);
@@ -41,7 +42,7 @@ FindDialogBase_t::FindDialogBase_t(unsigned templateId, map::Window_t& window, c
 FindDialogBase_t::~FindDialogBase_t() = default;
 
 void FindDialogBase_t::AttachList() {
-  m_list = new ResultsListCtrl_t(this, kIdList, GetKey(), m_reference.IsSet(), false);
+  m_list = new ResultsListCtrl_t(this, kIdList, GetKey(), m_reference.IsSet(), false, m_sortable);
   m_list->SetListener(this);
   m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();

@@ -81,10 +81,11 @@ class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t,
   void OnImagesChanged() override;
 
  protected:
-  // Empty texts keep the template's OK caption and title.
+  // Empty texts keep the template's OK caption and title. Unsortable: a
+  // click on a heading of the list leaves the order as the dialog made it.
   FindDialogBase_t(unsigned templateId, map::Window_t& window, const wchar_t* subKey, const wxString& title,
                    const glo::Optional_t<geo::Position_t>& reference, const std::wstring& okText,
-                   const std::wstring& caption);
+                   const std::wstring& caption, bool sortable);
   ~FindDialogBase_t() override;
 
   // After the derived dialog made its controls: the list takes the place
@@ -114,6 +115,7 @@ class FindDialogBase_t : public afx::Dialog_t, public ResultsListListenerIntf_t,
   map::Window_t& m_window;
   glo::Optional_t<geo::Position_t> m_reference;
   std::wstring m_okText, m_caption;
+  bool m_sortable;
   ResultVector_t m_results;
   ResultsListCtrl_t* m_list = nullptr;
   int m_selected = -1;

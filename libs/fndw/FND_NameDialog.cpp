@@ -144,7 +144,7 @@ void NameWaypointPage_t::OnPropertiesChanged() {
 NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database,
                            const glo::Optional_t<geo::Position_t>& reference, const std::wstring& okText,
                            const std::wstring& caption)
-    : FindDialogBase_t(kTemplateId, window, L"Name", "Find Places", reference, okText, caption),
+    : FindDialogBase_t(kTemplateId, window, L"Name", "Find Places", reference, okText, caption, true),
       m_directory(OpenDirectory(window.GetProduct().GetKey())),
       m_installedMaps(InstalledMapsOf(*m_directory)),
       m_database(database) {

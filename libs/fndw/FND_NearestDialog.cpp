@@ -166,7 +166,7 @@ void NearestDialog_t::BuildControls() {
   m_busy = dynamic_cast<wxActivityIndicator*>(afx::GetDlgItem(this, kIdBusy));
   m_searchingText = dynamic_cast<wxStaticText*>(afx::GetDlgItem(this, kIdSearching));
   glo::Assert(m_categoryBox && m_subcategoryBox && m_containing && m_busy && m_searchingText, __FILE__, __LINE__);
-  m_list = new ResultsListCtrl_t(this, kIdList, GetKey(), true, false);
+  m_list = new ResultsListCtrl_t(this, kIdList, GetKey(), true, false, true);
   m_list->SetListener(this);
   m_busy->Hide();
   m_searchingText->Hide();

@@ -10,7 +10,7 @@ namespace fnd {
 
 RecentDialog_t::RecentDialog_t(map::Window_t& window, const glo::Optional_t<geo::Position_t>& position,
                                const std::wstring& okText, const std::wstring& caption)
-    : FindDialogBase_t(kTemplateId, window, L"Recent", "Recently Found Places", position, okText, caption) {
+    : FindDialogBase_t(kTemplateId, window, L"Recent", "Recently Found Places", position, okText, caption, false) {
   BuildControls();
 }
 

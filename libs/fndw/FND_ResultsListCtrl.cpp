@@ -112,8 +112,8 @@ ResultsHeader_t::ResultsHeader_t(const win::RegKey_t& dialogKey, bool withDistan
 }
 
 ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey_t& dialogKey, bool withDistance,
-                                     bool multiple)
-    : m_withDistance(withDistance), m_model(new Model_t(*this)) {
+                                     bool multiple, bool sortable)
+    : m_withDistance(withDistance), m_sortable(sortable), m_model(new Model_t(*this)) {
   wxPoint at = wxDefaultPosition;
   wxSize size = wxDefaultSize;
   // The placeholder may lie on a panel of a language pack's template.
@@ -133,7 +133,7 @@ ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey
   Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) { NotifyActivated(); });
   Bind(wxEVT_DATAVIEW_COLUMN_HEADER_CLICK, [this](wxDataViewEvent& event) {
     const int column = event.GetColumn();
-    if (column < 0 || column > 2) return;
+    if (!m_sortable || column < 0 || column > 2) return;
     const Column_t chosen = static_cast<Column_t>(column);
     SortBy(chosen, chosen == m_sortColumn ? !m_ascending : true);
   });
@@ -174,13 +174,14 @@ void ResultsListCtrl_t::AppendListColumn(int index, const std::wstring& heading,
 }
 
 void ResultsListCtrl_t::WidenToHeading(int column) {
-  // "Distance", not "Distan", with the sort arrow any heading of the
+  // "Distance", not "Distan", with the sort arrow any heading of sortable
   // results shows once a click sorts by it.
   wxDataViewColumn* shown = m_columns.at(static_cast<std::size_t>(column));
-  const int needed = shown != nullptr ? afx::GetDataViewHeadingWidth(*shown, true) : 0;
+  const int needed = shown != nullptr ? afx::GetDataViewHeadingWidth(*shown, m_sortable) : 0;
   if (needed <= GetColumnWidth(column)) return;
   shown->SetWidth(needed);
   m_widths[static_cast<std::size_t>(column)] = needed;
+  m_header->NoteFittedWidth(column, needed);
 }
 
 std::vector<int> ResultsListCtrl_t::GetColumnOrder() const { return afx::GetDataViewColumnOrder(*this); }
@@ -307,7 +308,9 @@ void ResultsListCtrl_t::SortBy(Column_t column, bool ascending) {
   ShowSortArrow();
 }
 
-void ResultsListCtrl_t::ShowSortArrow() { afx::SetDataViewSortArrow(*this, m_sortColumn, m_ascending); }
+void ResultsListCtrl_t::ShowSortArrow() {
+  afx::SetDataViewSortArrow(*this, m_sortable ? static_cast<int>(m_sortColumn) : -1, m_ascending);
+}
 
 void ResultsListCtrl_t::Resort() {
   if (HasNoResults()) return;

@@ -64,8 +64,10 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
 
   // Takes the place of the control of that id below the parent (a
   // placeholder of the dialog's layout), with the column layout kept under
-  // the dialog's key.
-  ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey_t& dialogKey, bool withDistance, bool multiple);
+  // the dialog's key. An unsortable list shows no sort arrow and a click on
+  // a heading leaves its rows in their order.
+  ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey_t& dialogKey, bool withDistance, bool multiple,
+                    bool sortable);
   // The layout the user left goes back to the registry.
   ~ResultsListCtrl_t() override;
 
@@ -97,8 +99,10 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   // Sorts by the column (a column sorted last reverses), telling nothing;
   // its heading shows the order's arrow, the others none.
   void SortBy(Column_t column, bool ascending);
-  // The arrow of the column and order the list sorts by, without sorting.
+  // The arrow of the column and order the list sorts by, without sorting
+  // (none on an unsortable list).
   void ShowSortArrow();
+  bool IsSortable() const { return m_sortable; }
   void Resort();
   Column_t GetSortColumn() const { return m_sortColumn; }
   // The text (upper-cased already) and the locale the names are matched in.
@@ -149,6 +153,7 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   std::vector<wxDataViewColumn*> m_columns;
   std::vector<int> m_widths;
   bool m_withDistance;
+  bool m_sortable;
   bool m_notify = true;
   bool m_quiet = false;
   std::vector<Row_t> m_rows;

@@ -225,7 +225,7 @@ std::wstring FormatAddressText(const std::wstring& firstLine, const std::wstring
   }
   if (!postalCode.empty()) {
     if (postalCodeFirst) {
-      locality = postalCode + L" " + locality;
+      locality = locality.empty() ? postalCode : postalCode + L" " + locality;
     } else {
       if (!locality.empty()) locality += L" ";
       locality += postalCode;

@@ -195,6 +195,11 @@ TEST(FeaturePropertiesText, AddressTexts) {
       {L"", L"Inn", L"", L"Westshire", L"40210", L"", false, L"Inn\r\nWestshire 40210"},
       {L"", L"Inn", L"Ardmore", L"", L"", L"", false, L"Inn\r\nArdmore"},
       {L"", L"", L"", L"", L"40210", L"", false, L"40210"},
+      {L"", L"", L"", L"", L"40210", L"", true, L"40210"},
+      {L"Inn", L"Quay St", L"", L"", L"40210", L"", true, L"Inn\r\nQuay St\r\n40210"},
+      {L"Inn", L"Quay St", L"", L"Westshire", L"40210", L"", true, L"Inn\r\nQuay St\r\n40210 Westshire"},
+      {L"Inn", L"Quay St", L"Ardmore", L"", L"", L"5551234", false, L"Inn\r\nQuay St\r\nArdmore\r\n5551234"},
+      {L"Inn", L"Quay St", L"", L"", L"", L"5551234", true, L"Inn\r\nQuay St\r\n5551234"},
       {L"Inn", L"", L"Ardmore", L"", L"", L"Open late", false, L"Inn\r\nArdmore\r\nOpen late"},
       {L"", L"", L"", L"", L"", L"", false, L""},
   };

@@ -339,7 +339,7 @@ int RgnForm(MDB_work_area_tag_type* ctx, MDB_upinfo_type* info, const MDB_point_
   if (info->street == -1) {
     std::string joined = number;
     if (unit[0] && joined.size() + 1 + std::strlen(unit) <= kAddressRoom) {
-      joined += ' ';
+      if (!joined.empty()) joined += ' ';
       joined += unit;
     }
     CopyText(info->address, sizeof info->address, joined.c_str());
@@ -406,8 +406,10 @@ int LblForm(MDB_work_area_tag_type* ctx, MDB_upinfo_type* info, const MDB_point_
   {
     const NumberParts parts = SplitNumber(info->number);
     std::string text = parts.number;
+    // One space between parts that are there: a street without a house
+    // number starts the text.
     if (street[0]) {
-      text += ' ';
+      if (!text.empty()) text += ' ';
       text += street;
     }
     if (parts.digit >= 0) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
+
 #include "mpl/tests/NetworkFixture.h"
 #include "mapkit/MapKitRoads.h"
 #include "mpl/MPL_LabelServices.h"
@@ -94,6 +97,47 @@ TEST_F(LblInfo, NumberTextsAndUnits) {
     MDB_upinfo_type info{};
     ASSERT_EQ(Get(i, &info), MDB_OK) << i;
     EXPECT_EQ(std::string(info.address), cases[i].address) << i;
+  }
+}
+
+// Every combination of house number, street and unit, each there or not:
+// the parts there are joined by one space, none before the first.
+TEST_F(LblInfo, TheAddressTextJoinsThePartsThereByOneSpace) {
+  const std::uint32_t main = m_labels.Add("MAIN ST"), plain = m_labels.Add("12"), withUnit = m_labels.Add("12-1A"),
+                      unitOnly = m_labels.Add("-1A");
+  struct Case {
+    std::optional<std::uint32_t> number;
+    bool street;
+    const char* address;
+  } cases[] = {
+      {{}, false, ""},
+      {{}, true, "MAIN ST"},
+      {plain, false, "12"},
+      {plain, true, "12 MAIN ST"},
+      {withUnit, false, "12 APT A"},
+      {withUnit, true, "12 MAIN ST APT A"},
+      {unitOnly, false, "APT A"},
+      {unitOnly, true, "MAIN ST APT A"},
+  };
+  std::vector<Bytes> records;
+  for (const Case& c : cases) {
+    mapkit::PointProperties p;
+    p.presence = (c.number ? 0x01u : 0u) | (c.street ? 0x02u : 0u);
+    if (c.number) p.number = mapkit::NumberLabel(*c.number);
+    if (c.street) p.street = main;
+    records.push_back(mapkit::PointPropertiesRecord(p));
+  }
+  Open(records, 0x03);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(cases[i].address);
+    MDB_upinfo_type info{};
+    ASSERT_EQ(Get(i, &info), MDB_OK);
+    EXPECT_EQ(std::string(info.address), cases[i].address);
+    EXPECT_EQ(info.lengths[1], std::strlen(cases[i].address));
+    EXPECT_EQ(info.lengths[2], cases[i].street ? 7u : 0u);
+    // The same in UTF-16.
+    ASSERT_EQ(Get(i, &info, 0x2F, 0), MDB_OK);
+    EXPECT_EQ(mpltest::FromWide(info.address, sizeof info.address), cases[i].address);
   }
 }
 

@@ -201,6 +201,17 @@ class LayoutCheck_t {
     return found;
   }
 
+  // A list's headings alone, each as Check looks at it (a list looked at
+  // again after the user sorted it by a click, its heading then showing the
+  // sort arrow).
+  void CheckHeadings(const wxDataViewCtrl& list, const std::string& state) {
+    m_state = state;
+    for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+      const wxDataViewColumn& column = *list.GetColumn(i);
+      if (!column.IsHidden() && !vdtest::RealInput_t::GetHeadingRect(column).IsEmpty()) CheckHeading(list, column);
+    }
+  }
+
   const std::vector<std::string>& GetFaults() const { return m_faults; }
   // The pages of book controls the check brought up and looked at.
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
@@ -280,10 +291,7 @@ class LayoutCheck_t {
       if (!column.GetTitle().empty()) anyHeading = true;
       if (vdtest::RealInput_t::GetHeadingRect(column).IsEmpty()) continue;
       strip = true;
-      const int needed = vdtest::RealInput_t::GetHeadingNeededWidth(column);
-      if (!column.GetTitle().empty() && needed > column.GetWidth())
-        Fail(list, "column \"" + column.GetTitle().ToStdString() + "\" shows its heading cut (" +
-                       std::to_string(column.GetWidth()) + " wide, needs " + std::to_string(needed) + ")");
+      CheckHeading(list, column);
     }
     if (strip && !anyHeading) Fail(list, "shows an empty heading strip");
     // Report lists are list models (rows by number; a virtual list does
@@ -314,6 +322,13 @@ class LayoutCheck_t {
                          " wide, needs " + std::to_string(needed) + ")");
       }
     }
+  }
+
+  void CheckHeading(const wxDataViewCtrl& list, const wxDataViewColumn& column) {
+    const int needed = vdtest::RealInput_t::GetHeadingNeededWidth(column);
+    if (!column.GetTitle().empty() && needed > column.GetWidth())
+      Fail(list, "column \"" + column.GetTitle().ToStdString() + "\" shows its heading cut (" +
+                     std::to_string(column.GetWidth()) + " wide, needs " + std::to_string(needed) + ")");
   }
 
   static void FindSymbolPickers(wxWindow& parent, std::vector<afx::ImageSelector_t*>& found) {

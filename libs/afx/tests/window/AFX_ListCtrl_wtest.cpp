@@ -3,6 +3,7 @@
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/utils.h>
 
 #include <cstring>
 #include <memory>
@@ -125,6 +126,55 @@ TEST(ListCtrl, StoredPlacesOrderTheColumnsAndTheUsersOrderIsWrittenWhenTheHeader
   EXPECT_EQ(stored, 1);
   win::RegKey_t(key, L"ListHeader\\1").GetValue(L"Width", win::kRegBinary, &stored, 4);
   EXPECT_EQ(stored, 0);
+}
+
+// The program widens a column the user has not changed to show its heading
+// or its rows whole; that width is not kept as the user's (the next list
+// fits the column again, for what it shows then), while a width the user
+// gave a column is kept.
+TEST(ListCtrl, AColumnTheListWidenedKeepsItsOwnWidthStoredAndOneTheUserGaveIsKept) {
+  const win::RegKey_t key = ListOwnerKey();
+  const auto columns = [&] {
+    auto header = std::make_unique<afx::Header_t>(key, L"ListHeader", 4);
+    header->AddColumn(0, 0, L"Name", afx::kColumnLeft, 90);
+    header->AddColumn(1, 1, L"Temperature", afx::kColumnLeft, 20);
+    header->AddColumn(2, 2, L"Notes", afx::kColumnLeft, 30);
+    header->AddColumn(3, 3, L"Last", afx::kColumnLeft, 60);
+    return header;
+  };
+  auto header = columns();
+  {
+    ListFixture_t f;
+    f.list.Initialize(&f.dialog, 1234, header.get(), afx::kListExFullRowSelect);
+    f.dialog.Show();
+    f.Pump();
+    f.Fill({{L"A", L"", L"a note much wider than thirty pixels", L""}});
+    f.list.WidenColumnToContents(2);
+    f.Pump();
+    EXPECT_GT(f.list.GetColumnWidth(1), 20) << "widened to its heading";
+    EXPECT_GT(f.list.GetColumnWidth(2), 30) << "widened to its row";
+    // The user drags Name wider.
+    f.list.GetColumn(0)->SetWidth(150);
+    for (int i = 0; i < 20 && f.list.GetColumnWidth(0) != 150; ++i) {
+      f.Pump();
+      wxMilliSleep(10);
+    }
+    ASSERT_EQ(f.list.GetColumnWidth(0), 150);
+    header->ReadLayout(f.list);
+  }
+  header.reset();
+  const auto stored = [&](int column) {
+    std::int32_t width = -1;
+    win::RegKey_t(key, L"ListHeader\\" + std::to_wstring(column)).GetValue(L"Width", win::kRegBinary, &width, 4);
+    return width;
+  };
+  EXPECT_EQ(stored(0), 150);
+  EXPECT_EQ(stored(1), 20);
+  EXPECT_EQ(stored(2), 30);
+  auto again = columns();
+  EXPECT_FALSE(again->GetColumn(0).HasDefaultWidth());
+  EXPECT_TRUE(again->GetColumn(1).HasDefaultWidth());
+  EXPECT_TRUE(again->GetColumn(2).HasDefaultWidth());
 }
 
 TEST(ListCtrl, AFittedColumnIsFittedByTheFirstAutosizeOnly) {

@@ -46,7 +46,7 @@ class ResultsSortWindow : public ::testing::Test {
     if (!m_input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
     m_dialog = new wxDialog(nullptr, wxID_ANY, "Find", wxPoint(0, 0), wxSize(420, 300));
     m_list = new fnd::ResultsListCtrl_t(m_dialog, 6255, win::RegKey_t(fnd::Registry_t::Instance().GetKey(), L"SortTest"),
-                                        true, false);
+                                        true, false, true);
     m_list->SetSize(10, 10, 400, 260);
     // A dialog's only child would fill it.
     new wxWindow(m_dialog, wxID_ANY, wxPoint(0, 280), wxSize(10, 10));

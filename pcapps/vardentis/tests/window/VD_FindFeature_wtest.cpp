@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "frame/VD_MainFrame.h"
 #include "VD_MapToolTest.h"
 #include "mapview/VD_MapWindow.h"
+#include "mapprops/MAP_FeaturePropertyDialogs.h"
 #include "VD_Pump.h"
 #include "VD_TestBoxes.h"
 #include "fnd/FND_Registry.h"
@@ -462,6 +465,81 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                 vdwx::ClickButton(d, wxID_CANCEL);
               }),
               1);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The lines of a text as a text field shows them.
+std::vector<std::wstring> TextLines(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find(L"\r\n", start);
+    lines.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The points of interest of the indexed dense product have a street but no
+// house number (and a phone): Properties... of one found shows its name,
+// the street by itself on the next line and the phone, no line starting
+// or ending with a space. The first map's points, each chosen in turn by a
+// click on its row (those that have a properties record).
+TEST_F(FindFeatureDenseWindow, PropertiesOfAFoundPointOfInterestShowItsStreetWithoutALeadingSpace) {
+  Open(mapkit::kDenseProductKey);
+  vd::MainFrame_t& frame = *m_frame;
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  const std::wstring id = std::to_wstring(mapkit::kDenseFirstDetailId);
+  constexpr std::size_t kLooked = 6;  // the rows the list shows at first
+  std::vector<std::wstring> texts;
+  ASSERT_EQ(vdapptest::PressCtrlF(frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              RaisedFeaturePage(d);
+              TypeAndClickFind(input, dialog, "poi " + std::to_string(mapkit::kDenseFirstDetailId) + "-");
+              auto& properties = vdwx::FindControl<wxButton>(d, fnd::NameDialog_t::kIdProperties);
+              fnd::ResultsListCtrl_t& list = dialog.GetList();
+              for (std::size_t row = 0; row < kLooked && row < list.GetRowCount(); ++row) {
+                if (row > 0) {
+                  auto* rows = dynamic_cast<wxDataViewVirtualListModel*>(list.GetModel());
+                  ASSERT_NE(rows, nullptr);
+                  const wxRect rect = list.GetItemRect(rows->GetItem(static_cast<unsigned>(row)));
+                  input.Click(list, wxPoint(rect.GetLeft() + 30, rect.GetTop() + rect.GetHeight() / 2));
+                  vdtest::PumpUntil([&] { return list.GetSelectedRows() == std::vector<int>{static_cast<int>(row)}; });
+                }
+                ASSERT_EQ(list.GetSelectedRows(), std::vector<int>{static_cast<int>(row)});
+                // Not every point found has its properties record.
+                if (!properties.IsEnabled()) continue;
+                EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { vdapptest::ClickMiddle(input, properties); },
+                                                    [&](wxDialog& shown) {
+                                                      texts.push_back(vdwx::FindControl<wxTextCtrl>(shown, map::kIdPointText)
+                                                                          .GetValue()
+                                                                          .ToStdWstring());
+                                                      shown.EndModal(wxID_CANCEL);
+                                                    }),
+                          1);
+              }
+              vdwx::ClickButton(d, wxID_CANCEL);
+            }),
+            1);
+  ASSERT_GE(texts.size(), 2u);
+  std::printf("point dialogs looked at %zu\n", texts.size());
+  for (const std::wstring& text : texts) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    const std::vector<std::wstring> lines = TextLines(text);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], L"Street " + id + L"-0");
+    EXPECT_EQ(lines[2].substr(0, 3), L"555");
+    for (const std::wstring& line : lines) {
+      ASSERT_FALSE(line.empty());
+      EXPECT_NE(line.front(), L' ');
+      EXPECT_NE(line.back(), L' ');
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "VD_Document.h"
 #include "dialogs/VD_FindNearestDialog.h"
 #include "dialogs/VD_FindRecentDialog.h"
+#include "VD_FindPlacesTest.h"
 #include "VD_FrameTest.h"
 #include "frame/VD_MainFrame.h"
 #include "mapview/VD_MapWindow.h"
@@ -37,6 +38,7 @@
 #include "mat/MAT_Units.h"
 #include "mpl/MPL_SearchParameters.h"
 #include "tdb/TDB_Registry.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -385,6 +387,71 @@ TEST_F(FindNearestWindow, TheRecentDialogOpensOnTheNewestPlaceOrShowsNoItemsFoun
   EXPECT_TRUE(Near(window.GetCenter(), before, 0x100));
 }
 
+// Recently Found Places lists the places newest first and is not sorted
+// by its headings: a real click on each heading, twice, keeps the order and
+// shows no sort arrow on any heading.
+TEST_F(FindNearestWindow, AClickOnARecentlyFoundHeadingKeepsTheNewestFirstOrderAndShowsNoArrow) {
+  vd::MapWindow_t& window = Open();
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  // Three places kept, the farthest of the nearest three the newest: newest
+  // first is farthest first, not the order of any column's sort.
+  std::vector<std::wstring> newestFirst;
+  RunNearest(window, 0, [&](vd::FindNearestDialog_t& d) {
+    WaitForSearch(d);
+    ASSERT_GE(d.GetResults().Size(), 3u);
+    const win::RegKey_t& recent = fnd::Registry_t::Instance().recentResults;
+    for (std::size_t i = 0; i < 3; ++i) {
+      const fnd::ResultIntf_t& place = *d.GetList().GetRow(i).result;
+      fnd::StoreRecentResult(recent, place, 10, 1000 + static_cast<std::int64_t>(i));
+      newestFirst.insert(newestFirst.begin(), place.GetName());
+    }
+  });
+  ASSERT_EQ(newestFirst.size(), 3u);
+  int clicks = 0;
+  ASSERT_EQ(Press(wxMOD_CONTROL | wxMOD_ALT,
+                  [&](wxDialog& d) {
+                    auto* dialog = dynamic_cast<vd::FindRecentDialog_t*>(&d);
+                    ASSERT_NE(dialog, nullptr);
+                    vdapptest::RaiseDialog(d);
+                    fnd::ResultsListCtrl_t& list = dialog->GetList();
+                    const auto names = [&] {
+                      std::vector<std::wstring> shown;
+                      for (std::size_t r = 0; r < list.GetRowCount(); ++r)
+                        shown.push_back(list.GetRow(r).result != nullptr ? list.GetRow(r).result->GetName() : L"");
+                      return shown;
+                    };
+                    const auto arrows = [&] {
+                      std::vector<int> shown;
+                      for (unsigned i = 0; i < list.GetColumnCount(); ++i)
+                        shown.push_back(vdtest::RealInput_t::GetHeadingArrow(*list.GetColumn(i)));
+                      return shown;
+                    };
+                    const std::vector<int> none(list.GetColumnCount(), 0);
+                    EXPECT_EQ(names(), newestFirst);
+                    EXPECT_EQ(arrows(), none) << "as it opens";
+                    for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+                      wxDataViewColumn& column = *list.GetColumn(i);
+                      if (column.IsHidden()) continue;
+                      SCOPED_TRACE(column.GetTitle().ToStdString());
+                      for (int twice = 0; twice < 2; ++twice) {
+                        const wxRect rect = vdtest::RealInput_t::GetHeadingRect(column);
+                        ASSERT_FALSE(rect.IsEmpty());
+                        input.MoveTo(wxPoint(rect.GetLeft() + rect.GetWidth() / 2, rect.GetTop() + rect.GetHeight() / 2));
+                        input.Click();
+                        vdtest::PumpFor(100);
+                        ++clicks;
+                        EXPECT_EQ(names(), newestFirst);
+                        EXPECT_EQ(arrows(), none);
+                      }
+                    }
+                    EXPECT_TRUE(d.IsShown()) << "a heading's click closed the dialog";
+                    vdwx::ClickButton(d, wxID_CANCEL);
+                  }),
+            1);
+  EXPECT_GE(clicks, 2);
+}
+
 TEST_F(FindNearestWindow, TheRecentDialogForARouteShowsItsTextsAndNoMakeWaypoint) {
   vd::MapWindow_t& window = Open();
   vd::FindRecentDialog_t dialog(window, L"Add to Route", L"Insert Recently Found Place", 1);
@@ -443,7 +510,7 @@ class ResultsList : public vdapptest::FrameTest_t {
     FrameTest_t::TearDown();
   }
   fnd::ResultsListCtrl_t& MakeList(bool multiple) {
-    auto* list = new fnd::ResultsListCtrl_t(m_parent, 6255, win::RegKey_t(fnd::Registry_t::Instance().GetKey(), L"ListTest"), true, multiple);
+    auto* list = new fnd::ResultsListCtrl_t(m_parent, 6255, win::RegKey_t(fnd::Registry_t::Instance().GetKey(), L"ListTest"), true, multiple, true);
     list->SetSize(0, 0, 380, 260);
     list->SetListener(&m_listener);
     return *list;

@@ -504,7 +504,10 @@ TEST_F(FindPlacesWindow, AChangedColumnLayoutIsKeptUnderTheDialogsHeaderAndALayo
     EXPECT_EQ(list.GetColumnOrder(), (std::vector<int>{0, 1, 2}));
   });
   EXPECT_EQ(win::RegKey_t(dialogKey, L"Header").GetSubKeyCount(), 3u);
-  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), fresh);
+  // The width the list widened the column to is its own, not the user's:
+  // the layout's 55 stays stored and the next dialog widens it again.
+  EXPECT_EQ(StoredColumnWidth(header, L::kDistanceColumn), 55);
+  open([&](L& list) { EXPECT_EQ(list.GetColumnWidth(L::kDistanceColumn), fresh); });
 }
 
 // A product without a search index whose basemap has the cities AMBER,
