@@ -437,7 +437,9 @@ TEST(MdrCuts, ChangedHeaderBytesReadWithinBounds) {
         for (const auto& [where, text] : read)
           EXPECT_TRUE(where.second >= 1 && where.second <= dir->sections[where.first].count)
               << "section " << where.first << " record " << where.second << " of " << dir->sections[where.first].count;
-        if (at < 29 || at >= 43) EXPECT_EQ(section(read, 1), maps);
+        if (at < 29 || at >= 43) {
+          EXPECT_EQ(section(read, 1), maps);
+        }
         if (read != expected) ++changed;
       }
       mpltest::ExerciseDirectory(dir.get());
