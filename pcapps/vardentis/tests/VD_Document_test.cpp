@@ -242,9 +242,8 @@ TEST_F(DocumentTest, EachKindOfFileUnderEachExtensionGetsItsKindsOutcome) {
       } else if (f.kind == Kind_t::kNotXml) {
         EXPECT_FALSE(opened);
         EXPECT_EQ(WaypointNames(Db()), home);
-        ASSERT_EQ(m_host.messages.size(), 1u);
-        EXPECT_EQ(m_host.messages[0].text, notOurs);
-        EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+        EXPECT_EQ(m_host.Texts(), std::vector<std::wstring>{notOurs});
+        if (!m_host.messages.empty()) EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
       } else if (lower == ".wlx") {
         EXPECT_TRUE(opened);
         webLinks.push_back(file);
@@ -263,9 +262,12 @@ TEST_F(DocumentTest, EachKindOfFileUnderEachExtensionGetsItsKindsOutcome) {
       } else {
         EXPECT_FALSE(opened);
         EXPECT_EQ(WaypointNames(Db()), home);
-        ASSERT_EQ(m_host.messages.size(), 1u);
-        EXPECT_EQ(m_host.messages[0].text.substr(0, refused.size()), refused);
-        EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
+        // The reader's own text follows; every case runs whatever one found.
+        EXPECT_EQ(m_host.messages.size(), 1u);
+        if (!m_host.messages.empty()) {
+          EXPECT_EQ(m_host.messages[0].text.substr(0, refused.size()), refused);
+          EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
+        }
       }
       EXPECT_EQ(m_host.webLinks, webLinks);
       // Only an import or a document replaces the undo history.
