@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+
 #include "fil/FIL_File.h"
 #include "glo/GLO_StringConv.h"
 #include "gpxex/GPXEX_Exception.h"
@@ -33,10 +36,11 @@ xml::SchemaList_t MakeSchemaSet() {
   };
 }
 
-std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input) {
+std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input, bool* ownDoctype) {
   impl::TrackPointStream_t trackPoints;
   xml::Reader_t reader(input, MakeSchemaSet(), xml::Doctype_t::kAllowed, &trackPoints);
   const xml::DomElement_t root = reader.GetDocumentElement();
+  if (ownDoctype) *ownDoctype = root.Get()->getOwnerDocument()->getDoctype() != nullptr;
   const std::wstring ns = root.GetNamespaceURI().GetOrEmpty();
   if (ns == kGpx10Namespace) return std::make_unique<Document10_t>(impl::BuildGpx10Tree(*root.Get()));
   if (ns == kGpx11Namespace) {
@@ -201,10 +205,21 @@ glo::Optional_t<std::string> RepairXmlCharacters(const std::string& bytes) {
 }
 
 std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path) {
+  bool wellFormed = false;
+  return CreateDocument(path, wellFormed);
+}
+
+std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path, bool& wellFormed) {
+  wellFormed = false;
   std::unique_ptr<xml::ParseException_t> firstFailure;
   try {
     xml::IFileStream_t stream(path);
-    return ParseDocument(stream);
+    bool ownDoctype = false;
+    std::unique_ptr<DocumentIntf_t> document = ParseDocument(stream, &ownDoctype);
+    // Validated against the schemas, the file's elements escape the checks
+    // of a document type of its own, which a plain parse applies.
+    wellFormed = !ownDoctype;
+    return document;
   } catch (const xml::ParseException_t& e) {
     if (e.GetMessage().find(L"invalid character") == std::wstring::npos)
       throw InvalidGpxFile_t(__FILE__, __LINE__, e.GetMessage());

@@ -18,7 +18,9 @@ xml::SchemaList_t MakeSchemaSet();
 // root's version. A root in neither GPX namespace, or a tree the binding
 // cannot take, raises gpxex::InvalidGpxFile_t; parse failures pass as
 // xml::ParseException_t.
-std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input);
+// With ownDoctype, tells whether the document has a document type
+// declaration of its own.
+std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input, bool* ownDoctype = nullptr);
 
 // The document of the GPX file at path, with code page 65001 whatever the
 // file's encoding; never null. A parse failure raises
@@ -31,6 +33,11 @@ std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input);
 // change, is refused with the first failure. The copy is held in memory.
 // Failures to read the file pass unchanged.
 std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path);
+// The same, and wellFormed tells whether the parse itself proved the file
+// XML: its own bytes, first to last, parsed with no failure (no repaired
+// copy), and it has no document type of its own, whose checks a validating
+// parse does not apply to elements of the schemas. False on any failure.
+std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path, bool& wellFormed);
 
 // The repair on bytes: the text without the characters XML 1.0 does not
 // allow, as UTF-8 with its declaration saying so. Empty when the encoding

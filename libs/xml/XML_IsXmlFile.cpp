@@ -9,8 +9,8 @@ namespace xml {
 bool IsXmlFile(const std::wstring& path) {
   try {
     IFileStream_t input(path);
-    // No tree: File Open asks this of every file before its importer reads
-    // it, and the tree of a large file would cost many times its size only
+    // No tree: File Open asks this of files its importers cannot vouch
+    // for, and the tree of a large file would cost many times its size only
     // to be dropped.
     CheckDocument(input, SchemaList_t{});
     return true;

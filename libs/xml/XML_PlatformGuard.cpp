@@ -6,6 +6,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 
+#include "xml/impl/XML_PlatformMemory.h"
 #include "xml/impl/XML_XercesErrors.h"
 
 namespace xml {
@@ -21,7 +22,7 @@ void TerminateParser() {
 
 void StartParser() {
   try {
-    XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize("en_US");
+    XERCES_CPP_NAMESPACE::XMLPlatformUtils::Initialize("en_US", nullptr, nullptr, &impl::GetPlatformMemory());
   } catch (const XERCES_CPP_NAMESPACE::XMLException& e) {
     impl::ThrowXmlException(e, __FILE__, __LINE__);
   }

@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "VD_ExchangeReaders.h"
 #include "VD_ExportDxfLogic.h"
@@ -222,27 +220,18 @@ void Document_t::ReportNotXml(const std::wstring& path) {
 // ---- Import and paste ----
 
 bool Document_t::OpenForeignFile(const std::wstring& path) {
-  // The XML check reads the whole file, and so does the import: on a large
-  // file the two reads side by side take the time of the longer one, not
-  // their sum. The check's answer still decides, before anything the import
-  // made of the file is shown or kept.
-  std::future<bool> isXml;
-  try {
-    isXml = std::async(std::launch::async, [path] { return xml::IsXmlFile(path); });
-  } catch (const std::system_error&) {
-    // No thread to spare: check first, as a single read would.
-    if (!xml::IsXmlFile(path)) {
-      ReportNotXml(path);
-      return false;
-    }
-  }
+  // The GPX reader parses the whole file: when its parse proves the file
+  // XML, a second parse only to ask would find the same at the cost of the
+  // first. When it cannot say (a refusal, a repaired copy), the check still
+  // decides, before anything the reader made of the file is shown or kept.
   ExchangeReadersIntf_t& readers = m_host.GetExchangeReaders();
+  bool provedXml = false;
   const auto checked = [&] {
-    if (!isXml.valid() || isXml.get()) return true;
+    if (provedXml || xml::IsXmlFile(path)) return true;
     ReportNotXml(path);
     return false;
   };
-  return ImportWith(path, false, [&](vdb::Database_t& fresh) { readers.ReadGpx(path, fresh); }, checked);
+  return ImportWith(path, false, [&](vdb::Database_t& fresh) { provedXml = readers.ReadGpx(path, fresh); }, checked);
 }
 
 bool Document_t::ImportSwx(const std::wstring& path) {

@@ -10,8 +10,10 @@ namespace {
 
 class LibraryReaders_t : public ExchangeReadersIntf_t {
  public:
-  void ReadGpx(const std::wstring& path, vdb::Database_t& database) override {
-    gpxex::CreateDocument(path)->ToDatabase(database);
+  bool ReadGpx(const std::wstring& path, vdb::Database_t& database) override {
+    bool wellFormed = false;
+    gpxex::CreateDocument(path, wellFormed)->ToDatabase(database);
+    return wellFormed;
   }
   void ReadLoc(const std::wstring& path, vdb::Database_t& database) override {
     loc::Document_t(path).AddToDatabase(database);

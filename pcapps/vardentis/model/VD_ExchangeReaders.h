@@ -16,8 +16,10 @@ namespace vd {
 class ExchangeReadersIntf_t {
  public:
   virtual ~ExchangeReadersIntf_t() = default;
-  // A GPX file of either version, through the GPX document factory.
-  virtual void ReadGpx(const std::wstring& path, vdb::Database_t& database) = 0;
+  // A GPX file of either version, through the GPX document factory. True
+  // when its parse proved the file XML from its first byte to its last, as
+  // the check of File Open would find it; false when it cannot say.
+  virtual bool ReadGpx(const std::wstring& path, vdb::Database_t& database) = 0;
   virtual void ReadLoc(const std::wstring& path, vdb::Database_t& database) = 0;
   // Writes the GPX 1.1 text of the fitness log at swxPath to gpxPath.
   virtual void TransformSwx(const std::wstring& swxPath, const std::wstring& gpxPath) = 0;

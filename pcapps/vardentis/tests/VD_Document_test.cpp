@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "VD_TestHost.h"
 #include "bin/BIN_ifstream.h"
 #include "glo/GLO_Exception.h"
+#include "glo/GLO_StringConv.h"
 #include "jnl/JNL_Action.h"
 #include "support/TestEnv.h"
 #include "vdb/doc/VDB_DocStream.h"
@@ -160,6 +162,117 @@ TEST_F(DocumentTest, FilesOpenByTheirContentNotTheirName) {
       EXPECT_EQ(m_host.messages[0].text,
                 L"\"" + path.wstring() + L"\" is not a valid Vardentis file and could not be opened.");
       EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+    }
+  }
+}
+
+// Every kind of file under every extension File Open tells apart: a
+// document by its magic whatever its name; a file that is not XML from its
+// first byte to its last refused as no file of the program; XML sent on by
+// its extension.
+TEST_F(DocumentTest, EachKindOfFileUnderEachExtensionGetsItsKindsOutcome) {
+  enum class Kind_t { kDocument, kNotXml, kGpx, kLoc, kOtherXml };
+  struct File_t {
+    const char* name;
+    Kind_t kind;
+    std::string bytes;  // a document's are written by the test
+  };
+  const std::string gpxHead =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" "
+      "creator=\"t\">";
+  const std::string track = "<trk><name>Loop</name><trkseg><trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt>"
+                            "<trkpt lat=\"1.5\" lon=\"2.5\"><ele>4</ele></trkpt></trkseg></trk>";
+  const std::string gpx = gpxHead + "<wpt lat=\"1\" lon=\"2\"><name>Walk</name></wpt>" + track + "</gpx>\n";
+  const std::string loc = "<?xml version=\"1.0\"?><loc version=\"1.0\" src=\"t\"><waypoint><name id=\"GC1\">One"
+                          "</name><coord lat=\"1\" lon=\"2\"/></waypoint></loc>";
+  std::string junk;
+  for (unsigned i = 0, x = 12345; i < 4096; ++i) junk += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const File_t files[] = {
+      {"document", Kind_t::kDocument, ""},
+      {"GPX", Kind_t::kGpx, gpx},
+      // Any XML failure counts: the document type declares none of the
+      // file's elements.
+      {"GPX invalid by its own document type", Kind_t::kNotXml,
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE gpx [<!ENTITY w \"Walk\">]>\n" + gpx.substr(gpx.find("<gpx"))},
+      {"GPX 1.0", Kind_t::kGpx,
+       "<?xml version=\"1.0\"?>\n<gpx xmlns=\"http://www.topografix.com/GPX/1/0\" version=\"1.0\" creator=\"t\">"
+       "<wpt lat=\"1\" lon=\"2\"><name>Walk</name></wpt></gpx>\n"},
+      {"LOC", Kind_t::kLoc, loc},
+      {"XML in no GPX namespace", Kind_t::kOtherXml, "<?xml version=\"1.0\"?><data><item/></data>"},
+      {"GPX its schema refuses", Kind_t::kOtherXml, gpxHead + "<wpt lon=\"2\"/>" + track + "</gpx>\n"},
+      {"GPX cut short inside its track", Kind_t::kNotXml, gpx.substr(0, gpx.find("<trkpt lat=\"1.5\"") + 9)},
+      {"GPX with a character XML does not allow", Kind_t::kNotXml,
+       gpxHead + "<wpt lat=\"1\" lon=\"2\"><name>Wa\x01lk</name></wpt>" + track + "</gpx>\n"},
+      {"GPX with markup after its end", Kind_t::kNotXml, gpx + "<gpx/>"},
+      {"GPX with crossed tags", Kind_t::kNotXml,
+       gpxHead + "<wpt lat=\"1\" lon=\"2\"><name>Walk</wpt></name>" + track + "</gpx>\n"},
+      {"LOC cut short", Kind_t::kNotXml, loc.substr(0, loc.size() - 3)},
+      {"binary", Kind_t::kNotXml, junk},
+      {"empty", Kind_t::kNotXml, ""},
+      {"text", Kind_t::kNotXml, "just some words\n"},
+  };
+  const char* const extensions[] = {".gpx", ".GPX", ".kml", "", ".loc", ".LOC", ".wlx", ".Swx", ".vdb"};
+  int n = 0;
+  for (const File_t& f : files) {
+    for (const char* extension : extensions) {
+      SCOPED_TRACE(std::string(f.name) + " as \"" + extension + "\"");
+      TearDown();
+      SetUp();
+      StartWithHome();
+      m_host.libraryReaders = true;
+      const fs::path path = m_dir / ("f" + std::to_string(++n) + extension);
+      if (f.kind == Kind_t::kDocument) {
+        WriteDocFile(path, {L"Trip"});
+      } else {
+        vdtest::WriteFileBytes(path, f.bytes);
+      }
+      std::string lower = extension;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+
+      const bool opened = m_document->OnOpenDocument(path.wstring());
+      const std::wstring file = path.wstring();
+      const std::wstring notOurs = L"\"" + file + L"\" is not a valid Vardentis file and could not be opened.";
+      const std::wstring refused = L"\"" + file + L"\" could not be imported.\n";
+      const std::vector<std::wstring> home{L"Home"};
+      std::vector<std::wstring> webLinks;
+      if (f.kind == Kind_t::kDocument) {
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{L"Trip"});
+        EXPECT_TRUE(m_host.messages.empty());
+      } else if (f.kind == Kind_t::kNotXml) {
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(WaypointNames(Db()), home);
+        EXPECT_EQ(m_host.Texts(), std::vector<std::wstring>{notOurs});
+        if (!m_host.messages.empty()) EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+      } else if (lower == ".wlx") {
+        EXPECT_TRUE(opened);
+        webLinks.push_back(file);
+        EXPECT_EQ(WaypointNames(Db()), home);
+        EXPECT_TRUE(m_host.messages.empty());
+      } else if (lower == ".swx") {
+        // None is a fitness log: the stylesheet makes a GPX file of no data.
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(WaypointNames(Db()), home);
+        EXPECT_EQ(m_host.Texts(), std::vector<std::wstring>{L"No data for import found in " + file + L"."});
+      } else if ((lower == ".loc") == (f.kind == Kind_t::kLoc) && f.kind != Kind_t::kOtherXml) {
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(WaypointNames(Db()), std::vector<std::wstring>{f.kind == Kind_t::kLoc ? L"GC1" : L"Walk"});
+        EXPECT_EQ(Db().GetTracks().size(), f.bytes.find("<trk>") == std::string::npos ? 0u : 1u);
+        EXPECT_EQ(m_host.Texts(), std::vector<std::wstring>{});
+      } else {
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(WaypointNames(Db()), home);
+        // The reader's own text follows; every case runs whatever one found.
+        EXPECT_EQ(m_host.messages.size(), 1u);
+        if (!m_host.messages.empty()) {
+          EXPECT_EQ(m_host.messages[0].text.substr(0, refused.size()), refused);
+          EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbOk});
+        }
+      }
+      EXPECT_EQ(m_host.webLinks, webLinks);
+      // Only an import or a document replaces the undo history.
+      EXPECT_EQ(m_document->CanUndo(), !opened || (lower == ".wlx" && f.kind != Kind_t::kDocument))
+          << (m_host.messages.empty() ? std::string() : glo::ToUtf8(m_host.messages[0].text));
     }
   }
 }

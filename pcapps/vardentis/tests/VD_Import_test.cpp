@@ -190,8 +190,8 @@ TEST_F(ImportTest, ARefusedFileIsReportedAndTheDocumentStaysAsItWas) {
   }
 }
 
-// The XML check runs beside the import of a foreign file; its answer still
-// decides, whatever the reader made of the file.
+// A reader that cannot say the file is XML leaves it to the XML check,
+// whose answer decides, whatever the reader made of the file.
 TEST_F(ImportTest, AFileThatIsNotXmlGetsTheCheckMessageOnlyWhateverTheReaderDid) {
   struct Case_t {
     const char* name;

@@ -59,9 +59,13 @@ class FakeReaders_t : public vd::ExchangeReadersIntf_t {
   // "gpx <path>", "loc <path>", "swx <path> <gpx path>" in order.
   std::vector<std::wstring> calls;
 
-  void ReadGpx(const std::wstring& path, vdb::Database_t& database) override {
+  // What the GPX reader says of the file being XML.
+  bool gpxProvesXml = false;
+
+  bool ReadGpx(const std::wstring& path, vdb::Database_t& database) override {
     calls.push_back(L"gpx " + path);
     if (gpx) gpx(path, database);
+    return gpxProvesXml;
   }
   void ReadLoc(const std::wstring& path, vdb::Database_t& database) override {
     calls.push_back(L"loc " + path);
