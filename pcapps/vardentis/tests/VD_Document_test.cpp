@@ -243,7 +243,9 @@ TEST_F(DocumentTest, EachKindOfFileUnderEachExtensionGetsItsKindsOutcome) {
         EXPECT_FALSE(opened);
         EXPECT_EQ(WaypointNames(Db()), home);
         EXPECT_EQ(m_host.Texts(), std::vector<std::wstring>{notOurs});
-        if (!m_host.messages.empty()) EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+        if (!m_host.messages.empty()) {
+          EXPECT_EQ(m_host.messages[0].style, unsigned{win::kMbIconWarning});
+        }
       } else if (lower == ".wlx") {
         EXPECT_TRUE(opened);
         webLinks.push_back(file);
