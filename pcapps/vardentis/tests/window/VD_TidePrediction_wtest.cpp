@@ -121,6 +121,9 @@ void TestHeight(double t, double* feet, double* rate) {
   }
 }
 
+// The list's times and the test's sum's agree to three minutes.
+constexpr double kTurnWithin = 180.0;
+
 struct TestEvent_t {
   bool high;
   double time;  // Unix seconds
@@ -219,7 +222,7 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     dayFrom = dialog->GetStart().GetSeconds();
     dayTo = dayFrom + dialog->GetDays() * 86400.0;
     for (const TestEvent_t& e : TestEvents(dayFrom - 86400.0, dayTo + 86400.0)) {
-      if (e.time >= dayFrom && e.time < dayTo) expected.push_back(e);
+      if (e.time >= dayFrom - kTurnWithin && e.time < dayTo + kTurnWithin) expected.push_back(e);
     }
     const auto calculator = mpl::CreateTideStation(chart, static_cast<std::uint32_t>(stationId), name);
     mpl::TideEvents_t events;
@@ -281,24 +284,37 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   // and its time as the list writes it, within three minutes (the search
   // halves its step to a minute, the arguments here are good to a fraction
   // of a degree).
-  ASSERT_EQ(timesSeen.size(), expected.size()) << "the day's highs and lows of the test's sum, from " << dayFrom;
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    const TestEvent_t& e = expected[i];
-    const std::wstring kind = e.high ? L"High" : L"Low";
-    EXPECT_EQ(rowsSeen[i].substr(0, kind.size() + 1), kind + L" ") << i;
-    const double shown = std::wcstod(rowsSeen[i].c_str() + kind.size() + 1, nullptr);
-    EXPECT_NEAR(shown, e.metres, 0.1) << i << " (shown to a tenth)";
-    bool near = false;
-    for (int seconds = -180; seconds <= 180 && !near; ++seconds) {
+  // A turn within that tolerance of the day's either end may fall on either
+  // side of it in the list (the list starts at the dialog's opening, any
+  // minute): it may be listed or not. Every other turn is listed, in order,
+  // and no row lies at no turn.
+  const auto listedAt = [&](const TestEvent_t& e, const std::wstring& seen) {
+    for (int seconds = -180; seconds <= 180; ++seconds) {
       const glo::Time_t t = glo::Time_t::FromSeconds(static_cast<std::int64_t>(e.time) + seconds);
-      near = cel::FormatDateTime(true, t, glo::TimeSpan_t(kStationZoneHours * 3600.0), false) == timesSeen[i];
+      if (cel::FormatDateTime(true, t, glo::TimeSpan_t(kStationZoneHours * 3600.0), false) == seen) return true;
     }
+    return false;
+  };
+  std::size_t row = 0;
+  for (const TestEvent_t& e : expected) {
+    const std::wstring kind = e.high ? L"High" : L"Low";
+    const bool listed = row < timesSeen.size() && rowsSeen[row].substr(0, kind.size() + 1) == kind + L" " &&
+                        listedAt(e, timesSeen[row]);
     const std::wstring want =
         cel::FormatDateTime(true, glo::Time_t::FromSeconds(static_cast<std::int64_t>(e.time)),
                             glo::TimeSpan_t(kStationZoneHours * 3600.0), false);
-    EXPECT_TRUE(near) << i << ": the list says " << std::string(timesSeen[i].begin(), timesSeen[i].end())
-                      << ", the test's sum " << std::string(want.begin(), want.end());
+    if (!listed) {
+      const bool atAnEnd = std::abs(e.time - dayFrom) < kTurnWithin || std::abs(e.time - dayTo) < kTurnWithin;
+      EXPECT_TRUE(atAnEnd) << "the " << std::string(kind.begin(), kind.end()) << " of the test's sum at "
+                           << std::string(want.begin(), want.end()) << " is not listed (row " << row << " of "
+                           << timesSeen.size() << ", the day from " << dayFrom << ")";
+      continue;
+    }
+    const double shown = std::wcstod(rowsSeen[row].c_str() + kind.size() + 1, nullptr);
+    EXPECT_NEAR(shown, e.metres, 0.1) << row << " (shown to a tenth)";
+    ++row;
   }
+  EXPECT_EQ(row, timesSeen.size()) << "rows at no turn of the test's sum, the day from " << dayFrom;
   EXPECT_GT(samplesAfter, samplesBefore) << "the wider graph predicts more samples an hour";
   window.SetMenuPresenter(nullptr);
   counting.reset();
