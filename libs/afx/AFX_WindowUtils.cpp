@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "win/WIN_Library.h"
 
 namespace afx {
 
@@ -166,7 +167,50 @@ int WidenForTexts(wxWindow& host) {
   return grown;
 }
 
+wxSize ToolkitMinimumSize(const wxWindow& control) {
+  // The toolkit's functions come in with wxWidgets; the build has no
+  // headers of them.
+  using Preferred_t = void (*)(void*, int*, int*);
+  static const auto width = win::FindLoadedFunction<Preferred_t>("gtk_widget_get_preferred_width");
+  static const auto height = win::FindLoadedFunction<Preferred_t>("gtk_widget_get_preferred_height");
+  void* widget = control.GetHandle();
+  if (width == nullptr || height == nullptr || widget == nullptr) return control.GetBestSize();
+  int minimumWidth = 0, minimumHeight = 0, natural = 0;
+  width(widget, &minimumWidth, &natural);
+  height(widget, &minimumHeight, &natural);
+  return wxSize(minimumWidth, minimumHeight);
+}
+
+namespace {
+
+void HeightenMarkedControls(wxWindow& host) {
+  const int clientHeight = host.GetClientSize().GetHeight();
+  for (wxWindow* child : host.GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
+      for (std::size_t i = 0; i < book->GetPageCount(); ++i) HeightenMarkedControls(*book->GetPage(i));
+      continue;
+    }
+    if (dynamic_cast<wxPanel*>(child) != nullptr) {
+      HeightenMarkedControls(*child);
+      continue;
+    }
+    if (dynamic_cast<wxCheckBox*>(child) == nullptr && dynamic_cast<wxRadioButton*>(child) == nullptr &&
+        dynamic_cast<wxToggleButton*>(child) == nullptr)
+      continue;
+    const wxRect r = child->GetRect();
+    const int needed = ToolkitMinimumSize(*child).GetHeight();
+    if (needed <= r.height) continue;
+    int top = r.y - (needed - r.height) / 2;
+    top = std::max(0, std::min(top, clientHeight - needed));
+    child->SetSize(r.x, top, r.width, needed);
+  }
+}
+
+}  // namespace
+
 void WidenDialogForTexts(wxWindow& dialog) {
+  HeightenMarkedControls(dialog);
   const int growth = WidenForTexts(dialog);
   if (growth > 0) {
     const wxSize client = dialog.GetClientSize();

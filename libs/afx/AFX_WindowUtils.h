@@ -36,7 +36,15 @@ wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& reque
 // same way first. Answers how much wider the host's client area must be;
 // the host itself is not resized.
 int WidenForTexts(wxWindow& host);
-// The same for a dialog, whose client area then grows by as much.
+// The least size the toolkit lays the control out at without cutting its
+// content (its mark, padding and text); below it GTK squeezes the content
+// and says so on its log. The best size when the toolkit does not tell.
+wxSize ToolkitMinimumSize(const wxWindow& control);
+// The same for a dialog, whose client area then grows by as much; its check
+// boxes, radio buttons and toggle buttons lower than the toolkit's least
+// height for them (templates give them the row of a line of text, GTK draws a
+// taller mark and padding) grow to it about the middle of their row, as far
+// as their parent's client area lets them.
 void WidenDialogForTexts(wxWindow& dialog);
 
 // Appends a separator when the menu already has entries.
