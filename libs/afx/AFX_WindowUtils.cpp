@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
@@ -179,6 +181,23 @@ wxSize ToolkitMinimumSize(const wxWindow& control) {
   width(widget, &minimumWidth, &natural);
   height(widget, &minimumHeight, &natural);
   return wxSize(minimumWidth, minimumHeight);
+}
+
+void ScrollRowIntoView(wxDataViewCtrl& list, unsigned row) {
+  using PathFromString_t = void* (*)(const char*);
+  using PathFree_t = void (*)(void*);
+  using ScrollToCell_t = void (*)(void*, void*, void*, int, float, float);
+  static const auto fromString = win::FindLoadedFunction<PathFromString_t>("gtk_tree_path_new_from_string");
+  static const auto freePath = win::FindLoadedFunction<PathFree_t>("gtk_tree_path_free");
+  static const auto scroll = win::FindLoadedFunction<ScrollToCell_t>("gtk_tree_view_scroll_to_cell");
+  void* tree = list.GtkGetTreeView();
+  if (fromString == nullptr || freePath == nullptr || scroll == nullptr || tree == nullptr) return;
+  // A list's rows are the paths of one index each; GTK itself waits for
+  // the list to be laid out and forgets a row that goes meanwhile.
+  void* path = fromString(std::to_string(row).c_str());
+  if (path == nullptr) return;
+  scroll(tree, path, nullptr, 0, 0.0f, 0.0f);
+  freePath(path);
 }
 
 namespace {
