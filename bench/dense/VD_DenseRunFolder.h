@@ -2,18 +2,14 @@
 // The folder of a benchmark run over the generated dense product: the
 // settings, the user data (XDG folders and the user store), the temporary
 // files and the installed product, at its default size, live below it; the program's own texts
-// serve. Made once per process, private to it (under TMPDIR, as mkdtemp
-// names it: two runs side by side never share one), and removed when the
-// process ends.
+// serve. It is the process's folder (ProcessFolder), made once, private to
+// the process and removed when it ends.
 
 #include <stdlib.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
-#include <system_error>
 
+#include "dense/VD_PrivateFolder.h"
 #include "mapkit/MapKitDense.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -23,30 +19,14 @@ namespace detail {
 
 class RunFolder_t {
  public:
-  explicit RunFolder_t(const char* benchName) {
-    std::error_code error;
-    const std::filesystem::path parent = std::filesystem::temp_directory_path(error);
-    std::string pattern = (parent / (std::string("vd-") + benchName + "-bench-XXXXXX")).string();
-    if (error || mkdtemp(pattern.data()) == nullptr) {
-      // Never the temporary folder itself: the product and settings would
-      // land among other programs' files and stay there.
-      std::fprintf(stderr, "cannot make the benchmark's folder %s (TMPDIR: %s)\n", pattern.c_str(),
-                   std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "not set");
-      std::exit(1);
-    }
-    m_path = pattern;
-    // The program's own temporary folder too goes below it (TMPDIR from
-    // here on), so nothing of the run stays behind.
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "KORVEX_USER_ROOT", "TMPDIR"})
-      setenv(variable, m_path.c_str(), 1);
+  explicit RunFolder_t(const char* benchName) : m_path(ProcessFolder(benchName)) {
+    const std::filesystem::path& path = m_path;
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "KORVEX_USER_ROOT"})
+      setenv(variable, path.c_str(), 1);
     win::SetResourceModule(nullptr);
     m_product = mapkit::GenerateDense({});
-    mapkit::InstallDense(m_product, m_path / "maps", m_path / "machine.sqlite");
-    mapkit::UseMachineStore(m_path / "machine.sqlite");
-  }
-  ~RunFolder_t() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
+    mapkit::InstallDense(m_product, path / "maps", path / "machine.sqlite");
+    mapkit::UseMachineStore(path / "machine.sqlite");
   }
   RunFolder_t(const RunFolder_t&) = delete;
   RunFolder_t& operator=(const RunFolder_t&) = delete;
@@ -54,7 +34,7 @@ class RunFolder_t {
   const mapkit::DenseProduct& Product() const { return m_product; }
 
  private:
-  std::filesystem::path m_path;
+  const std::filesystem::path& m_path;
   mapkit::DenseProduct m_product;
 };
 

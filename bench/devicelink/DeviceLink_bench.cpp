@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bin/BIN_memstream.h"
+#include "dense/VD_PrivateFolder.h"
 #include "devsim/DevSimFaults.h"
 #include "devsim/DevSimLog.h"
 #include "devsim/DevSimProfile.h"
@@ -101,11 +102,8 @@ bool UploadOverUsb(bool paced, std::size_t size) {
   return false;
 }
 
-std::filesystem::path ScratchFile() {
-  char folder[] = "/tmp/devicelink-XXXXXX";
-  if (!mkdtemp(folder)) std::abort();
-  return std::filesystem::path(folder) / "received.bin";
-}
+// The received file, in the benchmark's own folder.
+std::filesystem::path ScratchFile() { return benchdense::ProcessFolder("devicelink") / "received.bin"; }
 
 void UsbUploadPaced(benchmark::State& state) {
   const std::size_t size = 10 << 20;
@@ -135,7 +133,6 @@ void UsbFileReceivePaced(benchmark::State& state) {
     }
     return std::filesystem::file_size(path) == size;
   });
-  std::filesystem::remove_all(path.parent_path());
 }
 
 void SerialFileReceivePaced(benchmark::State& state) {
@@ -166,7 +163,6 @@ void SerialFileReceivePaced(benchmark::State& state) {
     device.Stop();
     return ok;
   });
-  std::filesystem::remove_all(path.parent_path());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dense/VD_PrivateFolder.h"
 #include "mpl/MPL_MapCaching.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_MapReference.h"
@@ -102,8 +103,6 @@ class BenchProduct_t {
   BenchProduct_t() {
     // The texts of the opening functions come from the compiled-in table.
     win::SetResourceModule(nullptr);
-    char pattern[] = "/tmp/vd-bench-mapaccess-XXXXXX";
-    m_dir = ::mkdtemp(pattern);
     const fs::path maps = m_dir / "maps";
     fs::create_directories(maps);
     mpltest::AreaMap_t basemap;
@@ -158,7 +157,7 @@ class BenchProduct_t {
   static void Write(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path m_dir;
+  const fs::path m_dir = benchdense::ProcessFolder("mapaccess") / "product";
 };
 
 void BM_FindMapsInBox(benchmark::State& state) {

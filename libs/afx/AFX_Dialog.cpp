@@ -45,10 +45,15 @@ int NoRegDialog_t::DoModal() {
   return ShowModal();
 }
 
+bool NoRegDialog_t::Show(bool show) {
+  // Before the derived dialog anchors its controls where they will stay,
+  // which it does once the dialog shows.
+  if (show && !IsShown()) WidenDialogForTexts(*this);
+  return wxDialog::Show(show);
+}
+
 void NoRegDialog_t::OnInit(wxInitDialogEvent& event) {
   event.Skip();
-  // Before the derived dialog anchors its controls where they will stay.
-  WidenDialogForTexts(*this);
   OnInitDialog();
 }
 

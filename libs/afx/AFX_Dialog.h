@@ -37,6 +37,10 @@ class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
   // is first shown). The base copies the main window's icon to a resizable
   // dialog.
   virtual void OnInitDialog();
+  // Widens the controls for their texts before GTK first lays the dialog
+  // out: wx initialises a dialog only once it shows, and GTK would have
+  // given a control narrower than its text less than its minimum.
+  bool Show(bool show = true) override;
 
   // The dialog cannot become smaller than it is now.
   void SaveInitialSize();

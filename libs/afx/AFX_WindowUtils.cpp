@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/dataview.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
@@ -15,9 +16,11 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "win/WIN_Library.h"
 
 namespace afx {
 
@@ -166,7 +169,67 @@ int WidenForTexts(wxWindow& host) {
   return grown;
 }
 
+wxSize ToolkitMinimumSize(const wxWindow& control) {
+  // The toolkit's functions come in with wxWidgets; the build has no
+  // headers of them.
+  using Preferred_t = void (*)(void*, int*, int*);
+  static const auto width = win::FindLoadedFunction<Preferred_t>("gtk_widget_get_preferred_width");
+  static const auto height = win::FindLoadedFunction<Preferred_t>("gtk_widget_get_preferred_height");
+  void* widget = control.GetHandle();
+  if (width == nullptr || height == nullptr || widget == nullptr) return control.GetBestSize();
+  int minimumWidth = 0, minimumHeight = 0, natural = 0;
+  width(widget, &minimumWidth, &natural);
+  height(widget, &minimumHeight, &natural);
+  return wxSize(minimumWidth, minimumHeight);
+}
+
+void ScrollRowIntoView(wxDataViewCtrl& list, unsigned row) {
+  using PathFromString_t = void* (*)(const char*);
+  using PathFree_t = void (*)(void*);
+  using ScrollToCell_t = void (*)(void*, void*, void*, int, float, float);
+  static const auto fromString = win::FindLoadedFunction<PathFromString_t>("gtk_tree_path_new_from_string");
+  static const auto freePath = win::FindLoadedFunction<PathFree_t>("gtk_tree_path_free");
+  static const auto scroll = win::FindLoadedFunction<ScrollToCell_t>("gtk_tree_view_scroll_to_cell");
+  void* tree = list.GtkGetTreeView();
+  if (fromString == nullptr || freePath == nullptr || scroll == nullptr || tree == nullptr) return;
+  // A list's rows are the paths of one index each; GTK itself waits for
+  // the list to be laid out and forgets a row that goes meanwhile.
+  void* path = fromString(std::to_string(row).c_str());
+  if (path == nullptr) return;
+  scroll(tree, path, nullptr, 0, 0.0f, 0.0f);
+  freePath(path);
+}
+
+namespace {
+
+void HeightenMarkedControls(wxWindow& host) {
+  const int clientHeight = host.GetClientSize().GetHeight();
+  for (wxWindow* child : host.GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (auto* book = dynamic_cast<wxBookCtrlBase*>(child)) {
+      for (std::size_t i = 0; i < book->GetPageCount(); ++i) HeightenMarkedControls(*book->GetPage(i));
+      continue;
+    }
+    if (dynamic_cast<wxPanel*>(child) != nullptr) {
+      HeightenMarkedControls(*child);
+      continue;
+    }
+    if (dynamic_cast<wxCheckBox*>(child) == nullptr && dynamic_cast<wxRadioButton*>(child) == nullptr &&
+        dynamic_cast<wxToggleButton*>(child) == nullptr)
+      continue;
+    const wxRect r = child->GetRect();
+    const int needed = ToolkitMinimumSize(*child).GetHeight();
+    if (needed <= r.height) continue;
+    int top = r.y - (needed - r.height) / 2;
+    top = std::max(0, std::min(top, clientHeight - needed));
+    child->SetSize(r.x, top, r.width, needed);
+  }
+}
+
+}  // namespace
+
 void WidenDialogForTexts(wxWindow& dialog) {
+  HeightenMarkedControls(dialog);
   const int growth = WidenForTexts(dialog);
   if (growth > 0) {
     const wxSize client = dialog.GetClientSize();

@@ -9,6 +9,7 @@
 #include <string>
 
 class wxMenu;
+class wxDataViewCtrl;
 class wxWindow;
 
 namespace afx {
@@ -36,7 +37,20 @@ wxRect MakeRoomInHost(wxWindow& host, const wxWindow* child, const wxRect& reque
 // same way first. Answers how much wider the host's client area must be;
 // the host itself is not resized.
 int WidenForTexts(wxWindow& host);
-// The same for a dialog, whose client area then grows by as much.
+// The least size the toolkit lays the control out at without cutting its
+// content (its mark, padding and text); below it GTK squeezes the content
+// and says so on its log. The best size when the toolkit does not tell.
+wxSize ToolkitMinimumSize(const wxWindow& control);
+// Scrolls the list so that the row (one it has) shows, at once. wx's own
+// EnsureVisible asks again at the next idle time for the row it was given,
+// and when the list has emptied by then GTK is asked to scroll a list with
+// no rows.
+void ScrollRowIntoView(wxDataViewCtrl& list, unsigned row);
+// The same for a dialog, whose client area then grows by as much; its check
+// boxes, radio buttons and toggle buttons lower than the toolkit's least
+// height for them (templates give them the row of a line of text, GTK draws a
+// taller mark and padding) grow to it about the middle of their row, as far
+// as their parent's client area lets them.
 void WidenDialogForTexts(wxWindow& dialog);
 
 // Appends a separator when the menu already has entries.

@@ -9,6 +9,7 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_Image.h"
 #include "afx/AFX_ListCtrl.h"
+#include "afx/AFX_WindowUtils.h"
 #include "fnd/FND_NearestSearch.h"
 #include "fnd/FND_ResultIntf.h"
 #include "gdi/GDI_ImageList.h"
@@ -266,7 +267,7 @@ void ResultsListCtrl_t::SelectItem(int row) {
   SetFocus();
   Select(item);
   SetCurrentItem(item);
-  EnsureVisible(item);
+  afx::ScrollRowIntoView(*this, static_cast<unsigned>(row));
   NotifySelection();
 }
 

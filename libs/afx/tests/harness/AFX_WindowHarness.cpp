@@ -15,6 +15,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -251,6 +252,65 @@ void ChooseListItem(wxWindow& window, int id, const wxString& text) {
   event.SetInt(index);
   event.SetString(text);
   choice.GetEventHandler()->ProcessEvent(event);
+}
+
+namespace {
+bool g_capturing = false;
+}  // namespace
+
+GtkLogCapture_t::GtkLogCapture_t() {
+  if (g_capturing) throw std::logic_error("a GTK log capture is already running");
+  const char* folder = std::getenv("TMPDIR");
+  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vd-gtk-log-XXXXXX";
+  m_file = ::mkstemp(pattern.data());
+  if (m_file < 0) throw std::runtime_error("cannot make the file for the GTK log");
+  ::unlink(pattern.c_str());
+  std::fflush(stderr);
+  m_savedError = ::dup(STDERR_FILENO);
+  ::dup2(m_file, STDERR_FILENO);
+  g_capturing = true;
+}
+
+GtkLogCapture_t::~GtkLogCapture_t() {
+  std::fflush(stderr);
+  ::dup2(m_savedError, STDERR_FILENO);
+  ::close(m_savedError);
+  const std::string written = Written();
+  if (!written.empty() && ::write(STDERR_FILENO, written.data(), written.size()) < 0) {
+    // Nowhere left to tell.
+  }
+  ::close(m_file);
+  g_capturing = false;
+}
+
+std::string GtkLogCapture_t::Written() const {
+  std::fflush(stderr);
+  std::string text;
+  char buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t got = ::pread(m_file, buffer, sizeof buffer, at);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+    at += got;
+  }
+  return text;
+}
+
+std::vector<std::string> GtkLogCapture_t::Messages() const {
+  std::vector<std::string> messages;
+  const std::string text = Written();
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    for (const char* kind : {"Gtk-CRITICAL", "Gtk-WARNING", "GLib-CRITICAL", "GLib-GObject-CRITICAL"})
+      if (line.find(kind) != std::string::npos) {
+        messages.push_back(line);
+        break;
+      }
+    start = end + 1;
+  }
+  return messages;
 }
 
 }  // namespace vdwx

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <wx/window.h>
 
@@ -58,5 +59,26 @@ T& FindControl(wxWindow& window, int id) {
 // The user picks the entry of that text in a drop-down list (a wxChoice),
 // which must be enabled: it is selected and the list tells its handlers.
 void ChooseListItem(wxWindow& window, int id, const wxString& text);
+
+// The warnings and criticals GTK and GLib log while it lives, which still
+// print as before. GTK tells only its log when a control is given less room
+// than its content needs (a control a user sees cut), so a test of a
+// window's layout reads them here. The log goes to the standard error, which
+// the capture takes for its life (the toolkit's writer cannot be replaced
+// once wx may have set its own); one capture at a time.
+class GtkLogCapture_t {
+ public:
+  GtkLogCapture_t();
+  ~GtkLogCapture_t();
+  GtkLogCapture_t(const GtkLogCapture_t&) = delete;
+  GtkLogCapture_t& operator=(const GtkLogCapture_t&) = delete;
+  // The messages logged so far, a line each.
+  std::vector<std::string> Messages() const;
+
+ private:
+  std::string Written() const;
+  int m_savedError = -1;
+  int m_file = -1;
+};
 
 }  // namespace vdwx

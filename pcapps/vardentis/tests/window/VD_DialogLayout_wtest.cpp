@@ -651,8 +651,14 @@ TEST_P(EveryDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoS
   SettleFrame();
   Walk_t walk{c, false, {}};
   walk.Arm(0);
-  c.open(*this, frame);
-  SettleFrame();
+  {
+    // From the dialog's opening to its close GTK gives no control less
+    // room than its content needs, not even before the dialog shows.
+    const vdwx::GtkLogCapture_t gtk;
+    c.open(*this, frame);
+    SettleFrame();
+    for (const std::string& message : gtk.Messages()) ADD_FAILURE() << c.name << ": GTK logged: " << message;
+  }
   vdwx::ForgetModalDialogActions();
   EXPECT_TRUE(walk.shown) << c.name;
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;

@@ -249,6 +249,9 @@ TEST_F(FindAddressWindow, EndToEndTwoStreetsSelectedAndFindListTheirIntersection
 TEST_F(FindAddressWindow, TheTwoPagesShareTheFirstStreetAndThePlaceAndTheIntersectionIsWhereTheRoadsMeet) {
   Open();
   fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  // A found row shown and the results emptied before the toolkit's next
+  // idle time: GTK is never asked to scroll the empty list.
+  const vdwx::GtkLogCapture_t gtk;
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
               SelectStreet(d, fnd::NameStreetPage_t::kIdFirstSelect, "main");
@@ -300,6 +303,7 @@ TEST_F(FindAddressWindow, TheTwoPagesShareTheFirstStreetAndThePlaceAndTheInterse
               vdwx::ClickButton(d, wxID_CANCEL);
             }),
             1);
+  for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
 }
 
 TEST_F(FindAddressWindow, TheStreetDialogListsEachNameOnceKeepsItsCountWithinBoundsAndAsksForASelection) {

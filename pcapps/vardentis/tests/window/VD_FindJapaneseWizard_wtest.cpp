@@ -153,6 +153,9 @@ TEST_F(FindJapaneseWizardWindow, TheLevelButtonsGoBackAndForwardThroughTheRememb
   const auto same = [](const geo::Position_t& a, const geo::Position_t& b) {
     return a.GetLatitude() == b.GetLatitude() && a.GetLongitude() == b.GetLongitude();
   };
+  // From the dialog's first showing on, each level button has the room GTK
+  // needs for its text and padding: GTK logs one it has to squeeze.
+  const vdwx::GtkLogCapture_t gtk;
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               Wizard_t& page = Page(d);
               for (long row : {0L, 0L, 0L, 0L}) {  // Aichi, Nagoya, Naka, Sakae
@@ -191,6 +194,7 @@ TEST_F(FindJapaneseWizardWindow, TheLevelButtonsGoBackAndForwardThroughTheRememb
             }),
             1);
   EXPECT_TRUE(same(m_frame->GetMapWindow().GetCenter(), start)) << "the page's Cancel puts the map back";
+  for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
 }
 
 TEST_F(FindJapaneseWizardWindow, ASecondAfterTypingTheFoundEntrysRowIsSelectedAndAnEmptyEditDeselects) {

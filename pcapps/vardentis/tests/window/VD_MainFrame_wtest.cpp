@@ -25,6 +25,7 @@
 #include "map/geometry/MAP_DetailLevelNames.h"
 #include "map/style/MAP_DisplaySettings.h"
 #include "mpl/MPL_Exception.h"
+#include "AFX_WindowHarness.h"
 #include "support/RealInput.h"
 #include "win/WIN_Library.h"
 #include "win/WIN_RegKey.h"
@@ -330,8 +331,14 @@ TEST_F(MainFrame, TheScaleListDropsDownWithAllItsNamesAndNoScrollBar) {
   const std::size_t names = vd::MapWindow_t::GetScaleNames().size();
   EXPECT_GE(names, 22u);
   EXPECT_EQ(scales.GetCount(), names);
-  scales.Popup();
+  // Dropped down as a user does, with a click on its arrow: GTK opens the
+  // list from the click (and warns of a popup with no event that opened it).
+  const vdwx::GtkLogCapture_t gtk;
+  vdtest::RealInput_t input;
+  const wxSize box = scales.GetSize();
+  input.Click(scales, wxPoint(box.GetWidth() - box.GetHeight() / 2, box.GetHeight() / 2));
   vdapptest::PumpUntil([&] { return DropDownHeights(scales).given > 1; });
+  for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
   const DropDownHeights_t heights = DropDownHeights(scales);
   scales.Dismiss();
   SettleFrame();

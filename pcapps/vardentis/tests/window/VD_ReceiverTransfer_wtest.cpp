@@ -245,7 +245,13 @@ template <class Unit_t>
 void ReceiverTransfer::RoundTrip(const wchar_t* unitName, Unit_t& unit) {
   vd::MainFrame_t& frame = StartProgram();
   const vdb::Database_t sent = FillDocument();
-  Transfer(unitName, frame, vd::cmd::kSendToDevice, &Complete);
+  {
+    // The transfer's dialog gives each of its controls the room its
+    // content needs: GTK logs one it has to squeeze.
+    const vdwx::GtkLogCapture_t gtk;
+    Transfer(unitName, frame, vd::cmd::kSendToDevice, &Complete);
+    for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
+  }
   ASSERT_TRUE(vdapptest::Boxes().empty()) << vdapptest::Boxes()[0].text;
   const std::optional<devsim::Bytes> region = unit.receiver.File("region/3");
   ASSERT_TRUE(region.has_value());
