@@ -58,6 +58,9 @@ trimmer_t::poi_layout_t trimmer_t::poi_layout() const {
 void trimmer_t::check_poi_layout(const poi_layout_t& l) const {
   const std::uint32_t fields = m_source_map_number_width + l.object_width + l.label_width + l.city_width +
                                l.string_width + l.flag_width + l.next_width + l.extra_width;
+  // Flags may name a city field of five bytes, whose top bit no 32-bit
+  // value holds: refused, as the engine's readers refuse it.
+  MDR_REQUIRE(l.city_width <= 4);
   MDR_REQUIRE(l.next_width <= 4 && l.source_size >= fields);
 }
 

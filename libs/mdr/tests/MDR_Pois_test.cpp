@@ -71,6 +71,17 @@ TEST(MdrPois, CityFieldsOfRecordNumbersTakeTheKeptCitysNewNumber) {
   EXPECT_EQ(f.place, 0x8002u);
 }
 
+TEST(MdrPois, ACityFieldOfFiveBytesIsRefusedAsTheReadersRefuseIt) {
+  // Flags may name a five-byte place field; its top bit lies past any
+  // 32-bit value, so the trimmer refuses the source as the readers do.
+  mapkit::Mdr m = PoiFamily();
+  m.featureFlags |= 3u << 2;
+  EXPECT_THROW(TrimPois(m, {100, 300}), mdr::Exception_t);
+  m.featureFlags &= ~(3u << 2);
+  m.featureFlags |= 2u << 2;  // four bytes still trim
+  EXPECT_NO_THROW(TrimPois(m, {100, 300}));
+}
+
 TEST(MdrPois, APrefixIndexIsRegisteredUnlessThereAreNoPrefixTables) {
   mapkit::Mdr m = PoiFamily();
   m.featureFlags |= 0xE0;  // a prefix index number of the source
