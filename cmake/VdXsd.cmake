@@ -2,9 +2,11 @@
 # resources/. (The schemas themselves are compiled into the program as custom
 # resources by vd_custom_resources, cmake/VdCustomResources.cmake.)
 #
-# vd_xsd_library(<name> SCHEMA <file> [OPTIONS <xsdcxx option> ...])
+# vd_xsd_library(<name> SCHEMA <file> [OPTIONS <xsdcxx option> ...] [SOURCES <file> ...])
 #   runs "xsdcxx cxx-tree" on the schema (path relative to resources/) at build
-#   time and builds the generated code into the static library vd::<name>.
+#   time and builds the generated code into the static library vd::<name>,
+#   with SOURCES beside it: our own classes that the generated code takes
+#   instead of its own (xsdcxx's --custom-type), under libs/.
 #   Include the generated header as "<schema stem>.hxx". The generated headers
 #   include the parser's headers: keep them out of widely included headers, and
 #   build the generated types from DOM trees of xml::Reader_t (the hardened,
@@ -16,7 +18,7 @@
 include_guard(GLOBAL)
 
 function(vd_xsd_library name)
-  cmake_parse_arguments(A "" "SCHEMA" "OPTIONS" ${ARGN})
+  cmake_parse_arguments(A "" "SCHEMA" "OPTIONS;SOURCES" ${ARGN})
   find_program(VD_XSDCXX NAMES xsdcxx REQUIRED)
   set(input ${CMAKE_SOURCE_DIR}/resources/${A_SCHEMA})
   if(NOT EXISTS ${input})
@@ -38,13 +40,20 @@ function(vd_xsd_library name)
     COMMAND ${VD_XSDCXX} cxx-tree --std c++11 --hxx-suffix .hxx --cxx-suffix .cxx
             --guard-prefix vd_${name} --output-dir ${dir} ${A_OPTIONS} ${input}
     DEPENDS ${input}
-    COMMENT "Generating the XML binding of ${A_SCHEMA}")
-  add_library(vd_${name} STATIC ${dir}/${stem}.cxx ${dir}/${stem}.hxx)
+    COMMENT "Generating the XML binding of ${A_SCHEMA}"
+    VERBATIM)
+  add_library(vd_${name} STATIC ${dir}/${stem}.cxx ${dir}/${stem}.hxx ${A_SOURCES})
   add_library(vd::${name} ALIAS vd_${name})
   # The generated code is the tool's; its headers are included as system
   # headers so that their warnings do not reach our code.
   target_include_directories(vd_${name} SYSTEM PUBLIC ${dir})
-  target_compile_options(vd_${name} PRIVATE -w)
+  if(A_SOURCES)
+    # Our sources keep their warnings: the generated one is built apart.
+    target_include_directories(vd_${name} PUBLIC ${CMAKE_SOURCE_DIR}/libs)
+    set_source_files_properties(${dir}/${stem}.cxx PROPERTIES COMPILE_OPTIONS -w SKIP_UNITY_BUILD_INCLUSION ON)
+  else()
+    target_compile_options(vd_${name} PRIVATE -w)
+  endif()
   # Under the sanitizers the bindings are not optimised, as the test code is
   # not: the KML binding compiled in 57 s at -O1 and in 18 s at -O0, about a
   # twelfth of that pass's build, while the suite reads only small documents

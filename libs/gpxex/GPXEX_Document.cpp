@@ -60,7 +60,7 @@ Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb
       m_waypointEntries(std::move(waypointEntries)),
       m_routePointExtensions(std::move(routePointExtensions)) {}
 Document11_t::~Document11_t() {
-  // A large file's tree (a DOM document for each extensions element) is
+  // A large file's tree (thousands of bindings and extension elements) is
   // freed after the import rather than before it is shown.
   constexpr std::size_t kFewestReleasedLater = 512;
   if (!m_tree || m_tree->wpt().size() + m_tree->rte().size() < kFewestReleasedLater) return;

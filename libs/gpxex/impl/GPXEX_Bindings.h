@@ -28,6 +28,17 @@ std::u16string ToUtf16(const std::wstring& text);
 // raises gpxex::InvalidGpxFile_t with an empty message.
 std::unique_ptr<gpx10::Gpx_t> BuildGpx10Tree(const XERCES_CPP_NAMESPACE::DOMElement& root);
 
+// The element's binding, its extensions kept in the owner's document. Read
+// under one owner on one thread at a time (see gpx11::ExtensionsOwner_t);
+// the binding needs the owner no more once read.
+template <class Binding_t>
+std::unique_ptr<Binding_t> ReadSharingExtensions(const XERCES_CPP_NAMESPACE::DOMElement& element,
+                                                 gpx11::ExtensionsOwner_t& owner) {
+  auto read = std::make_unique<Binding_t>(element, 0, &owner);
+  read->_container(nullptr);
+  return read;
+}
+
 inline DateTimeFields_t ToDateTimeFields(const xml_schema::date_time& value) {
   DateTimeFields_t fields;
   fields.year = value.year();

@@ -1,8 +1,9 @@
 #pragma once
 // Large content freed on a thread of its own. The binding tree of a large
-// GPX file holds a DOM document for every extensions element (thousands of
-// them), and freeing it took a twentieth of a File Open, after everything
-// the user waits for had been read.
+// GPX file holds thousands of bindings and the DOM elements of their
+// extensions; when each extensions element had a DOM document of its own,
+// freeing it took a twentieth of a File Open, after everything the user
+// waits for had been read.
 
 #include <memory>
 #include <utility>

@@ -377,6 +377,8 @@ void TrackPointStream_t::ReadElementBatches() {
 }
 
 void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read) {
+  // The batch is read on one thread, and its results are freed together.
+  gpx11::ExtensionsOwner_t owner;
   try {
     for (const Item_t& item : batch.items) {
       struct Release_t {
@@ -385,10 +387,10 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scrat
       } release{BuildTree(batch, item, scratch)};
       const xc::DOMElement& element = *static_cast<xc::DOMElement*>(release.node);
       if (item.kind == Kind_t::kWaypoint) {
-        read.waypoints.push_back(std::make_unique<gpx11::wptType>(element));
+        read.waypoints.push_back(ReadSharingExtensions<gpx11::wptType>(element, owner));
         read.entries.push_back(ReadEntry(*read.waypoints.back()));
       } else {
-        read.routes.push_back(std::make_unique<gpx11::rteType>(element));
+        read.routes.push_back(ReadSharingExtensions<gpx11::rteType>(element, owner));
         read.routePointExtensions.push_back(ReadRoutePointExtensions(*read.routes.back()));
       }
     }

@@ -73,8 +73,9 @@ std::vector<std::unique_ptr<Type_t>> ReadEach(const std::vector<XERCES_CPP_NAMES
   std::vector<std::exception_ptr> failures(threads);
   auto readRange = [&](unsigned part) {
     try {
+      gpx11::ExtensionsOwner_t owner;
       for (std::size_t i = part * per; i < std::min(elements.size(), (part + 1) * per); ++i)
-        read[i] = std::make_unique<Type_t>(*elements[i]);
+        read[i] = ReadSharingExtensions<Type_t>(*elements[i], owner);
     } catch (...) {
       failures[part] = std::current_exception();
     }
@@ -99,6 +100,8 @@ std::vector<std::unique_ptr<Type_t>> ReadEach(const std::vector<XERCES_CPP_NAMES
 Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream) {
   Gpx11Content_t content;
   if (stream && stream->Failed()) throw InvalidGpxFile_t(__FILE__, __LINE__);
+  // Of what the root's own reading builds here, on this thread.
+  gpx11::ExtensionsOwner_t owner;
   try {
     if (stream) {
       // The stream took the segments, waypoints and routes out of the tree
@@ -108,7 +111,7 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
       std::vector<std::unique_ptr<gpx11::rteType>> routes = stream->TakeRoutes();
       content.waypointEntries = stream->TakeWaypointEntries();
       content.routePointExtensions = stream->TakeRoutePointExtensions();
-      content.tree = std::make_unique<gpx11::gpxType>(root);
+      content.tree = ReadSharingExtensions<gpx11::gpxType>(root, owner);
       for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
       for (auto& route : routes) content.tree->rte().push_back(std::move(route));
       return content;
@@ -128,14 +131,14 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
     const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> wpts = Gpx11Children(root, ns, u"wpt");
     const std::vector<XERCES_CPP_NAMESPACE::DOMElement*> rtes = Gpx11Children(root, ns, u"rte");
     if (wpts.size() + rtes.size() <= kFewestForThreads) {
-      content.tree = std::make_unique<gpx11::gpxType>(root);
+      content.tree = ReadSharingExtensions<gpx11::gpxType>(root, owner);
       return content;
     }
     std::vector<std::unique_ptr<gpx11::wptType>> waypoints = ReadEach<gpx11::wptType>(wpts);
     std::vector<std::unique_ptr<gpx11::rteType>> routes = ReadEach<gpx11::rteType>(rtes);
     for (auto* element : wpts) root.removeChild(element)->release();
     for (auto* element : rtes) root.removeChild(element)->release();
-    content.tree = std::make_unique<gpx11::gpxType>(root);
+    content.tree = ReadSharingExtensions<gpx11::gpxType>(root, owner);
     for (auto& waypoint : waypoints) content.tree->wpt().push_back(std::move(waypoint));
     for (auto& route : routes) content.tree->rte().push_back(std::move(route));
   } catch (const xsd::cxx::exception&) {
