@@ -223,8 +223,8 @@ run_entries() {
 # The thread checker over the tests that share objects between threads (the
 # fixed tables' first use, the fonts readers copy while the user interface
 # thread changes them, the tile engine's workers, the USB link's readers, the
-# receiver's lock over its links). It builds only the four test programs that
-# hold them. The end-to-end assembly, the marine chart drawn
+# receiver's lock over its links, GPX import's readers beside its parser). It
+# builds only the test programs that hold them. The end-to-end assembly, the marine chart drawn
 # through the queue and the queue's shutdown on the UI loop stay out: the
 # loop hands work over through GLib and kernel events, which the checker
 # cannot follow. VD_SKIP_TSAN=1 skips it locally.
@@ -232,10 +232,14 @@ TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerTh
 # Each run: a program and the filter of its tests the pass runs.
 TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "libs/kdx/test_kdx:$TSAN_FILTER"
            # The USB link's readers share its state with the caller: all its tests.
-           "libs/iou/test_iou:*")
+           "libs/iou/test_iou:*"
+           # GPX import reads track points and elements on threads of its own
+           # beside the parser: all its tests but the one that forks, which
+           # the checker does not follow in a threaded process.
+           "libs/gpxex/test_gpxex:*-ReleaseLater.AChildForkedDuringAReleaseFreesWhatItHandsOver")
 [ "$PLANTED" = 1 ] && TSAN_RUNS=("testing/planted/test_planted_race:*")
 tsan_build() {
-  # clang, as for the sanitizer pass: the four programs compiled in 700 s of
+  # clang, as for the sanitizer pass: the first four programs compiled in 700 s of
   # CPU against gcc's 890.
   CC=clang CXX=clang++ phase threads-configure quiet cmake -S . -B "$TSAN_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${UNITY[@]}" -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG -fsanitize=thread" \

@@ -409,7 +409,11 @@ void TrackPointStream_t::SendBatch() {
   std::unique_ptr<Batch_t> full = std::move(m_gathering);
   if (!m_reader.joinable() && !m_readsHere) {
     try {
-      m_ending = false;
+      {
+        // The element readers may be waiting on the flag already.
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_ending = false;
+      }
       m_reader = std::thread([this] { ReadBatches(); });
     } catch (const std::system_error&) {
       m_readsHere = true;
