@@ -27,7 +27,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/time.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <set>
@@ -284,6 +286,7 @@ class LayoutCheck_t {
   static constexpr int kCellTextPadding = 2 * 2;
   static constexpr unsigned kCheckedRows = 200;
   void CheckList(wxDataViewCtrl& list) {
+    WaitUntilColumnsAreLaidOut(list);
     bool anyHeading = false, strip = false;
     for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
       const wxDataViewColumn& column = *list.GetColumn(i);
@@ -321,6 +324,25 @@ class LayoutCheck_t {
                          column.GetTitle().ToStdString() + "\" (" + std::to_string(column.GetWidth()) +
                          " wide, needs " + std::to_string(needed) + ")");
       }
+    }
+  }
+
+  // A page just brought up has its list's columns sized by GTK in a later
+  // layout pass, which a loaded machine may not have run after the settle:
+  // until then a column reads 0 wide. Waits for every shown column to have
+  // its width (a column really left at 0 is still found, after the wait).
+  static void WaitUntilColumnsAreLaidOut(const wxDataViewCtrl& list) {
+    const auto laidOut = [&list] {
+      for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+        const wxDataViewColumn& column = *list.GetColumn(i);
+        if (!column.IsHidden() && column.GetWidth() <= 0) return false;
+      }
+      return true;
+    };
+    const wxLongLong until = wxGetLocalTimeMillis() + 10000;
+    while (!laidOut() && wxGetLocalTimeMillis() < until) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
     }
   }
 
