@@ -7,9 +7,14 @@
 // (the maps it needs opened on demand). BM_TrackVerticalProfile: the
 // vertical profiler's 400 samples of the million-point walk laid from the
 // hill's south-west corner northwards, over the dense product.
+//
+// The track profile's picture is checked against the hash of the one the
+// draw made before it was made faster: a faster draw paints the same bits.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -43,6 +48,22 @@ const vdb::Track_t& WalkTrack() {
 }
 
 void SetUpOnce() { benchdense::RunFolder("profile"); }
+
+// FNV-1a over the picture's pixels, row by row, each pixel's bytes from the
+// lowest.
+std::uint64_t PictureHash(const gdi::DibSection_t& picture) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  const std::uint32_t* pixels = picture.GetPixels();
+  for (int i = 0; i < picture.GetPixelCount(); ++i)
+    for (int b = 0; b < 4; ++b) {
+      h ^= (pixels[i] >> (8 * b)) & 0xFFu;
+      h *= 0x100000001b3ull;
+    }
+  return h;
+}
+
+// The 1280 x 720 draw of the million-point walk's whole profile.
+constexpr std::uint64_t kTrackProfilePicture = 0x75a18e4fb12ae8a1ull;
 
 // 0 all three steps, 1 loading, 2 the whole track's series, 3 the draw.
 void BM_TrackProfile(benchmark::State& state) {
@@ -82,6 +103,15 @@ void BM_TrackProfile(benchmark::State& state) {
     }
   }
   state.counters["points"] = static_cast<double>(track.GetPointCount());
+  if (step == 0 || step == 3) {
+    const std::uint64_t drawn = PictureHash(picture);
+    if (drawn != kTrackProfilePicture) {
+      char message[96];
+      std::snprintf(message, sizeof message, "picture hash %016llx, not %016llx", static_cast<unsigned long long>(drawn),
+                    static_cast<unsigned long long>(kTrackProfilePicture));
+      state.SkipWithError(message);
+    }
+  }
 }
 BENCHMARK(BM_TrackProfile)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <tuple>
 
@@ -1102,6 +1105,62 @@ void GdiPlusRenderer_t::Flush() {
   if (!m->surface || !m->target || !m->dirty) return;
   impl::CopySurfaceToDib(m->surface, *m->target);
   m->dirty = false;
+}
+
+void GdiPlusRenderer_t::DrawApart(std::size_t count, std::size_t threads,
+                                  const std::function<void(std::size_t, RenderIntf_t&)>& draw) {
+  threads = std::min(threads, count);
+  // A window's or printer's context is drawn through as it is.
+  if (m->surface == nullptr || threads < 2) {
+    RenderIntf_t::DrawApart(count, 1, draw);
+    return;
+  }
+  cairo_surface_flush(m->surface);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(m->cr, &matrix);
+  const cairo_antialias_t antialias = cairo_get_antialias(m->cr);
+  const cairo_operator_t op = cairo_get_operator(m->cr);
+  unsigned char* const data = cairo_image_surface_get_data(m->surface);
+  const cairo_format_t format = cairo_image_surface_get_format(m->surface);
+  const int width = cairo_image_surface_get_width(m->surface);
+  const int height = cairo_image_surface_get_height(m->surface);
+  const int stride = cairo_image_surface_get_stride(m->surface);
+  // Each thread's surface is the whole working copy, so each part lies on
+  // the pixel grid exactly as on this renderer; the parts' pixels are apart.
+  std::atomic<std::size_t> next{0};
+  std::mutex failed;
+  std::exception_ptr error;
+  int status = 0;
+  const auto work = [&] {
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(data, format, width, height, stride);
+    cairo_t* cr = cairo_create(surface);
+    try {
+      GdiPlusRenderer_t part(cr);
+      cairo_set_matrix(cr, &matrix);
+      cairo_set_antialias(cr, antialias);
+      cairo_set_operator(cr, op);
+      for (std::size_t i; (i = next++) < count;) draw(i, part);
+      if (part.m->lastStatus != 0) {
+        const std::lock_guard<std::mutex> lock(failed);
+        status = part.m->lastStatus;
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failed);
+      if (!error) error = std::current_exception();
+      next = count;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  };
+  std::vector<std::thread> workers;
+  workers.reserve(threads - 1);
+  for (std::size_t t = 1; t < threads; ++t) workers.emplace_back(work);
+  work();
+  for (std::thread& w : workers) w.join();
+  cairo_surface_mark_dirty(m->surface);
+  m->Touch();
+  if (status != 0) m->lastStatus = status;
+  if (error) std::rethrow_exception(error);
 }
 
 int GdiPlusRenderer_t::GetLastStatus() const { return m->lastStatus; }

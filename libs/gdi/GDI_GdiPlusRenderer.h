@@ -141,6 +141,10 @@ class GdiPlusRenderer_t : public RenderIntf_t {
   void SetTextAntiAlias() override;
 
   void Flush() override;
+  // On an image, the parts on several threads, each with a context of its
+  // own on the working copy.
+  void DrawApart(std::size_t count, std::size_t threads,
+                 const std::function<void(std::size_t, RenderIntf_t&)>& draw) override;
 
   // The platform status of the last failed call (0: none so far). Failed
   // drawing calls are recorded here and otherwise ignored.

@@ -10,7 +10,9 @@
 //
 // A renderer takes no locks and is used by one thread at a time.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -236,6 +238,19 @@ class RenderIntf_t : public LayerFactoryIntf_t {
 
   virtual Size_t GetDpi() = 0;
   virtual void SetTextAntiAlias() = 0;
+
+  // Calls draw(i, part) for each of `count` parts that paint pixels none of
+  // the others paints (bands of columns, say), so the order of the parts
+  // changes nothing. A back end that can draw on several threads at once
+  // runs them on up to `threads`, each thread with a renderer of its own on
+  // this target, starting with this one's transform and modes and no clip;
+  // the others call them one after another with this renderer. A part leaves
+  // the renderer's state as it found it.
+  virtual void DrawApart(std::size_t count, std::size_t threads,
+                         const std::function<void(std::size_t, RenderIntf_t&)>& draw) {
+    static_cast<void>(threads);
+    for (std::size_t i = 0; i < count; ++i) draw(i, *this);
+  }
 
   // Brings the target image up to date with everything drawn so far. Back ends
   // that draw straight into the target image have nothing to do; the cairo

@@ -197,56 +197,66 @@ void AreaPlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::Rect_t& r) {
   // It is drawn in bands of columns instead, each band clipped to its own
   // columns and given the piece of the outline that reaches into it (one
   // point beyond on either side, further than the pen's half width), so
-  // every pixel is painted once, as the whole outline paints it.
-  const bool banded = thinned && m_settings.markerRadius == 0;
-  const float plotLeft = r.x, plotRight = r.x + r.width + 1;
-  const auto forEachBand = [&](const auto& draw) {
-    if (!banded) {
-      draw(gdi::Rect_t(plotLeft, r.y, plotRight - plotLeft, r.height), curve.begin(), curve.end());
-      return;
-    }
+  // every pixel is painted once, as the whole outline paints it. The bands
+  // start at whole columns after the first, so no pixel is any two bands',
+  // and they are drawn apart, on several threads where the renderer can.
+  if (thinned && m_settings.markerRadius == 0) {
+    struct Band_t {
+      gdi::Rect_t rect;
+      gdi::PointBuffer_t::const_iterator first, last;
+    };
+    std::vector<Band_t> bands;
+    const float plotLeft = r.x, plotRight = r.x + r.width + 1;
     constexpr float kBand = 32;
-    auto first = curve.begin();
+    auto first = curve.cbegin();
     for (float left = std::floor(plotLeft); left < plotRight; left += kBand) {
       const float from = std::max(left, plotLeft), to = std::min(left + kBand, plotRight);
-      while (first + 1 != curve.end() && (first + 1)->x < from - 1) ++first;
+      while (first + 1 != curve.cend() && (first + 1)->x < from - 1) ++first;
       auto last = first;
-      while (last != curve.end() && last->x < to + 1) ++last;
-      if (last != curve.end()) ++last;
+      while (last != curve.cend() && last->x < to + 1) ++last;
+      if (last != curve.cend()) ++last;
       if (last - first >= 2 || (last - first == 1 && first->x >= from - 1 && first->x < to + 1))
-        draw(gdi::Rect_t(from, r.y, to - from, r.height), first, last);
+        bands.push_back({gdi::Rect_t(from, r.y, to - from, r.height), first, last});
     }
-  };
-
-  renderer.SetGradientBrush(r, m_settings.fill1, m_settings.fill2);
-  if (thinned) {
-    // The clip is the polygon: filling the plot through it paints the
-    // same, without stroking the thinned outline's steep edges.
-    gdi::PointBufferList_t clip(1);
-    forEachBand([&](const gdi::Rect_t& band, auto first, auto last) {
-      gdi::RenderStateSaver_t fill(renderer);
+    // A few bands a thread.
+    const std::size_t threads = std::min<std::size_t>(win::GetUsableProcessorCount(), 8);
+    renderer.DrawApart(bands.size(), threads, [&](std::size_t i, gdi::RenderIntf_t& part) {
+      const Band_t& band = bands[i];
+      gdi::RenderStateSaver_t state(part);
+      // The clip is the polygon: filling the plot through it paints the
+      // same, without stroking the thinned outline's steep edges.
+      gdi::PointBufferList_t clip(1);
       gdi::PointBuffer_t& piece = clip.front();
-      piece.assign(1, gdi::Point_t(first->x, edge));
-      piece.insert(piece.end(), first, last);
-      piece.emplace_back((last - 1)->x, edge);
+      piece.reserve(std::size_t(band.last - band.first) + 2);
+      piece.assign(1, gdi::Point_t(band.first->x, edge));
+      piece.insert(piece.end(), band.first, band.last);
+      piece.emplace_back((band.last - 1)->x, edge);
+      part.SetGradientBrush(r, m_settings.fill1, m_settings.fill2);
+      part.SetClipRegion(clip);
+      part.FillRectangle(band.rect);
+      part.SetGradientPen(r, m_settings.line1, m_settings.line2, 1.0f);
+      part.SetClipRect(band.rect);
+      piece.assign(band.first, band.last);
+      part.DrawPolyline(piece);
+    });
+  } else {
+    renderer.SetGradientBrush(r, m_settings.fill1, m_settings.fill2);
+    if (thinned) {
+      // As a band above, the whole outline at once.
+      gdi::RenderStateSaver_t fill(renderer);
+      gdi::PointBufferList_t clip(1);
+      gdi::PointBuffer_t& piece = clip.front();
+      piece.assign(1, gdi::Point_t(curve.front().x, edge));
+      piece.insert(piece.end(), curve.begin(), curve.end());
+      piece.emplace_back(curve.back().x, edge);
       renderer.SetClipRegion(clip);
-      renderer.FillRectangle(band);
-    });
-  } else {
-    gdi::RenderStateSaver_t fill(renderer);
-    renderer.SetClipRegion(gdi::PointBufferList_t{polygon});
-    renderer.FillPolygon(polygon);
-  }
-  renderer.SetGradientPen(r, m_settings.line1, m_settings.line2, 1.0f);
-  if (banded) {
-    gdi::PointBuffer_t piece;
-    forEachBand([&](const gdi::Rect_t& band, auto first, auto last) {
-      gdi::RenderStateSaver_t stroke(renderer);
-      renderer.SetClipRect(band);
-      piece.assign(first, last);
-      renderer.DrawPolyline(piece);
-    });
-  } else {
+      renderer.FillRectangle(gdi::Rect_t(r.x, r.y, r.width + 1, r.height));
+    } else {
+      gdi::RenderStateSaver_t fill(renderer);
+      renderer.SetClipRegion(gdi::PointBufferList_t{polygon});
+      renderer.FillPolygon(polygon);
+    }
+    renderer.SetGradientPen(r, m_settings.line1, m_settings.line2, 1.0f);
     renderer.DrawPolyline(curve);
   }
 

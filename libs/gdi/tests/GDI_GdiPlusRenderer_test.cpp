@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/GDI_Layer.h"
 #include "gdi/GDI_PenDescriptor.h"
+#include "gdi/GDI_RenderStateSaver.h"
 #include "gdi/impl/GDI_GdiPlusObjects.h"
 #include "gdi/impl/GDI_Retry.h"
 #include "glo/GLO_Exception.h"
@@ -563,3 +565,85 @@ TEST(GdiPlusRenderer, ImageDrawsRetryWithDoublingWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bands of seven columns over a zigzag, each band filled through the
+// zigzag's clip with a gradient and its piece of the zigzag stroked with a
+// gradient pen, over a picture drawn before, with a line drawn after.
+void DrawZigzagBands(RenderIntf_t& renderer, std::size_t threads, bool apart) {
+  renderer.Clear(Color_t(0xFF204060u));
+  renderer.SetSolidBrush(Color_t(0x80FF8000u));
+  renderer.FillEllipse({10, 5, 60, 50});
+  PointBuffer_t zigzag;
+  for (int i = 0; i <= 60; ++i) zigzag.emplace_back(3.3f + 1.37f * float(i), i % 2 == 0 ? 8.6f : 51.2f - 0.3f * float(i));
+  const Rect_t plot(3, 2, 84, 54);
+  const auto band = [&](std::size_t b, RenderIntf_t& part) {
+    const float from = 3 + 7 * float(b), to = from + 7;
+    PointBuffer_t piece;
+    for (const Point_t& p : zigzag)
+      if (p.x >= from - 2 && p.x < to + 2) piece.push_back(p);
+    RenderStateSaver_t state(part);
+    PointBufferList_t clip(1);
+    clip.front().push_back({piece.front().x, 56});
+    clip.front().insert(clip.front().end(), piece.begin(), piece.end());
+    clip.front().push_back({piece.back().x, 56});
+    part.SetGradientBrush(plot, Color_t(0xFF0000FFu), Color_t(0xC000C000u));
+    part.SetClipRegion(clip);
+    part.FillRectangle({from, 2, 7, 54});
+    part.SetGradientPen(plot, Color_t(0xFFFFFF00u), Color_t(0xFF800000u), 1.0f);
+    part.SetClipRect({from, 2, 7, 54});
+    part.DrawPolyline(piece);
+  };
+  constexpr std::size_t kBands = 12;
+  if (apart) {
+    renderer.DrawApart(kBands, threads, band);
+  } else {
+    for (std::size_t b = 0; b < kBands; ++b) band(b, renderer);
+  }
+  renderer.SetSolidPen(Color_t(0xFFFFFFFFu), 1.5f);
+  renderer.DrawLine({0, 30}, {90, 33});
+}
+
+}  // namespace
+
+TEST(GdiPlusRenderer, PartsDrawnApartOnThreadsPaintWhatTheyPaintOneAfterAnother) {
+  for (const Point_t offset : {Point_t(0, 0), Point_t(5, 3)})
+    for (const std::size_t threads : {1u, 2u, 3u, 5u, 12u, 40u}) {
+      DibSection_t expected(96, 64), drawn(96, 64);
+      {
+        GdiPlusRenderer_t one(expected);
+        one.Translate(offset.x, offset.y);
+        DrawZigzagBands(one, 1, false);
+        GdiPlusRenderer_t parts(drawn);
+        parts.Translate(offset.x, offset.y);
+        DrawZigzagBands(parts, threads, true);
+      }
+      std::size_t differing = 0;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 96; ++x) differing += expected.GetPixel(x, y) != drawn.GetPixel(x, y) ? 1 : 0;
+      EXPECT_EQ(differing, 0u) << threads << " threads, offset " << offset.x;
+      // Not a blank picture: the bands' fill, both gradients and the line show.
+      EXPECT_NE(expected.GetPixel(40, 54), expected.GetPixel(40, 4));
+    }
+}
+
+TEST(GdiPlusRenderer, APartThatThrowsReachesTheCallerAfterTheOthersEnd) {
+  DibSection_t image(40, 10);
+  GdiPlusRenderer_t renderer(image);
+  std::atomic<int> drawn{0};
+  EXPECT_THROW(renderer.DrawApart(8, 4,
+                                  [&](std::size_t i, RenderIntf_t& part) {
+                                    if (i == 2) throw glo::Assert_t(__FILE__, __LINE__);
+                                    part.SetSolidBrush(Color_t(0xFF00FF00u));
+                                    part.FillRectangle({float(i) * 5, 0, 5, 10});
+                                    ++drawn;
+                                  }),
+               glo::Assert_t);
+  EXPECT_LE(drawn.load(), 7);
+  // The renderer still draws afterwards.
+  renderer.SetSolidBrush(Color_t(0xFFFF0000u));
+  renderer.FillRectangle({0, 0, 40, 10});
+  renderer.Flush();
+  EXPECT_EQ(image.GetPixel(12, 5), 0xFFFF0000u);
+}

@@ -3,6 +3,8 @@
 // threshold and decimal limit, series made from plain values, and a cairo
 // renderer that also records the calls the plots make.
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -112,6 +114,13 @@ class RecordingRenderer_t : public gdi::GdiPlusRenderer_t {
     return n;
   }
 
+  // The parts one after another on the recorder, so each call is recorded,
+  // in the parts' order.
+  void DrawApart(std::size_t count, std::size_t threads,
+                 const std::function<void(std::size_t, gdi::RenderIntf_t&)>& draw) override {
+    calls.push_back({"DrawApart", {}});
+    gdi::RenderIntf_t::DrawApart(count, threads, draw);
+  }
   void DrawLine(const gdi::Point_t& a, const gdi::Point_t& b) override {
     calls.push_back({"DrawLine", {a, b}});
     GdiPlusRenderer_t::DrawLine(a, b);
