@@ -223,9 +223,9 @@ run_entries() {
 # The thread checker over the tests that share objects between threads (the
 # fixed tables' first use, the fonts readers copy while the user interface
 # thread changes them, the tile engine's workers, the USB link's readers, the
-# receiver's lock over its links, GPX import's readers beside its parser). It
-# builds only the test programs that hold them. The end-to-end assembly, the marine chart drawn
-# through the queue and the queue's shutdown on the UI loop stay out: the
+# receiver's lock over its links, GPX import's readers beside its parser, the
+# parts of a picture drawn apart). It builds only the test programs that hold
+# them. The end-to-end assembly, the marine chart drawn through the queue and the queue's shutdown on the UI loop stay out: the
 # loop hands work over through GLib and kernel events, which the checker
 # cannot follow. VD_SKIP_TSAN=1 skips it locally.
 TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
@@ -236,7 +236,9 @@ TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "li
            # GPX import reads track points and elements on threads of its own
            # beside the parser: all its tests but the one that forks, which
            # the checker does not follow in a threaded process.
-           "libs/gpxex/test_gpxex:*-ReleaseLater.AChildForkedDuringAReleaseFreesWhatItHandsOver")
+           "libs/gpxex/test_gpxex:*-ReleaseLater.AChildForkedDuringAReleaseFreesWhatItHandsOver"
+           # Parts of a picture drawn on threads of their own.
+           "libs/gdi/test_gdi:*Apart*")
 [ "$PLANTED" = 1 ] && TSAN_RUNS=("testing/planted/test_planted_race:*")
 tsan_build() {
   # clang, as for the sanitizer pass: the first four programs compiled in 700 s of
