@@ -225,9 +225,9 @@ run_entries() {
 # thread changes them, the tile engine's workers, the USB link's readers, the
 # receiver's lock over its links, GPX import's readers beside its parser, the
 # parts of a picture drawn apart). It builds only the test programs that hold
-# them. The end-to-end assembly, the marine chart drawn through the queue and the queue's shutdown on the UI loop stay out: the
-# loop hands work over through GLib and kernel events, which the checker
-# cannot follow. VD_SKIP_TSAN=1 skips it locally.
+# them. The end-to-end assembly, the marine chart drawn through the queue
+# and the queue's shutdown on the UI loop stay out: the loop hands work over
+# through GLib and kernel events, which the checker cannot follow. VD_SKIP_TSAN=1 skips it locally.
 TSAN_FILTER='*Thread*:*Concurrent*:*TileQueue*:*TileWorker*:*TileFactory*:*PerThread*:*WaypointFont*:*MapFont*:*TypeNames*:*CategoryTables*:*FeatureTypeFilter*:*FeatureTypeSets*:*FeatureFilterLists*:*SharedResources*:*TileEngineProxies*:-AssemblerEndToEnd.*:TileWorkerThreads.ShutdownOnTheInterfaceLoop*:MarineRecords.TheTileQueueDrawsTheRecordsOfTheMap'
 # Each run: a program and the filter of its tests the pass runs.
 TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "libs/kdx/test_kdx:$TSAN_FILTER"
