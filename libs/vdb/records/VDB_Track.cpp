@@ -488,15 +488,17 @@ Track_t::Chunk_t::Data_t& Track_t::StartNextChunk() {
   return fresh;
 }
 
-Trackpoint_t& Track_t::AppendStale() {
-  if (m_chunks.empty())
+std::vector<Trackpoint_t>& Track_t::StaleChunkToFill(std::size_t more) {
+  if (m_chunks.empty()) {
     m_chunks.emplace_back();
-  else if (m_chunks.back().GetPoints().size() == kChunkCapacity)
+    m_chunks.back().Own().points.reserve(std::min(more, kChunkCapacity));
+  } else if (m_chunks.back().GetPoints().size() == kChunkCapacity) {
     StartNextChunk();
+  }
   Chunk_t::Data_t& chunk = m_chunks.back().Own();
   chunk.stale = true;
   m_summaryStale = true;
-  return chunk.points.emplace_back();
+  return chunk.points;
 }
 
 bool Track_t::AddFilteredTrackpoint(const Trackpoint_t& point) { return m_filter->Apply(*this, point); }
@@ -887,9 +889,12 @@ void Track_t::Read(DocContext_t& context) {
   // The points go straight into full chunks; the statistics are worked out
   // once per chunk afterwards instead of point by point, with the values
   // appending would give.
-  for (std::uint32_t i = 0; i < count && in.good(); ++i) {
-    fresh.AppendStale().ReadIntoBlank(context);
-    if (!in.good()) return;  // the fresh track is dropped whole
+  for (std::uint32_t i = 0; i < count && in.good();) {
+    std::vector<Trackpoint_t>& points = fresh.StaleChunkToFill(count - i);
+    for (; i < count && points.size() < kChunkCapacity; ++i) {
+      points.emplace_back().ReadIntoBlank(context);
+      if (!in.good()) return;  // the fresh track is dropped whole
+    }
   }
   for (Chunk_t& chunk : fresh.m_chunks) {
     Chunk_t::Data_t& data = chunk.Own();

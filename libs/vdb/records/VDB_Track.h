@@ -276,10 +276,12 @@ class Track_t {
   void AppendImpl(Trackpoint_t&& point);
   // Adds a chunk after the full last one, holding a copy of its last point.
   Chunk_t::Data_t& StartNextChunk();
-  // Appends a default point, to be filled in place, without keeping the
-  // statistics up to date: the chunk and the track summary are marked stale
-  // (reading fills whole tracks this way).
-  Trackpoint_t& AppendStale();
+  // The points of the last chunk, or of a new one after it when it is full
+  // (none yet: room for up to more points), to have default points appended
+  // and filled in place without keeping the statistics up to date: the chunk
+  // and the track summary are marked stale (reading fills whole tracks this
+  // way, chunk by chunk).
+  std::vector<Trackpoint_t>& StaleChunkToFill(std::size_t more);
   void Account(std::size_t begin, std::size_t end, int sign);
   void Recount();
   void Rebalance();
