@@ -1,6 +1,7 @@
 // The window harness as a GoogleTest environment: every window test program
 // runs with wx started on its main thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <exception>
@@ -26,7 +27,11 @@ void FailOnToolkitCriticals(const char* when) {
     ADD_FAILURE() << "the toolkit's log could not be read: " << e.what();
     return;
   }
-  for (const std::string& critical : vdwx::ToolkitCriticals(lines)) ADD_FAILURE() << when << critical;
+  // GLib's writer names the process: "(program:pid): ". A child's line is
+  // the child's to fail on.
+  const std::string self = ":" + std::to_string(::getpid()) + "): ";
+  for (const std::string& critical : vdwx::ToolkitCriticals(lines))
+    if (critical.find(self) != std::string::npos) ADD_FAILURE() << when << critical;
 }
 
 class WxEnvironment_t : public ::testing::Environment {
