@@ -357,7 +357,7 @@ void LimitedSplitterWnd_t::SetLimits(int minimum, int maximum) {
 }
 
 void LimitedSplitterWnd_t::OnChanging(wxSplitterEvent& event) {
-  event.SetSashPosition(ClampSplitterBar(event.GetSashPosition(), m_minimum, m_maximum));
+  event.SetSashPosition(LimitBar(event.GetSashPosition()));
 }
 
 }  // namespace afx

@@ -146,6 +146,8 @@ class LimitedSplitterWnd_t : public wxSplitterWindow {
  public:
   explicit LimitedSplitterWnd_t(wxWindow* parent, wxWindowID id = wxID_ANY);
   void SetLimits(int minimum, int maximum);
+  // The bar position kept within the band.
+  int LimitBar(int position) const { return ClampSplitterBar(position, m_minimum, m_maximum); }
 
  private:
   void OnChanging(wxSplitterEvent& event);

@@ -62,7 +62,9 @@ class ToolBarComboBox_t : public wxComboBox {
   ToolBarComboBox_t(wxWindow* parent, wxWindowID id);
   // Returns true when it consumed the key.
   bool HandleKey(const wxKeyEvent& key);
-  // Opens (true) or closes (false) the list.
+  // Opens (true) or closes (false) the list. GTK pops the list up from the
+  // key or click being handled (its grab needs one), so the list is opened
+  // while handling the user's input; it may be closed at any time.
   void ShowDropDown(bool show);
 };
 

@@ -1,11 +1,14 @@
 #include "frame/VD_ApplicationCommands.h"
 
 #include <wx/accel.h>
+#include <wx/bookctrl.h>
 #include <wx/cmndata.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/printdlg.h>
 #include <wx/statusbr.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "dialogs/VD_AboutDialog.h"
@@ -102,10 +105,61 @@ void ApplicationCommands_t::OnPrintSetup() {
   if (dialog.ShowModal() == wxID_OK) kept = dialog.GetPageSetupDialogData();
 }
 
+namespace {
+
+// GTK gives a notebook's pages their size only when it first lays the
+// notebook out, and wx lays out what is in a page only then; a frame that
+// shows with its pages unsized is realized with the help's contents tree a
+// few pixels wide, less than its scroll bars need. The pages take their room
+// before the frame shows.
+void SizeBookPages(wxWindow& window) {
+  if (auto* book = dynamic_cast<wxBookCtrlBase*>(&window)) {
+    const wxSize page = book->GetClientSize() - book->CalcSizeFromPage(wxSize(0, 0));
+    if (page.GetWidth() > 0 && page.GetHeight() > 0) {
+      for (std::size_t i = 0; i < book->GetPageCount(); ++i) {
+        book->GetPage(i)->SetSize(page);
+        book->GetPage(i)->Layout();
+      }
+    }
+  }
+  for (wxWindow* child : window.GetChildren()) SizeBookPages(*child);
+}
+
+class HelpFrame_t : public wxHtmlHelpFrame {
+ public:
+  using wxHtmlHelpFrame::wxHtmlHelpFrame;
+  bool Show(bool show) override {
+    if (show && !IsShown()) {
+      SendSizeEvent();
+      SizeBookPages(*this);
+    }
+    return wxHtmlHelpFrame::Show(show);
+  }
+};
+
+class HelpController_t : public wxHtmlHelpController {
+ public:
+  using wxHtmlHelpController::wxHtmlHelpController;
+
+ protected:
+  // As the toolkit's own, with the frame above.
+  wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override {
+    auto* frame = new HelpFrame_t(data);
+    m_helpFrame = frame;
+    frame->SetController(this);
+    frame->SetTitleFormat(m_titleFormat);
+    frame->Create(m_parentWindow, wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
+    frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+    return frame;
+  }
+};
+
+}  // namespace
+
 wxHtmlHelpController* ApplicationCommands_t::Help() {
   if (m_help) return m_help.get();
   try {
-    auto help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+    auto help = std::make_unique<HelpController_t>(wxHF_DEFAULT_STYLE);
     if (!help->AddBook(GetHelpBookLocation())) throw glo::Exception_t(__FILE__, __LINE__);
     m_help = std::move(help);
   } catch (const glo::Exception_t&) {

@@ -61,12 +61,18 @@ bool IsToolCommand(unsigned command) {
 // ---- SplitterWnd_t ----
 
 SplitterWnd_t::SplitterWnd_t(wxWindow* parent) : afx::LimitedSplitterWnd_t(parent, wxID_ANY) {
-  Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [](wxSplitterEvent& e) {
+  Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& e) {
     e.Skip();
     // A drag of the bar opens a collapsed list pane; the width is the drag's.
+    // The pane takes it before the sheet shows: shown in the collapsed pane,
+    // the sheet's tabs would be laid out in the button's width.
     if (!Registry_t::Instance().ShowingFormView().Get()) {
       try {
-        GetMainFrame().GetFormView().ShowListPane();
+        FormView_t& form = GetMainFrame().GetFormView();
+        const int width = LimitBar(e.GetSashPosition());
+        e.SetSashPosition(width);
+        SetSashPosition(width);
+        form.ShowListPane();
       } catch (const glo::WindowDoesNotExist_t&) {
         // no form view yet
       }

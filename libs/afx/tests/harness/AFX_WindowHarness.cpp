@@ -1,5 +1,6 @@
 #include "AFX_WindowHarness.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <wx/clipbrd.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -255,61 +257,174 @@ void ChooseListItem(wxWindow& window, int id, const wxString& text) {
 }
 
 namespace {
-bool g_capturing = false;
+
+// The copy of the standard error: the child writes each piece to the real
+// standard error first and then to the file, so what the file holds has been
+// shown. A sync byte the program writes tells it when the file has caught up;
+// the child keeps it out of what it shows.
+constexpr char kSyncByte = '\x1e';
+
+struct ErrorCopy_t {
+  std::mutex mutex;
+  bool started = false;
+  int file = -1;
+  std::uint64_t syncsSent = 0;
+  std::uint64_t syncsSeen = 0;
+  off_t read = 0;    // how far the file has been read into text
+  std::string text;  // what was written, without the sync bytes
+};
+
+ErrorCopy_t g_copy;
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t wrote = ::write(fd, data, size);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    data += wrote;
+    size -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+[[noreturn]] void CopyErrorsUntilTheEnd(int from, int shown, int file) {
+  ::signal(SIGPIPE, SIG_IGN);
+  bool showing = true;
+  char buffer[8192];
+  char visible[sizeof buffer];
+  for (;;) {
+    const ssize_t got = ::read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    std::size_t kept = 0;
+    for (ssize_t i = 0; i < got; ++i)
+      if (buffer[i] != kSyncByte) visible[kept++] = buffer[i];
+    // A reader of the standard error that went away must not stop the copy.
+    if (showing && kept > 0) showing = WriteAll(shown, visible, kept);
+    if (!WriteAll(file, buffer, static_cast<std::size_t>(got))) break;
+  }
+  ::_exit(0);
+}
+
+// Reads what the file gained; with the mutex held.
+void ReadErrorCopy() {
+  char buffer[8192];
+  for (;;) {
+    const ssize_t got = ::pread(g_copy.file, buffer, sizeof buffer, g_copy.read);
+    if (got <= 0) return;
+    g_copy.read += got;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (buffer[i] == kSyncByte)
+        ++g_copy.syncsSeen;
+      else
+        g_copy.text += buffer[i];
+    }
+  }
+}
+
+// Waits until the copy holds all that was written before; with the mutex
+// held.
+void SyncErrorCopy() {
+  if (!g_copy.started) throw std::runtime_error("the standard error is not copied");
+  std::fflush(stderr);
+  if (!WriteAll(STDERR_FILENO, &kSyncByte, 1)) throw std::runtime_error("cannot write to the standard error");
+  const std::uint64_t wanted = ++g_copy.syncsSent;
+  // The child passes a piece on within microseconds; ten seconds means it
+  // ended.
+  for (int wait = 0; wait < 10000; ++wait) {
+    ReadErrorCopy();
+    if (g_copy.syncsSeen >= wanted) return;
+    ::usleep(1000);
+  }
+  throw std::runtime_error("the copy of the standard error fell behind");
+}
+
 }  // namespace
 
-GtkLogCapture_t::GtkLogCapture_t() {
-  if (g_capturing) throw std::logic_error("a GTK log capture is already running");
+bool StartErrorCopy() {
+  std::lock_guard<std::mutex> lock(g_copy.mutex);
+  if (g_copy.started) return true;
   const char* folder = std::getenv("TMPDIR");
-  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vd-gtk-log-XXXXXX";
-  m_file = ::mkstemp(pattern.data());
-  if (m_file < 0) throw std::runtime_error("cannot make the file for the GTK log");
+  std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vd-stderr-XXXXXX";
+  const int file = ::mkstemp(pattern.data());
+  if (file < 0) return false;
   ::unlink(pattern.c_str());
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    ::close(file);
+    return false;
+  }
   std::fflush(stderr);
-  m_savedError = ::dup(STDERR_FILENO);
-  ::dup2(m_file, STDERR_FILENO);
-  g_capturing = true;
+  const int shown = ::dup(STDERR_FILENO);
+  const pid_t pid = shown < 0 ? -1 : ::fork();
+  if (pid == 0) {
+    ::close(fds[1]);
+    // It ends when every writer has: the test program and what it started.
+    ::close(STDIN_FILENO);
+    ::close(STDOUT_FILENO);
+    CopyErrorsUntilTheEnd(fds[0], shown, file);
+  }
+  ::close(fds[0]);
+  if (shown >= 0) ::close(shown);
+  if (pid < 0) {
+    ::close(fds[1]);
+    ::close(file);
+    return false;
+  }
+  ::dup2(fds[1], STDERR_FILENO);
+  ::close(fds[1]);
+  g_copy.file = file;
+  g_copy.started = true;
+  return true;
 }
 
-GtkLogCapture_t::~GtkLogCapture_t() {
-  std::fflush(stderr);
-  ::dup2(m_savedError, STDERR_FILENO);
-  ::close(m_savedError);
-  const std::string written = Written();
-  if (!written.empty() && ::write(STDERR_FILENO, written.data(), written.size()) < 0) {
-    // Nowhere left to tell.
-  }
-  ::close(m_file);
-  g_capturing = false;
+std::size_t MarkErrorCopy() {
+  std::lock_guard<std::mutex> lock(g_copy.mutex);
+  SyncErrorCopy();
+  return g_copy.text.size();
 }
 
-std::string GtkLogCapture_t::Written() const {
-  std::fflush(stderr);
-  std::string text;
-  char buffer[4096];
-  for (off_t at = 0;;) {
-    const ssize_t got = ::pread(m_file, buffer, sizeof buffer, at);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    at += got;
+std::vector<std::string> ErrorLinesSince(std::size_t mark, std::size_t* end) {
+  std::lock_guard<std::mutex> lock(g_copy.mutex);
+  SyncErrorCopy();
+  const std::string& text = g_copy.text;
+  if (end != nullptr) *end = text.size();
+  std::vector<std::string> lines;
+  for (std::size_t start = std::min(mark, text.size()); start < text.size();) {
+    std::size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    lines.push_back(text.substr(start, stop - start));
+    start = stop + 1;
   }
-  return text;
+  return lines;
+}
+
+std::vector<std::string> ToolkitCriticals(const std::vector<std::string>& lines) {
+  std::vector<std::string> criticals;
+  for (const std::string& line : lines) {
+    // GLib's writer: "(program:pid): Domain-CRITICAL **: time: message".
+    const std::size_t at = line.find("-CRITICAL **");
+    if (at == std::string::npos) continue;
+    const std::size_t domain = line.rfind(' ', at);
+    const std::string name = line.substr(domain == std::string::npos ? 0 : domain + 1, at - (domain + 1));
+    if (name == "Gtk" || name == "Gdk" || name.rfind("GLib", 0) == 0) criticals.push_back(line);
+  }
+  return criticals;
+}
+
+GtkLogCapture_t::GtkLogCapture_t() {
+  if (!StartErrorCopy()) throw std::runtime_error("cannot copy the standard error for the GTK log");
+  m_from = MarkErrorCopy();
 }
 
 std::vector<std::string> GtkLogCapture_t::Messages() const {
   std::vector<std::string> messages;
-  const std::string text = Written();
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
+  for (const std::string& line : ErrorLinesSince(m_from))
     for (const char* kind : {"Gtk-CRITICAL", "Gtk-WARNING", "GLib-CRITICAL", "GLib-GObject-CRITICAL"})
       if (line.find(kind) != std::string::npos) {
         messages.push_back(line);
         break;
       }
-    start = end + 1;
-  }
   return messages;
 }
 

@@ -2,6 +2,7 @@
 // Window tests: the test program's wx application on the main thread (the
 // user interface thread), on a private X server when there is no display.
 
+#include <cstddef>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -60,25 +61,39 @@ T& FindControl(wxWindow& window, int id) {
 // which must be enabled: it is selected and the list tells its handlers.
 void ChooseListItem(wxWindow& window, int id, const wxString& text);
 
+// The standard error of the test program (GTK's and GLib's log goes there;
+// the toolkit's writer cannot be replaced once wx may have set its own) also
+// goes through a small child process that passes it on as it comes and keeps
+// a copy the program reads back. Started by the window test environment
+// before the toolkit, or by the first capture; false when it cannot start.
+bool StartErrorCopy();
+
+// The lines written to the standard error from the mark on (a mark is an
+// offset into the copy, from MarkErrorCopy), and the mark where they end;
+// waits until the copy has all that was written before the call.
+// std::runtime_error when there is no copy or it falls behind.
+std::vector<std::string> ErrorLinesSince(std::size_t mark, std::size_t* end = nullptr);
+std::size_t MarkErrorCopy();
+
+// The toolkit's own assertions that failed among the lines: a GTK, GDK or
+// GLib "CRITICAL" means the program used the toolkit in a way it refuses
+// (a widget given a negative size, an object used after its end).
+std::vector<std::string> ToolkitCriticals(const std::vector<std::string>& lines);
+
 // The warnings and criticals GTK and GLib log while it lives, which still
 // print as before. GTK tells only its log when a control is given less room
 // than its content needs (a control a user sees cut), so a test of a
-// window's layout reads them here. The log goes to the standard error, which
-// the capture takes for its life (the toolkit's writer cannot be replaced
-// once wx may have set its own); one capture at a time.
+// window's layout reads them here.
 class GtkLogCapture_t {
  public:
   GtkLogCapture_t();
-  ~GtkLogCapture_t();
   GtkLogCapture_t(const GtkLogCapture_t&) = delete;
   GtkLogCapture_t& operator=(const GtkLogCapture_t&) = delete;
   // The messages logged so far, a line each.
   std::vector<std::string> Messages() const;
 
  private:
-  std::string Written() const;
-  int m_savedError = -1;
-  int m_file = -1;
+  std::size_t m_from = 0;
 };
 
 }  // namespace vdwx

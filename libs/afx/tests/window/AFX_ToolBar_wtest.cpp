@@ -18,6 +18,7 @@
 #include "afx/AFX_PropertySheet.h"
 #include "afx/AFX_Placement.h"
 #include "afx/AFX_ToolBar.h"
+#include "support/RealInput.h"
 
 TEST(EmbeddedDialog, ASmallerPlaceholderGrowsTheHostByTheDifference) {
   wxDialog host(nullptr, wxID_ANY, "Transfer");
@@ -103,25 +104,29 @@ TEST(DialogToolBar, AnUnknownResourceOrPlaceholderIsRefused) {
   EXPECT_EQ(dialog.GetChildren().size(), 1u);  // no bar was left behind
 }
 
+// The list opens as a command the user gave opens it (GTK pops a list up
+// from the input that asked for it, and warns of one without), and closes
+// when the program closes it, as an edit of the text does.
 TEST(ToolBarComboBox, ShowDropDownOpensAndClosesTheList) {
-  wxDialog dialog(nullptr, wxID_ANY, "Find");
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  wxDialog dialog(nullptr, wxID_ANY, "Find", wxDefaultPosition, wxSize(300, 200));
   auto* combo = new afx::ToolBarComboBox_t(&dialog, 1300);
+  auto* open = new wxButton(&dialog, 1301, "Open", wxPoint(0, 100));
   for (const char* item : {"Cities", "Lakes", "Peaks"}) combo->Append(item);
+  open->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { combo->ShowDropDown(true); });
   dialog.Show();
+  vdtest::PumpFor(100);
   std::vector<std::string> events;
   combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { events.push_back("open"); });
   combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { events.push_back("closed"); });
-  const auto waitFor = [&](std::size_t count) {
-    for (int i = 0; i < 200 && events.size() < count; ++i) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(10);
-    }
-  };
-  combo->ShowDropDown(true);
-  waitFor(1);
+  const vdwx::GtkLogCapture_t gtk;
+  input.Click(*open, wxPoint(open->GetClientSize().GetWidth() / 2, open->GetClientSize().GetHeight() / 2));
+  vdtest::PumpUntil([&] { return !events.empty(); }, 2000);
   combo->ShowDropDown(false);
-  waitFor(2);
+  vdtest::PumpUntil([&] { return events.size() >= 2; }, 2000);
   EXPECT_EQ(events, (std::vector<std::string>{"open", "closed"}));
+  for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
 }
 
 TEST(ToolBarComboBox, EscapeIsAlwaysConsumed) {

@@ -8,10 +8,13 @@
 #include <wx/frame.h>
 #include <wx/settings.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
@@ -94,3 +97,51 @@ TEST(WindowHarness, AnEmptyActionDropsTheWaitingOnesAndTheNextDialogGetsOnlyTheL
 }
 
 }  // namespace
+
+// A child run whose test makes GTK log a critical: GTK is asked for the
+// scale of a widget that is none.
+VD_CHILD_TEST(HarnessPeer, ProvokeAToolkitCritical) {
+  using ScaleFactor_t = int (*)(void*);
+  static const auto scale = win::FindLoadedFunction<ScaleFactor_t>("gtk_widget_get_scale_factor");
+  ASSERT_NE(scale, nullptr);
+  scale(nullptr);
+}
+
+TEST(WindowHarness, ATestDuringWhichGtkLogsACriticalFailsAndTheLineIsInTheLog) {
+  const std::size_t mark = vdwx::MarkErrorCopy();
+  vdtest::ChildEnvironment env("HarnessPeer.ProvokeAToolkitCritical", {});
+  EXPECT_EQ(vdtest::RunChild(env), 1);
+  // The child's standard error is this program's: its critical is in the
+  // copy, and fails only the child, whose line names another process.
+  const std::vector<std::string> criticals = vdwx::ToolkitCriticals(vdwx::ErrorLinesSince(mark));
+  ASSERT_EQ(criticals.size(), 1u);
+  EXPECT_NE(criticals[0].find("Gtk-CRITICAL **"), std::string::npos) << criticals[0];
+  EXPECT_NE(criticals[0].find("gtk_widget_get_scale_factor"), std::string::npos) << criticals[0];
+}
+
+TEST(WindowHarness, TheToolkitsCriticalsAreTheCriticalLinesOfGtkGdkAndGLib) {
+  const std::pair<const char*, bool> cases[] = {
+      {"(window-tests:12): Gtk-CRITICAL **: 22:14:29.774: gtk_box_gadget_distribute: assertion 'size >= 0' failed", true},
+      {"(window-tests:12): GLib-GObject-CRITICAL **: 10:00:00.000: g_object_ref: assertion 'G_IS_OBJECT (object)' failed",
+       true},
+      {"(window-tests:12): GLib-CRITICAL **: 10:00:00.000: g_source_remove: assertion 'tag > 0' failed", true},
+      {"(window-tests:12): Gdk-CRITICAL **: 10:00:00.000: gdk_window_get_scale_factor: assertion failed", true},
+      {"(window-tests:12): Gtk-WARNING **: 10:00:00.000: no trigger event for menu popup", false},
+      {"(window-tests:12): dconf-CRITICAL **: 10:00:00.000: unable to create directory", false},
+      {"a test's own line that mentions Gtk-CRITICAL", false},
+      {"", false},
+  };
+  for (const auto& [line, critical] : cases)
+    EXPECT_EQ(vdwx::ToolkitCriticals({line}).size(), critical ? 1u : 0u) << line;
+}
+
+TEST(WindowHarness, WhatTheProgramAndItsChildrenWriteToTheStandardErrorIsReadBackInOrder) {
+  const std::size_t mark = vdwx::MarkErrorCopy();
+  std::fprintf(stderr, "first line\n");
+  ASSERT_EQ(std::system("echo 'from a child' >&2"), 0);
+  std::fprintf(stderr, "last line\n");
+  std::size_t end = 0;
+  EXPECT_EQ(vdwx::ErrorLinesSince(mark, &end), (std::vector<std::string>{"first line", "from a child", "last line"}));
+  EXPECT_TRUE(vdwx::ErrorLinesSince(end).empty());
+}
+

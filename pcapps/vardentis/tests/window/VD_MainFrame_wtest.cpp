@@ -208,6 +208,11 @@ TEST_F(MainFrame, UnusableStoredWidthsGiveAThirdAndACollapsedStartStaysCollapsed
   frame.GetSplitter().ProcessWindowEvent(drag);
   EXPECT_TRUE(vd::Registry_t::Instance().ShowingFormView().Get());
   EXPECT_TRUE(frame.GetFormView().GetSheet().IsShown());
+  // The sheet shows in a pane of the drag's width, never in the collapsed
+  // one, where GTK would lay its tabs out in the button's width.
+  EXPECT_EQ(frame.GetListPaneWidth(), 200);
+  SettleFrame();
+  EXPECT_GE(frame.GetFormView().GetSheet().GetSize().GetWidth(), frame.GetFormView().GetSheet().GetWidestTab());
   Stop();
 }
 
