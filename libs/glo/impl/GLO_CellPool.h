@@ -71,7 +71,7 @@ inline void GiveCell(void* cell) noexcept {
   FreeCell_t* freed = static_cast<FreeCell_t*>(cell);
   freed->next = cache.free;
   cache.free = freed;
-  if (++cache.count == kHandBackCells) HandBackCells();
+  if (++cache.count >= kHandBackCells) HandBackCells();
 }
 
 }  // namespace glo::impl
