@@ -50,7 +50,7 @@ std::string Utf8(const XMLCh* text) {
 }
 
 // "{namespace}local=text" of each element.
-std::vector<std::string> Describe(const gpx11::extensionsType& extensions) {
+std::vector<std::string> DescribeExtensions(const gpx11::extensionsType& extensions) {
   std::vector<std::string> out;
   for (const xercesc::DOMElement& element : extensions.any())
     out.push_back("{" + Utf8(element.getNamespaceURI()) + "}" + Utf8(element.getLocalName()) + "=" +
@@ -65,7 +65,7 @@ void ExpectExtensions(const gpx11::gpxType& tree, int waypoints, int routes, std
   auto check = [&](const gpx11::extensionsType& read, const std::string& local, const std::string& text) {
     ++extensions;
     documents.insert(&read.dom_document());
-    EXPECT_EQ(Describe(read), std::vector<std::string>{"{" + kOtherNs + "}" + local + "=" + text});
+    EXPECT_EQ(DescribeExtensions(read), std::vector<std::string>{"{" + kOtherNs + "}" + local + "=" + text});
   };
   ASSERT_EQ(tree.wpt().size(), static_cast<std::size_t>(waypoints));
   ASSERT_EQ(tree.rte().size(), static_cast<std::size_t>(routes));
@@ -145,8 +145,8 @@ TEST(Extensions11, AnExtensionOutlivesItsTreeAndACopyHasItsOwnDocument) {
   tree->wpt().detach(tree->wpt().begin() + 5, taken);
   tree.reset();
   ASSERT_TRUE(taken && taken->extensions().present());
-  EXPECT_EQ(Describe(*taken->extensions()), std::vector<std::string>{"{" + kOtherNs + "}w=w5"});
-  EXPECT_EQ(Describe(*copy.extensions()), std::vector<std::string>{"{" + kOtherNs + "}w=w7"});
+  EXPECT_EQ(DescribeExtensions(*taken->extensions()), std::vector<std::string>{"{" + kOtherNs + "}w=w5"});
+  EXPECT_EQ(DescribeExtensions(*copy.extensions()), std::vector<std::string>{"{" + kOtherNs + "}w=w7"});
 }
 
 }  // namespace
