@@ -1,6 +1,7 @@
 #include "ftx/FTX_Wire.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
@@ -35,7 +36,14 @@ float ToWireValue(const glo::Optional_t<float>& value) { return value.IsSet() ? 
 double FromHundredths(std::uint32_t count) { return static_cast<double>(count) * 0.01; }
 
 std::uint32_t ToHundredths(double seconds) {
-  const double hundredths = std::trunc(seconds * 100.0);
+  // A count read as count x 0.01 can come back a hair below the count
+  // (1058.85 x 100 = 105884.99999999999), and truncating that would write a
+  // record back a hundredth shorter than it was read. Only such a hair is
+  // taken as the count; a true fraction (12.345 s) still truncates.
+  double product = seconds * 100.0;
+  const double nearest = std::round(product);
+  if (std::fabs(product - nearest) <= std::fabs(nearest) * 4.0 * std::numeric_limits<double>::epsilon()) product = nearest;
+  const double hundredths = std::trunc(product);
   if (!(std::fabs(hundredths) < 9.0e18)) return 0;
   return static_cast<std::uint32_t>(static_cast<std::int64_t>(hundredths));
 }

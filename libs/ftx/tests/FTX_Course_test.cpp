@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "ftx/FTX_Course.h"
 #include "ftx/tests/FTX_TestBytes.h"
 #include "glo/GLO_Exception.h"
@@ -72,6 +76,35 @@ TEST(FitnessCourses, ACourseLapIsWrittenInHundredthsAndItsChecks) {
   EXPECT_EQ(record.lapIndex, 2u);
   EXPECT_DOUBLE_EQ(record.lap.totalTime, 60.0);
   EXPECT_THROW(record.Read(CourseLapBytes(2).Frame(1062)), iol::BadFrame_t);
+}
+
+// A lap read from a unit and written back carries the count it came with,
+// over the whole 32-bit range; 105885 hundredths once went back as 105884.
+TEST(FitnessCourses, ACourseLapReadAndWrittenBackKeepsItsCountOfHundredths) {
+  std::vector<std::uint32_t> counts;
+  for (std::uint32_t n = 0; n <= 100000; ++n) counts.push_back(n);
+  for (std::uint64_t n = 100001; n <= 0xFFFFFFFFull; n += 104729) counts.push_back(static_cast<std::uint32_t>(n));
+  for (std::uint32_t n : {105885u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}) counts.push_back(n);
+  std::size_t changed = 0;
+  std::uint32_t first = 0;
+  for (std::uint32_t count : counts) {
+    Bytes_t b;
+    b.U16(1).U16(2).U32(count).F32(800.0f).U32(0x7FFFFFFF).U32(0x7FFFFFFF).U32(0x7FFFFFFF).U32(0x7FFFFFFF);
+    b.U8(0).U8(150).U8(0).U8(255);
+    ftx::D1007CourseLap_t record;
+    record.Read(b.Frame(1062));
+    if (record.Write().GetData() != b.Get() && changed++ == 0) first = count;
+  }
+  EXPECT_EQ(changed, 0u) << "of " << counts.size() << " counts, first " << first;
+
+  // A time between two hundredths still goes down to the one below.
+  for (const auto& [seconds, count] : std::vector<std::pair<double, std::uint32_t>>{
+           {12.345, 1234}, {0.019, 1}, {59.999, 5999}, {1058.849, 105884}}) {
+    ftx::CourseLap_t lap;
+    lap.totalTime = seconds;
+    const auto d = ftx::D1007CourseLap_t(1, 2, lap).Write().GetData();
+    EXPECT_EQ(static_cast<std::uint32_t>(d[4] | (d[5] << 8) | (d[6] << 16) | (d[7] << 24)), count) << seconds;
+  }
 }
 
 TEST(FitnessCourses, TheCourseRecordRoundTripsItsThreeFields) {
