@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -240,6 +242,60 @@ TEST(Optional, ThreadsThatEndLeaveTheirCellsToLaterOnes) {
   const std::size_t before = glo::impl::CountSlabs();
   for (int t = 0; t < 200; ++t) std::thread(burst).join();
   EXPECT_LE(glo::impl::CountSlabs(), before + 1);
+}
+
+// Values i + 0.25 for i below count, made by each of that many threads at once.
+std::vector<std::vector<glo::Optional_t<double>>> MakeInWorkers(int workers, int count) {
+  std::vector<std::vector<glo::Optional_t<double>>> made(workers);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < workers; ++w)
+    threads.emplace_back([&made, w, count] {
+      for (int i = 0; i < count; ++i) made[w].emplace_back(i + 0.25);
+    });
+  for (std::thread& t : threads) t.join();
+  return made;
+}
+
+// The document reader's shape: worker threads started for one read make the
+// values, the thread that drops the document frees them all, and the next
+// read's new workers make as many again. Swept over the number of workers;
+// the cells freed by the dropping thread must serve the later workers, so
+// the slabs stop growing after the first rounds.
+TEST(Optional, CellsFreedByOneThreadServeLaterWorkers) {
+  if (!glo::impl::kCellPool) GTEST_SKIP() << "cells come from the general heap in this build";
+  constexpr int kPerWorker = 30000;  // several slabs' worth
+  for (const int workers : {1, 2, 3}) {
+    std::size_t afterWarmUp = 0;
+    for (int round = 0; round < 12; ++round) {
+      std::vector<std::vector<glo::Optional_t<double>>> made = MakeInWorkers(workers, kPerWorker);
+      bool allGood = true;
+      for (int w = 0; w < workers; ++w)
+        for (int i = 0; i < kPerWorker; ++i) allGood = allGood && made[w][i].Get() == i + 0.25;
+      EXPECT_TRUE(allGood) << workers << " workers, round " << round;
+      made.clear();
+      if (round == 1) afterWarmUp = glo::impl::CountSlabs();
+    }
+    EXPECT_LE(glo::impl::CountSlabs(), afterWarmUp + 2) << workers << " workers";
+  }
+}
+
+// Workers that run at once after a drop take cells that share no cache line,
+// so neither writes on a line the other is writing.
+TEST(Optional, WorkersTakingFreedCellsShareNoCacheLine) {
+  if (!glo::impl::kCellPool) GTEST_SKIP() << "cells come from the general heap in this build";
+  constexpr int kPerWorker = 30000;
+  constexpr int kWorkers = 3;
+  for (int round = 0; round < 4; ++round) {
+    const std::vector<std::vector<glo::Optional_t<double>>> made = MakeInWorkers(kWorkers, kPerWorker);
+    std::vector<std::pair<std::uintptr_t, int>> lines;
+    for (int w = 0; w < kWorkers; ++w)
+      for (const auto& value : made[w]) lines.emplace_back(reinterpret_cast<std::uintptr_t>(&value.Get()) / 64, w);
+    std::sort(lines.begin(), lines.end());
+    int shared = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      shared += lines[i].first == lines[i - 1].first && lines[i].second != lines[i - 1].second;
+    EXPECT_EQ(shared, 0) << "round " << round;
+  }
 }
 
 TEST(NonCopyable, ForbidsCopies) {
