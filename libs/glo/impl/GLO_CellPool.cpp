@@ -1,6 +1,7 @@
 #include "glo/impl/GLO_CellPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -17,8 +18,28 @@ constexpr std::size_t kSlabSize = 64 * 1024;
 constexpr std::size_t kCellsPerSlab = kSlabSize / kCellSize;
 constexpr std::size_t kBitsPerWord = 64;
 // Slabs start on a cache line, so that the cells of different slabs never
-// share one.
-constexpr std::size_t kSlabAlign = 64;
+// share one. The depot hands out whole lines only: a cell on a line some
+// cell of which another thread holds (in use, on its free list or in its
+// untouched rest) stays in the depot until the whole line is back.
+constexpr std::size_t kLineSize = 64;
+constexpr std::size_t kSlabAlign = kLineSize;
+constexpr std::size_t kCellsPerLine = kLineSize / kCellSize;
+static_assert(kSlabSize % kLineSize == 0 && kLineSize % kCellSize == 0 && kBitsPerWord % kCellsPerLine == 0);
+// Of the bits of a slab's map, those of the first cell of each line.
+constexpr std::uint64_t LineFirsts() {
+  std::uint64_t firsts = 0;
+  for (std::size_t i = 0; i < kBitsPerWord; i += kCellsPerLine) firsts |= std::uint64_t{1} << i;
+  return firsts;
+}
+constexpr std::uint64_t kLineFirsts = LineFirsts();
+// The bits of the lines whose cells are all set in bits.
+constexpr std::uint64_t WholeLines(std::uint64_t bits) {
+  std::uint64_t whole = bits;
+  for (std::size_t i = 1; i < kCellsPerLine; ++i) whole &= bits >> i;
+  whole &= kLineFirsts;
+  return whole * ((std::uint64_t{1} << kCellsPerLine) - 1);  // each line's first bit spread over its cells
+}
+static_assert(WholeLines(0xF0F7) == 0xF0F0 && WholeLines(~std::uint64_t{0}) == ~std::uint64_t{0});
 // A thread short of cells takes the free cells of partly free slabs until
 // it has at least this many, so that it comes back to the lock seldom.
 constexpr std::size_t kTakeAtLeast = 512;
@@ -59,38 +80,57 @@ struct Depot_t {
 
   // Room is kept for every slab in rests and partial, so that handing cells
   // back never needs memory.
+  void HandBackCell(char* cell) noexcept {
+    SlabFree_t* slab = FindSlab(cell);
+    if (slab == nullptr) return;  // not a pooled cell; cannot happen
+    const std::size_t i = static_cast<std::size_t>(cell - slab->begin) / kCellSize;
+    slab->bits[i / kBitsPerWord] |= std::uint64_t{1} << (i % kBitsPerWord);
+    if (++slab->count == kCellsPerSlab) {
+      // Every cell back: the slab serves again as new.
+      std::memset(slab->bits, 0, sizeof slab->bits);
+      slab->count = 0;
+      rests.emplace_back(slab->begin, slab->begin + kSlabSize);
+    } else if (!slab->listed) {
+      slab->listed = true;
+      partial.push_back(static_cast<std::size_t>(slab - slabs.data()));
+    }
+  }
+
   void HandBack(FreeCell_t* list) noexcept {
     while (list != nullptr) {
       char* cell = reinterpret_cast<char*>(list);
       list = list->next;
-      SlabFree_t* slab = FindSlab(cell);
-      if (slab == nullptr) continue;  // not a pooled cell; cannot happen
-      const std::size_t i = static_cast<std::size_t>(cell - slab->begin) / kCellSize;
-      slab->bits[i / kBitsPerWord] |= std::uint64_t{1} << (i % kBitsPerWord);
-      if (++slab->count == kCellsPerSlab) {
-        // Every cell back: the slab serves again as new.
-        std::memset(slab->bits, 0, sizeof slab->bits);
-        slab->count = 0;
-        rests.emplace_back(slab->begin, slab->begin + kSlabSize);
-      } else if (!slab->listed) {
-        slab->listed = true;
-        partial.push_back(static_cast<std::size_t>(slab - slabs.data()));
-      }
+      HandBackCell(cell);
     }
   }
 
-  // The free cells of partly free slabs, each slab's in address order.
+  // The untouched rest of a slab, from next to the slab's end, of a thread
+  // that ended. The cells before the next line are on the line of the
+  // thread's last cells, still in use: they wait in the map for them.
+  void HandBackRest(char* next, char* end) noexcept {
+    const auto misalign = reinterpret_cast<std::uintptr_t>(next) % kLineSize;
+    char* line = misalign == 0 ? next : next + (kLineSize - misalign);
+    for (; next != line; next += kCellSize) HandBackCell(next);
+    if (line != end) rests.emplace_back(line, end);  // room kept: no throw
+  }
+
+  // The free cells of whole free lines of partly free slabs, each slab's in
+  // address order. The cells of lines part free stay in the maps.
   FreeCell_t* TakePartial(std::size_t& count) {
     FreeCell_t* list = nullptr;
     count = 0;
     while (count < kTakeAtLeast && !partial.empty()) {
       SlabFree_t& slab = slabs[partial.back()];
       partial.pop_back();
+      // Listed again when a cell comes back, which may make a line whole.
       slab.listed = false;
       // Built from the end, so that the list runs up through the slab.
       for (std::size_t w = kCellsPerSlab / kBitsPerWord; w-- > 0;) {
-        std::uint64_t bits = slab.bits[w];
-        slab.bits[w] = 0;
+        std::uint64_t bits = WholeLines(slab.bits[w]);
+        slab.bits[w] &= ~bits;
+        const auto taken = static_cast<std::size_t>(std::popcount(bits));
+        slab.count -= taken;
+        count += taken;
         while (bits != 0) {
           const int top = 63 - __builtin_clzll(bits);
           bits &= ~(std::uint64_t{1} << top);
@@ -99,8 +139,6 @@ struct Depot_t {
           list = cell;
         }
       }
-      count += slab.count;
-      slab.count = 0;
     }
     return list;
   }
@@ -139,7 +177,7 @@ Leaver_t::~Leaver_t() {
   Depot_t& depot = GetDepot();
   const std::lock_guard<std::mutex> guard(depot.lock);
   depot.HandBack(cache.free);
-  if (cache.next != cache.end) depot.rests.emplace_back(cache.next, cache.end);  // room kept: no throw
+  if (cache.next != cache.end) depot.HandBackRest(cache.next, cache.end);
   cache = CellCache_t();
 }
 

@@ -11,9 +11,10 @@
 // so a list that grows long is handed back to the slabs it came from, as do
 // threads that end. A thread short of cells takes a slab whose cells have all
 // come back, whole, else the free cells of a few slabs in address order:
-// runs of neighbouring cells, on cache lines no other thread is handed at the
-// same time. Slabs are kept for the life of the process, so freed cells are
-// reused, never handed back to the system.
+// runs of neighbouring cells. Only whole cache lines are handed out, lines no
+// cell of which any other thread holds, so that threads taking cells at the
+// same time never write on one line. Slabs are kept for the life of the
+// process, so freed cells are reused, never handed back to the system.
 //
 // Under the address sanitizer every cell comes from the general heap, so
 // that misuse of a cell is still caught.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <latch>
 #include <utility>
 #include <stdexcept>
 #include <thread>
@@ -279,6 +282,20 @@ TEST(Optional, CellsFreedByOneThreadServeLaterWorkers) {
   }
 }
 
+// The 64-byte lines on which the set values of more than one of these
+// holders lie, each holder the values one thread made.
+int CountSharedLines(const std::vector<const std::vector<glo::Optional_t<double>>*>& holders) {
+  std::vector<std::pair<std::uintptr_t, std::size_t>> lines;
+  for (std::size_t h = 0; h < holders.size(); ++h)
+    for (const auto& value : *holders[h])
+      if (value.IsSet()) lines.emplace_back(reinterpret_cast<std::uintptr_t>(&value.Get()) / 64, h);
+  std::sort(lines.begin(), lines.end());
+  int shared = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i)
+    shared += lines[i].first == lines[i - 1].first && lines[i].second != lines[i - 1].second;
+  return shared;
+}
+
 // Workers that run at once after a drop take cells that share no cache line,
 // so neither writes on a line the other is writing.
 TEST(Optional, WorkersTakingFreedCellsShareNoCacheLine) {
@@ -287,15 +304,64 @@ TEST(Optional, WorkersTakingFreedCellsShareNoCacheLine) {
   constexpr int kWorkers = 3;
   for (int round = 0; round < 4; ++round) {
     const std::vector<std::vector<glo::Optional_t<double>>> made = MakeInWorkers(kWorkers, kPerWorker);
-    std::vector<std::pair<std::uintptr_t, int>> lines;
-    for (int w = 0; w < kWorkers; ++w)
-      for (const auto& value : made[w]) lines.emplace_back(reinterpret_cast<std::uintptr_t>(&value.Get()) / 64, w);
-    std::sort(lines.begin(), lines.end());
-    int shared = 0;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-      shared += lines[i].first == lines[i - 1].first && lines[i].second != lines[i - 1].second;
-    EXPECT_EQ(shared, 0) << "round " << round;
+    std::vector<const std::vector<glo::Optional_t<double>>*> holders;
+    for (const auto& worker : made) holders.push_back(&worker);
+    EXPECT_EQ(CountSharedLines(holders), 0) << "round " << round;
   }
+}
+
+// One interleaving spelled out, in a process of its own so that the pool
+// starts empty: worker A takes `taken` cells and ends while worker B runs
+// on; B has used up the cells it holds and takes more, which come first from
+// what A left. With fromFreedLines this thread first frees every other line
+// of two slabs' worth of cells, so that A's cells come from those lines,
+// else from a slab of A's own. A's cells are still in use, so neither the
+// untouched rest of its slab nor the unused rest of the lines it was handed
+// may come to B part of a line. Returns the lines shared, A's, B's and this
+// thread's cells counted together.
+int CountLinesSharedAfterAWorkerEnds(bool fromFreedLines, int taken) {
+  using Values_t = std::vector<glo::Optional_t<double>>;
+  Values_t held, a, b;
+  if (fromFreedLines) {
+    for (int i = 0; i < 2 * 4096; ++i) held.emplace_back(0.5);
+    for (std::size_t i = 0; i < held.size(); i += 8)
+      for (std::size_t k = i; k < i + 4; ++k) held[k].Reset();
+    glo::impl::HandBackCells();
+  }
+  std::latch aTook(1), bUsedUp(1), aEnded(1);
+  std::thread workerA([&] {
+    for (int i = 0; i < taken; ++i) a.emplace_back(i + 0.25);
+    aTook.count_down();
+    bUsedUp.wait();
+  });
+  aTook.wait();
+  std::thread workerB([&] {
+    const glo::impl::CellCache_t& cache = glo::impl::t_cellCache;
+    b.emplace_back(-1.0);
+    while (cache.free != nullptr || cache.next != cache.end) b.emplace_back(-1.0);
+    bUsedUp.count_down();
+    aEnded.wait();
+    for (int i = 0; i < 64; ++i) b.emplace_back(-2.0);
+  });
+  workerA.join();
+  aEnded.count_down();
+  workerB.join();
+  const int shared = CountSharedLines({&held, &a, &b});
+  if (shared != 0)
+    std::fprintf(stderr, "%s, A took %d: %d lines shared\n", fromFreedLines ? "freed lines" : "own slab", taken,
+                 shared);
+  return shared;
+}
+
+// Swept over where A's cells come from and how far into a line A got.
+TEST(Optional, WorkerRunningOnSharesNoCacheLineWithOneThatEnded) {
+  if (!glo::impl::kCellPool) GTEST_SKIP() << "cells come from the general heap in this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const bool fromFreedLines : {false, true})
+    for (const int taken : {1, 2, 3, 4, 5, 7})
+      EXPECT_EXIT(std::exit(std::min(CountLinesSharedAfterAWorkerEnds(fromFreedLines, taken), 100)),
+                  ::testing::ExitedWithCode(0), "")
+          << (fromFreedLines ? "freed lines, " : "own slab, ") << "A took " << taken;
 }
 
 TEST(NonCopyable, ForbidsCopies) {
