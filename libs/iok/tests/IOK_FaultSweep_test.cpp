@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -54,7 +55,9 @@ void RunScripts(const std::string& profile, devsim::SerialOptions options = {}, 
     for (const auto& [name, outcome] : run.outcomes) (name.rfind("send", 0) == 0 ? sends : receives).Add(outcome);
     for (const std::string& which : run.wrong)
       ADD_FAILURE() << profile << ": " << which << " reported success wrongly" << run.faults;
-    PrintApart(profile + " script \"" + script + "\"", run);
+    std::string where = profile + " script \"" + script + "\"";
+    std::replace(where.begin(), where.end(), '\n', ';');
+    PrintApart(where, run);
   }
   std::printf("%s scripts: %s; %s\n", profile.c_str(), Figures("send", sends).c_str(),
               Figures("receive", receives).c_str());
