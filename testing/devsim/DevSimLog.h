@@ -24,7 +24,9 @@ struct LogEntry {
   std::int64_t micros = 0;     // since the log was made (steady clock)
   std::int64_t endMicros = 0;  // paced bytes: when the last one crosses
   Dir dir = Dir::None;
-  std::string layer;  // "bytes", "frame", "usb", "packet", "fault", "note"
+  // "bytes", "frame", "usb", "packet", "fault", "note"; "pacing": a paced
+  // byte that went out late (micros its slot, endMicros when it went out)
+  std::string layer;
   int id = -1;        // frame or packet id, -1 when none
   Bytes data;
   std::uint32_t baud = 0;  // serial bytes: the slave's line rate then

@@ -234,6 +234,7 @@ void SerialDevice::Wire(Bytes bytes, int id, Clock::time_point notBefore) {
   }
   log_.Add(entry);
   chunk.bytes = std::move(bytes);
+  chunk.id = id;
   wire_.push_back(std::move(chunk));
 }
 
@@ -416,6 +417,7 @@ void SerialDevice::WriteDue(Clock::time_point now) {
       end = std::min(end, due);
     }
     if (end > chunk.written) {
+      NoteLate(chunk.id, chunk.firstSlot + byteTime * static_cast<std::int64_t>(chunk.written), now);
       ssize_t n = ::write(master_, chunk.bytes.data() + chunk.written, end - chunk.written);
       if (n < 0) {
         if (errno != EAGAIN && errno != EINTR) log_.Note(std::string("write failed: ") + std::strerror(errno));
@@ -426,6 +428,23 @@ void SerialDevice::WriteDue(Clock::time_point now) {
     if (chunk.written < chunk.bytes.size()) return;
     wire_.pop_front();
   }
+}
+
+void SerialDevice::NoteLate(int id, Clock::time_point slot, Clock::time_point out) {
+  // A byte that goes out after the slot of the byte behind it was not
+  // carried at the line's rate: the thread was held back (a loaded
+  // machine), and the gaps the host sees between the bytes are not a line's.
+  // Logged with its slot and when it went out, for a test to tell a host's
+  // fault from the machine's.
+  if (out - slot <= ByteTime()) return;
+  LogEntry entry;
+  entry.dir = Dir::ToHost;
+  entry.layer = "pacing";
+  entry.id = id;
+  entry.micros = std::max<std::int64_t>(LogMicros(slot), 1);
+  entry.endMicros = LogMicros(out);
+  entry.text = "fell behind: " + std::to_string(entry.endMicros - entry.micros) + " us late";
+  log_.Add(entry);
 }
 
 void SerialDevice::ReadHost(Clock::time_point now) {

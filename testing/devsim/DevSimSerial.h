@@ -73,6 +73,7 @@ class SerialDevice : public PacketSink {
     std::size_t written = 0;
     Clock::time_point firstSlot;  // paced: when byte 0 crosses
     Clock::time_point notBefore;
+    int id = -1;
   };
   struct HeldFrame {
     Clock::time_point due;
@@ -97,6 +98,7 @@ class SerialDevice : public PacketSink {
   void EmitFrame(std::uint8_t id, const Bytes& data, int packetId);
   void Wire(Bytes bytes, int id, Clock::time_point notBefore);
   void WriteDue(Clock::time_point now);
+  void NoteLate(int id, Clock::time_point slot, Clock::time_point out);
   void CheckResend(Clock::time_point now);
   void Disconnect(const std::string& why);
   std::uint32_t SlaveRate() const;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devsim/DevSimFaults.h"
@@ -115,19 +116,27 @@ inline vdb::Database_t SweepDocument() {
 //   no real bus brings and no host can see.
 // Counted and printed apart, never taken for a success the host could
 // have told.
-enum class Outcome_t { kExact, kTold, kWrong, kUnseen };
+// kLagged: a success the unit does not hold in a run whose paced line fell
+// behind where the host tells a doubled frame: the unit's answer to the
+// copy went out later than its slot by more than a byte time (devsim's
+// thread held back by a loaded machine), so the host's watch for it, fitted
+// to a line that carries bytes at its rate, could end before it came. Not a
+// line the host is made for; counted and printed apart with how late, and
+// any wrong success where the pacing held still fails.
+enum class Outcome_t { kExact, kTold, kWrong, kUnseen, kLagged };
 
 struct Tally_t {
-  int exact = 0, told = 0, wrong = 0, unseen = 0;
+  int exact = 0, told = 0, wrong = 0, unseen = 0, lagged = 0;
   void Add(Outcome_t outcome) {
     switch (outcome) {
       case Outcome_t::kExact: ++exact; break;
       case Outcome_t::kTold: ++told; break;
       case Outcome_t::kWrong: ++wrong; break;
       case Outcome_t::kUnseen: ++unseen; break;
+      case Outcome_t::kLagged: ++lagged; break;
     }
   }
-  int Transfers() const { return exact + told + wrong + unseen; }
+  int Transfers() const { return exact + told + wrong + unseen + lagged; }
 };
 
 inline bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -149,6 +158,37 @@ inline bool DoubledFrameLostItsAnswer(const std::vector<devsim::LogEntry>& log) 
     }
   }
   return false;
+}
+
+// The pacing entries of a paced line that fell behind on the unit's answer
+// to the copy of a host frame it took twice: a byte of that answer (the
+// second answer after the fault, before the host wrote anything more) went
+// out late. The pacing entry is written as the byte goes out, after the
+// answer was logged, so it is found by its slot, not by its place.
+inline std::vector<devsim::LogEntry> LateAnswerOfCopy(const std::vector<devsim::LogEntry>& log) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i].layer != "fault" || log[i].dir != devsim::Dir::FromHost || !Starts(log[i].text, "duplicate-frame"))
+      continue;
+    int answers = 0;
+    for (std::size_t k = i + 1; k < log.size(); ++k) {
+      const devsim::LogEntry& e = log[k];
+      if (e.dir == devsim::Dir::FromHost && (e.layer == "frame" || e.layer == "bytes" || e.layer == "fault")) break;
+      if (e.layer == "bytes" && e.dir == devsim::Dir::ToHost && e.id == 6 && ++answers == 2) {
+        spans.emplace_back(e.micros, e.endMicros);
+        break;
+      }
+    }
+  }
+  std::vector<devsim::LogEntry> late;
+  for (const devsim::LogEntry& e : log) {
+    if (e.layer != "pacing" || e.dir != devsim::Dir::ToHost || e.id != 6) continue;
+    if (std::any_of(spans.begin(), spans.end(), [&](const auto& span) {
+          return e.micros >= span.first && e.micros <= span.second;
+        }))
+      late.push_back(e);
+  }
+  return late;
 }
 
 // Whether a fault the USB bus keeps from happening fired in the log: on
@@ -180,7 +220,8 @@ inline std::string FaultLines(const devsim::Log& log) {
 struct RunResult_t {
   std::map<std::string, Outcome_t> outcomes;  // "send waypoints", ...
   std::vector<std::string> wrong;             // which, for the failure text
-  std::string faults;                         // what fired, where one is wrong or unseen
+  std::string faults;                         // what fired, where one is wrong, unseen or lagged
+  std::string lateness;                       // where one is lagged: the late bytes of the copy's answer
 };
 
 // Runs a transfer; true when it reported success. Any error of the program's
@@ -317,9 +358,10 @@ class FaultSweep_t {
     const Stores_t held = ReadStores(unit->Receiver());
     const std::vector<devsim::LogEntry> sendLog = unit->Log().Entries();
     const bool unseen = unit->Usb() ? FaultNoBusBrings(sendLog) : DoubledFrameLostItsAnswer(sendLog);
+    const std::vector<devsim::LogEntry> lateSend = LateAnswerOfCopy(sendLog);
     for (Kind_t kind : kKinds) {
       const bool exact = SameStores(held, reference, kind);
-      Judge(result, std::string("send ") + KindName(kind), sent[kind], exact, unseen);
+      Judge(result, std::string("send ") + KindName(kind), sent[kind], exact, unseen, !lateSend.empty());
     }
     // The receive, on a link of its own as the receiver device opens one.
     // Each kind into a database of its own: a route's waypoints are
@@ -334,15 +376,23 @@ class FaultSweep_t {
     std::vector<devsim::LogEntry> receiveLog = unit->Log().Entries();
     receiveLog.erase(receiveLog.begin(), receiveLog.begin() + static_cast<std::ptrdiff_t>(sendLog.size()));
     const bool unseenBack = unit->Usb() && FaultNoBusBrings(receiveLog);
+    const std::vector<devsim::LogEntry> lateReceive = LateAnswerOfCopy(receiveLog);
     // Category names live in the program's one table, not in the database:
     // the signature is taken before a clean receive refills it.
     const Stores_t signature = Signature(received);
     const CleanReceive_t& expected = CleanReceiveSignature(*unit, held);
     for (Kind_t kind : kKinds)
-      Judge(result, std::string("receive ") + KindName(kind), got[kind], expected.Matches(signature, kind), unseenBack);
-    const bool anyUnseen = std::any_of(result.outcomes.begin(), result.outcomes.end(),
-                                       [](const auto& o) { return o.second == Outcome_t::kUnseen; });
-    if (!result.wrong.empty() || anyUnseen) result.faults = FaultLines(unit->Log());
+      Judge(result, std::string("receive ") + KindName(kind), got[kind], expected.Matches(signature, kind), unseenBack,
+            !lateReceive.empty());
+    const auto any = [&](Outcome_t outcome) {
+      return std::any_of(result.outcomes.begin(), result.outcomes.end(),
+                         [outcome](const auto& o) { return o.second == outcome; });
+    };
+    if (!result.wrong.empty() || any(Outcome_t::kUnseen) || any(Outcome_t::kLagged))
+      result.faults = FaultLines(unit->Log());
+    if (any(Outcome_t::kLagged))
+      for (const std::vector<devsim::LogEntry>* late : {&lateSend, &lateReceive})
+        for (const devsim::LogEntry& e : *late) result.lateness += "\n  " + devsim::Log::Line(e);
     return result;
   }
 
@@ -363,9 +413,11 @@ class FaultSweep_t {
     if (kind == Kind_t::kRoutes) channel.ReceiveRoutes(database, progress);
     if (kind == Kind_t::kTracks) channel.ReceiveTracks(database, progress);
   }
-  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact, bool unseen) {
+  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact, bool unseen,
+                    bool lagged) {
     Outcome_t outcome = !succeeded ? Outcome_t::kTold : exact ? Outcome_t::kExact : Outcome_t::kWrong;
     if (outcome == Outcome_t::kWrong && unseen) outcome = Outcome_t::kUnseen;
+    if (outcome == Outcome_t::kWrong && lagged) outcome = Outcome_t::kLagged;
     result.outcomes[name] = outcome;
     if (outcome == Outcome_t::kWrong) result.wrong.push_back(name);
   }
@@ -475,7 +527,18 @@ inline const Mix_t& MixB() {
 inline std::string Figures(const char* direction, const Tally_t& tally) {
   return std::string(direction) + " " + std::to_string(tally.Transfers()) + ": exact " + std::to_string(tally.exact) +
          " told " + std::to_string(tally.told) + " wrong " + std::to_string(tally.wrong) + " unseen " +
-         std::to_string(tally.unseen);
+         std::to_string(tally.unseen) + " lagged " + std::to_string(tally.lagged);
+}
+
+// Names each unseen and each lagged transfer of a run, with what fired and,
+// where the line fell behind, how late: counted apart, never hidden.
+inline void PrintApart(const std::string& where, const RunResult_t& run) {
+  for (const auto& [name, outcome] : run.outcomes) {
+    if (outcome == Outcome_t::kUnseen) std::printf("%s: %s unseen%s\n", where.c_str(), name.c_str(), run.faults.c_str());
+    if (outcome == Outcome_t::kLagged)
+      std::printf("%s: %s lagged: the line fell behind on the answer to the copy%s\n  faults:%s\n", where.c_str(),
+                  name.c_str(), run.lateness.c_str(), run.faults.c_str());
+  }
 }
 
 // Seeds [first, last] of a mix over one profile; prints the tally of each
@@ -491,11 +554,8 @@ inline void SweepSeeds(const std::string& profile, Line_t line, const Mix_t& mix
     for (const std::string& which : run.wrong)
       ADD_FAILURE() << profile << " mix " << mix.name << " seed " << seed << ": " << which
                     << " reported success, the unit or the host does not hold what a clean line gives" << run.faults;
-    // Each unseen case is named, with what fired, not only counted.
-    for (const auto& [name, outcome] : run.outcomes)
-      if (outcome == Outcome_t::kUnseen)
-        std::printf("%s mix %s seed %u: %s unseen%s\n", profile.c_str(), mix.name, seed, name.c_str(),
-                    run.faults.c_str());
+    // Each unseen or lagged case is named, with what fired, not only counted.
+    PrintApart(profile + " mix " + mix.name + " seed " + std::to_string(seed), run);
   }
   std::printf("%s mix %s seeds %u-%u: %s; %s\n", profile.c_str(), mix.name, first, last, Figures("send", sends).c_str(),
               Figures("receive", receives).c_str());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -54,6 +55,9 @@ void RunScripts(const std::string& profile, devsim::SerialOptions options = {}, 
     for (const auto& [name, outcome] : run.outcomes) (name.rfind("send", 0) == 0 ? sends : receives).Add(outcome);
     for (const std::string& which : run.wrong)
       ADD_FAILURE() << profile << ": " << which << " reported success wrongly" << run.faults;
+    std::string where = profile + " script \"" + script + "\"";
+    std::replace(where.begin(), where.end(), '\n', ';');
+    PrintApart(where, run);
   }
   std::printf("%s scripts: %s; %s\n", profile.c_str(), Figures("send", sends).c_str(),
               Figures("receive", receives).c_str());
@@ -65,6 +69,70 @@ TEST(FaultSweepPaced, DuplicatedHostFramesOnA9600BaudLine) {
   devsim::SerialOptions options;
   options.pacingRate = 9600;
   RunScripts("newer", options);
+}
+
+// A paced line that fell behind excuses a wrong success only where it fell
+// behind on the unit's answer to the copy of a doubled frame, the answer
+// the host watches for.
+TEST(FaultSweepLagged, ALateByteCountsOnlyOnTheAnswerToTheCopy) {
+  using devsim::Dir;
+  auto entry = [](const char* layer, Dir dir, int id, std::int64_t micros, std::int64_t endMicros = 0,
+                  const char* text = "") {
+    devsim::LogEntry e;
+    e.layer = layer;
+    e.dir = dir;
+    e.id = id;
+    e.micros = micros;
+    e.endMicros = endMicros ? endMicros : micros;
+    e.text = text;
+    return e;
+  };
+  // A waypoint taken twice, its two answers eight bytes each at 9600 baud,
+  // then the host's next frame.
+  auto log = [&](bool doubled, bool hostBetween) {
+    std::vector<devsim::LogEntry> l;
+    l.push_back(entry("bytes", Dir::FromHost, -1, 1000, 9000));
+    l.push_back(entry("frame", Dir::FromHost, 35, 9000));
+    if (doubled) l.push_back(entry("fault", Dir::FromHost, 35, 9100, 0, "duplicate-frame"));
+    l.push_back(entry("frame", Dir::ToHost, 6, 9100));
+    l.push_back(entry("bytes", Dir::ToHost, 6, 9200, 16500));
+    if (hostBetween) l.push_back(entry("bytes", Dir::FromHost, -1, 9300));
+    l.push_back(entry("packet", Dir::FromHost, 35, 9300));
+    l.push_back(entry("frame", Dir::ToHost, 6, 9400));
+    l.push_back(entry("bytes", Dir::ToHost, 6, 17540, 24840));
+    l.push_back(entry("bytes", Dir::FromHost, -1, 30000, 38000));
+    l.push_back(entry("bytes", Dir::ToHost, 6, 40000, 47300));
+    return l;
+  };
+  struct Case_t {
+    const char* what;
+    bool doubled, hostBetween;
+    int id;
+    std::int64_t due;
+    bool lagged;
+  };
+  const Case_t cases[] = {
+      {"the copy's first byte late", true, false, 6, 17540, true},
+      {"the copy's last byte late", true, false, 6, 24840, true},
+      {"only the first answer late", true, false, 6, 12000, false},
+      {"the answer of the next frame late", true, false, 6, 40000, false},
+      {"another frame's byte due within the copy's answer", true, false, 27, 20000, false},
+      {"no frame doubled", false, false, 6, 17540, false},
+      {"the host wrote between the answers", true, true, 6, 17540, false},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<devsim::LogEntry> l = log(c.doubled, c.hostBetween);
+    // The late write is logged as it goes out, after the host's next frame.
+    l.push_back(entry("pacing", Dir::ToHost, c.id, c.due, c.due + 9000, "fell behind: 9000 us late"));
+    const std::vector<devsim::LogEntry> late = LateAnswerOfCopy(l);
+    EXPECT_EQ(!late.empty(), c.lagged);
+    if (c.lagged) {
+      ASSERT_EQ(late.size(), 1u);
+      EXPECT_EQ(late[0].micros, c.due);
+    }
+    EXPECT_TRUE(LateAnswerOfCopy(log(c.doubled, c.hostBetween)).empty());
+  }
 }
 
 // The bytes that crossed one way, in order.

@@ -311,3 +311,32 @@ TEST(SerialPacing, AQuietLineStartsANewSchedule) {
   EXPECT_NEAR((firstEnd - bytes.front().micros) / 1e3, (frame - 1) * 10000.0 / 9600, 0.5);
   EXPECT_GE(secondStart - firstEnd, 250000);
 }
+
+TEST(SerialPacing, AByteHeldBackPastItsSlotIsLoggedWithHowLate) {
+  // The thread's lock held from outside stands for a machine that does not
+  // run it: the bytes due meanwhile go out late, and the log says when each
+  // late write's first byte was due and when it went out.
+  SerialRig rig(ClassicUnitProfile(), SerialOptions{9600});
+  ASSERT_TRUE(rig.Start());
+  const std::size_t count = 40;  // about 42 ms at 9600 baud
+  const auto hold = std::chrono::milliseconds(30);
+  rig.device.SendRaw(std::string(count, '\x55'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  {
+    std::lock_guard<std::recursive_mutex> lock(rig.receiver.Mutex());
+    std::this_thread::sleep_for(hold);
+  }
+  ASSERT_EQ(rig.client->ReadBytes(count, 3000).size(), count);
+  const auto sent = rig.log.Of("bytes", Dir::ToHost);
+  ASSERT_EQ(sent.size(), 1u);
+  const auto late = rig.log.Of("pacing", Dir::ToHost);
+  ASSERT_FALSE(late.empty()) << rig.log.Text();
+  const auto worst = *std::max_element(late.begin(), late.end(), [](const LogEntry& a, const LogEntry& b) {
+    return a.endMicros - a.micros < b.endMicros - b.micros;
+  });
+  // Due within the schedule, and later than it by about the time held.
+  EXPECT_GE(worst.micros, sent[0].micros);
+  EXPECT_LE(worst.micros, sent[0].endMicros);
+  EXPECT_GE(worst.endMicros - worst.micros, 25000) << rig.log.Text();
+  EXPECT_NE(worst.text.find(std::to_string(worst.endMicros - worst.micros) + " us late"), std::string::npos);
+}
