@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/weakref.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -101,10 +102,14 @@ devsim::Profile RxUnitProfile() {
   return profile;
 }
 
-// Acts on the receiver's transfer dialog once it runs modally.
+// Acts on the receiver's transfer dialog once it runs modally. The action
+// is queued and a dialog that ends on its own (a unit unplugged) can end
+// before the queue is served: the queued call then finds the dialog gone
+// and does nothing, where it once called through this hook long destroyed.
 class RxReceiverDialogHook : public wxModalDialogHook {
  public:
-  explicit RxReceiverDialogHook(std::function<void(kdx::GpsXferDialog_t&)> action) : m_action(std::move(action)) {
+  explicit RxReceiverDialogHook(std::function<void(kdx::GpsXferDialog_t&)> action)
+      : m_action(std::make_shared<std::function<void(kdx::GpsXferDialog_t&)>>(std::move(action))) {
     Register();
   }
   ~RxReceiverDialogHook() override { Unregister(); }
@@ -115,13 +120,16 @@ class RxReceiverDialogHook : public wxModalDialogHook {
     auto* receiver = dynamic_cast<kdx::GpsXferDialog_t*>(dialog);
     if (receiver == nullptr) return wxID_NONE;
     ++seen;
-    wxTheApp->CallAfter([this, receiver] { m_action(*receiver); });
+    wxTheApp->CallAfter([action = std::weak_ptr(m_action), shown = wxWeakRef<wxDialog>(receiver), receiver] {
+      const auto run = action.lock();
+      if (run && shown && receiver->IsModal()) (*run)(*receiver);
+    });
     return wxID_NONE;
   }
   void Exit(wxDialog*) override {}
 
  private:
-  std::function<void(kdx::GpsXferDialog_t&)> m_action;
+  std::shared_ptr<std::function<void(kdx::GpsXferDialog_t&)>> m_action;
 };
 
 // devsim's serial unit "Summit" with maps (the image fills its map memory,
