@@ -1,6 +1,7 @@
 #include "win/impl/WIN_FatalDump.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -30,6 +31,17 @@ void CopyText(char* to, std::size_t size, const std::string& from) {
 }
 
 void Handler(int sig, siginfo_t* info, void* context) { FatalSignal(sig, info, context); }
+
+// write(2) only: the handler may not allocate or take a lock.
+void WriteError(const char* text, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDERR_FILENO, text, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
 
 }  // namespace
 
@@ -69,7 +81,15 @@ void FatalSignal(int sig, siginfo_t* info, void* context) {
     request.signal = sig;
     request.info = info;
     request.context = context;
-    WriteDumpFile(request);
+    // Where the dump went, on the standard error: this handler takes the
+    // place of any report a checker would print there, and a dump in a
+    // temporary folder is otherwise found by no one.
+    if (WriteDumpFile(request)) {
+      static const char kLead[] = "Fatal signal; dump written to ";
+      WriteError(kLead, sizeof kLead - 1);
+      WriteError(texts->path, std::strlen(texts->path));
+      WriteError("\n", 1);
+    }
   }
   // End with the signal's own action, so the exit status tells what happened.
   struct sigaction dfl{};

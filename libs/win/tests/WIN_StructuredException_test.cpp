@@ -180,7 +180,7 @@ TEST(StructuredExceptionDeathTest, SegmentationFaultWritesADumpAndEndsTheProcess
         void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         *static_cast<volatile int*>(page) = 1;
       },
-      ::testing::KilledBySignal(SIGSEGV), "");
+      ::testing::KilledBySignal(SIGSEGV), "Fatal signal; dump written to .*\\.dmp\n");
   const fs::path dump = AppTempFolderBelow(dir) / glo::ToUtf8(win::GetMiniDumpFileName(win::GetAppMetaData()));
   ExpectPrivateFile(dump);
   std::string text = vdtest::ReadFileBytes(dump);
