@@ -150,15 +150,25 @@ TEST_F(MainFrame, PlacementIsRememberedOnlyWhenTheFrameGoes) {
   EXPECT_FALSE(vd::IsPlacementOnScreen(win::Rect_t{1200, 0, 1300, 100}, win::Rect_t{0, 0, 1280, 1024}));
 }
 
+// Collapsed and shown again by clicks on the pane's button, as a user does;
+// GTK logs nothing while the pages go and come back.
 TEST_F(MainFrame, CollapsingAndShowingTheListPaneKeepItsWidth) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST";
   vd::MainFrame_t& frame = Start();
   vd::FormView_t& form = frame.GetFormView();
+  const vdwx::GtkLogCapture_t gtk;
   frame.GetSplitter().SetSashPosition(240);
   SettleFrame();
   ASSERT_EQ(frame.GetListPaneWidth(), 240);
-  form.ToggleListPane();
-  SettleFrame();
   vd::Registry_t& settings = vd::Registry_t::Instance();
+  const auto clickButton = [&] {
+    wxWindow& button = form.GetButton();
+    input.Click(button, wxPoint(button.GetClientSize().GetWidth() / 2, button.GetClientSize().GetHeight() / 2));
+  };
+  clickButton();
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return !settings.ShowingFormView().Get(); })) << "the click did not collapse";
+  SettleFrame();
   EXPECT_EQ(settings.SplitSize().Get(), 240);
   EXPECT_FALSE(settings.ShowingFormView().Get());
   EXPECT_EQ(frame.GetListPaneWidth(), form.GetButtonWidth());
@@ -175,7 +185,8 @@ TEST_F(MainFrame, CollapsingAndShowingTheListPaneKeepItsWidth) {
   frame.LayOutListPane();
   EXPECT_EQ(settings.SplitSize().Get(), 240);
 
-  form.ToggleListPane();
+  clickButton();
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return settings.ShowingFormView().Get(); })) << "the click did not show";
   SettleFrame();
   EXPECT_EQ(frame.GetListPaneWidth(), 240);
   EXPECT_TRUE(form.GetSheet().IsShown());
@@ -183,6 +194,7 @@ TEST_F(MainFrame, CollapsingAndShowingTheListPaneKeepItsWidth) {
   // The bar stops at the widest tab plus 10 pixels.
   EXPECT_EQ(vd::GetListPaneMinimum(form.GetButtonWidth(), form.GetSheet().GetWidestTab()),
             std::max(form.GetButtonWidth(), form.GetSheet().GetWidestTab()) + 10);
+  for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
   Stop();
   EXPECT_EQ(vd::Registry_t::Instance().SplitSize().Get(), 240);
 }
