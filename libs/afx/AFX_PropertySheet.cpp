@@ -4,12 +4,15 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_Dialog.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
 #include "afx/AFX_Placement.h"
 #include "afx/AFX_WindowUtils.h"
 #include "glo/GLO_Exception.h"
+#include "win/WIN_Library.h"
 
 namespace afx {
 
@@ -297,6 +300,28 @@ PropertyPage_t* ModelessPropertySheet_t::Page(int index) const {
   return dynamic_cast<PropertyPage_t*>(m_book->GetPage(static_cast<std::size_t>(index)));
 }
 
+namespace {
+
+// The least width GTK lays the book out in, its tabs' strip: asked with the
+// book's own size request set aside, since the toolkit keeps the size last
+// given to the book as its request.
+int TabStripLeastWidth(wxWindow& book) {
+  using SetRequest_t = void (*)(void*, int, int);
+  using GetRequest_t = void (*)(void*, int*, int*);
+  static const auto setRequest = win::FindLoadedFunction<SetRequest_t>("gtk_widget_set_size_request");
+  static const auto getRequest = win::FindLoadedFunction<GetRequest_t>("gtk_widget_get_size_request");
+  void* widget = book.GetHandle();
+  if (setRequest == nullptr || getRequest == nullptr || widget == nullptr) return 0;
+  int width = -1, height = -1;
+  getRequest(widget, &width, &height);
+  setRequest(widget, -1, -1);
+  const int least = ToolkitMinimumSize(book).GetWidth();
+  setRequest(widget, width, height);
+  return least;
+}
+
+}  // namespace
+
 void ModelessPropertySheet_t::Layout(const Size_t& hostClientSize) {
   if (!m_created) return;
   const Rect_t old = GetWindowRect(*this);
@@ -304,7 +329,11 @@ void ModelessPropertySheet_t::Layout(const Size_t& hostClientSize) {
   if (!(placed == old)) {
     SetSize(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, wxSIZE_ALLOW_MINUS_ONE);
   }
-  m_book->SetSize(wxPanel::GetClientSize());
+  // GTK cannot lay a tab strip out narrower than its scroll arrows and a
+  // tab, and complains when given less: a sheet narrower than that keeps the
+  // book at the strip's width, and the sheet cuts what it has no room for.
+  const wxSize client = wxPanel::GetClientSize();
+  m_book->SetSize(std::max(client.GetWidth(), TabStripLeastWidth(*m_book)), client.GetHeight());
   for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i) LayoutPage(i);
   Refresh();
 }

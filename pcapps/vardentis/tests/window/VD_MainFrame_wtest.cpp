@@ -199,6 +199,47 @@ TEST_F(MainFrame, CollapsingAndShowingTheListPaneKeepItsWidth) {
   EXPECT_EQ(vd::Registry_t::Instance().SplitSize().Get(), 240);
 }
 
+// The splitter's bar dragged by the pointer as far left as it goes, from a
+// shown pane and from a collapsed one: the pane stops at its limit, and GTK,
+// which cannot lay the tab strip out narrower than its arrows and a tab,
+// logs nothing (the book keeps the strip's width; the pane cuts it).
+TEST_F(MainFrame, DraggingTheBarToItsLimitLeavesTheTabStripItsWidth) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST";
+  vd::MainFrame_t& frame = Start();
+  vd::FormView_t& form = frame.GetFormView();
+  wxSplitterWindow& splitter = frame.GetSplitter();
+  vd::Registry_t& settings = vd::Registry_t::Instance();
+  const int limit = vd::GetListPaneMinimum(form.GetButtonWidth(), form.GetSheet().GetWidestTab());
+  const int y = splitter.GetClientSize().GetHeight() / 2;
+  const auto dragBar = [&](int to) {
+    const int bar = frame.GetListPaneWidth() + splitter.GetSashSize() / 2;
+    input.Drag(splitter, wxPoint(bar, y), wxPoint(to, y), 12);
+    SettleFrame();
+  };
+  for (const bool collapsed : {false, true}) {
+    SCOPED_TRACE(collapsed ? "from a collapsed pane" : "from a shown pane");
+    splitter.SetSashPosition(300);
+    SettleFrame();
+    if (collapsed) {
+      form.ToggleListPane();
+      SettleFrame();
+      ASSERT_FALSE(settings.ShowingFormView().Get());
+    }
+    const vdwx::GtkLogCapture_t gtk;
+    if (collapsed) dragBar(300);
+    dragBar(2);
+    EXPECT_TRUE(settings.ShowingFormView().Get());
+    EXPECT_EQ(frame.GetListPaneWidth(), limit);
+    EXPECT_TRUE(form.GetSheet().IsShown());
+    // Wider again, the book follows the pane.
+    dragBar(300);
+    EXPECT_EQ(form.GetSheet().GetBook().GetSize().GetWidth(), form.GetSheet().GetClientSize().GetWidth());
+    for (const std::string& message : gtk.Messages()) ADD_FAILURE() << "GTK logged: " << message;
+  }
+  Stop();
+}
+
 TEST_F(MainFrame, UnusableStoredWidthsGiveAThirdAndACollapsedStartStaysCollapsed) {
   struct Case_t {
     glo::Optional_t<int> stored;
