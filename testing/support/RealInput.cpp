@@ -214,6 +214,11 @@ void RealInput_t::Click(wxWindow& window, const wxPoint& client, int button) {
   Click(button);
 }
 
+void RealInput_t::ClickMiddle(wxWindow& window, int button) {
+  const wxSize size = window.GetClientSize();
+  Click(window, wxPoint(size.GetWidth() / 2, size.GetHeight() / 2), button);
+}
+
 void RealInput_t::Drag(wxWindow& window, const wxPoint& from, const wxPoint& to, int steps, bool release) {
   MoveTo(window, from);
   Press(1);

@@ -77,6 +77,8 @@ class RealInput_t {
   // hand lets it go; the next click comes later than a double click.
   void Click(int button = 1);
   void Click(wxWindow& window, const wxPoint& client, int button = 1);
+  // The same in the middle of the window's client area.
+  void ClickMiddle(wxWindow& window, int button = 1);
   // Button 1 held from one client point to another through steps moves,
   // and let go there unless told to keep it held.
   void Drag(wxWindow& window, const wxPoint& from, const wxPoint& to, int steps = 8, bool release = true);

@@ -121,7 +121,7 @@ TEST(DropDownWindow, AClickOnAnotherControlClosesTheListWithTheChoiceAndTheContr
   ASSERT_TRUE(f.List().IsListVisible());
   int clicks = 0;
   f.other->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
-  input.Click(*f.other, wxPoint(f.other->GetClientSize().GetWidth() / 2, f.other->GetClientSize().GetHeight() / 2));
+  input.ClickMiddle(*f.other);
   vdtest::PumpUntil([&] { return clicks > 0; }, 2000);
   EXPECT_EQ(clicks, 1);
   EXPECT_FALSE(f.List().IsListVisible());

@@ -121,7 +121,7 @@ TEST(ToolBarComboBox, ShowDropDownOpensAndClosesTheList) {
   combo->Bind(wxEVT_COMBOBOX_DROPDOWN, [&](wxCommandEvent&) { events.push_back("open"); });
   combo->Bind(wxEVT_COMBOBOX_CLOSEUP, [&](wxCommandEvent&) { events.push_back("closed"); });
   const vdwx::GtkLogCapture_t gtk;
-  input.Click(*open, wxPoint(open->GetClientSize().GetWidth() / 2, open->GetClientSize().GetHeight() / 2));
+  input.ClickMiddle(*open);
   vdtest::PumpUntil([&] { return !events.empty(); }, 2000);
   combo->ShowDropDown(false);
   vdtest::PumpUntil([&] { return events.size() >= 2; }, 2000);

@@ -102,7 +102,7 @@ class FindAddressWindow : public vdapptest::MapToolTest_t {
     return listed;
   }
   static void Raise(wxDialog& d) { vdapptest::RaiseDialog(d); }
-  void RealClick(wxWindow& control) { vdapptest::ClickMiddle(m_input, control); }
+  void RealClick(wxWindow& control) { m_input.ClickMiddle(control); }
   // OK clicked: the dialog closes on the result it showed.
   void ClickOk(wxDialog& d) {
     auto& ok = vdwx::FindControl<wxButton>(d, wxID_OK);

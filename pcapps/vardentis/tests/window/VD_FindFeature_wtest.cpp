@@ -142,7 +142,7 @@ void TypeAndClickFind(vdtest::RealInput_t& input, vd::FindNameDialog_t& dialog, 
   input.Stroke('a', wxMOD_CONTROL);
   input.PostText(typed);
   EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue() == typed; })) << name.GetValue();
-  vdapptest::ClickMiddle(input, *page.FindWindow(fnd::NamePageIntf_t::kIdFind));
+  input.ClickMiddle(*page.FindWindow(fnd::NamePageIntf_t::kIdFind));
   EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
 }
 
@@ -453,7 +453,7 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
                   EXPECT_TRUE(properties.IsEnabled());
                   std::wstring title;
                   if (properties.IsEnabled()) {
-                    EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { vdapptest::ClickMiddle(input, properties); },
+                    EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { input.ClickMiddle(properties); },
                                                         [&](wxDialog& shown) {
                                                           title = shown.GetTitle().ToStdWstring();
                                                           shown.EndModal(wxID_CANCEL);
@@ -515,7 +515,7 @@ TEST_F(FindFeatureDenseWindow, PropertiesOfAFoundPointOfInterestShowItsStreetWit
                 ASSERT_EQ(list.GetSelectedRows(), std::vector<int>{static_cast<int>(row)});
                 // Not every point found has its properties record.
                 if (!properties.IsEnabled()) continue;
-                EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { vdapptest::ClickMiddle(input, properties); },
+                EXPECT_EQ(vdapptest::WhenOpenedOver(d, [&] { input.ClickMiddle(properties); },
                                                     [&](wxDialog& shown) {
                                                       texts.push_back(vdwx::FindControl<wxTextCtrl>(shown, map::kIdPointText)
                                                                           .GetValue()

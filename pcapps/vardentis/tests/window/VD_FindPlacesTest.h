@@ -35,11 +35,6 @@ inline void RaiseDialog(wxDialog& d) {
   vdtest::PumpUntil([&] { return d.IsActive(); });
 }
 
-// A real click in the middle of the control.
-inline void ClickMiddle(vdtest::RealInput_t& input, wxWindow& control) {
-  input.Click(control, wxPoint(control.GetClientSize().GetWidth() / 2, control.GetClientSize().GetHeight() / 2));
-}
-
 // The action on the next modal dialog that shows over `over` (raised
 // first), then `open` run, which opens it by real input: the dialog over
 // which it opens stays the active modal one until then. How often it

@@ -590,7 +590,7 @@ TEST_F(FindPlacesWindow, EndToEndMakeWaypointOfAFoundWaypointByRealClicksMakesAN
   Db().InsertWaypoint(Wpt(L"ALPHA"), original);
   Db().EndTransaction();
   ASSERT_FALSE(Db().FindWaypoint(Wpt(L"ALPHA"))->modifiedTime.IsSet());
-  const auto click = [&](wxWindow& control) { vdapptest::ClickMiddle(input, control); };
+  const auto click = [&](wxWindow& control) { input.ClickMiddle(control); };
   std::wstring shownName, shownTitle;
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);

@@ -162,10 +162,7 @@ TEST_F(MainFrame, CollapsingAndShowingTheListPaneKeepItsWidth) {
   SettleFrame();
   ASSERT_EQ(frame.GetListPaneWidth(), 240);
   vd::Registry_t& settings = vd::Registry_t::Instance();
-  const auto clickButton = [&] {
-    wxWindow& button = form.GetButton();
-    input.Click(button, wxPoint(button.GetClientSize().GetWidth() / 2, button.GetClientSize().GetHeight() / 2));
-  };
+  const auto clickButton = [&] { input.ClickMiddle(form.GetButton()); };
   clickButton();
   ASSERT_TRUE(vdtest::PumpUntil([&] { return !settings.ShowingFormView().Get(); })) << "the click did not collapse";
   SettleFrame();

@@ -44,7 +44,7 @@ inline void RealClick(wxWindow& dialog, int id) {
   vdtest::PumpUntil([&] { return top != nullptr && top->IsShownOnScreen(); }, 2000);
   vdtest::PumpFor(200);
   vdtest::RealInput_t input;
-  input.Click(*button, wxPoint(button->GetClientSize().GetWidth() / 2, button->GetClientSize().GetHeight() / 2));
+  input.ClickMiddle(*button);
 }
 
 // Opens the route's properties, where Show Profile must be enabled as the

@@ -187,11 +187,11 @@ TEST_F(RouteLegTimes, TheRouteDialogsRecalculateCalculatesTheRoadOfADirectLeg) {
     wxWindow* recalculate = dialog->FindWindow(vd::RouteStopsPage_t::kRecalculate);
     offered = recalculate != nullptr && recalculate->IsEnabled() && recalculate->IsShownOnScreen();
     if (offered) {
-      input.Click(*recalculate, wxPoint(recalculate->GetClientSize().GetWidth() / 2, recalculate->GetClientSize().GetHeight() / 2));
+      input.ClickMiddle(*recalculate);
       clicked = vdtest::PumpUntil(roads, 20000);
     }
     wxWindow* ok = dialog->FindWindow(vd::RouteDialog_t::kOk);
-    if (ok != nullptr) input.Click(*ok, wxPoint(ok->GetClientSize().GetWidth() / 2, ok->GetClientSize().GetHeight() / 2));
+    if (ok != nullptr) input.ClickMiddle(*ok);
     vdtest::PumpUntil([&] { return !dialog->IsModal(); }, 3000);
     if (dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
   });
