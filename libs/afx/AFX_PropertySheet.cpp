@@ -273,6 +273,11 @@ ModelessPropertySheet_t::~ModelessPropertySheet_t() {
 
 void ModelessPropertySheet_t::OnHostSize(wxSizeEvent& event) {
   event.Skip();
+  LayoutInHost();
+}
+
+void ModelessPropertySheet_t::LayoutInHost() {
+  if (m_host == nullptr) return;
   const wxSize s = m_host->GetClientSize();
   Layout(Size_t{s.GetWidth(), s.GetHeight()});
 }
@@ -293,6 +298,13 @@ void ModelessPropertySheet_t::AddPage(PropertyPage_t* page, const wxString& capt
     m_book->ChangeSelection(static_cast<std::size_t>(count - 1));
     page->OnSetActive();
   }
+}
+
+void ModelessPropertySheet_t::SetPageText(std::size_t index, const wxString& caption) {
+  EnsureBook();
+  if (m_book->GetPageText(index) == caption) return;
+  m_book->SetPageText(index, caption);
+  LayoutInHost();
 }
 
 PropertyPage_t* ModelessPropertySheet_t::Page(int index) const {

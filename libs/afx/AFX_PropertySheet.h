@@ -7,6 +7,7 @@
 #include <wx/panel.h>
 #include <wx/splitter.h>
 
+#include <cstddef>
 #include <memory>
 
 #include "afx/AFX_ResizableWndBase.h"
@@ -119,6 +120,9 @@ class ModelessPropertySheet_t : public wxPanel {
   void CreateOnPlaceholder(wxWindow* host, int placeholderId, int vmode);
   wxBookCtrlBase& GetBook();
   void AddPage(PropertyPage_t* page, const wxString& caption);
+  // A page's tab text; a changed one lays the sheet out again, since the
+  // book must stay as wide as its tab strip.
+  void SetPageText(std::size_t index, const wxString& caption);
   void OkActivePage();
   void CancelAllPages();
   // Anchored placement with the host's client size, then every page fitted.
@@ -131,6 +135,7 @@ class ModelessPropertySheet_t : public wxPanel {
   PropertyPage_t* Page(int index) const;
   void EnsureBook();
   void OnHostSize(wxSizeEvent& event);
+  void LayoutInHost();
   wxWindow* m_host = nullptr;
   wxNotebook* m_book = nullptr;
   ControlAnchors_t m_anchors;

@@ -110,7 +110,7 @@ void PropertySheet_t::UpdateTabLabels() {
   for (const auto& [kind, count] : counts) {
     const int index = book.FindPage(m_pages[static_cast<std::size_t>(kind)]);
     glo::Assert(index != wxNOT_FOUND, "FormView", __LINE__);
-    book.SetPageText(static_cast<std::size_t>(index), wxString(GetTabLabel(kind, count)));
+    SetPageText(static_cast<std::size_t>(index), wxString(GetTabLabel(kind, count)));
   }
 }
 

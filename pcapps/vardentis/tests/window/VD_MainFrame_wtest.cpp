@@ -229,6 +229,15 @@ TEST_F(MainFrame, DraggingTheBarToItsLimitLeavesTheTabStripItsWidth) {
     EXPECT_TRUE(settings.ShowingFormView().Get());
     EXPECT_EQ(frame.GetListPaneWidth(), limit);
     EXPECT_TRUE(form.GetSheet().IsShown());
+    // Waypoints added while the pane is that narrow: their count widens the
+    // tab, and with it the strip.
+    vdb::Database_t& database = m_app->GetDocument().GetDatabase();
+    for (int i = 0; i < 12; ++i)
+      database.InsertWaypoint(vdb::WaypointId_t(vdb::Name_t((collapsed ? L"B" : L"A") + std::to_wstring(i))),
+                              vdb::Waypoint_t(geo::Position_t(i, i)));
+    database.EndTransaction();
+    SettleFrame();
+    EXPECT_EQ(form.GetSheet().GetBook().GetPageText(1), collapsed ? "Waypoints(24)" : "Waypoints(12)");
     // Wider again, the book follows the pane.
     dragBar(300);
     EXPECT_EQ(form.GetSheet().GetBook().GetSize().GetWidth(), form.GetSheet().GetClientSize().GetWidth());
