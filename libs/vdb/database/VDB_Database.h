@@ -13,6 +13,7 @@
 // User interface thread only; no locks.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -184,6 +185,10 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // The checks of a route insertion, in this order: KeyExists_t,
   // InvalidRoute_t, KeyNotFound_t for the first missing waypoint.
   void ValidateNewRoute(const RouteId_t& key, const Route_t& route) const;
+  // The same with the presence of a point's waypoint told by hasWaypoint,
+  // for a caller that can tell it more quickly than a search of the table.
+  void ValidateNewRoute(const RouteId_t& key, const Route_t& route,
+                        const std::function<bool(const WaypointId_t&)>& hasWaypoint) const;
 
   // ---- Tracks ----
   TrackTable_t::const_iterator InsertTrack(const TrackId_t& key, Track_t& track);

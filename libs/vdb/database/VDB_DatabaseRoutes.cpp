@@ -2,6 +2,7 @@
 // automatic names, update, erasure, re-keying, the route reference index
 // and the route-only waypoints that go with routes.
 
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -14,11 +15,16 @@
 namespace vdb {
 
 void Database_t::ValidateNewRoute(const RouteId_t& key, const Route_t& route) const {
+  ValidateNewRoute(key, route, [this](const WaypointId_t& waypoint) { return m_waypoints.count(waypoint) != 0; });
+}
+
+void Database_t::ValidateNewRoute(const RouteId_t& key, const Route_t& route,
+                                  const std::function<bool(const WaypointId_t&)>& hasWaypoint) const {
   if (m_routes.count(key)) throw KeyExists_t(key, __FILE__, __LINE__);
   if (route.points.empty() || route.points.front().key.IsAutoRoutePoint())
     throw InvalidRoute_t(key, __FILE__, __LINE__);
   for (const RoutePoint_t& point : route.points)
-    if (!m_waypoints.count(point.key)) throw KeyNotFound_t(point.key, __FILE__, __LINE__);
+    if (!hasWaypoint(point.key)) throw KeyNotFound_t(point.key, __FILE__, __LINE__);
 }
 
 void Database_t::LinkRoute(const RouteId_t& key, const Route_t& route) {

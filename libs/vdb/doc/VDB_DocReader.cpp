@@ -15,9 +15,12 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,6 +46,79 @@ Database_t::WaypointTable_t::node_type BlankWaypointNode() {
   Database_t::WaypointTable_t scratch;
   return scratch.extract(scratch.try_emplace(WaypointId_t()).first);
 }
+
+// The comparison keys of the waypoint names this read put into the table,
+// so that a route's points are found without a search of the table each: in
+// a large document most steps of such a search miss the cache. Reading only
+// ever adds waypoints, so a key held here is in the table; one not held may
+// still be there from before the read, and is looked up there. The keys are
+// hashed when the first route asks, documents without routes never pay.
+class WaypointKeys_t {
+ public:
+  // The text must stay where it is while this lives: a key in the table.
+  void Add(const std::wstring& key) {
+    if (m_slots.empty())
+      m_waiting.emplace_back(key);
+    else
+      Insert(key, Hash(key));
+  }
+
+  bool Holds(const std::wstring& key) {
+    if (!m_waiting.empty()) Build();
+    if (m_slots.empty()) return false;
+    const std::size_t hash = Hash(key);
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      const Slot_t& slot = m_slots[i];
+      if (slot.text == nullptr) return false;
+      if (slot.hash == hash && std::wstring_view(slot.text, slot.size) == key) return true;
+    }
+  }
+
+ private:
+  struct Slot_t {
+    std::size_t hash = 0;
+    // Null in a free slot: a text's data never is.
+    const wchar_t* text = nullptr;
+    std::size_t size = 0;
+  };
+
+  static std::size_t Hash(std::wstring_view key) { return std::hash<std::wstring_view>()(key); }
+
+  void Build() {
+    Grow(m_waiting.size());
+    for (const std::wstring_view key : m_waiting) Insert(key, Hash(key));
+    m_waiting.clear();
+    m_waiting.shrink_to_fit();
+  }
+
+  // Room for more keys at half load at most.
+  void Grow(std::size_t more) {
+    std::size_t size = std::max<std::size_t>(m_slots.size(), 64);
+    while (size / 2 < m_count + more) size *= 2;
+    if (size == m_slots.size()) return;
+    std::vector<Slot_t> old = std::exchange(m_slots, std::vector<Slot_t>(size));
+    m_mask = size - 1;
+    for (const Slot_t& slot : old)
+      if (slot.text != nullptr) Place(slot);
+  }
+
+  void Insert(std::wstring_view key, std::size_t hash) {
+    Grow(1);
+    Place({hash, key.data(), key.size()});
+    ++m_count;
+  }
+
+  void Place(const Slot_t& slot) {
+    std::size_t i = slot.hash & m_mask;
+    while (m_slots[i].text != nullptr) i = (i + 1) & m_mask;
+    m_slots[i] = slot;
+  }
+
+  std::vector<std::wstring_view> m_waiting;
+  std::vector<Slot_t> m_slots;
+  std::size_t m_mask = 0;
+  std::size_t m_count = 0;
+};
 
 // The waypoint, route and track bodies of a document in memory, parsed
 // ahead by worker threads (and by the reader, which parses any batch not yet
@@ -408,7 +484,7 @@ class DocReader_t {
     if (!table.empty() && !order(std::prev(place)->first, key)) place = table.lower_bound(key);
     if (place == table.end() || order(key, place->first)) {
       m_db.SetFlag(kWaypointsChanged);
-      table.insert(place, std::move(node));
+      m_waypointKeys.Add(table.insert(place, std::move(node))->first.GetName().GetKey());
       return;
     }
     // Routes already read had their points moved by the renaming done for
@@ -434,12 +510,15 @@ class DocReader_t {
   void AddRoute(RouteId_t&& key, Route_t&& route) {
     if (!m_parked.empty()) RenameParked();
     if (!m_renames.empty()) m_db.RenameRouteWaypoints(m_renames, route);
+    const auto hasWaypoint = [this](const WaypointId_t& waypoint) {
+      return m_waypointKeys.Holds(waypoint.GetName().GetKey()) || m_db.m_waypoints.count(waypoint) != 0;
+    };
     try {
       try {
-        m_db.ValidateNewRoute(key, route);
+        m_db.ValidateNewRoute(key, route, hasWaypoint);
       } catch (const KeyExists_t&) {
         m_db.MakeDistinctRouteId(key);
-        m_db.ValidateNewRoute(key, route);
+        m_db.ValidateNewRoute(key, route, hasWaypoint);
       }
     } catch (const InvalidRoute_t&) {
       throw BadStream_t(__FILE__, __LINE__);
@@ -531,7 +610,9 @@ class DocReader_t {
       WaypointId_t newKey = it->first;
       m_db.MakeDistinctWaypointId(newKey);
       m_db.SetFlag(kWaypointsChanged);
-      if (!m_db.m_waypoints.emplace(newKey, std::move(it->second)).second) throw BadStream_t(__FILE__, __LINE__);
+      const auto [placed, added] = m_db.m_waypoints.emplace(newKey, std::move(it->second));
+      if (!added) throw BadStream_t(__FILE__, __LINE__);
+      m_waypointKeys.Add(placed->first.GetName().GetKey());
       m_renames[it->first] = newKey;
     }
   }
@@ -548,6 +629,7 @@ class DocReader_t {
   WaypointRenameMap_t m_renames;
   // In the full key order: one name may be parked under several keys.
   std::map<WaypointId_t, Waypoint_t> m_parked;
+  WaypointKeys_t m_waypointKeys;
   bool m_anyRecord = false;
   // Bodies parsed ahead (large documents in memory only). Last: its
   // workers are stopped and joined before anything they read goes.

@@ -37,6 +37,13 @@ bool OrderedWork_t::Claim(std::size_t i) {
 
 void OrderedWork_t::Await(std::size_t i) {
   if (Claim(i)) return;
+  // Batch i is on another thread: instead of waiting, this one does the
+  // next batches nobody has begun, as a worker would, until it is done.
+  while (m_states[i].load(std::memory_order_acquire) != kDone) {
+    const std::size_t next = m_next.fetch_add(1, std::memory_order_relaxed);
+    if (next >= m_count) break;
+    Claim(next);
+  }
   for (int state = m_states[i].load(std::memory_order_acquire); state != kDone;
        state = m_states[i].load(std::memory_order_acquire))
     m_states[i].wait(state, std::memory_order_acquire);

@@ -1,8 +1,9 @@
 #pragma once
 // Batches of a document's records worked on ahead by worker threads and
 // taken in stream order by the thread that reads or writes the document,
-// which does any batch nobody has begun yet itself. What each batch yields
-// is then the same whichever thread did it.
+// which does any batch nobody has begun yet itself, and works on later ones
+// rather than wait for one that a worker is on. What each batch yields is
+// then the same whichever thread did it.
 
 #include <atomic>
 #include <cstddef>
@@ -25,7 +26,8 @@ class OrderedWork_t {
   OrderedWork_t(const OrderedWork_t&) = delete;
   OrderedWork_t& operator=(const OrderedWork_t&) = delete;
 
-  // Returns when batch i is done, doing it now when nobody has begun it.
+  // Returns when batch i is done, doing it now when nobody has begun it;
+  // while another thread is on it, doing the next batches nobody has begun.
   void Await(std::size_t i);
 
   // Whether worker threads are worth starting: the process may run on

@@ -478,6 +478,67 @@ TEST(DocStream, ReadingIntoADatabaseRenamesWhatIsTaken) {
   EXPECT_TRUE(target.HasTrack(Trk(L"T 001")));
 }
 
+// A route's points may name the waypoints read before it, however many and
+// also those read after earlier routes, renamed copies, and the waypoints
+// the database held before the read; a name found nowhere is damage.
+TEST(DocStream, RoutePointsNameWaypointsReadOrHeldBefore) {
+  vdb::Database_t held = vdbtest::MakeDatabase();
+  held.InsertWaypoint(Wpt(L"HELD"), vdbtest::WptValue(L"held"));
+  held.InsertWaypoint(Wpt(L"A"), vdbtest::WptValue(L"taken"));
+  const doc::Info_t& info = vdb::GetCurrentDocInfo();
+  const auto numbered = [](const wchar_t* prefix, int count) {
+    std::vector<vdb::WaypointId_t> keys;
+    for (int i = 0; i < count; ++i) keys.push_back(Wpt(prefix + std::to_wstring(i)));
+    return keys;
+  };
+  const auto names = [](const std::vector<vdb::WaypointId_t>& keys) {
+    std::vector<std::wstring> texts;
+    for (const vdb::WaypointId_t& key : keys) texts.push_back(Name(key));
+    return texts;
+  };
+  const std::vector<vdb::WaypointId_t> early = numbered(L"E", 700), late = numbered(L"L", 700);
+  std::vector<vdb::WaypointId_t> first = early, second = late;
+  first.insert(first.end(), {Wpt(L"HELD"), Wpt(L"A")});
+  second.insert(second.end(), {early.back(), Wpt(L"HELD"), Wpt(L"A")});
+
+  Bytes bytes = StreamHeader(info);
+  for (const vdb::WaypointId_t& key : early) Append(bytes, WaypointRecord(info, key, vdbtest::WptValue(L"early")));
+  Append(bytes, WaypointRecord(info, Wpt(L"A"), vdbtest::WptValue(L"read")));
+  Append(bytes, RouteRecord(info, Rte(L"R1"), vdbtest::RouteThrough(first)));
+  for (const vdb::WaypointId_t& key : late) Append(bytes, WaypointRecord(info, key, vdbtest::WptValue(L"late")));
+  Append(bytes, RouteRecord(info, Rte(L"R2"), vdbtest::RouteThrough(second)));
+  const auto readInto = [&](vdb::Database_t& target, const Bytes& document) {
+    bin::stringstream in(document);
+    const doc::Info_t header = doc::Info_t::Read(in);
+    vdb::DocContext_t context(static_cast<bin::istream&>(in), header);
+    target.Read(context);
+  };
+
+  Bytes whole = bytes;
+  Append(whole, LabelRecord(info));
+  vdb::Database_t target(held);
+  readInto(target, whole);
+  EXPECT_EQ(target.GetWaypoints().size(), 2u + 700 + 700 + 1);
+  EXPECT_EQ(target.FindWaypoint(Wpt(L"A1"))->comment, L"read");
+  std::vector<std::wstring> want = names(first);
+  want.back() = L"A1";
+  EXPECT_EQ(PointNames(*target.FindRoute(Rte(L"R1"))), want);
+  want = names(second);
+  want.back() = L"A1";
+  EXPECT_EQ(PointNames(*target.FindRoute(Rte(L"R2"))), want);
+  EXPECT_EQ(target.GetRoutesUsingWaypoint(Wpt(L"HELD")).size(), 2u);
+  EXPECT_EQ(target.GetRoutesUsingWaypoint(early.back()).size(), 2u);
+  EXPECT_EQ(target.GetRoutesUsingWaypoint(late.front()).size(), 1u);
+
+  for (const wchar_t* missing : {L"NOWHERE", L"E700", L"L7000", L"E"}) {
+    Bytes damaged = bytes;
+    Append(damaged, RouteRecord(info, Rte(L"R3"), vdbtest::RouteThrough({early.front(), Wpt(missing)})));
+    Append(damaged, LabelRecord(info));
+    vdb::Database_t other(held);
+    EXPECT_THROW(readInto(other, damaged), vdb::BadStream_t) << glo::ToUtf8(missing);
+  }
+}
+
 TEST(DocStream, ReadingSetsTheFlagsOfTheTablesAndNotifiesNothing) {
   vdb::Database_t source = vdbtest::MakeDatabase();
   source.InsertWaypoint(Wpt(L"A"), vdb::Waypoint_t());
