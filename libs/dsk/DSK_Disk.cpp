@@ -299,6 +299,7 @@ void Disk_t::Close() {
   }
   for (auto& p : m_partitions) p->WriteTables();
   WriteHeader();
+  m_media->Flush();
   m_closed = true;
 }
 

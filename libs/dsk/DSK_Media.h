@@ -24,6 +24,9 @@ class Media_t : public glo::RefCounter_t {
   virtual bool IsReadOnly() = 0;
   // True for media behind a slow link.
   virtual bool IsSlow() = 0;
+  // Writes out what the medium held back and makes it durable: a failure
+  // here is a failure of the writes before it.
+  virtual void Flush() {}
 };
 
 // Asks the user to insert the medium that holds an image.

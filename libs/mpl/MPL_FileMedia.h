@@ -4,8 +4,10 @@
 // user is asked to insert the disk, and the operation is tried again.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dsk/DSK_Media.h"
 #include "dsk/DSK_MediaResolver.h"
@@ -33,7 +35,11 @@ class FileMedia_t : public dsk::Media_t {
   // glo::OutOfRange_t for a file of 4 GiB or more.
   std::uint32_t GetSize() override;
   // Read-only media: a failed check. A full disk raises dsk::DiskFull_t,
-  // other failures win::Error_t.
+  // other failures win::Error_t. Short writes that follow one another are
+  // gathered and reach the file together (an image is written a table, an
+  // entry or a subfile at a time): a failure may then be raised by a later
+  // read, write, size or flush, and what is still held back when the medium
+  // goes without a Flush is written with its failure swallowed.
   void Write(const void* bytes, std::uint32_t length) override;
   // Fewer bytes at the end of the file, 0 there. Short reads of read-only
   // media come from a window of the file read ahead at once: an image's
@@ -44,6 +50,8 @@ class FileMedia_t : public dsk::Media_t {
   std::wstring GetName() override { return m_path; }
   bool IsReadOnly() override { return m_readOnly; }
   bool IsSlow() override { return false; }
+  // Writes what is held back and syncs the file; failures as Write's.
+  void Flush() override;
 
   const std::wstring& GetPromptText() const { return m_resolver.GetPromptText(); }
   // The next prompt shows this text.
@@ -54,6 +62,15 @@ class FileMedia_t : public dsk::Media_t {
  private:
   void Open();
   void CheckCancel(unsigned line);
+  // The bytes held back reach the file (nothing is held back after it, even
+  // when it fails).
+  void WritePending();
+  // True when no byte from `from` up to `to` was in the file at the open or
+  // written since.
+  bool NeverWritten(std::uint64_t from, std::uint64_t to) const;
+  void NoteWritten(std::uint64_t from, std::uint64_t to);
+  // Writes at the offset, a full disk as dsk::DiskFull_t.
+  void WriteAt(std::uint32_t offset, const void* bytes, std::uint32_t length);
   // After a failed operation: true to try again; false when the resolver
   // gives up (the caller raises fil::FileNotFound_t).
   bool Retry() { return m_resolver.TryAgain(m_path); }
@@ -69,6 +86,13 @@ class FileMedia_t : public dsk::Media_t {
   // ahead (made when first needed, not cleared: only bytes read are used).
   std::unique_ptr<std::uint8_t[]> m_window;
   std::uint32_t m_windowStart = 0, m_windowSize = 0;
+  // Written bytes not yet in the file: they belong at m_pendingStart on.
+  std::vector<std::uint8_t> m_pending;
+  std::uint32_t m_pendingStart = 0;
+  std::uint64_t m_sizeAtOpen = 0;
+  std::uint64_t m_fileEnd = 0;  // the file's size as the writes that reached it left it
+  // The ranges written since the open, from their start to their end.
+  std::map<std::uint64_t, std::uint64_t> m_written;
 };
 
 }  // namespace mpl

@@ -177,6 +177,69 @@ TEST(FileMedia, ScatteredReadsAndWritesGiveTheFilesBytes) {
   EXPECT_EQ(vdtest::ReadFileBytes(dir / "a.img"), bytes);
 }
 
+// Writes are gathered before they reach the file, and the bytes between two
+// writes may be gathered as zeros: whatever the order, the file, its size
+// and every read on the way are as if each write had gone to its own place
+// at once. A model of the file takes each write at its place (growing with
+// zeros); the writes follow an image's pattern (the next one a little past
+// the last, often on the next block), with jumps back over bytes written
+// before, long writes and reads and sizes between, in a fresh file and in
+// one that held other bytes.
+TEST(FileMedia, GatheredWritesLeaveTheFileAsWritesAtTheirOwnPlaces) {
+  const fs::path dir = vdtest::MakeTempDir("media-gathered");
+  for (const std::size_t heldBefore : {std::size_t(0), std::size_t(150000)}) {
+    for (const std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+      SCOPED_TRACE("held " + std::to_string(heldBefore) + " seed " + std::to_string(seed));
+      const fs::path path = dir / ("g" + std::to_string(heldBefore) + "-" + std::to_string(seed) + ".img");
+      std::string model = Pattern(heldBefore);
+      if (heldBefore != 0) vdtest::WriteFileBytes(path, model);
+      std::uint32_t state = seed;
+      auto next = [&state](std::uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+      };
+      {
+        mpl::FileMedia_t media(path.wstring(), false, L"", thr::CancelRequestedFunctor_t());
+        std::uint64_t end = 0;  // where the last write ended
+        std::string got;
+        for (int i = 0; i < 1500; ++i) {
+          const std::uint32_t kind = next(20);
+          if (kind == 0) {
+            ASSERT_EQ(media.GetSize(), model.size()) << i;
+            continue;
+          }
+          if (kind <= 2) {
+            const std::uint32_t at = next(static_cast<std::uint32_t>(model.size()) + 1);
+            const std::uint32_t length = next(kind == 1 ? 3000 : 70000);
+            media.Seek(at);
+            got.assign(length, '\0');
+            const std::uint32_t n = media.Read(got.data(), length);
+            ASSERT_EQ(n, std::min<std::size_t>(length, model.size() - at)) << i;
+            ASSERT_EQ(got.substr(0, n), model.substr(at, n)) << i << " at " << at;
+            continue;
+          }
+          std::uint64_t at = end;
+          if (kind <= 10) at = (end + 1023) / 1024 * 1024;               // the next block
+          else if (kind <= 12) at = end + next(100000);                   // further on
+          else if (kind <= 15) at = next(static_cast<std::uint32_t>(end) + 1);  // back over what was written
+          const std::uint32_t length = kind == 16 ? 200000 + next(200000) : 1 + next(kind == 17 ? 20000 : 2000);
+          const std::string piece = Pattern(length + 1 + i % 251).substr(1 + i % 251);
+          media.Seek(static_cast<std::uint32_t>(at));
+          media.Write(piece.data(), length);
+          ASSERT_EQ(media.GetTransferred(), length);
+          if (model.size() < at + length) model.resize(at + length, '\0');
+          model.replace(at, length, piece);
+          end = at + length;
+          if (end > 3000000) end = next(1000);
+        }
+        media.Flush();
+        ASSERT_EQ(vdtest::ReadFileBytes(path), model);
+      }
+      EXPECT_EQ(vdtest::ReadFileBytes(path), model);
+    }
+  }
+}
+
 TEST(FileMedia, ACancelRequestEndsTheOperationAndAFunctorIsRequired) {
   const fs::path dir = vdtest::MakeTempDir("media");
   vdtest::WriteFileBytes(dir / "a.img", Pattern(64));

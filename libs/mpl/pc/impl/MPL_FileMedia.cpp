@@ -29,12 +29,30 @@ FileMedia_t::FileMedia_t(const std::wstring& path, bool readOnly, const std::wst
                          const thr::CancelRequested_t& cancel)
     : FileMedia_t(path, readOnly, promptText, std::make_unique<dsk::MediaPrompter_t>(), cancel.Clone()) {}
 
+namespace {
+
+// Gathered writes reach the file in pieces of at most this; a write as long
+// goes straight to the file.
+constexpr std::uint32_t kGather = 256 * 1024;
+// An image's subfiles begin on block boundaries, so a write that follows the
+// last one often leaves the rest of a block between them. Where those bytes
+// are known to be zero in the file they are gathered as zeros: a write into
+// the middle of a page costs the file system far more than the zeros do.
+constexpr std::uint32_t kZeroGap = 64 * 1024;
+
+}  // namespace
+
 FileMedia_t::~FileMedia_t() {
+  try {
+    WritePending();
+  } catch (...) {
+    // Only a medium left without Flush gets here: its writer has already
+    // failed or given up, so the image is not complete either way.
+  }
   try {
     if (m_file) m_file->Close();
   } catch (...) {
-    // Nothing was written that a failed close could lose: writes are not
-    // buffered here.
+    // As above: a writer that wants the close's failure calls Flush first.
   }
 }
 
@@ -45,6 +63,9 @@ void FileMedia_t::CheckCancel(unsigned line) {
 void FileMedia_t::Open() {
   if (!m_readOnly) {
     m_file = std::make_unique<win::File_t>(m_path, win::kGenericRead | win::kGenericWrite, win::kOpenAlways, 0, 0);
+    // No other open is allowed, so what lies past this and was never written
+    // here reads as zeros.
+    m_sizeAtOpen = m_fileEnd = m_file->GetSize();
     CheckCancel(__LINE__);
     return;
   }
@@ -62,6 +83,7 @@ void FileMedia_t::Open() {
 }
 
 std::uint32_t FileMedia_t::GetSize() {
+  WritePending();
   for (;;) {
     std::uint64_t size = 0;
     bool ok = true;
@@ -88,6 +110,12 @@ std::uint32_t FileMedia_t::Read(void* buffer, std::uint32_t length) {
   // A window holds what a few short reads in a row ask for, not more.
   constexpr std::uint32_t kWindow = 64 * 1024;
   auto* out = static_cast<std::uint8_t*>(buffer);
+  // Bytes held back, and bytes a held-back write puts past the file's end
+  // (zeros once it lands), are read once they are in the file.
+  const std::uint64_t readEnd = std::uint64_t(m_position) + length;
+  if (!m_pending.empty() && (readEnd > m_fileEnd || (readEnd > m_pendingStart &&
+                                                     m_position < std::uint64_t(m_pendingStart) + m_pending.size())))
+    WritePending();
   for (;;) {
     bool ok = true;
     try {
@@ -121,17 +149,81 @@ std::uint32_t FileMedia_t::Read(void* buffer, std::uint32_t length) {
   }
 }
 
-void FileMedia_t::Write(const void* bytes, std::uint32_t length) {
-  if (m_readOnly) throw glo::Assert_t(__FILE__, __LINE__);
+void FileMedia_t::WriteAt(std::uint32_t offset, const void* bytes, std::uint32_t length) {
   try {
-    m_transferred = m_file->WriteAt(m_position, bytes, length);
-    m_position += m_transferred;
+    m_file->WriteAt(offset, bytes, length);
+    m_fileEnd = std::max(m_fileEnd, std::uint64_t(offset) + length);
   } catch (const win::Error_t& e) {
     if (e.GetErrorCode() == win::kErrorDiskFull) throw dsk::DiskFull_t(__FILE__, __LINE__, m_path);
     throw win::Error_t(__FILE__, __LINE__, e.GetErrorCode());
   }
+}
+
+void FileMedia_t::WritePending() {
+  if (m_pending.empty()) return;
+  std::vector<std::uint8_t> pending;
+  pending.swap(m_pending);
+  WriteAt(m_pendingStart, pending.data(), static_cast<std::uint32_t>(pending.size()));
+  pending.clear();
+  m_pending.swap(pending);  // keeps the buffer's room for the next writes
+}
+
+bool FileMedia_t::NeverWritten(std::uint64_t from, std::uint64_t to) const {
+  if (from < m_sizeAtOpen) return false;
+  auto next = m_written.upper_bound(from);
+  if (next != m_written.begin() && std::prev(next)->second > from) return false;
+  return next == m_written.end() || next->first >= to;
+}
+
+void FileMedia_t::NoteWritten(std::uint64_t from, std::uint64_t to) {
+  auto next = m_written.upper_bound(from);
+  if (next != m_written.begin() && std::prev(next)->second >= from) {
+    --next;
+    from = next->first;
+    to = std::max(to, next->second);
+    next = m_written.erase(next);
+  }
+  while (next != m_written.end() && next->first <= to) {
+    to = std::max(to, next->second);
+    next = m_written.erase(next);
+  }
+  m_written.emplace_hint(next, from, to);
+}
+
+void FileMedia_t::Write(const void* bytes, std::uint32_t length) {
+  if (m_readOnly) throw glo::Assert_t(__FILE__, __LINE__);
+  const std::uint64_t pendingEnd = std::uint64_t(m_pendingStart) + m_pending.size();
+  if (!m_pending.empty() && m_position > pendingEnd && m_position - pendingEnd < kZeroGap &&
+      m_pending.size() + (m_position - pendingEnd) + length <= kGather && NeverWritten(pendingEnd, m_position))
+    m_pending.resize(m_position - m_pendingStart, 0);
+  NoteWritten(m_position, std::uint64_t(m_position) + length);
+  const bool follows = !m_pending.empty() && m_position == std::uint64_t(m_pendingStart) + m_pending.size();
+  if (!follows || m_pending.size() + length > kGather) WritePending();
+  if (length >= kGather) {
+    WriteAt(m_position, bytes, length);
+  } else {
+    if (m_pending.empty()) {
+      m_pending.reserve(kGather);
+      m_pendingStart = m_position;
+    }
+    const auto* from = static_cast<const std::uint8_t*>(bytes);
+    m_pending.insert(m_pending.end(), from, from + length);
+  }
+  m_transferred = length;
+  m_position += length;
   m_resolver.Succeeded();
   CheckCancel(__LINE__);
+}
+
+void FileMedia_t::Flush() {
+  if (m_readOnly) return;
+  WritePending();
+  try {
+    m_file->Flush();
+  } catch (const win::Error_t& e) {
+    if (e.GetErrorCode() == win::kErrorDiskFull) throw dsk::DiskFull_t(__FILE__, __LINE__, m_path);
+    throw win::Error_t(__FILE__, __LINE__, e.GetErrorCode());
+  }
 }
 
 }  // namespace mpl
