@@ -5,6 +5,9 @@
 // and closed as the image is. The build is to reach at least 60 % of the
 // copy's MB/s. Everything is made in a private folder of the temporary
 // folder, removed at the end.
+//
+// The image is checked against the hash of the one the build made before it
+// was made faster: a faster build writes the same bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +16,11 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -77,6 +83,19 @@ Run_t& TheRun() {
   return run;
 }
 
+// FNV-1a over the image file's bytes.
+constexpr std::uint64_t kImageHash = 0x2a5b416688d0f176ull;
+
+std::uint64_t FileHash(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+    h ^= static_cast<unsigned char>(*it);
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
 std::int64_t FileSize(const fs::path& path) {
   std::error_code error;
   const auto size = fs::file_size(path, error);
@@ -104,6 +123,12 @@ void BM_CreateMapImage(benchmark::State& state) {
       break;
     }
     bytes = FileSize(out);
+  }
+  if (const std::uint64_t built = FileHash(out); built != kImageHash) {
+    char message[96];
+    std::snprintf(message, sizeof message, "image hash %016llx, not %016llx", static_cast<unsigned long long>(built),
+                  static_cast<unsigned long long>(kImageHash));
+    state.SkipWithError(message);
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
