@@ -6,11 +6,18 @@
 // copy's MB/s. Everything is made in a private folder of the temporary
 // folder, removed at the end.
 //
+// The two run apart, one after the other, and once more in turns within one
+// benchmark (BM_ImageShareOfThePlainCopy), each build beside a copy, so
+// that both meet the same state of the disk: a sync's time drifts by
+// several times over a minute on a shared machine, and a share taken from
+// runs seconds apart follows the drift rather than the code.
+//
 // The image is checked against the hash of the one the build made before it
 // was made faster: a faster build writes the same bytes.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -102,6 +109,15 @@ std::int64_t FileSize(const fs::path& path) {
   return error ? 0 : static_cast<std::int64_t>(size);
 }
 
+// Builds the map set's image at `out`; glo::Exception_t when it is not built.
+void BuildImage(const Run_t& run, QuietMessages_t& messages, thr::CancelRequestedFunctor_t& cancel, const fs::path& out) {
+  kdx::Progress_t phases(0, ioa::Phase_t::kInitializing);
+  kdx::PhaseChange_t phaseChange(phases);
+  thr::Progress_t progress;
+  kdx::CreateMapImage(messages, progress, cancel, phaseChange, out.wstring(), run.set, L"Bench",
+                      glo::Optional_t<std::uint64_t>(), true, false);
+}
+
 void BM_CreateMapImage(benchmark::State& state) {
   Run_t& run = TheRun();
   const fs::path out = run.folder / "set.img";
@@ -111,13 +127,9 @@ void BM_CreateMapImage(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove(out);
-    kdx::Progress_t phases(0, ioa::Phase_t::kInitializing);
-    kdx::PhaseChange_t phaseChange(phases);
-    thr::Progress_t progress;
     state.ResumeTiming();
     try {
-      kdx::CreateMapImage(messages, progress, cancel, phaseChange, out.wstring(), run.set, L"Bench",
-                          glo::Optional_t<std::uint64_t>(), true, false);
+      BuildImage(run, messages, cancel, out);
     } catch (const glo::Exception_t&) {
       state.SkipWithError("the image was not built");
       break;
@@ -136,37 +148,99 @@ void BM_CreateMapImage(benchmark::State& state) {
 }
 BENCHMARK(BM_CreateMapImage)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+// The maps' bytes read with read() and written with write() into one file,
+// synced and closed; the bytes copied, or -1 when there is no output file.
+std::int64_t PlainCopy(const Run_t& run, const fs::path& out) {
+  std::int64_t bytes = 0;
+  const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) return -1;
+  std::vector<char> buffer(std::size_t(1) << 20);
+  for (const fs::path& map : run.maps) {
+    const int from = ::open(map.c_str(), O_RDONLY);
+    if (from < 0) continue;
+    for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t n = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
+        if (n <= 0) break;
+        done += n;
+      }
+      bytes += got;
+    }
+    ::close(from);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  return bytes;
+}
+
 void BM_PlainCopyOfTheMaps(benchmark::State& state) {
   Run_t& run = TheRun();
   const fs::path out = run.folder / "copy.img";
   std::int64_t bytes = 0;
   for (auto _ : state) {
-    bytes = 0;
-    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
+    bytes = PlainCopy(run, out);
+    if (bytes < 0) {
       state.SkipWithError("no output file");
       break;
     }
-    std::vector<char> buffer(std::size_t(1) << 20);
-    for (const fs::path& map : run.maps) {
-      const int from = ::open(map.c_str(), O_RDONLY);
-      if (from < 0) continue;
-      for (ssize_t got; (got = ::read(from, buffer.data(), buffer.size())) > 0;) {
-        for (ssize_t done = 0; done < got;) {
-          const ssize_t n = ::write(fd, buffer.data() + done, static_cast<std::size_t>(got - done));
-          if (n <= 0) break;
-          done += n;
-        }
-        bytes += got;
-      }
-      ::close(from);
-    }
-    ::fsync(fd);
-    ::close(fd);
   }
   state.SetBytesProcessed(state.iterations() * bytes);
   state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_PlainCopyOfTheMaps)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Each iteration builds the image and makes the plain copy, in turns which
+// goes first; the iteration's time is the build's. "share" is the build's
+// MB/s as a percentage of the copy's over the same iterations.
+void BM_ImageShareOfThePlainCopy(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Run_t& run = TheRun();
+  const fs::path image = run.folder / "set.img", copy = run.folder / "copy.img";
+  QuietMessages_t messages;
+  thr::CancelRequestedFunctor_t cancel;
+  std::int64_t imageBytes = 0, copyBytes = 0;
+  double imageSeconds = 0, copySeconds = 0;
+  bool imageFirst = true;
+  for (auto _ : state) {
+    double built = 0;
+    auto build = [&] {
+      fs::remove(image);
+      const Clock::time_point begin = Clock::now();
+      BuildImage(run, messages, cancel, image);
+      built = std::chrono::duration<double>(Clock::now() - begin).count();
+      imageSeconds += built;
+      imageBytes += FileSize(image);
+    };
+    auto copied = [&] {
+      const Clock::time_point begin = Clock::now();
+      const std::int64_t bytes = PlainCopy(run, copy);
+      copySeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+      copyBytes += bytes;
+      return bytes >= 0;
+    };
+    try {
+      if (imageFirst) build();
+      if (!copied()) {
+        state.SkipWithError("no output file");
+        break;
+      }
+      if (!imageFirst) build();
+    } catch (const glo::Exception_t&) {
+      state.SkipWithError("the image was not built");
+      break;
+    }
+    imageFirst = !imageFirst;
+    state.SetIterationTime(built);
+  }
+  if (imageSeconds > 0 && copySeconds > 0 && copyBytes > 0) {
+    const double imageRate = static_cast<double>(imageBytes) / imageSeconds;
+    const double copyRate = static_cast<double>(copyBytes) / copySeconds;
+    state.counters["image_MBps"] = imageRate / 1e6;
+    state.counters["copy_MBps"] = copyRate / 1e6;
+    state.counters["share"] = 100 * imageRate / copyRate;
+  }
+  state.SetBytesProcessed(imageBytes);
+}
+BENCHMARK(BM_ImageShareOfThePlainCopy)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(4.0);
 
 }  // namespace
