@@ -42,6 +42,8 @@ struct Gtk_t {
   GetWindow_t getColumnButton = win::FindLoadedFunction<GetWindow_t>("gtk_tree_view_column_get_button");
   IsMapped_t getSortIndicator = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sort_indicator");
   IsMapped_t getSortOrder = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sort_order");
+  IsMapped_t getColumnSizing = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_sizing");
+  IsMapped_t getFixedWidth = win::FindLoadedFunction<IsMapped_t>("gtk_tree_view_column_get_fixed_width");
   using PreferredWidth_t = void (*)(void*, int*, int*);
   PreferredWidth_t preferredWidth = win::FindLoadedFunction<PreferredWidth_t>("gtk_widget_get_preferred_width");
   bool IsReady() const {
@@ -333,6 +335,14 @@ int RealInput_t::GetHeadingNeededWidth(const wxDataViewColumn& column) {
   int minimum = 0, natural = 0;
   gtk.preferredWidth(button, &minimum, &natural);
   return natural;
+}
+
+int RealInput_t::GetColumnSetWidth(const wxDataViewColumn& column) {
+  const Gtk_t& gtk = Gtk();
+  if (gtk.getColumnSizing == nullptr || gtk.getFixedWidth == nullptr || column.GetGtkHandle() == nullptr) return -1;
+  constexpr int kFixedSizing = 2;  // GTK_TREE_VIEW_COLUMN_FIXED
+  if (gtk.getColumnSizing(column.GetGtkHandle()) != kFixedSizing) return -1;
+  return gtk.getFixedWidth(column.GetGtkHandle());
 }
 
 int RealInput_t::GetHeadingArrow(const wxDataViewColumn& column) {

@@ -121,6 +121,10 @@ class RealInput_t {
   // The width the heading's button asks of GTK to show its text (and sort
   // arrow) whole; -1 when it cannot be told.
   static int GetHeadingNeededWidth(const wxDataViewColumn& column);
+  // The width a list column was last given (GTK shows it once it lays the
+  // list out again; the column's own width is the one shown); -1 for a
+  // column GTK sizes itself, or without GTK.
+  static int GetColumnSetWidth(const wxDataViewColumn& column);
 
  private:
   struct State_t;

@@ -70,6 +70,28 @@ inline std::set<const wxWindow*> ShownTopLevels() {
 
 class LayoutCheck_t {
  public:
+  // A page just brought up has its list's columns sized by GTK in a later
+  // layout pass, which a loaded machine may not have run after the settle:
+  // until then a column reads 0 wide, and a column widened to its texts
+  // still reads the width it was shown at before. Waits for every shown
+  // column to be shown at least as wide as it was last set (a column really
+  // left too narrow is still found, after the wait).
+  static void WaitUntilColumnsAreLaidOut(const wxDataViewCtrl& list) {
+    const auto laidOut = [&list] {
+      for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+        const wxDataViewColumn& column = *list.GetColumn(i);
+        if (column.IsHidden()) continue;
+        if (column.GetWidth() <= 0 || column.GetWidth() < vdtest::RealInput_t::GetColumnSetWidth(column)) return false;
+      }
+      return true;
+    };
+    const wxLongLong until = wxGetLocalTimeMillis() + 10000;
+    while (!laidOut() && wxGetLocalTimeMillis() < until) {
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+  }
+
   // `before`: the top-level windows shown before the window opened.
   LayoutCheck_t(const std::string& name, std::set<const wxWindow*> before)
       : m_name(name), m_before(std::move(before)) {}
@@ -324,25 +346,6 @@ class LayoutCheck_t {
                          column.GetTitle().ToStdString() + "\" (" + std::to_string(column.GetWidth()) +
                          " wide, needs " + std::to_string(needed) + ")");
       }
-    }
-  }
-
-  // A page just brought up has its list's columns sized by GTK in a later
-  // layout pass, which a loaded machine may not have run after the settle:
-  // until then a column reads 0 wide. Waits for every shown column to have
-  // its width (a column really left at 0 is still found, after the wait).
-  static void WaitUntilColumnsAreLaidOut(const wxDataViewCtrl& list) {
-    const auto laidOut = [&list] {
-      for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
-        const wxDataViewColumn& column = *list.GetColumn(i);
-        if (!column.IsHidden() && column.GetWidth() <= 0) return false;
-      }
-      return true;
-    };
-    const wxLongLong until = wxGetLocalTimeMillis() + 10000;
-    while (!laidOut() && wxGetLocalTimeMillis() < until) {
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
     }
   }
 
