@@ -315,15 +315,16 @@ TEST(SerialPacing, AQuietLineStartsANewSchedule) {
 TEST(SerialPacing, AByteHeldBackPastItsSlotIsLoggedWithHowLate) {
   // The thread's lock held from outside stands for a machine that does not
   // run it: the bytes due meanwhile go out late, and the log says when each
-  // late write's first byte was due and when it went out.
+  // late write's first byte was due and when it went out. The lock is taken
+  // before the bytes are sent, so that however the machine schedules the
+  // threads the first byte's slot falls within the hold.
   SerialRig rig(ClassicUnitProfile(), SerialOptions{9600});
   ASSERT_TRUE(rig.Start());
   const std::size_t count = 40;  // about 42 ms at 9600 baud
   const auto hold = std::chrono::milliseconds(30);
-  rig.device.SendRaw(std::string(count, '\x55'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
   {
     std::lock_guard<std::recursive_mutex> lock(rig.receiver.Mutex());
+    rig.device.SendRaw(std::string(count, '\x55'));
     std::this_thread::sleep_for(hold);
   }
   ASSERT_EQ(rig.client->ReadBytes(count, 3000).size(), count);
