@@ -40,6 +40,18 @@ constexpr std::uint32_t kGather = 256 * 1024;
 // the middle of a page costs the file system far more than the zeros do.
 constexpr std::uint32_t kZeroGap = 64 * 1024;
 
+// Runs a write or a sync of the file: a full disk as dsk::DiskFull_t, any
+// other failure as the win::Error_t of its code.
+template <class Operation_t>
+void WriteToFile(const std::wstring& path, Operation_t operation) {
+  try {
+    operation();
+  } catch (const win::Error_t& e) {
+    if (e.GetErrorCode() == win::kErrorDiskFull) throw dsk::DiskFull_t(__FILE__, __LINE__, path);
+    throw win::Error_t(__FILE__, __LINE__, e.GetErrorCode());
+  }
+}
+
 }  // namespace
 
 FileMedia_t::~FileMedia_t() {
@@ -150,22 +162,19 @@ std::uint32_t FileMedia_t::Read(void* buffer, std::uint32_t length) {
 }
 
 void FileMedia_t::WriteAt(std::uint32_t offset, const void* bytes, std::uint32_t length) {
-  try {
-    m_file->WriteAt(offset, bytes, length);
-    m_fileEnd = std::max(m_fileEnd, std::uint64_t(offset) + length);
-  } catch (const win::Error_t& e) {
-    if (e.GetErrorCode() == win::kErrorDiskFull) throw dsk::DiskFull_t(__FILE__, __LINE__, m_path);
-    throw win::Error_t(__FILE__, __LINE__, e.GetErrorCode());
-  }
+  WriteToFile(m_path, [&] { m_file->WriteAt(offset, bytes, length); });
+  m_fileEnd = std::max(m_fileEnd, std::uint64_t(offset) + length);
 }
 
 void FileMedia_t::WritePending() {
   if (m_pending.empty()) return;
-  std::vector<std::uint8_t> pending;
-  pending.swap(m_pending);
-  WriteAt(m_pendingStart, pending.data(), static_cast<std::uint32_t>(pending.size()));
-  pending.clear();
-  m_pending.swap(pending);  // keeps the buffer's room for the next writes
+  try {
+    WriteAt(m_pendingStart, m_pending.data(), static_cast<std::uint32_t>(m_pending.size()));
+  } catch (...) {
+    m_pending.clear();
+    throw;
+  }
+  m_pending.clear();  // keeps the buffer's room for the next writes
 }
 
 bool FileMedia_t::NeverWritten(std::uint64_t from, std::uint64_t to) const {
@@ -218,12 +227,7 @@ void FileMedia_t::Write(const void* bytes, std::uint32_t length) {
 void FileMedia_t::Flush() {
   if (m_readOnly) return;
   WritePending();
-  try {
-    m_file->Flush();
-  } catch (const win::Error_t& e) {
-    if (e.GetErrorCode() == win::kErrorDiskFull) throw dsk::DiskFull_t(__FILE__, __LINE__, m_path);
-    throw win::Error_t(__FILE__, __LINE__, e.GetErrorCode());
-  }
+  WriteToFile(m_path, [&] { m_file->Flush(); });
 }
 
 }  // namespace mpl
