@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -59,12 +60,42 @@ glo::Time_t GetLatestStationStartTime(int days, const mpl::TideCurrentStationInt
   return t;
 }
 
+namespace {
+
+bool SameDate(const std::tm& a, const std::tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+}
+
+// The first instant the computer's clock shows the date of the fields: its
+// 00:00 at the offset in force then, which on the day the clock changes is
+// not the offset of the day's later hours; where the clock skips 00:00, the
+// instant it jumps into the date. The offset is first tried at the one
+// given, then at each the clock has at the instant found (a change near
+// midnight gives two).
+glo::Time_t ComputerDateStart(const std::tm& date, glo::TimeSpan_t offset) {
+  glo::Optional_t<glo::Time_t> first;
+  for (int tries = 0; tries < 3; ++tries) {
+    const glo::Time_t midnight(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday, 0, 0, 0, offset);
+    const glo::TimeSpan_t there = glo::GetUtcOffsetAt(midnight);
+    if (SameDate(midnight.GetFields(there), date) && (!first.IsSet() || midnight < first.Get())) first = midnight;
+    if (there.GetSeconds() == offset.GetSeconds()) break;
+    offset = there;
+  }
+  return first.IsSet() ? first.Get()
+                       : glo::Time_t(date.tm_year + 1900, date.tm_mon + 1, date.tm_mday, 0, 0, 0, offset);
+}
+
+}  // namespace
+
 glo::Time_t GetLocalDayStart(const glo::Time_t& time) {
   win::TimeSettings_t& settings = win::GetTimeSettings();
-  const glo::TimeSpan_t offset =
-      settings.UseLocalTime().Get() ? glo::GetUtcOffsetAt(time) : settings.UserUtcOffset().Get();
-  const std::tm f = time.GetFields(offset);
-  return glo::Time_t(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, 0, 0, 0, offset);
+  if (!settings.UseLocalTime().Get()) {
+    const glo::TimeSpan_t offset = settings.UserUtcOffset().Get();
+    const std::tm f = time.GetFields(offset);
+    return glo::Time_t(f.tm_year + 1900, f.tm_mon + 1, f.tm_mday, 0, 0, 0, offset);
+  }
+  const glo::TimeSpan_t offset = glo::GetUtcOffsetAt(time);
+  return ComputerDateStart(time.GetFields(offset), offset);
 }
 
 void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, glo::Optional_t<glo::Time_t>& sunrise,
@@ -101,6 +132,20 @@ void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time,
 
   utl_time_type moonRise = utl_moon_no_event, moonSet = utl_moon_no_event;
   utl_moon_rise_set(at, startEpoch, &moonRise, &moonSet);
+  // The library's window is 24 hours; the day the clock changes has 23 or
+  // 25. The window that ends with the day gives the events of its last
+  // hour; one after the day's end is the next day's.
+  const glo::Time_t next = GetLocalDayStart(start + glo::TimeSpan_t(36 * 3600.0));
+  const std::int64_t length = std::int64_t{next.GetSeconds()} - start.GetSeconds();
+  if (length != utl_day_seconds) {
+    const std::int64_t end = std::int64_t{startEpoch} + length;
+    utl_time_type lateRise = utl_moon_no_event, lateSet = utl_moon_no_event;
+    utl_moon_rise_set(at, static_cast<utl_time_type>(end - utl_day_seconds), &lateRise, &lateSet);
+    for (auto [event, late] : {std::pair{&moonRise, lateRise}, std::pair{&moonSet, lateSet}}) {
+      if (*event != utl_moon_no_event && *event < end) continue;
+      *event = late != utl_moon_no_event && late >= startEpoch && late < end ? late : utl_moon_no_event;
+    }
+  }
   if (moonRise != utl_moon_no_event)
     moonrise = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonRise), utcClock);
   if (moonSet != utl_moon_no_event) moonset = MakeTimeFromEpochSeconds(static_cast<std::int32_t>(moonSet), utcClock);
