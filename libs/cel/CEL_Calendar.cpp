@@ -106,29 +106,30 @@ void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time,
   moonrise = glo::Optional_t<glo::Time_t>();
   moonset = glo::Optional_t<glo::Time_t>();
   const glo::Time_t start = GetLocalDayStart(time);
-  const std::tm utc = start.GetFields(glo::TimeSpan_t(0.0));
-  const std::int32_t dayBase = GetEpochDayStart(utc);
-  const auto startEpoch = static_cast<utl_time_type>(GetEpochSeconds(utc));
+  const auto startEpoch = static_cast<utl_time_type>(GetEpochSeconds(start.GetFields(glo::TimeSpan_t(0.0))));
   const utl_position_type at{position.GetLatitude(), position.GetLongitude()};
   const glo::TimeSpan_t utcClock(0.0);
 
+  // The sun's day is the daylight about the place's local noon: the first
+  // noon from the start of the user's day. East of Greenwich that day
+  // starts on the UTC date before, whose sun is the day before's.
+  const std::int64_t noonOfDay = 43200 - std::lround(position.GetLongitudeDegrees() * 240.0);
+  const std::int64_t sunDay = (std::int64_t{startEpoch} - noonOfDay + utl_day_seconds - 1) / utl_day_seconds;
+  const std::int64_t noon = sunDay * utl_day_seconds + noonOfDay;
   std::int32_t rise = utl_sun_no_event, set = utl_sun_no_event;
-  utl_sun_rise_set(at, startEpoch, &rise, &set);
-  if (rise != utl_sun_no_event && set != utl_sun_no_event) {
-    // A set before the rise in the UTC day is the next UTC day's.
-    if (set < rise) set += 86400;
-  } else {
-    // A lone rise or set (the turn of the midnight sun or of the polar
-    // night) lies within half a day of the local noon.
-    const std::int32_t noon = 43200 - static_cast<std::int32_t>(std::lround(position.GetLongitudeDegrees() * 240.0));
-    for (std::int32_t* lone : {&rise, &set}) {
-      if (*lone == utl_sun_no_event) continue;
-      if (*lone < noon - 43200) *lone += 86400;
-      if (*lone >= noon + 43200) *lone -= 86400;
-    }
-  }
-  if (rise != utl_sun_no_event) sunrise = MakeTimeFromEpochSeconds(dayBase + rise, utcClock);
-  if (set != utl_sun_no_event) sunset = MakeTimeFromEpochSeconds(dayBase + set, utcClock);
+  utl_sun_rise_set(at, static_cast<utl_time_type>(sunDay * utl_day_seconds), &rise, &set);
+  // Each at its instant: the library's time of the UTC day lies within half
+  // a day of the apparent noon, a quarter of an hour from the mean one; a
+  // rise comes before that noon and a set after it, even on the days the
+  // sun only just rises or sets.
+  const auto instant = [&](std::int32_t ofDay, std::int64_t from) {
+    std::int64_t t = sunDay * utl_day_seconds + ofDay;
+    while (t < from) t += utl_day_seconds;
+    while (t >= from + utl_day_seconds) t -= utl_day_seconds;
+    return static_cast<std::int32_t>(t);
+  };
+  if (rise != utl_sun_no_event) sunrise = MakeTimeFromEpochSeconds(instant(rise, noon - 45000), utcClock);
+  if (set != utl_sun_no_event) sunset = MakeTimeFromEpochSeconds(instant(set, noon - 41400), utcClock);
 
   utl_time_type moonRise = utl_moon_no_event, moonSet = utl_moon_no_event;
   utl_moon_rise_set(at, startEpoch, &moonRise, &moonSet);

@@ -45,7 +45,8 @@ glo::Time_t GetLocalDayStart(const glo::Time_t& time);
 // Sunrise, sunset, moonrise and moonset of the user's day at the position;
 // an event that does not happen that day stays empty. The moon's are those
 // of the day itself, 23 or 25 hours long where the computer's clock
-// changes; the sun's are those about its local noon.
+// changes; the sun's are the daylight's about the place's first local noon
+// from the day's start, each at its instant.
 void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, glo::Optional_t<glo::Time_t>& sunrise,
                        glo::Optional_t<glo::Time_t>& sunset, glo::Optional_t<glo::Time_t>& moonrise,
                        glo::Optional_t<glo::Time_t>& moonset);

@@ -22,6 +22,7 @@
 #include "geo/GEO_Position.h"
 #include "glo/GLO_Time.h"
 #include "uut/UUT_Moon.h"
+#include "uut/UUT_Sun.h"
 #include "win/WIN_RegSettings.h"
 
 namespace {
@@ -34,15 +35,18 @@ struct Crossing_t {
   bool rising;
 };
 
-// Every crossing of the horizon by the library's Moon between two times:
-// its altitude on a five-minute scan (no pass at these latitudes is
-// shorter), halved down to the second.
-std::vector<Crossing_t> MoonCrossings(const geo::Position_t& where, std::int64_t from, std::int64_t to) {
+using AzEl_t = void (*)(const utl_position_type&, utl_time_type, float*, float*);
+
+// Every crossing of a horizon that far below the true one by the library's
+// Moon or Sun between two times: its altitude on a five-minute scan (no pass
+// at these places is shorter), halved down to the second.
+std::vector<Crossing_t> Crossings(AzEl_t azEl, double horizon, const geo::Position_t& where, std::int64_t from,
+                                  std::int64_t to) {
   const utl_position_type at{where.GetLatitude(), where.GetLongitude()};
   const auto up = [&](std::int64_t t) {
     float az = 0, el = 0;
-    utl_moon_az_el(at, static_cast<utl_time_type>(t - LibraryEpoch()), &az, &el);
-    return el >= 0;
+    azEl(at, static_cast<utl_time_type>(t - LibraryEpoch()), &az, &el);
+    return el + horizon >= 0;
   };
   std::vector<Crossing_t> out;
   bool was = up(from);
@@ -59,6 +63,10 @@ std::vector<Crossing_t> MoonCrossings(const geo::Position_t& where, std::int64_t
     was = is;
   }
   return out;
+}
+
+std::vector<Crossing_t> MoonCrossings(const geo::Position_t& where, std::int64_t from, std::int64_t to) {
+  return Crossings(utl_moon_az_el, 0, where, from, to);
 }
 
 // The user's date of an instant as the time setting shows it: the
@@ -238,6 +246,71 @@ TEST(RiseAndSetDay, TheMoonsEventsOfADateAtTheUsersOwnOffset) {
     }
   }
   EXPECT_GE(given, 400);
+}
+
+// The stated accuracy of sunrise and sunset, seconds, by latitude.
+double SunWithin(double lat) {
+  const double a = std::fabs(lat);
+  return 60 * (a < 30 ? 0.9 : a < 50 ? 1.5 : a < 60 ? 2.0 : a <= 65 ? 5.9 : 15.2);
+}
+
+// The sun of the user's date: the rise on that date (at these places and
+// dates the daylight lies about the local noon), then its set, where the
+// library's own Sun crosses the horizon's 51' below; not the day before's,
+// which the UTC date of the day's start had given east of Greenwich.
+TEST(RiseAndSetDay, TheSunsRiseAndSetAreThoseOfTheUsersDate) {
+  std::mt19937 random(23902);
+  const struct {
+    const char* zone;
+    bool useLocalTime;
+    double offsetHours, lat, lon;
+  } places[] = {
+      {"Europe/Oslo", true, 0, 69.65, 18.96},     {"Europe/Berlin", true, 0, 50.1, 8.7},
+      {"Asia/Tokyo", true, 0, 35.7, 139.7},       {"Australia/Sydney", true, 0, -33.9, 151.2},
+      {"America/New_York", true, 0, 40.7, -74.0}, {"UTC", true, 0, 0, 0},
+      {"UTC", false, 10, -27.5, 153.0},           {"UTC", false, -10, 21.3, -157.9},
+  };
+  const double horizon = 51.0 / 60.0 * 0.017453292519943295;
+  int compared = 0;
+  for (const auto& p : places) {
+    celtest::TimeSetting_t setting(p.zone, p.useLocalTime, p.offsetHours);
+    const geo::Position_t where = celtest::At(p.lat, p.lon);
+    for (int i = 0; i < 40; ++i) {
+      const glo::Time_t middle = glo::Time_t(2024, 1, 1, 12, 0, 0) +
+                                 glo::TimeSpan_t(86400.0 * std::uniform_int_distribution<int>(0, 7 * 365)(random));
+      const std::tm f = middle.GetFields(glo::TimeSpan_t(0.0));
+      const Date_t date{f.tm_year + 1900, f.tm_mon + 1, f.tm_mday};
+      const std::int64_t chosen = middle.GetSeconds() + std::uniform_int_distribution<int>(-11 * 3600, 11 * 3600)(random);
+      if (!(UserDate(chosen) == date)) continue;
+      const std::vector<Crossing_t> crossings = Crossings(utl_sun_az_el, horizon, where, middle.GetSeconds() - 26 * 3600,
+                                                          middle.GetSeconds() + 40 * 3600);
+      const Crossing_t* rise = nullptr;
+      for (const Crossing_t& c : crossings) {
+        if (c.rising && UserDate(c.t) == date && rise == nullptr) rise = &c;
+      }
+      if (rise == nullptr) continue;  // the midnight sun or the polar night
+      const Crossing_t* set = nullptr;
+      for (const Crossing_t& c : crossings) {
+        if (!c.rising && c.t > rise->t && set == nullptr) set = &c;
+      }
+      cel::RiseAndSet_t r;
+      cel::ComputeRiseAndSet(where, glo::Time_t::FromSeconds(chosen), r);
+      const std::string at = std::string(p.zone) + " " + std::to_string(p.lat) + " " + std::to_string(p.lon) + " " +
+                             Text(date) + ", the rise at " + glo::Time_t::FromSeconds(rise->t).ToIsoString();
+      ASSERT_TRUE(r.sunrise.IsSet()) << at;
+      EXPECT_TRUE(UserDate(r.sunrise.Get().GetSeconds()) == date) << at << ", given " << r.sunrise.Get().ToIsoString();
+      EXPECT_LE(std::llabs(r.sunrise.Get().GetSeconds() - rise->t), SunWithin(p.lat))
+          << at << ", given " << r.sunrise.Get().ToIsoString();
+      if (set != nullptr) {
+        ASSERT_TRUE(r.sunset.IsSet()) << at;
+        EXPECT_LE(std::llabs(r.sunset.Get().GetSeconds() - set->t), SunWithin(p.lat))
+            << at << ", the set at " << glo::Time_t::FromSeconds(set->t).ToIsoString() << ", given "
+            << r.sunset.Get().ToIsoString();
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 200);
 }
 
 }  // namespace
