@@ -1118,8 +1118,12 @@ TEST_F(MapSetTest, TheChecksBeforeBuildingShowTheirMessageAndWriteNoImage) {
   kdx::SetDestinationFreeSpaceFunction([](const std::wstring&) { return std::uint64_t(0); });
   EXPECT_FALSE(create(two, {}));
   ASSERT_EQ(messageBox.shown.size(), 1u);
-  std::wstring drive = win::GetDriveOfPath(destination.wstring()).mountPoint;
-  if (drive.empty()) drive = (Dir() / "").wstring();
+  // The destination's volume by its mount point, as the system's stat
+  // names it.
+  const vdtest::ProgramResult_t mount = vdtest::RunProgram({"stat", "--format=%m", Dir().string()});
+  ASSERT_TRUE(mount.started && mount.exitCode == 0) << mount.errors;
+  std::wstring drive = Utf8Wide(mount.output.substr(0, mount.output.find('\n')));
+  if (drive.back() != L'/') drive += L'/';
   EXPECT_EQ(messageBox.shown[0].text,
             L"There is not enough free disk space on " + drive + L".\nPlease free up some space and try again.");
   EXPECT_FALSE(fs::exists(destination));
