@@ -848,6 +848,46 @@ TEST(MassStorageWorker, WithItsUnitThePhotosAndCustomMapsGoWithTheUserDataAndCom
   EXPECT_FALSE(plain.Has("Korvex/CustomMaps"));
 }
 
+// The document's raster overlay goes with the user data as a ".jnx" file
+// under its name in the description's imagery folder and comes back with
+// every field; a unit without that folder takes none.
+TEST(MassStorageWorker, WithItsUnitARasterOverlayGoesToTheImageryFolderAndComesBackWhole) {
+  const fs::path local = vdtest::MakeTempDir("worker-imagery");
+  devfile::File jnx = WorkerFile("JNX", "Korvex/Hawkview", "Temp", "jnx");
+  jnx.baseName = std::nullopt;
+  const devfile::DataType imagery{"Hawkview", {jnx}};
+  const auto fill = [&](vdb::Database_t& db) {
+    AddWaypoints(db);
+    db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Ridge")), vdtest::RichRasterOverlay(local));
+    db.EndTransaction();
+  };
+
+  UnitWorkerRig_t rig({kGpxData, imagery});
+  rig.params.unit = rig.unit->MakeWorkerCopy();
+  fill(*rig.params.database);
+  const vdb::Database_t sent = *rig.params.database;
+  rig.Run(0, {1});
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  EXPECT_EQ(rig.drive.List("Korvex/Hawkview"), std::vector<std::string>{"Ridge.jnx"});
+
+  rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  rig.Run(1, {1});
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  const vdb::Database_t& back = *rig.params.database;
+  EXPECT_EQ(back.GetWaypoints().size(), 2u);
+  ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Ridge");
+  vdtest::ExpectSameRasterOverlay(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
+
+  UnitWorkerRig_t plain({kGpxData});
+  plain.params.unit = plain.unit->MakeWorkerCopy();
+  fill(*plain.params.database);
+  plain.Run(0, {1});
+  EXPECT_EQ(plain.Shown(), std::vector<std::wstring>());
+  EXPECT_TRUE(plain.Has("Korvex/GPX/Current.gpx"));
+  EXPECT_FALSE(plain.Has("Korvex/Hawkview"));
+}
+
 }  // namespace
 
 namespace {
