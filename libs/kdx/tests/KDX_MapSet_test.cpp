@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -1195,56 +1191,22 @@ TEST_F(MapSetTest, TheEstimateIsTheSizeOfTheImageBuilt) {
 
 namespace {
 
-// The user's temporary folder (where the workers build the image, the index
-// builder's folder and the traffic files) put in a folder for the scope.
-class TemporaryFolderIn_t {
- public:
-  explicit TemporaryFolderIn_t(const fs::path& folder) {
-    if (const char* old = std::getenv("TMPDIR")) m_old = old;
-    setenv("TMPDIR", folder.c_str(), 1);
-  }
-  ~TemporaryFolderIn_t() {
-    if (m_old) {
-      setenv("TMPDIR", m_old->c_str(), 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
-  }
-  TemporaryFolderIn_t(const TemporaryFolderIn_t&) = delete;
-  TemporaryFolderIn_t& operator=(const TemporaryFolderIn_t&) = delete;
-
- private:
-  std::optional<std::string> m_old;
-};
-
-// Another program's file that leaves the volume that many bytes.
-void FillVolume(const fs::path& volume, std::uint64_t left) {
-  struct statvfs stats {};
-  ASSERT_EQ(statvfs(volume.c_str(), &stats), 0);
-  const std::uint64_t free = std::uint64_t(stats.f_bavail) * stats.f_frsize;
-  if (free <= left) return;
-  static int count = 0;
-  const fs::path filler = volume / ("filler" + std::to_string(++count));
-  const int fd = open(filler.c_str(), O_CREAT | O_WRONLY, 0600);
-  ASSERT_GE(fd, 0);
-  EXPECT_EQ(posix_fallocate(fd, 0, static_cast<off_t>(free - left)), 0);
-  close(fd);
-}
-
 enum class FullAt_t { kIndexFiles, kTrafficFiles, kImage, kImageSync, kEverySync, kDevice };
 
-// Fills the volume as the phase begins.
+// Fills the volume as the phase begins, as another program would.
 struct FillAtPhase_t : kdx::MapImagePhaseChangeIntf_t {
-  FillAtPhase_t(FullAt_t at, fs::path volume) : at(at), volume(std::move(volume)) {}
+  FillAtPhase_t(FullAt_t at, vdtest::SmallVolume_t& volume) : at(at), volume(volume) {}
   void IndexPhase() override { FillIf(FullAt_t::kIndexFiles, 0); }
   void TrafficPhase() override { FillIf(FullAt_t::kTrafficFiles, 0); }
   // The image's first tables still fit.
   void BuildPhase() override { FillIf(FullAt_t::kImage, 8192); }
   void FillIf(FullAt_t phase, std::uint64_t left) const {
-    if (at == phase) FillVolume(volume, left);
+    if (at == phase) {
+      EXPECT_TRUE(volume.FillLeaving(left));
+    }
   }
   FullAt_t at;
-  fs::path volume;
+  vdtest::SmallVolume_t& volume;
 };
 
 
@@ -1314,7 +1276,7 @@ TEST_F(MapSetTest, EveryFullDiskOfABuildSaysWhatFilledUpAndWhere) {
     const std::string what = std::string(medium.name) + ", full at " + where[static_cast<int>(c.at)];
     SCOPED_TRACE(what);
     for (const auto& entry : fs::directory_iterator(volume.GetPath())) fs::remove_all(entry.path());
-    const TemporaryFolderIn_t temporary(volume.GetPath());
+    const vdtest::TemporaryFolderIn_t temporary(volume.GetPath());
     const std::uint64_t memory = c.at == FullAt_t::kDevice ? tight : medium.memory.value_or(0);
     const glo::Optional_t<std::uint64_t> given =
         medium.memory ? glo::Optional_t<std::uint64_t>(memory) : glo::Optional_t<std::uint64_t>();
@@ -1322,7 +1284,7 @@ TEST_F(MapSetTest, EveryFullDiskOfABuildSaysWhatFilledUpAndWhere) {
     std::optional<kdxtest::FailingSyncs_t> syncs;
     if (c.at == FullAt_t::kImageSync) syncs.emplace(Utf8Text(destination.GetPath()), ENOSPC);
     if (c.at == FullAt_t::kEverySync) syncs.emplace(volume.GetPath(), ENOSPC);
-    FillAtPhase_t phases(c.at, volume.GetPath());
+    FillAtPhase_t phases(c.at, volume);
     thr::Progress_t progress;
     messageBox.shown.clear();
     std::string outcome;
