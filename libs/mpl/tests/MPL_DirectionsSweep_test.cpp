@@ -133,6 +133,18 @@ class SweepWorld {
     return distinct.size();
   }
 
+  // Within `units` of a map's edge that another map shares.
+  bool NearBoundary(const geo::Position_t& p, std::int32_t units) const {
+    const mapkit::DenseBox& nw = m_product.details.front().box;
+    const mapkit::DenseBox& se = m_product.details.back().box;
+    for (const mapkit::DenseMap& d : m_product.details) {
+      for (const std::int32_t lat : {d.box.north, d.box.south})
+        if (lat != nw.north && lat != se.south && std::abs(p.GetLatitude() - lat) <= units) return true;
+      for (const std::int32_t lon : {d.box.west, d.box.east})
+        if (lon != nw.west && lon != se.east && std::abs(p.GetLongitude() - lon) <= units) return true;
+    }
+    return false;
+  }
   bool OnMapEdge(const geo::Position_t& p) const {
     for (const mapkit::DenseMap& d : m_product.details) {
       const bool inLat = p.GetLatitude() <= d.box.north && p.GetLatitude() >= d.box.south;
@@ -429,10 +441,10 @@ struct SweepProduct {
 
 void PrintTo(const SweepProduct& p, std::ostream* os) { *os << p.name; }
 
-const SweepProduct kProducts[] = {{"ladder", "Ladder", mapkit::LadderOptions(), 400},
-                                  {"2x2", "TwoByTwo", mapkit::SmallRoutableDenseOptions(2), 300},
-                                  {"3x3", "ThreeByThree", mapkit::SmallRoutableDenseOptions(3), 240},
-                                  {"medium", "Medium", mapkit::RoutableDenseOptions(5, 1, 32), 100}};
+const SweepProduct kProducts[] = {{"ladder", "Ladder", mapkit::LadderOptions(), 300},
+                                  {"2x2", "TwoByTwo", mapkit::SmallRoutableDenseOptions(2), 240},
+                                  {"3x3", "ThreeByThree", mapkit::SmallRoutableDenseOptions(3), 200},
+                                  {"medium", "Medium", mapkit::RoutableDenseOptions(5, 1, 32), 80}};
 
 void HoldProduct(const SweepProduct& p, int legs, std::uint32_t seed) {
   const Tally t = Sweep(p.options, p.name, legs, seed);
@@ -461,5 +473,119 @@ TEST_P(DirectionsSweepSoak, ThreeThousandLegsAProduct) { HoldProduct(GetParam(),
 
 INSTANTIATE_TEST_SUITE_P(Products, DirectionsSweepSoak, ::testing::ValuesIn(kProducts),
                          ProductName);
+
+}  // namespace
+
+namespace {
+
+// Legs whose sentences the faults had wrong, each on its product: the
+// sentence of the point at a place (empty: the point says nothing), and
+// the most metres the leg may drive.
+struct ExampleLeg {
+  const char* what;
+  int product;  // into kProducts
+  std::int32_t fromLat, fromLon, toLat, toLon;
+  std::int32_t atLat, atLon;
+  const wchar_t* sentence;
+  std::uint32_t mostMetres;
+};
+
+// Streets of the one-cell products are 8192 map units apart, counted from
+// the grid's north-west corner; the ladder's columns 4096.
+constexpr std::int32_t Row(double r) { return mapkit::kDenseNorth - static_cast<std::int32_t>(r * 8192); }
+constexpr std::int32_t Col(double c) { return mapkit::kDenseWest + static_cast<std::int32_t>(c * 8192); }
+
+const ExampleLeg kExamples[] = {
+    {"north up column 3 to the boundary of the maps' rows, east along it: a right turn", 1, 469689953, Col(3),
+     469679721, Col(12), Row(8), Col(3), L"Turn right onto Road", 2000},
+    {"north up the maps' column boundary to the corner of four maps, east along the rows' boundary", 1, Row(11.5),
+     Col(8), Row(8), Col(10.5), Row(8), Col(8), L"Turn right onto Road", 500},
+    {"east along the rows' boundary to the corner of four maps, south down the columns' boundary", 1, Row(8),
+     Col(6.5), Row(10.5), Col(8), Row(8), Col(8), L"Turn right onto Road", 500},
+    {"a goal moved onto the node the leg reaches it by: no U-turn there", 1, 469693952, 33595384, 469696512,
+     33611906, Row(8), Col(7), L"", 200},
+    {"one block west from a node along the ladder's street", 0, mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(5),
+     mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(4), mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(5),
+     L"Get on Road and drive west", 40},
+    {"a start 2.9 m west of a node, one block east", 0, mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(5) - 312,
+     mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(6), mapkit::Ladder::kSlowLat, mapkit::Ladder::Lon(5),
+     L"Get on Road and drive east", 40},
+    {"one block north from the south edge's main road beside the maps' column boundary", 2, Row(24), Col(7),
+     Row(23), Col(7), Row(24), Col(7), L"Get on Road and drive north", 80},
+};
+
+TEST(DirectionsExamples, TheSentencesAtTheFaultsPlaces) {
+  for (std::size_t p = 0; p < 3; ++p) {
+    SweepWorld world(kProducts[p].options, kProducts[p].name);
+    for (const ExampleLeg& e : kExamples) {
+      if (e.product != static_cast<int>(p)) continue;
+      SCOPED_TRACE(e.what);
+      const mpl::AutoRoute_t route = world.Leg(geo::Position_t(e.fromLat, e.fromLon), geo::Position_t(e.toLat, e.toLon));
+      ASSERT_FALSE(route.IsEmpty());
+      const mpl::NodeList_t& nodes = route.GetNodes();
+      std::vector<double> along;
+      std::string why;
+      const dd::Line line = LineOf(world, nodes, &along, &why);
+      EXPECT_EQ(why, "");
+      EXPECT_LE(line.Length(), e.mostMetres) << DescribeLeg(nodes, along);
+      // The start's sentence is the first point's; at other places every
+      // point there (a crossing has two) says it or nothing.
+      const geo::Position_t at(e.atLat, e.atLon);
+      bool found = false;
+      std::wstring said;
+      for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (dd::Metres(nodes.at(i).GetPosition(), at) > 0.5) continue;
+        found = true;
+        if (!nodes.at(i).GetDirectionText().empty()) said = nodes.at(i).GetDirectionText();
+        if (i == 0 || !said.empty()) break;
+      }
+      EXPECT_TRUE(found) << DescribeLeg(nodes, along);
+      EXPECT_EQ(said, e.sentence) << DescribeLeg(nodes, along);
+    }
+  }
+}
+
+}  // namespace
+namespace {
+
+// One block from a node to the next, either way along every street of a
+// product (`edgeOnly`: the blocks within a block of a boundary between
+// maps): the route is
+// the block, however the search reaches it. A way round by a map's boundary
+// column had looked cheaper to the search, which priced no turn at a
+// boundary node, while the route's time counted its turns.
+constexpr std::int32_t kBlock = mapkit::kDenseCell / 8;  // the small products' streets
+
+void HoldOneBlockLegs(const mapkit::DenseOptions& options, bool edgeOnly, int* legs) {
+  SweepWorld world(options, "one-block");
+  for (const OracleStretch& st : world.Oracle().stretches) {
+    if (!st.straight) continue;
+    if (edgeOnly && !world.NearBoundary(ToPosition(st.a), kBlock) && !world.NearBoundary(ToPosition(st.b), kBlock))
+      continue;
+    for (const bool back : {false, true}) {
+      if (back && st.one_way) continue;
+      const geo::Position_t a = ToPosition(back ? st.b : st.a), b = ToPosition(back ? st.a : st.b);
+      SCOPED_TRACE(std::to_string(a.GetLatitude()) + "," + std::to_string(a.GetLongitude()) + " to " +
+                   std::to_string(b.GetLatitude()) + "," + std::to_string(b.GetLongitude()));
+      const mpl::AutoRoute_t route = world.Leg(a, b);
+      ++*legs;
+      ASSERT_FALSE(route.IsEmpty());
+      EXPECT_LE(route.GetTotalLength(), st.metres + 1);
+    }
+  }
+}
+
+TEST(DirectionsOneBlock, EveryBlockBesideAMapBoundaryIsDrivenAsItsBlock) {
+  int legs = 0;
+  HoldOneBlockLegs(mapkit::SmallRoutableDenseOptions(3), true, &legs);
+  EXPECT_GT(legs, 500);
+}
+
+TEST(DirectionsOneBlockSoak, EveryBlockOfTheOneAndThreeByThreeMapProductsIsDrivenAsItsBlock) {
+  int legs = 0;
+  HoldOneBlockLegs(mapkit::SmallRoutableDenseOptions(1), false, &legs);
+  HoldOneBlockLegs(mapkit::SmallRoutableDenseOptions(3), false, &legs);
+  EXPECT_GT(legs, 2500);
+}
 
 }  // namespace
