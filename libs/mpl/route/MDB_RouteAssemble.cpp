@@ -279,13 +279,19 @@ bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint
 // a boundary.
 constexpr std::uint32_t kCrossingLookOffset = 10;
 
-// Whether the route's last step is the goal itself: the goal lies on the
-// step's node, where the route ends and the driver does nothing more.
-bool ArrivedAtStep(const MDB_route_ctx* c, const MDB_route_result* r, std::uint32_t i) {
-  const MDB_route_end_point* g = c->ends[1];
-  if (!g || i + 1 != r->step_count) return false;
-  const std::int64_t node = MDB_route_step_node(r->steps[i]);
-  return (g->node_a == node && g->distance_a == 0) || (g->node_b == node && g->distance_b == 0);
+// Whether an end point lies on the node of a step itself.
+bool EndOnStepNode(const MDB_route_end_point* e, const MDB_route_step& step) {
+  const std::int64_t node = MDB_route_step_node(step);
+  return e && ((e->node_a == node && e->distance_a == 0) || (e->node_b == node && e->distance_b == 0));
+}
+
+// Whether step i is where the route ends or begins on a node: the goal
+// lies on the last step's node, where the driver does nothing more, or the
+// start on the first step's, where no way leads in (the way the driver
+// came to a leg's start is another leg's).
+bool EndAtStep(const MDB_route_ctx* c, const MDB_route_result* r, std::uint32_t i) {
+  return (i + 1 == r->step_count && EndOnStepNode(c->ends[1], r->steps[i])) ||
+         (i == 0 && EndOnStepNode(c->ends[0], r->steps[i]));
 }
 
 bool MeetsNode(const MDB_route_end_point& road, std::uint32_t node) {
@@ -1076,7 +1082,7 @@ inline int AssembleJunction(Assembly& a, std::uint32_t i, MDB_route_step& step, 
                                    : prev.chain_mark == 1 || prev.chain_mark == 2 ? 3u
                                                                                   : 0u);
     if (w.chain_matched) a.chain_countdown = j.chain_countdown;
-    if (prev.road >= 0 && !ArrivedAtStep(c, r, i)) {
+    if (prev.road >= 0 && !EndAtStep(c, r, i)) {
       MDB_route_turn_case t{};
       t.angle = angle;
       t.arriving_kind = prev.road_kind;

@@ -263,6 +263,8 @@ int Turns(MDB_route_ctx* c, MDB_route_path_entry* head, MDB_route_result* header
       if (out < 0) return MDB_FAIL;
       out_heading = static_cast<std::uint8_t>(at.arcs[out].heading + 128);
     }
+    // A start on the node itself leaves from there: nothing turns.
+    if (!prev && !(p->start_heading && start->road < 0) && PointOnNode(start, offset)) in_heading = out_heading;
     const std::uint8_t angle = static_cast<std::uint8_t>(out_heading - in_heading);
     e->step.flags |= static_cast<std::uint32_t>(angle / 4) & 0x3F;
     const bool way_in = in >= 0 || (handed && before);

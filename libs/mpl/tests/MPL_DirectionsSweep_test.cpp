@@ -91,11 +91,11 @@ class SweepWorld {
 
   // The leg between two positions with the default parameters (U-turns
   // barred), its start described, calculated from the start's map.
-  mpl::AutoRoute_t Leg(const geo::Position_t& from, const geo::Position_t& to) {
+  mpl::AutoRoute_t Leg(const geo::Position_t& from, const geo::Position_t& to, bool describeStart = true) {
     MDB_route_params p;
     MDB_route_params_init(&p);
     mpl::AutoRoute_t route;
-    mpl::CalcRoute(route, MapAt(from), true, from.GetLatitude(), from.GetLongitude(), to.GetLatitude(),
+    mpl::CalcRoute(route, MapAt(from), describeStart, from.GetLatitude(), from.GetLongitude(), to.GetLatitude(),
                    to.GetLongitude(), &p, false, 0, &vdtest::ReadyRouteMaps_t::Enum,
                    &vdtest::ReadyRouteMaps_t::AtPosition, nullptr, m_maps, nullptr, &m_maps, 100, nullptr, 0);
     return route;
@@ -488,6 +488,7 @@ struct ExampleLeg {
   std::int32_t atLat, atLon;
   const wchar_t* sentence;
   std::uint32_t mostMetres;
+  bool firstLeg = true;  // false: a later leg of a route, its start not described
 };
 
 // Streets of the one-cell products are 8192 map units apart, counted from
@@ -512,6 +513,8 @@ const ExampleLeg kExamples[] = {
      L"Get on Road and drive east", 40},
     {"one block north from the south edge's main road beside the maps' column boundary", 2, Row(24), Col(7),
      Row(23), Col(7), Row(24), Col(7), L"Get on Road and drive north", 80},
+    {"a later leg from a node: no turn where no way leads in", 1, Row(11), Col(12), Row(8), Col(5.5), Row(11),
+     Col(12), L"", 800, false},
 };
 
 TEST(DirectionsExamples, TheSentencesAtTheFaultsPlaces) {
@@ -520,7 +523,8 @@ TEST(DirectionsExamples, TheSentencesAtTheFaultsPlaces) {
     for (const ExampleLeg& e : kExamples) {
       if (e.product != static_cast<int>(p)) continue;
       SCOPED_TRACE(e.what);
-      const mpl::AutoRoute_t route = world.Leg(geo::Position_t(e.fromLat, e.fromLon), geo::Position_t(e.toLat, e.toLon));
+      const mpl::AutoRoute_t route =
+          world.Leg(geo::Position_t(e.fromLat, e.fromLon), geo::Position_t(e.toLat, e.toLon), e.firstLeg);
       ASSERT_FALSE(route.IsEmpty());
       const mpl::NodeList_t& nodes = route.GetNodes();
       std::vector<double> along;
@@ -528,8 +532,9 @@ TEST(DirectionsExamples, TheSentencesAtTheFaultsPlaces) {
       const dd::Line line = LineOf(world, nodes, &along, &why);
       EXPECT_EQ(why, "");
       EXPECT_LE(line.Length(), e.mostMetres) << DescribeLeg(nodes, along);
-      // The start's sentence is the first point's; at other places every
-      // point there (a crossing has two) says it or nothing.
+      // The start's sentence is the first point's; at other places (and at
+      // a later leg's start) every point there (a crossing has two) says it
+      // or nothing.
       const geo::Position_t at(e.atLat, e.atLon);
       bool found = false;
       std::wstring said;
@@ -537,7 +542,7 @@ TEST(DirectionsExamples, TheSentencesAtTheFaultsPlaces) {
         if (dd::Metres(nodes.at(i).GetPosition(), at) > 0.5) continue;
         found = true;
         if (!nodes.at(i).GetDirectionText().empty()) said = nodes.at(i).GetDirectionText();
-        if (i == 0 || !said.empty()) break;
+        if ((i == 0 && e.firstLeg) || !said.empty()) break;
       }
       EXPECT_TRUE(found) << DescribeLeg(nodes, along);
       EXPECT_EQ(said, e.sentence) << DescribeLeg(nodes, along);
