@@ -694,7 +694,8 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
     *turn_angle = static_cast<std::int8_t>(static_cast<std::uint8_t>(arc.heading - in_heading));
     auto sharp_drops = [&] { return p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)); };
     if (p->turn_cost_factor != 0 && arc.heading != in_heading && (g || sharp_drops())) {
-      MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, std::min(e.at.count, e.continuation_first));
+      const std::uint32_t own_arcs = std::min(e.at.count, e.continuation_first);
+      MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, own_arcs);
       bool sharp = false;
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
       if (sharp && sharp_drops()) return false;
@@ -1557,14 +1558,12 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
     break;
   }
   e.handed = HandedOver(c, lp);
+  const bool handed_at_place = e.handed && HandedOverAtPlace(c, lp);
   if (e.handed) {
     e.handed_in.target = MDB_ROUTE_NO_NODE;
     const std::int32_t derived = HandedOverInArc(c, lp, e.at, backs, &e.handed_in);
     if (e.in_arc < 0) e.in_arc = derived;
-    e.handed_in_known = e.handed_in.target != MDB_ROUTE_NO_NODE && HandedOverAtPlace(c, lp);
-    // Asking for the map before may have taken this map's descriptor.
-    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
-    if (!e.at.desc) return MDB_FAIL;
+    e.handed_in_known = e.handed_in.target != MDB_ROUTE_NO_NODE && handed_at_place;
     // Reading the map before may have taken this map's descriptor.
     e.at.desc = MDB_route_get_map(c, e.at.slot, true);
     if (!e.at.desc) return MDB_FAIL;
@@ -1572,7 +1571,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
   // The network goes on in another map. A label handed over here from
   // another map of its product was handed into each of them at once.
   if ((e.at.node.flags & MDB_NODE_BOUNDARY) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) &&
-      e.at.count < kArcs && !(e.handed && HandedOverAtPlace(c, lp))) {
+      e.at.count < kArcs && !handed_at_place) {
     std::uint32_t added = 0;
     std::uint16_t slot = 0xFFFF;
     bool by_road = false;

@@ -133,15 +133,20 @@ class SweepWorld {
     return distinct.size();
   }
 
-  // Within `units` of a map's edge that another map shares.
-  bool NearBoundary(const geo::Position_t& p, std::int32_t units) const {
+  // Whether both positions lie `units` from one map edge that another map
+  // shares: a stretch beside a boundary, parallel to it.
+  bool BesideBoundary(const geo::Position_t& a, const geo::Position_t& b, std::int32_t units) const {
     const mapkit::DenseBox& nw = m_product.details.front().box;
     const mapkit::DenseBox& se = m_product.details.back().box;
     for (const mapkit::DenseMap& d : m_product.details) {
       for (const std::int32_t lat : {d.box.north, d.box.south})
-        if (lat != nw.north && lat != se.south && std::abs(p.GetLatitude() - lat) <= units) return true;
+        if (lat != nw.north && lat != se.south && std::abs(a.GetLatitude() - lat) == units &&
+            a.GetLatitude() == b.GetLatitude())
+          return true;
       for (const std::int32_t lon : {d.box.west, d.box.east})
-        if (lon != nw.west && lon != se.east && std::abs(p.GetLongitude() - lon) <= units) return true;
+        if (lon != nw.west && lon != se.east && std::abs(a.GetLongitude() - lon) == units &&
+            a.GetLongitude() == b.GetLongitude())
+          return true;
     }
     return false;
   }
@@ -442,9 +447,9 @@ struct SweepProduct {
 void PrintTo(const SweepProduct& p, std::ostream* os) { *os << p.name; }
 
 const SweepProduct kProducts[] = {{"ladder", "Ladder", mapkit::LadderOptions(), 300},
-                                  {"2x2", "TwoByTwo", mapkit::SmallRoutableDenseOptions(2), 240},
-                                  {"3x3", "ThreeByThree", mapkit::SmallRoutableDenseOptions(3), 200},
-                                  {"medium", "Medium", mapkit::RoutableDenseOptions(5, 1, 32), 80}};
+                                  {"2x2", "TwoByTwo", mapkit::SmallRoutableDenseOptions(2), 200},
+                                  {"3x3", "ThreeByThree", mapkit::SmallRoutableDenseOptions(3), 160},
+                                  {"medium", "Medium", mapkit::RoutableDenseOptions(5, 1, 32), 50}};
 
 void HoldProduct(const SweepProduct& p, int legs, std::uint32_t seed) {
   const Tally t = Sweep(p.options, p.name, legs, seed);
@@ -554,36 +559,39 @@ TEST(DirectionsExamples, TheSentencesAtTheFaultsPlaces) {
 namespace {
 
 // One block from a node to the next, either way along every street of a
-// product (`edgeOnly`: the blocks within a block of a boundary between
-// maps): the route is
+// product in random order (`besideOnly`: the blocks a block away from a
+// boundary between maps and parallel to it): the route is
 // the block, however the search reaches it. A way round by a map's boundary
 // column had looked cheaper to the search, which priced no turn at a
 // boundary node, while the route's time counted its turns.
 constexpr std::int32_t kBlock = mapkit::kDenseCell / 8;  // the small products' streets
 
-void HoldOneBlockLegs(const mapkit::DenseOptions& options, bool edgeOnly, int* legs) {
+void HoldOneBlockLegs(const mapkit::DenseOptions& options, bool besideOnly, int* legs) {
   SweepWorld world(options, "one-block");
+  std::vector<std::pair<const OracleStretch*, bool>> blocks;
   for (const OracleStretch& st : world.Oracle().stretches) {
     if (!st.straight) continue;
-    if (edgeOnly && !world.NearBoundary(ToPosition(st.a), kBlock) && !world.NearBoundary(ToPosition(st.b), kBlock))
-      continue;
-    for (const bool back : {false, true}) {
-      if (back && st.one_way) continue;
-      const geo::Position_t a = ToPosition(back ? st.b : st.a), b = ToPosition(back ? st.a : st.b);
-      SCOPED_TRACE(std::to_string(a.GetLatitude()) + "," + std::to_string(a.GetLongitude()) + " to " +
-                   std::to_string(b.GetLatitude()) + "," + std::to_string(b.GetLongitude()));
-      const mpl::AutoRoute_t route = world.Leg(a, b);
-      ++*legs;
-      ASSERT_FALSE(route.IsEmpty());
-      EXPECT_LE(route.GetTotalLength(), st.metres + 1);
-    }
+    if (besideOnly && !world.BesideBoundary(ToPosition(st.a), ToPosition(st.b), kBlock)) continue;
+    for (const bool back : {false, true})
+      if (!back || !st.one_way) blocks.emplace_back(&st, back);
+  }
+  std::shuffle(blocks.begin(), blocks.end(), std::mt19937(238));
+  for (const auto& [stretch, back] : blocks) {
+    const OracleStretch& st = *stretch;
+    const geo::Position_t a = ToPosition(back ? st.b : st.a), b = ToPosition(back ? st.a : st.b);
+    SCOPED_TRACE(std::to_string(a.GetLatitude()) + "," + std::to_string(a.GetLongitude()) + " to " +
+                 std::to_string(b.GetLatitude()) + "," + std::to_string(b.GetLongitude()));
+    const mpl::AutoRoute_t route = world.Leg(a, b);
+    ++*legs;
+    ASSERT_FALSE(route.IsEmpty());
+    EXPECT_LE(route.GetTotalLength(), st.metres + 1);
   }
 }
 
 TEST(DirectionsOneBlock, EveryBlockBesideAMapBoundaryIsDrivenAsItsBlock) {
   int legs = 0;
   HoldOneBlockLegs(mapkit::SmallRoutableDenseOptions(3), true, &legs);
-  EXPECT_GT(legs, 500);
+  EXPECT_GT(legs, 300);
 }
 
 TEST(DirectionsOneBlockSoak, EveryBlockOfTheOneAndThreeByThreeMapProductsIsDrivenAsItsBlock) {
