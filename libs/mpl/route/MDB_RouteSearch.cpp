@@ -1514,6 +1514,58 @@ int HandOverAtPlace(Expansion& e, std::uint32_t level, std::uint16_t first) {
   return status;
 }
 
+// The continuation arcs of P's boundary node into the other maps that go
+// on from its place, after P's own arcs.
+int ContinueAtBoundary(Expansion& e, BackHeadings* backs) {
+  MDB_route_ctx* c = e.c;
+  const int dir = e.dir;
+  const MDB_route_label* lp = e.p;
+  const MDB_route_dir& d = c->dir[dir];
+  std::uint32_t added = 0;
+  std::uint16_t slot = 0xFFFF;
+  bool by_road = false;
+  const std::uint32_t level = std::min<std::uint32_t>(d.level, 7);
+  const int st = MDB_route_continue_at_boundary(c, dir, e.at.arcs + e.at.count, kArcs - e.at.count, &e.at.node,
+                                                level, level, e.at.desc, &added, &slot,
+                                                e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : 0,
+                                                e.in_arc >= 0, &by_road);
+  // A road found near the node that goes where one of the node's own
+  // roads goes adds nothing.
+  const bool offered = st == MDB_OK && added > 0;
+  if (offered && by_road) added = MDB_route_keep_continuations(e.at.arcs, e.at.count, e.at.arcs + e.at.count, added);
+  if (st == MDB_ABSENT) {
+    if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
+    added = 0;
+  } else if (st) {
+    return st;
+  }
+  // The table may have been read again: P's node and arcs stay as read.
+  e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+  if (added && slot != e.at.slot) {
+    // The labels handed over here look back along P's way into the node.
+    if (backs && lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c))) {
+      const int back = ArcTowards(c, e.at, lp->pred);
+      backs->Put(lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading,
+                 back < 0 ? MDB_route_arc{} : e.at.arcs[back]);
+    }
+    e.continuation_first = e.at.count;
+    std::fill(e.continuation_slots + e.at.count, e.continuation_slots + e.at.count + added, slot);
+    e.at.count += added;
+    // Where more maps of the product meet the place (a corner of four),
+    // the label goes into each of them: handed on one map at a time it
+    // would meet the others only where the maps' tables let it, and a way
+    // through the corner could end in a map that cannot leave it the way
+    // the route goes on.
+    if (!by_road) {
+      if (const int more = HandOverAtPlace(e, level, slot)) return more;
+    }
+    if (ReportSearch(c, MDB_REPORT_MAP_HANDOVER, lp)) return MDB_FAIL;
+  } else if (offered) {
+    if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
+  }
+  return MDB_OK;
+}
+
 int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* places) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
@@ -1572,48 +1624,7 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
   // another map of its product was handed into each of them at once.
   if ((e.at.node.flags & MDB_NODE_BOUNDARY) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) &&
       e.at.count < kArcs && !handed_at_place) {
-    std::uint32_t added = 0;
-    std::uint16_t slot = 0xFFFF;
-    bool by_road = false;
-    const std::uint32_t level = std::min<std::uint32_t>(d.level, 7);
-    const int st = MDB_route_continue_at_boundary(c, dir, e.at.arcs + e.at.count, kArcs - e.at.count, &e.at.node,
-                                                  level, level, e.at.desc, &added, &slot,
-                                                  e.in_arc >= 0 ? static_cast<std::uint8_t>(e.at.arcs[e.in_arc].heading + 128) : 0,
-                                                  e.in_arc >= 0, &by_road);
-    // A road found near the node that goes where one of the node's own
-    // roads goes adds nothing.
-    const bool offered = st == MDB_OK && added > 0;
-    if (offered && by_road) added = MDB_route_keep_continuations(e.at.arcs, e.at.count, e.at.arcs + e.at.count, added);
-    if (st == MDB_ABSENT) {
-      if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
-      added = 0;
-    } else if (st) {
-      return st;
-    }
-    // The table may have been read again: P's node and arcs stay as read.
-    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
-    if (added && slot != e.at.slot) {
-      // The labels handed over here look back along P's way into the node.
-      if (backs && lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c))) {
-        const int back = ArcTowards(c, e.at, lp->pred);
-        backs->Put(lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading,
-                   back < 0 ? MDB_route_arc{} : e.at.arcs[back]);
-      }
-      e.continuation_first = e.at.count;
-      std::fill(e.continuation_slots + e.at.count, e.continuation_slots + e.at.count + added, slot);
-      e.at.count += added;
-      // Where more maps of the product meet the place (a corner of four),
-      // the label goes into each of them: handed on one map at a time it
-      // would meet the others only where the maps' tables let it, and a way
-      // through the corner could end in a map that cannot leave it the way
-      // the route goes on.
-      if (!by_road) {
-        if (const int more = HandOverAtPlace(e, level, slot)) return more;
-      }
-      if (ReportSearch(c, MDB_REPORT_MAP_HANDOVER, lp)) return MDB_FAIL;
-    } else if (offered) {
-      if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;
-    }
+    if (const int st = ContinueAtBoundary(e, backs)) return st;
   }
   // Near the start the forward direction keeps straight on (where one arc
   // alone is the way straight ahead).
