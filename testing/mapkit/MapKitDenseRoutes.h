@@ -30,11 +30,7 @@ inline DenseOptions RoutableDenseOptions(int mapsAcross, int cellsAcross, int st
 // each, eight streets a cell and few other features: small enough for
 // route tests, its roads easy to tell apart at a street's distance.
 inline DenseOptions SmallRoutableDenseOptions(int mapsAcross) {
-  DenseOptions options;
-  options.routable = true;
-  options.mapsAcross = mapsAcross;
-  options.cellsAcross = 1;
-  options.streetsPerCell = 8;
+  DenseOptions options = RoutableDenseOptions(mapsAcross, 1, 8);
   options.density = 0.05;
   return options;
 }
