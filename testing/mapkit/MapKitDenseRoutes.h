@@ -15,15 +15,22 @@
 
 namespace mapkit {
 
+// A routable grid of `mapsAcross` x `mapsAcross` detail maps of
+// `cellsAcross` x `cellsAcross` cells with `streetsPerCell` streets a cell.
+inline DenseOptions RoutableDenseOptions(int mapsAcross, int cellsAcross, int streetsPerCell) {
+  DenseOptions options;
+  options.routable = true;
+  options.mapsAcross = mapsAcross;
+  options.cellsAcross = cellsAcross;
+  options.streetsPerCell = streetsPerCell;
+  return options;
+}
+
 // A routable grid of `mapsAcross` x `mapsAcross` detail maps of one cell
 // each, eight streets a cell and few other features: small enough for
 // route tests, its roads easy to tell apart at a street's distance.
 inline DenseOptions SmallRoutableDenseOptions(int mapsAcross) {
-  DenseOptions options;
-  options.routable = true;
-  options.mapsAcross = mapsAcross;
-  options.cellsAcross = 1;
-  options.streetsPerCell = 8;
+  DenseOptions options = RoutableDenseOptions(mapsAcross, 1, 8);
   options.density = 0.05;
   return options;
 }
