@@ -3,8 +3,10 @@
 // directions list it and the text and DXF exports write it: the course of
 // the leg since the last point the directions list (a via point, or a
 // calculated point with an instruction), taken from the last link of that
-// leg that is driven and long enough to have a course of its own; in a leg
-// that drives none, from the step that joins it to its via point.
+// leg that is driven and long enough to have a course of its own (a road's
+// over its last metres, a leg between two via points the course to steer
+// from its start); in a leg that drives none, from the step that joins it
+// to its via point.
 
 #include <cstddef>
 

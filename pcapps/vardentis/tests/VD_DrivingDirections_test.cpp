@@ -88,6 +88,12 @@ class DrivingDirections : public testing::Test {
     return route;
   }
   static std::wstring Course(const vdb::Path_t& path) { return vd::FormatLegCourse(path.GetDirectVector().Get()); }
+  // The way a stretch of road comes in: its last straight, here the half
+  // after the bend.
+  static std::wstring Arrives(const vdb::Path_t& path) {
+    const geo::Polyline_t::Points_t& shape = path.polyline.GetPoints();
+    return vd::FormatLegCourse(geo::Vector_t(geo::Segment_t(shape[shape.size() - 2], shape.back())));
+  }
   // The course of no direction, as of two coincident positions.
   std::wstring NoCourse(const vdb::WaypointId_t& at) const {
     return vd::FormatLegCourse(geo::Vector_t(At(at).position, 0, 0));
@@ -113,17 +119,19 @@ TEST_F(DrivingDirections, ACalculatedRouteListsTheStartEachInstructionAndEachVia
   // number, text, distance, leg length, leg time, total time, course, position, elevation
   const std::vector<Cells_t> expected = {
       {L"1.", L"Home", Length(0), L"", L"", L"0:00:00", L"", Position(Wpt(L"Home")), L""},
-      {L"2.", L"Turn left onto Mill Road", Length(l0), Length(l0), Time(60), Time(60), Course(p[0].path),
+      // The course the leg's road comes in with, not the chord of the bend.
+      {L"2.", L"Turn left onto Mill Road", Length(l0), Length(l0), Time(60), Time(60), Arrives(p[0].path),
        Position(Calculated(1)), L""},
       // lengths and times of the two links summed, the course of the last one
       {L"3.", L"Turn right onto Quay Street", Length(l0 + l1 + l2), Length(l1 + l2), Time(75), Time(135),
-       Course(p[2].path), Position(Calculated(3)), L""},
-      {L"4.", L"Harbour", Length(l0 + l1 + l2 + l3), Length(l3), Time(20), Time(155), Course(p[3].path),
+       Arrives(p[2].path), Position(Calculated(3)), L""},
+      {L"4.", L"Harbour", Length(l0 + l1 + l2 + l3), Length(l3), Time(20), Time(155), Arrives(p[3].path),
        Position(Wpt(L"Harbour")), L""}};
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].cells, expected[i]) << i;
   EXPECT_EQ(rows[2].point, 3u);
   EXPECT_EQ(rows[3].point, 4u);
-  EXPECT_NE(Course(p[1].path), Course(p[2].path));
+  EXPECT_NE(Arrives(p[1].path), Arrives(p[2].path));
+  EXPECT_NE(Arrives(p[2].path), Course(p[2].path));
   EXPECT_EQ(Time(155), L"0:02:35");
   EXPECT_EQ(vd::MakeDirectionsSummary(route, m_database),
             L"Total Distance: " + Length(route.GetLength()) + L", Total Time: 0:02:35");
