@@ -70,7 +70,8 @@ AutoRouteImpl_t::AutoRouteImpl_t(bool describeStart_, const MDB_route_result& re
 
   const RouteMapSet_t::Element_t* current = &FindRouteMap(maps, start.map_id, 246);
   std::uint32_t currentId = start.map_id;
-  nodes.push_back(std::make_unique<Goal_t>(start, first, 1, *current->roads, static_cast<double>(result.start_time)));
+  nodes.push_back(std::make_unique<Goal_t>(start, first, 1, *current->roads, static_cast<double>(result.start_time),
+                                           alongOneRoad ? &goal : nullptr));
 
   std::uint32_t crossings = 0;
   for (std::uint32_t i = 0; hasSteps && !alongOneRoad && i < result.step_count; ++i) {

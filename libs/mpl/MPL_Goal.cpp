@@ -11,7 +11,7 @@ constexpr std::int32_t kNoNode = -1;
 }  // namespace
 
 Goal_t::Goal_t(const MDB_route_end_point& end, std::uint32_t routeNode, std::uint32_t isStart, RouteRoadData_t& roads,
-               double time)
+               double time, const MDB_route_end_point* alongTo)
     : m_roadOffset(end.road_offset),
       m_isStart(isStart),
       m_partIndex(end.segment),
@@ -24,7 +24,13 @@ Goal_t::Goal_t(const MDB_route_end_point& end, std::uint32_t routeNode, std::uin
   const bool onNodeA = routeNode == static_cast<std::uint32_t>(end.node_a);
   m_onNodeA = onNodeA ? 1 : 0;
   m_nodeId = static_cast<std::uint32_t>(onNodeA ? end.node_b : end.node_a);
-  m_length = onNodeA ? end.distance_a : end.distance_b;
+  // The stretch to the next point: to the node the route leaves the road
+  // by, or along the road to the other end (the distance to a node the
+  // route passes not would be the whole stretch one way and nothing the
+  // other, and the directions would skip the only stretch as none).
+  m_length = alongTo == nullptr                     ? (onNodeA ? end.distance_a : end.distance_b)
+             : alongTo->road_offset >= end.road_offset ? alongTo->road_offset - end.road_offset
+                                                      : end.road_offset - alongTo->road_offset;
   if (!onNodeA) ++m_pointIndex;
   RouteRoadData_t::LineFacts_t line = roads.ReadLine(end.line_ref);
   m_lineType = line.lineType;

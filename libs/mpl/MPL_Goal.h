@@ -18,9 +18,10 @@ namespace mpl {
 class Goal_t : public AbstNode_t {
  public:
   // The start (isStart 1) or end goal from its snapped end point and the
-  // first or last route node.
+  // first or last route node. A route along one road passes no node: its
+  // start's stretch runs along the road to the goal, `alongTo`.
   Goal_t(const MDB_route_end_point& end, std::uint32_t routeNode, std::uint32_t isStart, RouteRoadData_t& roads,
-         double time);
+         double time, const MDB_route_end_point* alongTo = nullptr);
   // A map crossing from a step without a node. `crossingIndex` counts the
   // route's crossing goals before this one: the crossing record is the
   // route's next one.

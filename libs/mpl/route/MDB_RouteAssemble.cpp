@@ -81,6 +81,7 @@ struct Crossings {
 // What the assembly loop carries from one step to the next.
 struct Previous {
   std::int64_t road = -1;
+  std::uint32_t map_id = 0;  // of the road
   bool against = false;
   std::uint8_t kind = 0;  // manoeuvre kind of the step before
   std::uint8_t road_class = 0, speed_class = 0, road_kind = 0;
@@ -278,6 +279,15 @@ bool FirstArcHeading(MDB_route_ctx* c, const MDB_route_map_desc* desc, std::uint
 // a boundary.
 constexpr std::uint32_t kCrossingLookOffset = 10;
 
+// Whether the route's last step is the goal itself: the goal lies on the
+// step's node, where the route ends and the driver does nothing more.
+bool ArrivedAtStep(const MDB_route_ctx* c, const MDB_route_result* r, std::uint32_t i) {
+  const MDB_route_end_point* g = c->ends[1];
+  if (!g || i + 1 != r->step_count) return false;
+  const std::int64_t node = MDB_route_step_node(r->steps[i]);
+  return (g->node_a == node && g->distance_a == 0) || (g->node_b == node && g->distance_b == 0);
+}
+
 bool MeetsNode(const MDB_route_end_point& road, std::uint32_t node) {
   return (road.node_a >= 0 && static_cast<std::uint32_t>(road.node_a) == node) ||
          (road.node_b >= 0 && static_cast<std::uint32_t>(road.node_b) == node);
@@ -428,19 +438,27 @@ int MDB_route_step_heading(const MDB_route_result* r, MDB_route_ctx* c, std::uin
                            std::uint8_t* heading_out, std::uint32_t from) {
   const MDB_route_step& s = r->steps[index];
   const std::uint32_t node = MDB_route_step_node(s);
+  // The headings come as the arcs' heading bytes hold them, a half turn
+  // from the way an arc leaves its node (its byte is the way one arrives
+  // over it from its target). An end point's heading at a node is the way
+  // one arrives there from the point: the way on towards the goal, read so,
+  // is the goal's heading itself, and the way in from the start is the
+  // start's heading turned by a half turn, as all the others are. (Taken
+  // as they stand, the ends' headings put the turns at a route's first and
+  // last node on the wrong side.)
   if (forward && index + 1 == r->step_count) {
     const MDB_route_end_point* g = c->ends[1];
     if (!g) return MDB_FAIL;
-    if (g->node_a >= 0 && static_cast<std::uint32_t>(g->node_a) == node) *heading_out = static_cast<std::uint8_t>(g->heading_a - 128);
-    else if (g->node_b >= 0 && static_cast<std::uint32_t>(g->node_b) == node) *heading_out = static_cast<std::uint8_t>(g->heading_b - 128);
+    if (g->node_a >= 0 && static_cast<std::uint32_t>(g->node_a) == node) *heading_out = g->heading_a;
+    else if (g->node_b >= 0 && static_cast<std::uint32_t>(g->node_b) == node) *heading_out = g->heading_b;
     else return MDB_FAIL;
     return MDB_OK;
   }
   if (!forward && index == 0) {
     const MDB_route_end_point* e = c->ends[0];
     if (!e) return MDB_FAIL;
-    if (e->node_a >= 0 && static_cast<std::uint32_t>(e->node_a) == node) *heading_out = e->heading_a;
-    else if (e->node_b >= 0 && static_cast<std::uint32_t>(e->node_b) == node) *heading_out = e->heading_b;
+    if (e->node_a >= 0 && static_cast<std::uint32_t>(e->node_a) == node) *heading_out = static_cast<std::uint8_t>(e->heading_a + 128);
+    else if (e->node_b >= 0 && static_cast<std::uint32_t>(e->node_b) == node) *heading_out = static_cast<std::uint8_t>(e->heading_b + 128);
     else return MDB_FAIL;
     return MDB_OK;
   }
@@ -858,6 +876,7 @@ int AssembleStartRoad(Assembly& a, const MDB_route_end_point* goal) {
     else status = MDB_FAIL;
   }
   prev.road = start->road;
+  prev.map_id = start->map_id;
   RoadFacts f;
   if (!status && ReadRoadFacts(a.s, start->road, a.pedestrian, &f)) {
     prev.road_class = f.road_class;
@@ -917,8 +936,12 @@ inline int AssembleCrossing(Assembly& a, std::uint32_t i, MDB_route_step& step, 
     std::uint32_t n = i - 1;
     while (n > 0 && IsCrossingKind(MDB_route_step_kind(r->steps[n]))) --n;
     std::uint8_t out = 0, in = 0;
+    // The way in: along step n's road into the crossing's node; from the
+    // start when the route crosses at its first node.
+    const bool from_start = IsCrossingKind(MDB_route_step_kind(r->steps[n]));
     if (MDB_route_step_heading(r, c, i, true, &out) == MDB_OK &&
-        (n == i - 1 || MDB_route_step_heading(r, c, i - 1, false, &in, n) == MDB_OK)) {
+        (from_start ? MDB_route_step_heading(r, c, 0, false, &in)
+                    : MDB_route_step_heading(r, c, i - 1, false, &in, n)) == MDB_OK) {
       const std::uint8_t angle = static_cast<std::uint8_t>(out - in);
       step.flags = (step.flags & ~0x3Fu) | (angle / 4u);
     }
@@ -985,6 +1008,31 @@ inline void AssembleCrossingNode(Assembly& a, std::uint32_t i, MDB_route_step& s
   }
 }
 
+// The arcs of a boundary node's place in the other maps of the table (the
+// junction's roads that the step's map does not hold); the step's map is
+// asked for again afterwards, as asking for the others may have taken its
+// descriptor.
+int OtherMapsAtNode(void* data, const MDB_route_node* node, MDB_route_arc* arcs, std::uint32_t capacity,
+                    std::uint32_t* count) {
+  Assembly& a = *static_cast<Assembly*>(data);
+  *count = 0;
+  const std::uint16_t own = MDB_route_find_map_slot(&a.c->maps, a.s->current_id);
+  if (own == 0xFFFF || !a.s->desc) return MDB_FAIL;
+  const scposn_type at{node->lat, node->lon};
+  constexpr std::uint32_t kPlaces = 8;
+  std::uint16_t slots[kPlaces];
+  std::uint32_t nodes[kPlaces];
+  int status = MDB_OK;
+  const std::uint32_t n = MDB_route_boundary_places(a.c, a.s->desc, &at, slots, nodes, kPlaces, &status);
+  for (std::uint32_t k = 0; k < n && !status && *count < capacity; ++k) {
+    const MDB_route_map_desc* d = MDB_route_get_map(a.c, slots[k], true);
+    std::uint32_t got = 0;
+    if (d && ReadArcs(a.c, d, nodes[k], nullptr, arcs + *count, capacity - *count, &got) == MDB_OK) *count += got;
+  }
+  a.s->desc = MDB_route_get_map(a.c, own, true);
+  return a.s->desc ? status : MDB_FAIL;
+}
+
 // The junction at a step's node and the manoeuvre there.
 inline int AssembleJunction(Assembly& a, std::uint32_t i, MDB_route_step& step, AssemblyStep& w) {
   MDB_route_ctx* c = a.c;
@@ -996,13 +1044,21 @@ inline int AssembleJunction(Assembly& a, std::uint32_t i, MDB_route_step& step, 
   const std::uint8_t angle = static_cast<std::uint8_t>(4 * (step.flags & 0x3F));
   scposn_type position{};
   bool single_arriving = false, single_leaving = false;
-  const std::uint32_t arriving = prev.road >= 0 ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
+  // A road of the map before a crossing is none of this map's: its number
+  // names another road here, or none. The way in then comes from the turn
+  // angle across the boundary.
+  const std::uint32_t arriving =
+      prev.road >= 0 && prev.map_id == step.map_id ? static_cast<std::uint32_t>(prev.road) : 0xFFFFFFFFu;
   const std::uint32_t leaving = w.road >= 0 ? static_cast<std::uint32_t>(w.road) : 0xFFFFFFFFu;
   if (p->chain_switch_1) w.jc.chain = a.chain_ahead.Fill(r, i, a.chain_countdown);
+  w.jc.other_maps = OtherMapsAtNode;
+  w.jc.other_data = &a;
   const int st = w.node == kNone24 ? MDB_ABSENT
                                    : MDB_route_analyse_junction(&w.jc, w.node, &position, angle, arriving, prev.against,
                                                                 prev.road_kind, leaving, Against(step), 0, &j,
                                                                 &single_arriving, &single_leaving);
+  if (!s->desc) return MDB_FAIL;
+  w.jc.desc = s->desc;
   if (st == MDB_OK) {
     w.have_junction = true;
     // The stretches only refine the manoeuvre: one that cannot be read
@@ -1020,7 +1076,7 @@ inline int AssembleJunction(Assembly& a, std::uint32_t i, MDB_route_step& step, 
                                    : prev.chain_mark == 1 || prev.chain_mark == 2 ? 3u
                                                                                   : 0u);
     if (w.chain_matched) a.chain_countdown = j.chain_countdown;
-    if (prev.road >= 0) {
+    if (prev.road >= 0 && !ArrivedAtStep(c, r, i)) {
       MDB_route_turn_case t{};
       t.angle = angle;
       t.arriving_kind = prev.road_kind;
@@ -1114,6 +1170,7 @@ inline int AssembleCarryOver(Assembly& a, std::uint32_t& i, const AssemblyStep& 
   if (w.road >= 0) {
     const RoadFacts& current = w.current;
     prev.road = w.road;
+    prev.map_id = r->steps[i].map_id;
     prev.against = Against(r->steps[i]);
     prev.speed_class = w.cls;
     prev.road_kind = current.kind;

@@ -228,8 +228,58 @@ bool RoadIn(MDB_route_ctx* ctx, MDB_work_area_tag_type* map, const MDB_route_map
          (end->node_a >= 0 || end->node_b >= 0);
 }
 
+// The maps of the table whose box holds the position, in recently used
+// order as it stood when asked (the first kTableWalk of them): each of the
+// current map's product and family whose boundary table (chosen by `level`)
+// holds the position goes to `same` with its slot and its node there, until
+// `same` answers true; those of another product go to `other` by slot. A
+// fetch moves a map to the front but leaves the entries behind it as they
+// were, so that the walk goes on as it began. 0 or a read status.
+template <typename Same, typename Other>
+int WalkTableAt(MDB_route_ctx* ctx, const MDB_route_map_desc* current, const scposn_type& at, std::uint32_t level,
+                Same same, Other other) {
+  std::uint32_t listed = 0;
+  for (const MDB_route_slot_entry* e = ctx->maps.recent; e && listed < kTableWalk;) {
+    const MDB_route_slot_entry* const next = e->next;
+    const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
+    if (e->map_id != current->map_id && s != ctx->bridge_slot && InSlotBox(e, at)) {
+      ++listed;
+      if (e->product_code == current->product_code && e->family == current->family) {
+        if (const MDB_route_map_desc* d = MDB_route_get_map(ctx, s, true)) {
+          MDB_route_end_point end{};
+          bool found = false;
+          if (const int st = TableNode(d, at, level, &end, &found)) return st;
+          if (found && same(s, static_cast<std::uint32_t>(end.node_a))) return MDB_OK;
+        }
+      } else {
+        other(s);
+      }
+    }
+    e = next;
+  }
+  return MDB_OK;
+}
+
 }  // namespace
 }  // namespace mdb::route
+
+std::uint32_t MDB_route_boundary_places(MDB_route_ctx* ctx, const MDB_route_map_desc* current,
+                                        const scposn_type* at, std::uint16_t* slots, std::uint32_t* nodes,
+                                        std::uint32_t capacity, int* status) {
+  std::uint32_t n = 0;
+  *status = mdb::route::WalkTableAt(
+      ctx, current, *at, 0,
+      [&](std::uint16_t slot, std::uint32_t node) {
+        if (n < capacity) {
+          slots[n] = slot;
+          nodes[n] = node;
+          ++n;
+        }
+        return n >= capacity;
+      },
+      [](std::uint16_t) {});
+  return n;
+}
 
 scposn_type MDB_route_offset_position(const scposn_type* p, std::uint8_t heading, std::uint32_t metres) {
   const std::int64_t r = std::int64_t{metres} * 107;
@@ -327,24 +377,17 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   // spares the rest of the walk; those of another product are noted in
   // order for the searches by road.
   std::uint16_t others[mdb::route::kTableWalk];
-  std::uint32_t listed = 0, other_count = 0;
-  for (const MDB_route_slot_entry* e = t->recent; e && listed < mdb::route::kTableWalk && !found && !status;) {
-    const MDB_route_slot_entry* const next = e->next;
-    const std::uint16_t s = static_cast<std::uint16_t>(e->slot);
-    if (e->map_id != current->map_id && s != ctx->bridge_slot && mdb::route::InSlotBox(e, at)) {
-      ++listed;
-      if (e->product_code == current->product_code && e->family == current->family) {
-        // A map of this product whose boundary table holds the position.
-        if (const MDB_route_map_desc* d = MDB_route_get_map(ctx, s, true)) {
-          status = mdb::route::TableNode(d, at, level_for_tables, &end, &found);
-          if (found) slot = s;
-        }
-      } else {
-        others[other_count++] = s;
-      }
-    }
-    e = next;
-  }
+  std::uint32_t other_count = 0;
+  // The first map of this product whose boundary table holds the position.
+  status = mdb::route::WalkTableAt(
+      ctx, current, at, level_for_tables,
+      [&](std::uint16_t s, std::uint32_t node) {
+        end.node_a = static_cast<std::int32_t>(node);
+        slot = s;
+        found = true;
+        return true;
+      },
+      [&](std::uint16_t s) { others[other_count++] = s; });
   bool by_table = found;
   if (status) return status;
 

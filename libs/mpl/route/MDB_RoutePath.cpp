@@ -92,10 +92,20 @@ void EndPart(MDB_route_ctx* c, const MDB_route_end_point* end, std::uint32_t id,
   *time = MDB_route_travel_time(&c->costs, 7, cls, 0, *length);
 }
 
+// Whether an end point's road is reached or left at `offset` by its node B
+// (the point lies before B along the road).
+bool EndAtNodeB(const MDB_route_end_point* end, std::uint32_t offset) {
+  return static_cast<std::int32_t>(offset) == end->node_b && static_cast<std::int32_t>(offset) != end->node_a;
+}
+
 std::uint8_t EndHeading(const MDB_route_end_point* end, std::uint32_t offset) {
-  return static_cast<std::int32_t>(offset) == end->node_b && static_cast<std::int32_t>(offset) != end->node_a
-             ? end->heading_b
-             : end->heading_a;
+  return EndAtNodeB(end, offset) ? end->heading_b : end->heading_a;
+}
+
+// Whether an end point lies on the node at `offset` itself: no stretch of
+// its road lies between them, so nothing turns there.
+bool PointOnNode(const MDB_route_end_point* end, std::uint32_t offset) {
+  return (EndAtNodeB(end, offset) ? end->distance_b : end->distance_a) == 0;
 }
 
 // The roads of the entries from `head` on go into the request's route set;
@@ -214,7 +224,8 @@ int Turns(MDB_route_ctx* c, MDB_route_path_entry* head, MDB_route_result* header
     std::uint8_t out_heading = 0;
     int out = -1;
     if (!e->next) {
-      out_heading = static_cast<std::uint8_t>(EndHeading(goal, offset) + 128);
+      // A goal on the node itself is reached there: the way goes on nowhere.
+      out_heading = PointOnNode(goal, offset) ? in_heading : static_cast<std::uint8_t>(EndHeading(goal, offset) + 128);
     } else {
       out = FindArc(at, MDB_route_step_road(e->step), (e->step.flags & MDB_STEP_AGAINST) != 0);
       if (out < 0) return MDB_FAIL;
@@ -440,6 +451,9 @@ int MDB_route_extract_path(MDB_route_ctx* c, const MDB_route_meeting* m, MDB_rou
   tail = head;
   while (tail->next) tail = tail->next;
   EndPart(c, c->ends[1], tail->id, &length, &time, &cost);
+  // The last entry goes on along the goal's road to the goal: from its
+  // node B against the road's direction.
+  if (EndAtNodeB(c->ends[1], tail->id & ((1u << c->maps.node_bits) - 1))) tail->step.flags |= MDB_STEP_AGAINST;
   tail->step.length = length;
   tail->step.time = time;
   tail->step.cost = cost;

@@ -162,8 +162,9 @@ void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junct
     if (fold < j->smallest_angle) j->smallest_angle = fold;
     if (fold < closest_fold) {
       closest_fold = fold;
-      j->closest_node = static_cast<std::int32_t>(arc.target);
-      j->closest_road = static_cast<std::int32_t>(arc.road);
+      const bool own = k < in->own;
+      j->closest_node = own ? static_cast<std::int32_t>(arc.target) : -1;
+      j->closest_road = own ? static_cast<std::int32_t>(arc.road) : -1;
     }
     CountSide(j, diff, kind);
   }
@@ -787,6 +788,60 @@ void ChainRecord(const MDB_route_restr& rec, const MDB_route_chain_ahead& ahead,
 
 }  // namespace
 
+namespace {
+
+// Two arcs this close in heading at one place are one road in two maps (a
+// road along a map's edge is held by both); the crossing angle the
+// assembly gives such a place comes in steps of 4.
+constexpr std::uint8_t kSameRoadHeadings = 4;
+
+bool NearHeading(std::uint8_t a, std::uint8_t b, std::uint8_t within) {
+  const std::uint8_t d = static_cast<std::uint8_t>(a - b);
+  return d <= within || d >= 256 - within;
+}
+
+// The other maps' arcs at a boundary node behind the node's own `count`
+// ones, but those that go where an arc already there goes; ordinary roads
+// with their own headings. The number of arcs now.
+std::uint32_t OtherMapsArcs(const MDB_route_junction_ctx* jc, const MDB_route_node& at, MDB_route_arc* arcs,
+                            std::uint32_t count, std::uint8_t* kinds, std::uint8_t* real) {
+  if (jc->other_maps == nullptr || count >= kRingArcs) return count;
+  MDB_route_arc more[kRingArcs];
+  std::uint32_t got = 0;
+  if (jc->other_maps(jc->other_data, &at, more, kRingArcs - count, &got) != 0) return count;
+  std::uint32_t n = count;
+  for (std::uint32_t k = 0; k < got && n < kRingArcs; ++k) {
+    if (more[k].target == MDB_ROUTE_NO_NODE) continue;
+    bool known = false;
+    for (std::uint32_t i = 0; i < n && !known; ++i) known = NearHeading(arcs[i].heading, more[k].heading, kSameRoadHeadings);
+    if (known) continue;
+    arcs[n] = more[k];
+    kinds[n] = 0;
+    real[n] = more[k].heading;
+    ++n;
+  }
+  return n;
+}
+
+// The arc that goes back where the route came from (`back`, an arc's
+// heading byte): the way in, held here by another map or by this map's
+// own copy of a road along its edge; -1 none.
+std::int32_t ArcBackFrom(const MDB_route_arc* arcs, std::uint32_t count, std::uint8_t back) {
+  std::int32_t best = -1;
+  std::uint8_t gap = 2 * kSameRoadHeadings + 1;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    const std::uint8_t d = static_cast<std::uint8_t>(arcs[k].heading - back);
+    const std::uint8_t g = d < 128 ? d : static_cast<std::uint8_t>(256 - d);
+    if (g < gap) {
+      gap = g;
+      best = static_cast<std::int32_t>(k);
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t node, scposn_type* position_out,
                                std::uint8_t arrival_angle, std::uint32_t arriving_road, bool arriving_reverse,
                                std::uint8_t arriving_kind, std::uint32_t leaving_road, bool leaving_reverse,
@@ -850,9 +905,14 @@ int MDB_route_analyse_junction(const MDB_route_junction_ctx* jc, std::uint32_t n
     for (std::uint32_t b = a + 1; b < count; ++b) equal = equal || arcs[a].heading == arcs[b].heading;
   if (equal)
     for (std::uint32_t k = 0; k < count; ++k) real[k] = BearingToTarget(jc, here, arcs[k]);
+  // At a boundary node the junction goes on in the maps beside.
+  const std::uint32_t all = (at.flags & MDB_NODE_BOUNDARY) ? OtherMapsArcs(jc, at, arcs, count, kinds, real) : count;
+  if (arriving < 0 && (at.flags & MDB_NODE_BOUNDARY) && leaving >= 0)
+    arriving = ArcBackFrom(arcs, all, static_cast<std::uint8_t>(arcs[leaving].heading - arrival_angle + 128));
   MDB_route_junction_arcs in{};
   in.arcs = arcs;
-  in.count = count;
+  in.count = all;
+  in.own = count;
   in.kinds = kinds;
   in.real_headings = equal ? real : nullptr;
   in.arriving = arriving;

@@ -1018,6 +1018,14 @@ void MDB_route_bridge_close(MDB_work_area_tag_type* bridge);
 // fields, or a table that passes the end of its file; a read status.
 int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type* position,
                               std::int32_t* node, std::uint32_t level);
+// The same place in the other maps of the table of `current`'s product and
+// family (not the bridge map) whose first boundary table holds it: up to
+// `capacity` slots with the node there, in recently used order. *status 0
+// or a read status. Asking for a map may load its descriptor where another
+// one's was, `current`'s among them.
+std::uint32_t MDB_route_boundary_places(MDB_route_ctx* ctx, const MDB_route_map_desc* current,
+                                        const scposn_type* at, std::uint16_t* slots, std::uint32_t* nodes,
+                                        std::uint32_t capacity, int* status);
 
 // ---------------------------------------------------------------------------
 // Look-ahead checks
@@ -1319,6 +1327,10 @@ struct MDB_route_junction_arcs {
   std::uint8_t turn_angle;  // for the arrival heading when the arriving arc is missing
   std::uint8_t arriving_kind, leaving_kind;
   bool any_arc;  // vehicle type 4: closed arcs count too
+  // Arcs from this index on are other maps' at the same place (a boundary
+  // node): they compete as any arc does, but name no road or node of this
+  // map.
+  std::uint32_t own = 0xFFFFFFFFu;
 };
 void MDB_route_count_junction(const MDB_route_junction_arcs* in, MDB_route_junction* j);
 
@@ -1700,6 +1712,13 @@ struct MDB_route_junction_ctx {
   // The route beyond the leaving arc's target for the chain records (null
   // unless the parameter block's first chain switch is set).
   const struct MDB_route_chain_ahead* chain = nullptr;
+  // At a boundary node: the arcs of the same place in the maps beside this
+  // one, where the roads of the junction that this map does not hold go
+  // on. Null, or a status other than 0, counts none. The call may load
+  // other maps' descriptors where `desc`'s was: `desc` is not read after it.
+  int (*other_maps)(void* data, const MDB_route_node* node, MDB_route_arc* arcs, std::uint32_t capacity,
+                    std::uint32_t* count) = nullptr;
+  void* other_data = nullptr;
 };
 // The nodes the route reaches after the leaving arc's target, each with the
 // road it is reached on; a countdown above 0 (a chain still running) keeps
