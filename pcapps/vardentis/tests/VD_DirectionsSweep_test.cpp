@@ -23,10 +23,10 @@
 
 #include "ART_RoutableProduct.h"
 #include "ART_RouterTestSupport.h"
-#include "FmtExportDriver.h"
 #include "VD_DrivingDirections.h"
 #include "fmt/FMT_DxfFormatter.h"
 #include "fmt/FMT_TabFormatter.h"
+#include "fmt/tests/FmtExportDriver.h"
 #include "geo/GEO_Settings.h"
 #include "glo/GLO_StringConv.h"
 #include "mapkit/MapKitDense.h"
