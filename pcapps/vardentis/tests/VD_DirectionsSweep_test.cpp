@@ -50,7 +50,7 @@ constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
 constexpr double kWayFrom = 2.0, kWayTo = 4.0;
 // A way shorter than this has no course: a step a fraction of a foot long
 // points anywhere.
-constexpr double kLeastWay = 2.0;
+constexpr double kLeastWay = kWayFrom;
 // Courses are written in whole degrees on the page and in the text file.
 constexpr double kDegrees = 1.0;
 
@@ -91,18 +91,14 @@ bool Back(const std::vector<geo::Position_t>& line, double s, geo::Position_t& a
 }
 
 // The courses a line of positions arrives at its end with: from each
-// position 2 to 4 m back along it (from its start when it is shorter);
-// none for a line shorter than kLeastWay.
+// position 2 to 4 m back along it that it reaches; none for a line shorter
+// than kLeastWay.
 std::vector<double> Arrival(const std::vector<geo::Position_t>& line) {
   std::vector<double> courses;
-  if (line.size() < 2) return courses;
   for (double s = kWayFrom; s <= kWayTo + 1e-9; s += 0.1) {
     geo::Position_t at;
     if (Back(line, s, at)) courses.push_back(Course(at, line.back()));
   }
-  double length = 0;
-  for (std::size_t i = 1; i < line.size(); ++i) length += Metres(line[i - 1], line[i]);
-  if (courses.empty() && length >= kLeastWay) courses.push_back(Course(line.front(), line.back()));
   return courses;
 }
 
@@ -236,7 +232,8 @@ struct Sweep_t {
   int firstLegs, moreLegs;
 };
 
-// Tallies of what was checked and what was wrong, by where the row is.
+// Tallies of what was checked and what was wrong, with the first few
+// wrong rows.
 struct Tally_t {
   int legs = 0, pageRows = 0, pointRows = 0, noCourse = 0;
   // Rows whose leg ends with a step of two metres or more back to its goal
@@ -327,21 +324,20 @@ class DirectionsSweep : public testing::TestWithParam<int>, protected arttest::L
       m_ways.push_back(where.str());
     }
     // One file of each kind with every route, in key order.
-    vdb::Database_t& db = m_db;
     for (std::size_t r = 0; r < routes.size(); ++r) {
       std::wostringstream name;
       name << L"R" << std::setw(5) << std::setfill(L'0') << r;
       vdb::RouteId_t key{vdb::Name_t(name.str())};
-      db.InsertRoute(key, routes[r]);
+      m_db.InsertRoute(key, routes[r]);
     }
     const fs::path out = vdtest::MakeTempDir("sweep-exports");
     {
       fmt::TabFormatter_t tab(glo::FromUtf8((out / "routes").string()), true, geo::GetSettings());
-      fmttest::RunExport(tab, db);
+      fmttest::RunExport(tab, m_db);
       fmt::DxfOptions_t options;
-      options.extents = db.GetBounds();
+      options.extents = m_db.GetBounds();
       fmt::DxfFormatter_t dxf(glo::FromUtf8((out / "routes").string()), true, options);
-      fmttest::RunExport(dxf, db);
+      fmttest::RunExport(dxf, m_db);
     }
     const auto tab = fmttest::TabRouteCourses(vdtest::ReadFileBytes((out / "routes.txt").string()));
     const auto dxf = fmttest::DxfRouteCourses(vdtest::ReadFileBytes((out / "routes.dxf").string()));
