@@ -1023,7 +1023,7 @@ int OtherMapsAtNode(void* data, const MDB_route_node* node, MDB_route_arc* arcs,
   std::uint16_t slots[kPlaces];
   std::uint32_t nodes[kPlaces];
   int status = MDB_OK;
-  const std::uint32_t n = MDB_route_boundary_places(a.c, a.s->desc, &at, slots, nodes, kPlaces, &status);
+  const std::uint32_t n = MDB_route_boundary_places(a.c, a.s->desc, &at, 0, slots, nodes, kPlaces, &status);
   for (std::uint32_t k = 0; k < n && !status && *count < capacity; ++k) {
     const MDB_route_map_desc* d = MDB_route_get_map(a.c, slots[k], true);
     std::uint32_t got = 0;

@@ -264,11 +264,11 @@ int WalkTableAt(MDB_route_ctx* ctx, const MDB_route_map_desc* current, const scp
 }  // namespace mdb::route
 
 std::uint32_t MDB_route_boundary_places(MDB_route_ctx* ctx, const MDB_route_map_desc* current,
-                                        const scposn_type* at, std::uint16_t* slots, std::uint32_t* nodes,
-                                        std::uint32_t capacity, int* status) {
+                                        const scposn_type* at, std::uint32_t level, std::uint16_t* slots,
+                                        std::uint32_t* nodes, std::uint32_t capacity, int* status) {
   std::uint32_t n = 0;
   *status = mdb::route::WalkTableAt(
-      ctx, current, *at, 0,
+      ctx, current, *at, level,
       [&](std::uint16_t slot, std::uint32_t node) {
         if (n < capacity) {
           slots[n] = slot;
@@ -357,7 +357,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
                                    std::uint32_t level, std::uint32_t level_for_tables,
                                    const MDB_route_map_desc* current, std::uint32_t* added,
                                    std::uint16_t* slot_out, std::uint8_t heading, bool heading_valid,
-                                   bool* by_road) {
+                                   bool* by_road, bool new_maps_only) {
   *added = 0;
   if (by_road) *by_road = false;
   MDB_route_end_point end{};
@@ -379,7 +379,8 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
   std::uint16_t others[mdb::route::kTableWalk];
   std::uint32_t other_count = 0;
   // The first map of this product whose boundary table holds the position.
-  status = mdb::route::WalkTableAt(
+  if (!new_maps_only)
+    status = mdb::route::WalkTableAt(
       ctx, current, at, level_for_tables,
       [&](std::uint16_t s, std::uint32_t node) {
         end.node_a = static_cast<std::int32_t>(node);
@@ -409,7 +410,8 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
       if (found) chosen_spare = static_cast<std::int32_t>(i);
     }
     by_table = found;
-    const bool other_allowed = ctx->lookup_map && (level != 0 || ctx->other_product[dir] < mdb::route::kOtherProductLimit);
+    const bool other_allowed = !new_maps_only && ctx->lookup_map &&
+                               (level != 0 || ctx->other_product[dir] < mdb::route::kOtherProductLimit);
     // A map of the table of another product with a road at the position.
     for (std::uint32_t i = 0; i < other_count && !found && !status && other_allowed; ++i) {
       const MDB_route_map_desc* d = MDB_route_get_map(ctx, others[i], true);
@@ -432,7 +434,7 @@ int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* a
       }
     }
     // The bridge map.
-    if (!found && !status && ctx->bridge_map && ctx->bridge_slot != 0xFFFF &&
+    if (!found && !status && !new_maps_only && ctx->bridge_map && ctx->bridge_slot != 0xFFFF &&
         level >= ctx->params->bridge_fallback_level && !ctx->direct) {
       const MDB_route_map_desc* d = MDB_route_get_map(ctx, ctx->bridge_slot, true);
       if (d) {

@@ -194,6 +194,18 @@ int FindArc(const PathNode& at, std::uint32_t road, bool against) {
   return -1;
 }
 
+// Two entries of the path handed over from one map to another of the same
+// family and product (not the bridge map): the same place in both.
+bool HandOver(MDB_route_ctx* c, const MDB_route_path_entry* a, const MDB_route_path_entry* b) {
+  const std::uint32_t bits = c->maps.node_bits;
+  if (MDB_route_same_map(a->id, b->id, bits)) return false;
+  const std::uint16_t sa = static_cast<std::uint16_t>(a->id >> bits), sb = static_cast<std::uint16_t>(b->id >> bits);
+  if (c->bridge_slot != 0xFFFF && (sa == c->bridge_slot || sb == c->bridge_slot)) return false;
+  const MDB_route_map_desc* da = MDB_route_get_map(c, sa, false);
+  const MDB_route_map_desc* db = MDB_route_get_map(c, sb, false);
+  return da && db && da->family == db->family && da->product_code == db->product_code;
+}
+
 // Turn angles at the entries, and the turn costs they add.
 int Turns(MDB_route_ctx* c, MDB_route_path_entry* head, MDB_route_result* header) {
   const MDB_route_params* p = c->params;
@@ -201,18 +213,38 @@ int Turns(MDB_route_ctx* c, MDB_route_path_entry* head, MDB_route_result* header
   const MDB_route_end_point* start = c->ends[0];
   const MDB_route_end_point* goal = c->ends[1];
   MDB_route_path_entry* prev = nullptr;
-  for (MDB_route_path_entry* e = head; e; prev = e, e = e->next) {
+  MDB_route_path_entry* before = nullptr;  // the entry before prev
+  for (MDB_route_path_entry* e = head; e; before = prev, prev = e, e = e->next) {
     e->step.flags &= ~0x3Fu;
-    if ((prev && !MDB_route_same_map(prev->id, e->id, bits)) || (e->next && !MDB_route_same_map(e->id, e->next->id, bits)))
-      continue;
+    // Where the path goes on in another map the turn lies behind the
+    // hand-over: it is that of the next entry.
+    if (e->next && !MDB_route_same_map(e->id, e->next->id, bits)) continue;
     PathNode at;
     if (int st = ReadPathNode(c, e->id, &at)) return st;
     const std::uint32_t offset = e->id & ((1u << bits) - 1);
     // Arriving: from the start's point, or over the previous entry's road
-    // (the arc at this node that leads back along it).
+    // (the arc at this node that leads back along it); handed over from
+    // another map, by the arc that leads back there as the search took it.
     std::uint8_t in_heading = 0;
     int in = -1;
-    if (!prev) {
+    MDB_route_arc handed_in{};
+    // Into another product or the bridge map the path joins two places
+    // apart: no turn is priced there.
+    if (prev && !MDB_route_same_map(prev->id, e->id, bits) && !HandOver(c, prev, e)) continue;
+    const bool handed = prev && !MDB_route_same_map(prev->id, e->id, bits);
+    if (handed) {
+      PathNode there;
+      if (int st = ReadPathNode(c, prev->id, &there)) return st;
+      const std::uint32_t there_offset = prev->id & ((1u << bits) - 1);
+      if (!before) {
+        in_heading = p->start_heading && start->road < 0 ? *p->start_heading : EndHeading(start, there_offset);
+      } else {
+        const int k = FindArc(there, MDB_route_step_road(before->step), (before->step.flags & MDB_STEP_AGAINST) == 0);
+        if (k < 0) continue;
+        handed_in = there.arcs[k];
+        in_heading = handed_in.heading;
+      }
+    } else if (!prev) {
       in_heading = p->start_heading && start->road < 0 ? *p->start_heading : EndHeading(start, offset);
     } else {
       in = FindArc(at, MDB_route_step_road(prev->step), (prev->step.flags & MDB_STEP_AGAINST) == 0);
@@ -233,10 +265,12 @@ int Turns(MDB_route_ctx* c, MDB_route_path_entry* head, MDB_route_result* header
     }
     const std::uint8_t angle = static_cast<std::uint8_t>(out_heading - in_heading);
     e->step.flags |= static_cast<std::uint32_t>(angle / 4) & 0x3F;
-    if (p->turn_cost_factor == 0 || angle == 0 || in < 0 || out < 0) continue;
-    const MDB_route_arc& ia = at.arcs[in];
+    const bool way_in = in >= 0 || (handed && before);
+    if (p->turn_cost_factor == 0 || angle == 0 || !way_in || out < 0) continue;
+    const MDB_route_arc& ia = in >= 0 ? at.arcs[in] : handed_in;
     const MDB_route_arc& oa = at.arcs[out];
-    if ((ia.road & kNoRoad) == (oa.road & kNoRoad)) continue;  // one road: no turn
+    // One road: no turn (roads of two maps do not compare).
+    if (!handed && (ia.road & kNoRoad) == (oa.road & kNoRoad)) continue;
     MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
     bool sharp = false;
     const std::uint32_t f = MDB_route_turn_cost(&c->costs, &q, &sharp);
@@ -285,17 +319,6 @@ void FreeList(MDB_route_ctx* c, MDB_route_path_entry* e) {
   }
 }
 
-// Two entries of the path handed over from one map to another of the same
-// family and product (not the bridge map): the same place in both.
-bool HandOver(MDB_route_ctx* c, const MDB_route_path_entry* a, const MDB_route_path_entry* b) {
-  const std::uint32_t bits = c->maps.node_bits;
-  if (MDB_route_same_map(a->id, b->id, bits)) return false;
-  const std::uint16_t sa = static_cast<std::uint16_t>(a->id >> bits), sb = static_cast<std::uint16_t>(b->id >> bits);
-  if (c->bridge_slot != 0xFFFF && (sa == c->bridge_slot || sb == c->bridge_slot)) return false;
-  const MDB_route_map_desc* da = MDB_route_get_map(c, sa, false);
-  const MDB_route_map_desc* db = MDB_route_get_map(c, sb, false);
-  return da && db && da->family == db->family && da->product_code == db->product_code;
-}
 
 // Where more maps meet at a place the search hands a label on from map to
 // map, one map at a time, until it reaches the one it leaves the place in:

@@ -435,6 +435,7 @@ struct BackHeadings {
   struct Entry {
     std::uint32_t node = MDB_ROUTE_NO_NODE, pred = MDB_ROUTE_NO_NODE;
     std::int32_t heading = -1;  // -1: no arc goes back
+    MDB_route_arc arc{};        // the arc back, where one goes
   };
   Entry entries[2u << kSetBits];
   Entry* Set(std::uint32_t node, std::uint32_t pred) {
@@ -446,10 +447,10 @@ struct BackHeadings {
       if (set[way].node == node && set[way].pred == pred) return &set[way];
     return nullptr;
   }
-  void Put(std::uint32_t node, std::uint32_t pred, std::int32_t heading) {
+  void Put(std::uint32_t node, std::uint32_t pred, std::int32_t heading, const MDB_route_arc& arc) {
     Entry* set = Set(node, pred);
     if (set[0].node != node || set[0].pred != pred) set[1] = set[0];
-    set[0] = Entry{node, pred, heading};
+    set[0] = Entry{node, pred, heading, arc};
   }
 };
 
@@ -551,13 +552,19 @@ struct Expansion {
   MDB_route_label* p;
   NodeArcs at;
   std::int32_t in_arc = -1;  // P's incoming arc among the node's arcs (the one back)
+  // P was handed over from the same place in another map: the way it came
+  // in is the arc back there (when `handed_in_known`), not one of these.
+  bool handed = false, handed_in_known = false;
+  MDB_route_arc handed_in{};
   std::uint32_t p_class = 0;
   // A successor below the direction's level whose f exceeds this is freed:
   // once a direction has climbed it leaves the lower roads behind, but at
   // the top level a special vehicle (or a barred major class) may still
   // take them within a slack of P's f.
   std::uint32_t drop_limit = 0;
-  std::uint16_t continuation_slot = 0xFFFF;
+  // The continuation arcs from continuation_first on, each into the map of
+  // its slot.
+  std::uint16_t continuation_slots[kArcs];
   std::uint32_t continuation_first = kArcs;
   std::uint32_t risen = 0;
   std::int32_t follow_arc = -1;  // while the start budget runs: the only arc followed
@@ -579,6 +586,19 @@ struct Expansion {
 bool HandedOver(const MDB_route_ctx* c, const MDB_route_label* l) {
   return l->arc == 255 && !(l->store_flags & MDB_LABEL_SEED) && l->pred != MDB_ROUTE_NO_NODE &&
          l->pred2 != MDB_ROUTE_NO_NODE && !MDB_route_same_map(l->pred, l->node, NodeBits(c));
+}
+
+// A label handed over from the same place in another map of its own
+// product and family (not the bridge map): the road through the place goes
+// on there, and a turn at the place is a turn of the roads of both maps.
+// A crossing into another product or the bridge map joins two places apart.
+bool HandedOverAtPlace(MDB_route_ctx* c, const MDB_route_label* l) {
+  if (!HandedOver(c, l)) return false;
+  const std::uint16_t from = NodeSlotOf(c, l->pred), here = NodeSlotOf(c, l->node);
+  if (c->bridge_slot != 0xFFFF && (from == c->bridge_slot || here == c->bridge_slot)) return false;
+  const MDB_route_map_desc* a = MDB_route_get_map(c, from, false);
+  const MDB_route_map_desc* b = MDB_route_get_map(c, here, false);
+  return a && b && a->family == b->family && a->product_code == b->product_code;
 }
 
 bool FastBridgeNode(const Expansion& e) {
@@ -660,22 +680,27 @@ bool SuccessorCost(Expansion& e, std::uint32_t i, const MDB_route_arc& arc, std:
     extra += weighted + MDB_route_road_change(costs, other_road, arc_major, label_major, cls);
   }
 
-  // The turn into the arc.
+  // The turn into the arc, priced where the path extraction prices it: at
+  // every node the path passes, a map's boundary nodes too, and where a
+  // label was handed over from the way it came in there in the map before;
+  // the hand-over itself (a continuation arc) turns nowhere.
   std::uint32_t turn = 0;
   *turn_angle = 0;
-  const bool boundary_node = (e.at.node.flags & MDB_NODE_BOUNDARY) != 0;
-  if (e.in_arc >= 0) {
-    const MDB_route_arc& in = e.at.arcs[e.in_arc];
+  const MDB_route_arc* way_in = e.handed ? (e.handed_in_known ? &e.handed_in : nullptr)
+                                         : (e.in_arc >= 0 ? &e.at.arcs[e.in_arc] : nullptr);
+  if (way_in && !continuation) {
+    const MDB_route_arc& in = *way_in;
     const std::uint8_t in_heading = static_cast<std::uint8_t>(in.heading + 128);
     *turn_angle = static_cast<std::int8_t>(static_cast<std::uint8_t>(arc.heading - in_heading));
     auto sharp_drops = [&] { return p->alternative_model || (p->uturns_allowed == 0 && !FastBridgeNode(e)); };
-    if (p->turn_cost_factor != 0 && !boundary_node && arc.heading != in_heading && (g || sharp_drops())) {
-      MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, e.at.count);
+    if (p->turn_cost_factor != 0 && arc.heading != in_heading && (g || sharp_drops())) {
+      MDB_route_turn_query tq = TurnQuery(in, arc, in_heading, arc.heading, e.dir == 1, std::min(e.at.count, e.continuation_first));
       bool sharp = false;
       turn = MDB_route_turn_cost(costs, &tq, &sharp);
       if (sharp && sharp_drops()) return false;
-      // Only the alternative model's U-turn of two turns drops the arc.
-      if (turn && (e.p->search_flags & kShortArc) && (g || p->alternative_model)) {
+      // Only the alternative model's U-turn of two turns drops the arc (a
+      // hand-over is no arc: the turn before it is no part of this one).
+      if (turn && (e.p->search_flags & kShortArc) && !e.handed && (g || p->alternative_model)) {
         // The backward direction turns the other way round: a left turn of
         // the path is a right turn to it.
         auto path_turn = [&](int angle) { return static_cast<std::uint8_t>(e.dir == 1 ? -angle : angle); };
@@ -944,7 +969,7 @@ int FollowArc(Expansion& e, std::uint32_t i) {
   MDB_route_dir& d = c->dir[e.dir];
   ArcFollow f{.arc = e.at.arcs[i], .continuation = i >= e.continuation_first};
   if (f.arc.target == MDB_ROUTE_NO_NODE) return MDB_OK;
-  f.target_slot = f.continuation ? e.continuation_slot : e.at.slot;
+  f.target_slot = f.continuation ? e.continuation_slots[i] : e.at.slot;
   f.target = MDB_route_node_id(f.target_slot, f.arc.target, NodeBits(c));
   int st = ArcAdmitted(e, i, f);
   if (!st) st = ArcCosted(e, i, f);
@@ -1001,15 +1026,40 @@ int ArcTowards(const MDB_route_ctx* c, const NodeArcs& at, std::uint32_t id) {
 // The heading of the arc at `node` towards `pred`, -1 none or the node
 // unread; from `backs` where it holds it. Its map is asked for as the read
 // would ask: the order of recent use picks the maps tried at boundaries.
-std::int32_t HeadingTowards(MDB_route_ctx* c, std::uint32_t node, std::uint32_t pred, BackHeadings* backs) {
-  if (const BackHeadings::Entry* memo = backs ? backs->Find(node, pred) : nullptr)
-    return MDB_route_get_map(c, NodeSlotOf(c, node), true) ? memo->heading : -1;
+std::int32_t HeadingTowards(MDB_route_ctx* c, std::uint32_t node, std::uint32_t pred, BackHeadings* backs,
+                            MDB_route_arc* arc = nullptr) {
+  if (const BackHeadings::Entry* memo = backs ? backs->Find(node, pred) : nullptr) {
+    if (!MDB_route_get_map(c, NodeSlotOf(c, node), true)) return -1;
+    if (arc) *arc = memo->arc;
+    return memo->heading;
+  }
   NodeArcs before;
   if (ReadNodeAt(c, node, &before, true) != MDB_OK) return -1;
   const int back = ArcTowards(c, before, pred);
   const std::int32_t heading = back < 0 ? -1 : before.arcs[back].heading;
-  if (backs) backs->Put(node, pred, heading);
+  const MDB_route_arc found = back < 0 ? MDB_route_arc{} : before.arcs[back];
+  if (backs) backs->Put(node, pred, heading, found);
+  if (arc) *arc = found;
   return heading;
+}
+
+// The way a handed-over label came into its place: the arc back from the
+// place in the last map it reached over an arc, towards the node before
+// (where more maps meet the place may have been handed over more than
+// once). False when the label was not handed over or no arc goes back.
+bool HandedOverBackArc(MDB_route_ctx* c, const MDB_route_label* l, BackHeadings* backs, MDB_route_arc* arc) {
+  if (!HandedOver(c, l)) return false;
+  const int dir = (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
+  std::uint32_t node = l->pred, pred = l->pred2;
+  std::uint8_t index = l->pred_arc;
+  for (std::uint32_t hops = 0; !MDB_route_same_map(node, pred, NodeBits(c)); ++hops) {
+    const MDB_route_label* q = hops < 4 ? MDB_route_closed_find(c, dir, node, pred, index) : nullptr;
+    if (!q || q->pred2 == MDB_ROUTE_NO_NODE) return false;
+    node = q->pred;
+    pred = q->pred2;
+    index = q->pred_arc;
+  }
+  return HeadingTowards(c, node, pred, backs, arc) >= 0;
 }
 
 // The way back of a handed-over label: the arc of its node that leaves the
@@ -1021,21 +1071,11 @@ std::int32_t HeadingTowards(MDB_route_ctx* c, std::uint32_t node, std::uint32_t 
 // handed over, as nothing there would be a U-turn. -1 when the label was
 // not handed over or no arc goes back.
 std::int32_t HandedOverInArc(MDB_route_ctx* c, const MDB_route_label* l, const NodeArcs& at,
-                             BackHeadings* backs = nullptr) {
-  if (!HandedOver(c, l)) return -1;
-  const int dir = (l->store_flags & MDB_LABEL_BACKWARD) ? 1 : 0;
-  std::uint32_t node = l->pred, pred = l->pred2;
-  std::uint8_t arc = l->pred_arc;
-  for (std::uint32_t hops = 0; !MDB_route_same_map(node, pred, NodeBits(c)); ++hops) {
-    const MDB_route_label* q = hops < 4 ? MDB_route_closed_find(c, dir, node, pred, arc) : nullptr;
-    if (!q || q->pred2 == MDB_ROUTE_NO_NODE) return -1;
-    node = q->pred;
-    pred = q->pred2;
-    arc = q->pred_arc;
-  }
-  const std::int32_t back = HeadingTowards(c, node, pred, backs);
-  if (back < 0) return -1;
-  const std::uint8_t heading = static_cast<std::uint8_t>(back);
+                             BackHeadings* backs = nullptr, MDB_route_arc* back_arc = nullptr) {
+  MDB_route_arc back{};
+  if (!HandedOverBackArc(c, l, backs, &back)) return -1;
+  if (back_arc) *back_arc = back;
+  const std::uint8_t heading = back.heading;
   std::int32_t best = -1;
   std::uint32_t best_gap = 33;
   for (std::uint32_t i = 0; i < at.count; ++i) {
@@ -1160,13 +1200,19 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
         arriving < 0 ? -1 : MDB_route_straight_arc(at.arcs, at.count, static_cast<std::uint32_t>(arriving));
     if (straight >= 0 && straight != out) return false;
   }
-  if (in < 0 || out < 0) return true;
-  const MDB_route_arc& ia = at.arcs[in];
-  const MDB_route_arc& oa = at.arcs[out];
+  // A label handed over at the meeting place came in (or goes on) by the
+  // arc there in the map before: the turn is priced between those, as the
+  // expansion and the path extraction price it.
+  MDB_route_arc fwd_back{}, bwd_back{};
+  const bool fwd_handed = HandedOverAtPlace(c, fwd) && HandedOverBackArc(c, fwd, nullptr, &fwd_back);
+  const bool bwd_handed = HandedOverAtPlace(c, bwd) && HandedOverBackArc(c, bwd, nullptr, &bwd_back);
+  if ((in < 0 && !fwd_handed) || (out < 0 && !bwd_handed)) return true;
+  const MDB_route_arc& ia = in >= 0 ? at.arcs[in] : fwd_back;
+  const MDB_route_arc& oa = out >= 0 ? at.arcs[out] : bwd_back;
   // Restrictions of the meeting node: chains that end with the arc out,
   // read as the forward search reads them, and chains that begin with the
   // arc in, read as the backward search does.
-  if ((at.node.flags & MDB_NODE_RESTRICTED) && !(at.node.flags & MDB_NODE_BOUNDARY)) {
+  if (in >= 0 && out >= 0 && (at.node.flags & MDB_NODE_RESTRICTED) && !(at.node.flags & MDB_NODE_BOUNDARY)) {
     MDB_route_arc leaving = oa, arriving = ia;
     std::int32_t forward = 0, backward = 0;
     if (int st = MDB_route_turn_restricted(c, 0, fwd, &leaving, &at.node, &at.group, at.restr, MDB_ROUTE_NO_NODE, &forward))
@@ -1179,20 +1225,24 @@ bool MeetingTerms(MDB_route_ctx* c, const MDB_route_label* fwd, const MDB_route_
   std::int32_t joined = 0;
   if (!JoinedChainsAllow(c, fwd, bwd, &joined)) return false;
   *terms += joined;
-  const bool uturn = in == out;
+  const bool uturn = in >= 0 && in == out;
   if (uturn && (p->alternative_model || (!p->uturns_allowed && p->no_shortcut != 0))) return false;
-  const bool other_road = (ia.road & 0xFFFFFF) != (oa.road & 0xFFFFFF);
-  const bool arc_major = MDB_route_arc_road_class(oa) > 2 || (oa.speed & MDB_ARC_LOOK_AHEAD);
-  const bool label_major = MDB_route_arc_road_class(ia) > 2 || (ia.speed & MDB_ARC_LOOK_AHEAD);
-  *terms += MDB_route_road_change(&c->costs, other_road, arc_major, label_major, MDB_route_arc_speed_class(oa));
-  const std::uint8_t in_heading = ia.heading;  // the arc back, turned: the heading of arrival
-  const std::uint8_t out_heading = static_cast<std::uint8_t>(oa.heading + 128);
-  // A boundary node charges no turn, but a U-turn there is one still (the
-  // expansion never makes it): a path must not turn back where a label was
-  // handed over.
-  if (p->turn_cost_factor == 0 || ((at.node.flags & MDB_NODE_BOUNDARY) && !uturn) || in_heading == out_heading)
-    return true;
-  MDB_route_turn_query q = TurnQuery(ia, oa, in_heading, out_heading, false, at.count);
+  // Roads of two maps do not compare: where a side was handed over, the
+  // road changes as the arcs of the meeting node have it.
+  if (in >= 0 && out >= 0) {
+    const MDB_route_arc& own_in = at.arcs[in];
+    const MDB_route_arc& own_out = at.arcs[out];
+    const bool other_road = (own_in.road & 0xFFFFFF) != (own_out.road & 0xFFFFFF);
+    const bool arc_major = MDB_route_arc_road_class(own_out) > 2 || (own_out.speed & MDB_ARC_LOOK_AHEAD);
+    const bool label_major = MDB_route_arc_road_class(own_in) > 2 || (own_in.speed & MDB_ARC_LOOK_AHEAD);
+    *terms += MDB_route_road_change(&c->costs, other_road, arc_major, label_major, MDB_route_arc_speed_class(own_out));
+  }
+  const MDB_route_arc& way_in = fwd_handed ? fwd_back : ia;
+  const MDB_route_arc& way_out = bwd_handed ? bwd_back : oa;
+  const std::uint8_t in_heading = way_in.heading;  // the arc back, turned: the heading of arrival
+  const std::uint8_t out_heading = static_cast<std::uint8_t>(way_out.heading + 128);
+  if (p->turn_cost_factor == 0 || in_heading == out_heading) return true;
+  MDB_route_turn_query q = TurnQuery(way_in, way_out, in_heading, out_heading, false, at.count);
   bool sharp = false;
   std::uint32_t turn = MDB_route_turn_cost(&c->costs, &q, &sharp);
   if (uturn) *terms += std::int64_t{turn} * (p->uturns_allowed ? 3 : 15);
@@ -1416,6 +1466,53 @@ int MDB_route_meet(MDB_route_ctx* c, MDB_route_label* r, int dir, bool* recorded
 namespace mdb::route {
 namespace {
 
+// The continuation arcs into the other maps of the product at the place of
+// P's node that hold it (beyond `first`, whose arcs are there already).
+int HandOverAtPlace(Expansion& e, std::uint32_t level, std::uint16_t first) {
+  MDB_route_ctx* c = e.c;
+  constexpr std::uint32_t kPlaces = 8;
+  std::uint16_t slots[kPlaces];
+  std::uint32_t nodes[kPlaces];
+  int status = MDB_OK;
+  const scposn_type at{e.at.node.lat, e.at.node.lon};
+  const std::uint32_t n = MDB_route_boundary_places(c, e.at.desc, &at, level, slots, nodes, kPlaces, &status);
+  for (std::uint32_t k = 0; k < n && !status && e.at.count < kArcs; ++k) {
+    if (slots[k] == first || slots[k] == e.at.slot) continue;
+    const MDB_route_map_desc* d = MDB_route_get_map(c, slots[k], true);
+    if (!d) return MDB_FAIL;
+    MDB_route_end_point end{};
+    end.node_a = static_cast<std::int32_t>(nodes[k]);
+    end.node_b = -1;
+    end.road = -1;
+    std::uint32_t added = 0;
+    status = MDB_route_continuation_arcs(&end, &added, e.at.arcs + e.at.count, kArcs - e.at.count, d, level, &at,
+                                         &c->costs, &c->ctl);
+    std::fill(e.continuation_slots + e.at.count, e.continuation_slots + e.at.count + added, slots[k]);
+    e.at.count += added;
+  }
+  if (status == 2) status = MDB_OK;
+  // At a corner of the map's box the maps that meet there may not all be
+  // in the table yet: the host is asked for those of the product it holds
+  // at the place.
+  e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+  if (!e.at.desc) return MDB_FAIL;
+  const MDB_rect_type& box = e.at.desc->bounds;
+  const bool corner = (at.lat == box.north || at.lat == box.south) && (at.lon == box.east || at.lon == box.west);
+  for (std::uint32_t round = 0; corner && !status && round < 3 && e.at.count < kArcs; ++round) {
+    std::uint32_t added = 0;
+    std::uint16_t slot = 0xFFFF;
+    const int st = MDB_route_continue_at_boundary(c, e.dir, e.at.arcs + e.at.count, kArcs - e.at.count, &e.at.node,
+                                                  level, level, e.at.desc, &added, &slot, 0, false, nullptr, true);
+    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+    if (!e.at.desc) return MDB_FAIL;
+    if (st == MDB_ABSENT || added == 0) break;
+    if (st) return st;
+    std::fill(e.continuation_slots + e.at.count, e.continuation_slots + e.at.count + added, slot);
+    e.at.count += added;
+  }
+  return status;
+}
+
 int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* places) {
   const MDB_route_params* p = c->params;
   MDB_route_dir& d = c->dir[dir];
@@ -1459,15 +1556,23 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
     e.in_arc = static_cast<std::int32_t>(i);
     break;
   }
-  if (e.in_arc < 0 && HandedOver(c, lp)) {
-    e.in_arc = HandedOverInArc(c, lp, e.at, backs);
+  e.handed = HandedOver(c, lp);
+  if (e.handed) {
+    e.handed_in.target = MDB_ROUTE_NO_NODE;
+    const std::int32_t derived = HandedOverInArc(c, lp, e.at, backs, &e.handed_in);
+    if (e.in_arc < 0) e.in_arc = derived;
+    e.handed_in_known = e.handed_in.target != MDB_ROUTE_NO_NODE && HandedOverAtPlace(c, lp);
+    // Asking for the map before may have taken this map's descriptor.
+    e.at.desc = MDB_route_get_map(c, e.at.slot, true);
+    if (!e.at.desc) return MDB_FAIL;
     // Reading the map before may have taken this map's descriptor.
     e.at.desc = MDB_route_get_map(c, e.at.slot, true);
     if (!e.at.desc) return MDB_FAIL;
   }
-  // The network goes on in another map.
+  // The network goes on in another map. A label handed over here from
+  // another map of its product was handed into each of them at once.
   if ((e.at.node.flags & MDB_NODE_BOUNDARY) && (c->bridge_slot == 0xFFFF || e.at.slot != c->bridge_slot) &&
-      e.at.count < kArcs) {
+      e.at.count < kArcs && !(e.handed && HandedOverAtPlace(c, lp))) {
     std::uint32_t added = 0;
     std::uint16_t slot = 0xFFFF;
     bool by_road = false;
@@ -1492,11 +1597,20 @@ int ExpandOpenLabel(MDB_route_ctx* c, int dir, BackHeadings* backs, NodePlaces* 
       // The labels handed over here look back along P's way into the node.
       if (backs && lp->pred != MDB_ROUTE_NO_NODE && MDB_route_same_map(lp->pred, lp->node, NodeBits(c))) {
         const int back = ArcTowards(c, e.at, lp->pred);
-        backs->Put(lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading);
+        backs->Put(lp->node, lp->pred, back < 0 ? -1 : e.at.arcs[back].heading,
+                   back < 0 ? MDB_route_arc{} : e.at.arcs[back]);
       }
       e.continuation_first = e.at.count;
-      e.continuation_slot = slot;
+      std::fill(e.continuation_slots + e.at.count, e.continuation_slots + e.at.count + added, slot);
       e.at.count += added;
+      // Where more maps of the product meet the place (a corner of four),
+      // the label goes into each of them: handed on one map at a time it
+      // would meet the others only where the maps' tables let it, and a way
+      // through the corner could end in a map that cannot leave it the way
+      // the route goes on.
+      if (!by_road) {
+        if (const int more = HandOverAtPlace(e, level, slot)) return more;
+      }
       if (ReportSearch(c, MDB_REPORT_MAP_HANDOVER, lp)) return MDB_FAIL;
     } else if (offered) {
       if (ReportSearch(c, MDB_REPORT_DEAD_BOUNDARY, lp)) return MDB_FAIL;

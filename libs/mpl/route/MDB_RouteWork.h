@@ -1019,13 +1019,13 @@ void MDB_route_bridge_close(MDB_work_area_tag_type* bridge);
 int MDB_route_boundary_lookup(const MDB_route_map_desc* desc, const scposn_type* position,
                               std::int32_t* node, std::uint32_t level);
 // The same place in the other maps of the table of `current`'s product and
-// family (not the bridge map) whose first boundary table holds it: up to
-// `capacity` slots with the node there, in recently used order. *status 0
-// or a read status. Asking for a map may load its descriptor where another
-// one's was, `current`'s among them.
+// family (not the bridge map) whose boundary table for `level` holds it: up
+// to `capacity` slots with the node there, in recently used order. *status
+// 0 or a read status. Asking for a map may load its descriptor where
+// another one's was, `current`'s among them.
 std::uint32_t MDB_route_boundary_places(MDB_route_ctx* ctx, const MDB_route_map_desc* current,
-                                        const scposn_type* at, std::uint16_t* slots, std::uint32_t* nodes,
-                                        std::uint32_t capacity, int* status);
+                                        const scposn_type* at, std::uint32_t level, std::uint16_t* slots,
+                                        std::uint32_t* nodes, std::uint32_t capacity, int* status);
 
 // ---------------------------------------------------------------------------
 // Look-ahead checks
@@ -1128,12 +1128,14 @@ int MDB_route_map_list_entry(const MDB_route_map_list* list, MDB_route_map_list_
 // product by the road at the position, or the bridge map. Appends at most
 // `capacity` continuation arcs at arc_out (*added their number, *slot the
 // map's slot). 0 when arcs were added, 3 when none, or a read status.
+// `new_maps_only`: the maps of the table were asked already; only a map of
+// the same product that the host supplies is looked for.
 int MDB_route_continue_at_boundary(MDB_route_ctx* ctx, int dir, MDB_route_arc* arc_out,
                                    std::uint32_t capacity, const MDB_route_node* boundary,
                                    std::uint32_t level, std::uint32_t level_for_tables,
                                    const MDB_route_map_desc* current, std::uint32_t* added,
                                    std::uint16_t* slot, std::uint8_t heading, bool heading_valid,
-                                   bool* by_road = nullptr);
+                                   bool* by_road = nullptr, bool new_maps_only = false);
 // Of `count` continuation arcs found by a road search (their headings the
 // bearings to their nodes), keeps in place those whose node lies elsewhere
 // than the boundary node and whose heading is not within 32 steps of the

@@ -757,10 +757,11 @@ TEST(RouteDense, EveryRoadHasALineOnTheUpperLevelOfItsMap) {
   }
 }
 
-// Where the four maps meet, a label is handed on one map at a time until it
-// reaches the map it leaves the place in; the route keeps only that hand-
-// over: no map is entered and left at the corner alone (a step without a
-// road in a map the step before did not lie in), and no leg turns back.
+// Where the four maps meet, a label is handed into each of the maps that
+// hold the place; the route keeps only the hand-over from the map it
+// arrives in to the one it leaves in: no map is entered and left at the
+// corner alone (a step without a road in a map the step before did not lie
+// in), and no leg turns back.
 TEST(RouteDense, AtACornerOfFourMapsTheRouteGoesFromTheMapItArrivesInToTheOneItLeavesIn) {
   const mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(3);
   DenseWorld w(o);
@@ -823,15 +824,13 @@ namespace {
 
 struct OracleTally {
   int exact = 0, no_quicker = 0, one_ways = 0, long_roads = 0, off_nodes = 0;
-  // Routes with the defaults off the four-map corners that cost the
-  // optimum, and those slower (the defaults' hierarchy may take them).
+  // Routes with the defaults that cost the optimum, and those slower (the
+  // defaults' hierarchy may take them).
   int defaults_equal = 0, defaults_slower = 0;
-  // Pairs routed by setting (1 exhaustive, 0 defaults), those of them
-  // whose quickest way or route passes a corner of four maps, and the most
-  // seconds such a route with the exhaustive settings takes over the
-  // quickest way.
+  // Pairs routed by setting (1 exhaustive, 0 defaults), and those of them
+  // whose quickest way or route passes a corner of four maps (which the
+  // exhaustive settings route at the optimum like any other).
   int routed[2] = {0, 0}, corner_routes[2] = {0, 0};
-  std::uint64_t corner_excess = 0;
 };
 
 // The tally in the test's report (the closing table of an oracle run).
@@ -843,7 +842,6 @@ void RecordTally(const OracleTally& t) {
   ::testing::Test::RecordProperty("defaults_corners", t.corner_routes[0]);
   ::testing::Test::RecordProperty("defaults_equal", t.defaults_equal);
   ::testing::Test::RecordProperty("defaults_slower", t.defaults_slower);
-  ::testing::Test::RecordProperty("corner_excess", static_cast<int>(t.corner_excess));
 }
 
 // Random pairs of ends over a product: on nodes, 3 m and 10 m off them,
@@ -923,15 +921,14 @@ OracleTally HoldAgainstTheOracle(const mapkit::DenseOptions& options, int pairs,
       if (!walk.why.empty()) continue;
       EXPECT_FALSE(walk.backwards) << settings;
       EXPECT_GE(walk.seconds, best) << settings;
-      if (exhaustive && !corner && !walk.corner) {
-        EXPECT_EQ(walk.seconds, best);
-        ++tally.exact;
+      if (exhaustive) {
+        EXPECT_EQ(walk.seconds, best) << (corner || walk.corner ? "through a corner of four maps" : "");
+        tally.exact += walk.seconds == best;
       }
       ++tally.routed[exhaustive];
       if (corner || walk.corner) ++tally.corner_routes[exhaustive];
-      if (exhaustive && (corner || walk.corner)) tally.corner_excess = std::max(tally.corner_excess, walk.seconds - best);
       if (!exhaustive) ++tally.no_quicker;
-      if (!exhaustive && !corner && !walk.corner) ++(walk.seconds == best ? tally.defaults_equal : tally.defaults_slower);
+      if (!exhaustive) ++(walk.seconds == best ? tally.defaults_equal : tally.defaults_slower);
     }
     if (kind == 1) ++tally.one_ways;
     if (kind == 2) ++tally.long_roads;
@@ -952,23 +949,26 @@ TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAO
 // The two larger products' oracle runs are suites of their own: a test
 // entry's shards take whole suites, and these two are the longest tests of
 // the program (minutes under the sanitizers), best in different shards.
-TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteOffTheFourMapCornersCostsTheOptimum) {
+// More than half of their routes pass a corner where four maps meet.
+TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteCostsTheOptimumAlsoThroughTheFourMapCorners) {
   const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
-  EXPECT_GT(t.exact, 80);
+  EXPECT_GT(t.exact, 250);
+  EXPECT_GT(t.corner_routes[1], 100);
   EXPECT_GT(t.one_ways, 30);
   RecordTally(t);
 }
 
 // The route benchmark's smallest product (3 x 3 maps of one cell, 16
 // streets a cell) and a few hundred of its pairs.
-TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteOffTheFourMapCornersCostsTheOptimum) {
+TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteCostsTheOptimumAlsoThroughTheFourMapCorners) {
   mapkit::DenseOptions o;
   o.routable = true;
   o.mapsAcross = 3;
   o.cellsAcross = 1;
   o.streetsPerCell = 16;
   const OracleTally t = HoldAgainstTheOracle(o, 300, 14);
-  EXPECT_GT(t.exact, 80);
+  EXPECT_GT(t.exact, 250);
+  EXPECT_GT(t.corner_routes[1], 100);
   EXPECT_GT(t.one_ways, 30);
   EXPECT_GT(t.off_nodes, 150);
   RecordTally(t);

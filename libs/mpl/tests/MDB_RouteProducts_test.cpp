@@ -258,13 +258,23 @@ TEST(RouteProducts, IntoTheBridgeMapACrossingHasType1WhateverTheProducts) {
 // On the bridge map every road is a motorway (speed class 7): a right or
 // left turn there is a turn onto or off a fast road, kind 17, and an exit
 // (bit 6) when the road it leaves is above speed class 5. No plain turn is
-// left on the bridge map's roads, and the detail maps keep theirs.
+// left on the bridge map's roads, and the detail maps keep theirs. Between
+// ends far apart north to south the bridge map's way turns from one of its
+// motorways to another.
 TEST(RouteProducts, OnTheBridgeMapATurnFromAMotorwayIsAnExitOfKind17) {
   mapkit::TwoProductsOptions o;
   o.apart = true;
   ProductsWorld w(o);
   int exits = 0, detail_turns = 0;
-  for (const AcrossPair& p : AcrossPairs(w)) {
+  std::vector<AcrossPair> pairs = AcrossPairs(w);
+  const std::int32_t step = mapkit::kDenseCell / w.fixture.options.streetsPerCell;
+  for (std::size_t k = 0; k < 6; k += 2) {
+    const AcrossPair far{pairs[k].start_lat + 2 * step, pairs[k].start_lon, pairs[k].start_lat - 54 * step,
+                         pairs[k].goal_lon};
+    pairs.push_back(far);
+    pairs.push_back({far.goal_lat, far.goal_lon, far.start_lat, far.start_lon});
+  }
+  for (const AcrossPair& p : pairs) {
     ProductsRoute r(w, p.start_lat, p.start_lon, p.goal_lat, p.goal_lon, 0);
     ASSERT_EQ(r.status, 0);
     const MDB_route_result* h = r.Result();
