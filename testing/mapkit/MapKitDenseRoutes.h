@@ -15,6 +15,17 @@
 
 namespace mapkit {
 
+// A routable grid of `mapsAcross` x `mapsAcross` detail maps of
+// `cellsAcross` x `cellsAcross` cells with `streetsPerCell` streets a cell.
+inline DenseOptions RoutableDenseOptions(int mapsAcross, int cellsAcross, int streetsPerCell) {
+  DenseOptions options;
+  options.routable = true;
+  options.mapsAcross = mapsAcross;
+  options.cellsAcross = cellsAcross;
+  options.streetsPerCell = streetsPerCell;
+  return options;
+}
+
 // A routable grid of `mapsAcross` x `mapsAcross` detail maps of one cell
 // each, eight streets a cell and few other features: small enough for
 // route tests, its roads easy to tell apart at a street's distance.

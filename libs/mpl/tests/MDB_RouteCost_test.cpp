@@ -603,4 +603,44 @@ TEST(RouteManoeuvreCost, TurnOrJunctionAtANode) {
   EXPECT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 9, false, &cost), 1);
 }
 
+// The path extraction's manoeuvre cost weighs a node as mode 2 does, but the
+// change of speed from the arc in to the arc out is mode 2's own term: a
+// route calculated in mode 0 or 1 costs as it did without it. Road 1 from
+// the south at speed class 2 goes on north as road 3 at class 4, road 2
+// leaves east at class 4.
+TEST(RouteManoeuvreCost, AChangeOfSpeedCountsInMode2Alone) {
+  mapkit::RouteNet net = Crossing();
+  mapkit::RouteLink three;
+  three.road = 3;
+  three.speedClass = 4;
+  net.groups[0].links[1].speedClass = 4;
+  net.groups[0].links.push_back(three);
+  // North of C the road is road 3 (link 2), both ways.
+  net.groups[0].nodes[0].arcs[0].link = 2;
+  net.groups[0].nodes[1].arcs[0].link = 2;
+  mpltest::RouteNodFile file(net);
+  ASSERT_EQ(file.status, 0);
+  const std::uint32_t c = file.layout.nodeOffset[0][0];
+  std::uint32_t straight[3] = {}, turn[3] = {};
+  for (std::uint8_t mode = 0; mode < 3; ++mode) {
+    SCOPED_TRACE(int{mode});
+    MDB_route_params params;
+    MDB_route_params_init(&params);
+    params.max_maps = 2;
+    params.cost_mode = mode;
+    std::unique_ptr<std::uint8_t[]> memory(new std::uint8_t[32 * 1024]);
+    MDB_route_ctx ctx{};
+    ASSERT_EQ(MDB_route_ctx_init(&ctx, &params, memory.get(), 32 * 1024), 0);
+    ASSERT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 3, false, &straight[mode]), 0);
+    ASSERT_EQ(MDB_route_manoeuvre_cost(&ctx, &file.desc, c, 1, false, 2, false, &turn[mode]), 0);
+  }
+  // Straight on from class 2 to class 4, road 2 crossing at a right angle
+  // on the east side only: mode 2 adds the change, modes 0 and 1 do not.
+  EXPECT_EQ(straight[0], straight[1]);
+  EXPECT_EQ(turn[0], turn[1]);
+  EXPECT_GT(straight[2], straight[0]);
+  EXPECT_GT(turn[2], turn[0]);
+  EXPECT_EQ(straight[2] - straight[0], turn[2] - turn[0]) << "the same change of speed either way";
+}
+
 }  // namespace

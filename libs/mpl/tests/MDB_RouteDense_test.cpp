@@ -46,14 +46,7 @@ using mpltest::dense::RouteOracle;
 
 // 2 x 2 maps of 2 x 2 cells with 32 streets a cell: motorways with
 // interchanges inside the maps.
-mapkit::DenseOptions InterchangeOptions() {
-  mapkit::DenseOptions o;
-  o.routable = true;
-  o.mapsAcross = 2;
-  o.cellsAcross = 2;
-  o.streetsPerCell = 32;
-  return o;
-}
+mapkit::DenseOptions InterchangeOptions() { return mapkit::RoutableDenseOptions(2, 2, 32); }
 
 // Metres of the road between two neighbouring nodes as the description
 // gives its arc: the length in units of 256 map units, rounded.
