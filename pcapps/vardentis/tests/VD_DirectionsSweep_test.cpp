@@ -32,6 +32,7 @@
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitDenseRoutes.h"
 #include "mapkit/MapKitLadder.h"
+#include "mpl/tests/DrivingDirectionsOracle.h"
 #include "support/TestEnv.h"
 #include "vdb/database/VDB_Database.h"
 #include "vdb/records/VDB_Route.h"
@@ -39,11 +40,10 @@
 
 namespace {
 
+namespace dd = mpltest::directions;
 namespace fs = std::filesystem;
 using mapkit::Ladder;
 
-// Metres of one map unit along a meridian (2^32 units the circumference).
-constexpr double kMetresPerUnit = 40075016.68557844 / 4294967296.0;
 // How far back from its point the way a leg arrives is read: from a
 // position 2 to 4 m back along its line. (On a straight road every such
 // position gives one course; round a small roundabout they spread.)
@@ -54,51 +54,16 @@ constexpr double kLeastWay = kWayFrom;
 // Courses are written in whole degrees on the page and in the text file.
 constexpr double kDegrees = 1.0;
 
-double Cosine(std::int32_t latitude) { return std::cos(latitude / 2147483648.0 * M_PI); }
-
-// Metres east and north from a to b on a plane through a.
-double East(const geo::Position_t& a, const geo::Position_t& b) {
-  return (double(b.GetLongitude()) - a.GetLongitude()) * Cosine(a.GetLatitude()) * kMetresPerUnit;
-}
-double North(const geo::Position_t& a, const geo::Position_t& b) {
-  return (double(b.GetLatitude()) - a.GetLatitude()) * kMetresPerUnit;
-}
-double Metres(const geo::Position_t& a, const geo::Position_t& b) { return std::hypot(East(a, b), North(a, b)); }
-// Compass degrees from a to b.
-double Course(const geo::Position_t& a, const geo::Position_t& b) {
-  const double c = std::atan2(East(a, b), North(a, b)) * 180.0 / M_PI;
-  return c < 0 ? c + 360.0 : c;
-}
-double DegreesApart(double a, double b) { return std::fabs(std::fmod(a - b + 540.0, 360.0) - 180.0); }
-
-// The position s metres back along a line from its end; false when the
-// line is shorter.
-bool Back(const std::vector<geo::Position_t>& line, double s, geo::Position_t& at) {
-  double along = 0;
-  for (std::size_t i = line.size(); i-- > 1;) {
-    const double step = Metres(line[i - 1], line[i]);
-    if (step > 0 && along + step >= s) {
-      const double f = (s - along) / step;
-      const geo::Position_t &a = line[i], &b = line[i - 1];
-      at = geo::Position_t(
-          a.GetLatitude() + static_cast<std::int32_t>(std::lround((double(b.GetLatitude()) - a.GetLatitude()) * f)),
-          a.GetLongitude() + static_cast<std::int32_t>(std::lround((double(b.GetLongitude()) - a.GetLongitude()) * f)));
-      return true;
-    }
-    along += step;
-  }
-  return false;
-}
+double DegreesApart(double a, double b) { return std::fabs(dd::Turn(a, b)); }
 
 // The courses a line of positions arrives at its end with: from each
 // position 2 to 4 m back along it that it reaches; none for a line shorter
 // than kLeastWay.
-std::vector<double> Arrival(const std::vector<geo::Position_t>& line) {
+std::vector<double> Arrival(const std::vector<geo::Position_t>& positions) {
+  const dd::Line line(positions);
   std::vector<double> courses;
-  for (double s = kWayFrom; s <= kWayTo + 1e-9; s += 0.1) {
-    geo::Position_t at;
-    if (Back(line, s, at)) courses.push_back(Course(at, line.back()));
-  }
+  for (double s = kWayFrom; s <= std::min(kWayTo, line.Length()) + 1e-9; s += 0.1)
+    courses.push_back(dd::Course(line.At(line.Length() - s), line.Points().back()));
   return courses;
 }
 
@@ -118,7 +83,7 @@ std::vector<double> LegArrival(const vdb::Route_t& route, std::size_t from, std:
   for (std::size_t p = from; p < to; ++p) {
     if (JoinsItsWaypoint(route, p)) {
       const std::vector<geo::Position_t>& step = route.points[p].path.polyline.GetPoints();
-      if (step.size() >= 2 && Metres(step.front(), step.back()) >= kLeastWay) joining = step;
+      if (step.size() >= 2 && dd::Metres(step.front(), step.back()) >= kLeastWay) joining = step;
       continue;
     }
     for (const geo::Position_t& at : route.points[p].path.polyline.GetPoints()) driven.push_back(at);
@@ -163,22 +128,24 @@ class Ends_t {
   // The position f of the way from a to b, moved `east` and `north` metres.
   static geo::Position_t Along(const geo::Position_t& a, const geo::Position_t& b, double f, double east = 0,
                                double north = 0) {
-    const double lat = a.GetLatitude() + (double(b.GetLatitude()) - a.GetLatitude()) * f + north / kMetresPerUnit;
+    const dd::Plane plane(a);
+    const double lat = a.GetLatitude() + (double(b.GetLatitude()) - a.GetLatitude()) * f + north / dd::kMetresPerUnit;
     const double lon = a.GetLongitude() + (double(b.GetLongitude()) - a.GetLongitude()) * f +
-                       east / (kMetresPerUnit * Cosine(a.GetLatitude()));
+                       east / (dd::kMetresPerUnit * plane.cosine);
     return geo::Position_t(static_cast<std::int32_t>(std::lround(lat)), static_cast<std::int32_t>(std::lround(lon)));
   }
   geo::Position_t End(EndKind_t kind) {
     const Street_t& block = Block();
-    const double length = Metres(block.from, block.to);
+    const dd::Plane plane(block.from);
+    const double length = dd::Metres(block.from, block.to);
     std::uniform_real_distribution<double> unit(0, 1);
     switch (kind) {
       case kOnRoad:
         return Along(block.from, block.to, unit(m_rng));
       case kBesideRoad: {
         // Up to 7 units (about 6 cm) across the road.
-        const double off = std::uniform_real_distribution<double>(-7, 7)(m_rng) * kMetresPerUnit;
-        const double e = East(block.from, block.to) / length, n = North(block.from, block.to) / length;
+        const double off = std::uniform_real_distribution<double>(-7, 7)(m_rng) * dd::kMetresPerUnit;
+        const double e = plane.East(block.from, block.to) / length, n = plane.North(block.from, block.to) / length;
         return Along(block.from, block.to, unit(m_rng), -n * off, e * off);
       }
       case kNearNode: {
