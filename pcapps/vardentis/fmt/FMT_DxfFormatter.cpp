@@ -1,6 +1,7 @@
 #include "fmt/FMT_DxfFormatter.h"
 
 #include "fmt/FMT_DxfWriter.h"
+#include "fmt/FMT_LegCourse.h"
 #include "fmt/FMT_Names.h"
 #include "fmt/FMT_Values.h"
 #include "geo/GEO_RadianPosition.h"
@@ -295,7 +296,8 @@ void DxfFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
   const std::string reference = geo::GetSettings().GetCurrentHeading().GetNarrowLabel();
   std::vector<Point_t> points;
   double distance = 0, leg = 0;
-  std::string course = "0.0";
+  // Each point's course is the one the driving directions give its leg.
+  LegCourse_t course;
   for (std::size_t i = 0; i < route.points.size(); ++i) {
     const vdb::RoutePoint_t& routePoint = route.points[i];
     const auto stored = database.GetWaypoints().find(routePoint.key);
@@ -325,16 +327,16 @@ void DxfFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
     attributes.Write(4, Measure(m_distance, distance));
     if (i > 0) {
       attributes.Write(5, Measure(m_distance, leg));
-      attributes.Write(6, course + " " + reference);
+      // A leg without a direction is "0.0".
+      std::string number = "0.0";
+      if (course.Get().IsSet()) {
+        number.clear();
+        geo::GetSettings().GetCurrentHeading().FormatValueNarrow(number, course.Get().Get(), -1);
+      }
+      attributes.Write(6, number + " " + reference);
     }
     WriteDxfSeqEnd(out);
-    const auto direct = routePoint.path.GetDirectVector();
-    if (direct.IsSet()) {
-      course.clear();
-      geo::GetSettings().GetCurrentHeading().FormatValueNarrow(course, direct.Get(), -1);
-    } else {
-      course = "0.0";
-    }
+    course.Pass(route, i, IsDirectionsRow(routePoint, stored->second));
     leg = routePoint.path.GetLength();
     distance += leg;
     points.push_back(point);

@@ -1,5 +1,6 @@
 #include "fmt/FMT_TabFormatter.h"
 
+#include "fmt/FMT_LegCourse.h"
 #include "fmt/FMT_Names.h"
 #include "fmt/FMT_Values.h"
 #include "geo/GEO_Settings.h"
@@ -143,9 +144,8 @@ void TabFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
                                 const vdb::Route_t& route) {
   EndLine();
   double distance = 0, leg = 0;
-  // Course of a leg without a direction.
-  const std::string noCourse(1, '0');
-  std::string course = noCourse;
+  // Each point's course is the one the driving directions give its leg.
+  LegCourse_t course;
   for (std::size_t i = 0; i < route.points.size(); ++i) {
     const vdb::RoutePoint_t& point = route.points[i];
     const auto stored = database.GetWaypoints().find(point.key);
@@ -168,15 +168,11 @@ void TabFormatter_t::WriteRoute(const vdb::Database_t& database, const vdb::Rout
     Field(2, Measure(m_distance, distance));
     if (i > 0) {
       Field(3, Measure(m_distance, leg));
-      Field(4, course);
+      // A leg without a direction.
+      Field(4, course.Get().IsSet() ? CourseText(course.Get().Get()) : std::string(1, '0'));
     }
     EndLine();
-    const auto direct = point.path.GetDirectVector();
-    if (direct.IsSet()) {
-      course = CourseText(direct.Get());
-    } else {
-      course = noCourse;
-    }
+    course.Pass(route, i, IsDirectionsRow(point, stored->second));
     leg = point.path.GetLength();
     distance += leg;
   }

@@ -2,6 +2,7 @@
 
 #include "VD_LegCourse.h"
 #include "VD_RowValues.h"
+#include "fmt/FMT_LegCourse.h"
 #include "geo/GEO_Settings.h"
 #include "geo/GEO_Vector.h"
 #include "glo/GLO_Exception.h"
@@ -15,12 +16,6 @@ namespace {
 
 constexpr const char* kDirectionsSource = "DrivingDirectionsPage";
 
-// A link whose ends lie closer than this has no course of its own: the
-// directions take the points within two metres of a start as lying on it,
-// and the step from a goal or start to the generated point beside it on its
-// road is often a fraction of a foot, pointing anywhere.
-constexpr double kLeastCourseLength = 2.0;
-
 std::wstring TimeText(double seconds) { return SpanText(glo::TimeSpan_t(seconds)); }
 
 }  // namespace
@@ -33,9 +28,7 @@ std::vector<DirectionRow_t> BuildDrivingDirections(const vdb::Route_t& route, co
   double runningDistance = 0, pendingLength = 0, previousLength = 0;
   double pendingTime = 0, previousTime = 0, runningTime = 0;
   int counter = 0;
-  // The course of the leg to the next row: its last link with a course of
-  // its own.
-  glo::Optional_t<geo::Vector_t> legVector;
+  fmt::LegCourse_t legCourse;
   for (std::size_t i = 0; i < route.points.size(); ++i) {
     const vdb::RoutePoint_t& point = route.points[i];
     const vdb::Waypoint_t* waypoint = database.FindWaypoint(point.key);
@@ -64,10 +57,12 @@ std::vector<DirectionRow_t> BuildDrivingDirections(const vdb::Route_t& route, co
       if (calculated || pendingTime > 0) cells[kDirectionsLegTime] = TimeText(pendingTime);
       // A leg without a course of its own has no direction: a vector of no
       // length, heading 0, at this point, as for two coincident positions.
+      const glo::Optional_t<geo::Vector_t>& course = legCourse.Get();
       cells[kDirectionsCourse] =
-          FormatLegCourse(legVector.IsSet() ? legVector.Get() : geo::Vector_t(waypoint->position, 0.0, 0.0));
+          FormatLegCourse(course.IsSet() ? course.Get() : geo::Vector_t(waypoint->position, 0.0, 0.0));
     }
-    if (!text.empty() || !calculated) {
+    const bool emitted = fmt::IsDirectionsRow(point, *waypoint);
+    if (emitted) {
       ++counter;
       cells[kDirectionsNumber] = std::to_wstring(counter) + L".";
       cells[kDirectionsText] = text;
@@ -75,10 +70,8 @@ std::vector<DirectionRow_t> BuildDrivingDirections(const vdb::Route_t& route, co
       rows.push_back(std::move(row));
       pendingLength = 0;
       pendingTime = 0;
-      legVector = {};
     }
-    const glo::Optional_t<geo::Vector_t> direct = point.path.GetDirectVector();
-    if (direct.IsSet() && direct.Get().GetDistance() >= kLeastCourseLength) legVector = direct;
+    legCourse.Pass(route, i, emitted);
     previousLength = point.path.GetLength();
     runningDistance += previousLength;
     previousTime = waypoint->ete;

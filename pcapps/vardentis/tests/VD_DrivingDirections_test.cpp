@@ -69,7 +69,35 @@ class DrivingDirections : public testing::Test {
     }
     return route;
   }
+  // Each point's link runs straight to the next, of the type given for it
+  // (a road where none is given).
+  vdb::Route_t Linked(const std::vector<vdb::WaypointId_t>& keys,
+                      const std::vector<vdb::Path_t::Type_t>& types = {}) const {
+    vdb::Route_t route;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      vdb::RoutePoint_t point(keys[i]);
+      if (i + 1 < keys.size()) {
+        point.path.type = i < types.size() ? types[i] : vdb::Path_t::kRoad;
+        geo::Polyline_t shape;
+        shape.Append(At(keys[i]).position);
+        shape.Append(At(keys[i + 1]).position);
+        point.path.SetPolyline(shape);
+      }
+      route.points.push_back(point);
+    }
+    return route;
+  }
   static std::wstring Course(const vdb::Path_t& path) { return vd::FormatLegCourse(path.GetDirectVector().Get()); }
+  // The way a stretch of road comes in: its last straight, here the half
+  // after the bend.
+  static std::wstring Arrives(const vdb::Path_t& path) {
+    const geo::Polyline_t::Points_t& shape = path.polyline.GetPoints();
+    return vd::FormatLegCourse(geo::Vector_t(geo::Segment_t(shape[shape.size() - 2], shape.back())));
+  }
+  // The course of no direction, as of two coincident positions.
+  std::wstring NoCourse(const vdb::WaypointId_t& at) const {
+    return vd::FormatLegCourse(geo::Vector_t(At(at).position, 0, 0));
+  }
 
   vdb::Database_t m_database{vdb::Name_t(L""), 32};
 };
@@ -91,17 +119,19 @@ TEST_F(DrivingDirections, ACalculatedRouteListsTheStartEachInstructionAndEachVia
   // number, text, distance, leg length, leg time, total time, course, position, elevation
   const std::vector<Cells_t> expected = {
       {L"1.", L"Home", Length(0), L"", L"", L"0:00:00", L"", Position(Wpt(L"Home")), L""},
-      {L"2.", L"Turn left onto Mill Road", Length(l0), Length(l0), Time(60), Time(60), Course(p[0].path),
+      // The course the leg's road comes in with, not the chord of the bend.
+      {L"2.", L"Turn left onto Mill Road", Length(l0), Length(l0), Time(60), Time(60), Arrives(p[0].path),
        Position(Calculated(1)), L""},
       // lengths and times of the two links summed, the course of the last one
       {L"3.", L"Turn right onto Quay Street", Length(l0 + l1 + l2), Length(l1 + l2), Time(75), Time(135),
-       Course(p[2].path), Position(Calculated(3)), L""},
-      {L"4.", L"Harbour", Length(l0 + l1 + l2 + l3), Length(l3), Time(20), Time(155), Course(p[3].path),
+       Arrives(p[2].path), Position(Calculated(3)), L""},
+      {L"4.", L"Harbour", Length(l0 + l1 + l2 + l3), Length(l3), Time(20), Time(155), Arrives(p[3].path),
        Position(Wpt(L"Harbour")), L""}};
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].cells, expected[i]) << i;
   EXPECT_EQ(rows[2].point, 3u);
   EXPECT_EQ(rows[3].point, 4u);
-  EXPECT_NE(Course(p[1].path), Course(p[2].path));
+  EXPECT_NE(Arrives(p[1].path), Arrives(p[2].path));
+  EXPECT_NE(Arrives(p[2].path), Course(p[2].path));
   EXPECT_EQ(Time(155), L"0:02:35");
   EXPECT_EQ(vd::MakeDirectionsSummary(route, m_database),
             L"Total Distance: " + Length(route.GetLength()) + L", Total Time: 0:02:35");
@@ -117,19 +147,7 @@ TEST_F(DrivingDirections, AStepOfAFractionOfAFootToTheGoalOrFromTheStartLeavesEa
   Add(Calculated(2), -20000, 0, 40, L"Turn right onto Road");
   Add(Calculated(3), -20000, -30000, 0);  // beside the goal, no instruction
   Add(Wpt(L"Goal"), -20000, -29990, 0);
-  const std::vector<vdb::WaypointId_t> keys = {Wpt(L"Start"), Calculated(1), Calculated(2), Calculated(3), Wpt(L"Goal")};
-  vdb::Route_t route;
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    vdb::RoutePoint_t point(keys[i]);
-    if (i + 1 < keys.size()) {
-      point.path.type = vdb::Path_t::kRoad;
-      geo::Polyline_t shape;
-      shape.Append(At(keys[i]).position);
-      shape.Append(At(keys[i + 1]).position);
-      point.path.SetPolyline(shape);
-    }
-    route.points.push_back(point);
-  }
+  const vdb::Route_t route = Linked({Wpt(L"Start"), Calculated(1), Calculated(2), Calculated(3), Wpt(L"Goal")});
   const std::vector<vd::DirectionRow_t> rows = vd::BuildDrivingDirections(route, m_database);
   ASSERT_EQ(rows.size(), 4u);
   const auto leg = [&](const vdb::WaypointId_t& from, const vdb::WaypointId_t& to) {
@@ -137,13 +155,61 @@ TEST_F(DrivingDirections, AStepOfAFractionOfAFootToTheGoalOrFromTheStartLeavesEa
   };
   EXPECT_EQ(rows[0].cells[vd::kDirectionsCourse], L"");
   // 9 cm has no course of its own: none, as for two coincident positions.
-  EXPECT_EQ(rows[1].cells[vd::kDirectionsCourse], vd::FormatLegCourse(geo::Vector_t(At(Calculated(1)).position, 0, 0)));
+  EXPECT_EQ(rows[1].cells[vd::kDirectionsCourse], NoCourse(Calculated(1)));
   EXPECT_EQ(rows[2].cells[vd::kDirectionsCourse], leg(Calculated(1), Calculated(2)));
   EXPECT_EQ(rows[2].cells[vd::kDirectionsCourse], L"180\u00b0 true");
   // West along the road, not east along the last 9 cm.
   EXPECT_EQ(rows[3].cells[vd::kDirectionsCourse], leg(Calculated(2), Wpt(L"Goal")));
   EXPECT_EQ(rows[3].cells[vd::kDirectionsCourse], L"270\u00b0 true");
   EXPECT_EQ(rows[3].cells[vd::kDirectionsLegLength], Length(route.points[2].path.GetLength() + route.points[3].path.GetLength()));
+}
+
+// Legs whose last links are no way of their own: each row lists the course
+// its leg arrives with along the road, not the step that joins the leg to
+// its goal, and not an earlier leg's.
+TEST_F(DrivingDirections, EachRowListsTheWayItsLegArrivesNotAStepBackToItsGoalNorAnEarlierLegsWay) {
+  constexpr auto kDirect = vdb::Path_t::kDirect, kRoad = vdb::Path_t::kRoad;
+  // The calculation moved a goal 3 m east of a node onto the node: the
+  // route drives west past the goal to the node, whose last step is of no
+  // length, and comes back 3 m over the straight step to the goal.
+  Add(Wpt(L"Start"), 0, 40010);
+  Add(Calculated(1), 0, 40000, 0, L"Get on Road and drive west");
+  Add(Calculated(2), 0, 0);
+  Add(Calculated(3), 0, 0);
+  Add(Wpt(L"Goal"), 0, 320);
+  const vdb::Route_t past = Linked({Wpt(L"Start"), Calculated(1), Calculated(2), Calculated(3), Wpt(L"Goal")},
+                                   {kDirect, kRoad, kRoad, kDirect});
+  // A turn and then a goal 1.4 m along the new road: that leg has no link
+  // of two metres.
+  Add(Wpt(L"Home"), 0, 5);
+  Add(Calculated(4), 0, 0, 0, L"Get on Road and drive south");
+  Add(Calculated(5), -20000, 0, 0, L"Turn right onto Road");
+  Add(Calculated(6), -20000, -150);
+  Add(Wpt(L"Shop"), -20010, -150);
+  const vdb::Route_t shortLast = Linked({Wpt(L"Home"), Calculated(4), Calculated(5), Calculated(6), Wpt(L"Shop")},
+                                        {kDirect, kRoad, kRoad, kDirect});
+  // A start 19 m beyond the end of its road: its first leg is the step
+  // onto the road alone, which is the way that leg runs.
+  Add(Wpt(L"Field"), 0, -2048);
+  Add(Calculated(7), 0, 0, 0, L"Get on Road and drive east");
+  Add(Wpt(L"Gate"), 0, 20000);
+  const vdb::Route_t offTheEnd = Linked({Wpt(L"Field"), Calculated(7), Wpt(L"Gate")}, {kDirect, kRoad});
+  const struct Case_t {
+    const char* what;
+    const vdb::Route_t& route;
+    std::vector<std::wstring> courses;
+  } cases[] = {
+      {"a goal moved onto the node beyond it", past, {L"", NoCourse(Calculated(1)), L"270\u00b0 true"}},
+      {"a last leg of 1.4 m", shortLast, {L"", NoCourse(Calculated(4)), L"180\u00b0 true", NoCourse(Wpt(L"Shop"))}},
+      {"a start off the end of its road", offTheEnd, {L"", L"90\u00b0 true", L"90\u00b0 true"}},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<vd::DirectionRow_t> rows = vd::BuildDrivingDirections(c.route, m_database);
+    std::vector<std::wstring> courses;
+    for (const vd::DirectionRow_t& row : rows) courses.push_back(row.cells[vd::kDirectionsCourse]);
+    EXPECT_EQ(courses, c.courses);
+  }
 }
 
 TEST_F(DrivingDirections, UserViaPointsGiveStraightLegsNoLegTimesAndASummaryWithoutTime) {

@@ -24,13 +24,7 @@ namespace fs = std::filesystem;
 
 using fmttest::CrLfLines;
 
-// The (code, value) pairs of a DXF text.
-std::vector<std::pair<std::string, std::string>> Groups(const std::string& text) {
-  const auto lines = CrLfLines(text);
-  std::vector<std::pair<std::string, std::string>> groups;
-  for (std::size_t i = 0; i + 1 < lines.size(); i += 2) groups.emplace_back(lines[i], lines[i + 1]);
-  return groups;
-}
+const auto& Groups = fmttest::DxfGroups;
 
 std::size_t CountGroup(const std::string& text, const std::string& code, const std::string& value) {
   const auto groups = Groups(text);

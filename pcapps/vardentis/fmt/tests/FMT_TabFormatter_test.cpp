@@ -72,16 +72,7 @@ std::string Exported(const vdb::Database_t& db, const fmt::MapSize_t& mapSize = 
 
 using fmttest::CrLfLines;
 
-std::vector<std::string> Columns(const std::string& line) {
-  std::vector<std::string> columns;
-  std::size_t start = 0;
-  for (std::size_t at = line.find('\t'); at != std::string::npos; at = line.find('\t', start)) {
-    columns.push_back(line.substr(start, at - start));
-    start = at + 1;
-  }
-  columns.push_back(line.substr(start));
-  return columns;
-}
+const auto& Columns = fmttest::TabColumns;
 
 TEST(TabFormatter, TheDriverCallsOnlyTheSectionsThatHaveRecords) {
   vdb::Database_t db = NewDatabase();
