@@ -179,14 +179,6 @@ class ClockReader_t {
   bool m_ended = false;  // a mark came after the numbers
 };
 
-// Whether the keyboard is in the window or one of its parts.
-bool HasFocusIn(const wxWindow& window) {
-  for (const wxWindow* w = wxWindow::FindFocus(); w != nullptr; w = w->GetParent()) {
-    if (w == &window) return true;
-  }
-  return false;
-}
-
 // The text a date picker is typed into (the generic picker's combo box
 // holds one); null for a picker without one.
 wxTextCtrl* FindDateText(wxWindow& picker) {
@@ -356,10 +348,9 @@ void DateTimeCtrl_t::OnTimeEnter(wxCommandEvent& event) {
 
 void DateTimeCtrl_t::OnDateText(wxCommandEvent&) {
   // Not passed on: the picker reads its text when it is left. What the
-  // user types is kept to check what the picker reads from it.
-  if (wxWindow* text = m_dateText.get(); text != nullptr && HasFocusIn(*m_date.Get())) {
-    m_typedDate = static_cast<wxTextCtrl*>(text)->GetValue().ToStdWstring();
-  }
+  // user types is kept to check what the picker reads from it (the picker's
+  // combo box keeps the text it sets itself from reaching here).
+  if (wxWindow* text = m_dateText.get()) m_typedDate = static_cast<wxTextCtrl*>(text)->GetValue().ToStdWstring();
 }
 
 void DateTimeCtrl_t::OnDateChanged(wxDateEvent& event) {
