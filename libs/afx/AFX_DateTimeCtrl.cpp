@@ -4,6 +4,7 @@
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/textctrl.h>
+#include <wx/uilocale.h>
 
 #include <wx/utils.h>
 
@@ -188,29 +189,106 @@ wxTextCtrl* FindDateText(wxWindow& picker) {
   return nullptr;
 }
 
-// The numbers a date is written with, in order; a run of digits too long
-// for a date's part stands as -1.
-std::vector<long> NumbersOf(const std::wstring& text) {
-  std::vector<long> numbers;
-  for (std::size_t at = 0; at < text.size();) {
-    if (!IsDigit(text[at])) {
-      ++at;
-      continue;
+// The order of a date picture's numbers: 'd', 'm' and 'y' as they come,
+// and the separators it writes between them.
+struct DateOrder_t {
+  std::wstring order;
+  std::wstring separators;
+  bool endsWithSeparator = false;
+};
+
+DateOrder_t ReadDateOrder(const std::wstring& picture) {
+  DateOrder_t result;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i] == L'%' && i + 1 < picture.size()) {
+      const wchar_t c = picture[++i];
+      if (c == L'd' || c == L'm') result.order += c;
+      if (c == L'y' || c == L'Y') result.order += L'y';
+    } else if (!IsBlank(picture[i]) && !IsDigit(picture[i]) && !IsLetter(picture[i])) {
+      result.separators += picture[i];
     }
-    long value = 0;
-    std::size_t digits = 0;
-    for (; at < text.size() && IsDigit(text[at]); ++at, ++digits) {
-      if (digits < 9) value = value * 10 + (text[at] - L'0');
-    }
-    numbers.push_back(digits <= 9 ? value : -1);
   }
-  return numbers;
+  const std::size_t last = picture.find_last_not_of(L" ");
+  result.endsWithSeparator = last != std::wstring::npos && last > 0 && picture[last - 1] != L'%' &&
+                             result.separators.find(picture[last]) != std::wstring::npos;
+  return result;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A year written with one or two digits: the one ending in them nearest
+// nearYear, the later of two as near.
+int NearestYear(int lastDigits, int nearYear) {
+  int year = nearYear - ((nearYear % 100) + 100) % 100 + lastDigits;
+  if (year - nearYear > 50) year -= 100;
+  if (nearYear - year >= 50) year += 100;
+  return year;
 }
 
 }  // namespace
 
 bool ParseTimePicture(const std::wstring& picture, const std::wstring& text, std::tm& time) {
   return ClockReader_t(PictureWords(picture)).Read(text, time);
+}
+
+bool ParseDatePicture(const std::wstring& picture, const std::wstring& text, int nearYear, int& year, int& month,
+                      int& day) {
+  if (text.size() > kLongestTimeText) return false;
+  const DateOrder_t order = ReadDateOrder(picture);
+  if (order.order.size() != 3) return false;
+  const std::wstring separators = L"/-." + order.separators;
+  // Numbers and the digits each was written with, each pair parted by one
+  // separator; the picture's own separator may also end the date
+  // ("2030. 08. 18.").
+  int values[3] = {0, 0, 0}, digits[3] = {0, 0, 0};
+  int count = 0;
+  bool parted = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const wchar_t c = text[at];
+    if (IsBlank(c)) {
+      ++at;
+    } else if (IsDigit(c)) {
+      if (!parted || count == 3) return false;
+      int value = 0, n = 0;
+      for (; at < text.size() && IsDigit(text[at]); ++at) {
+        if (++n > 4) return false;
+        value = value * 10 + (text[at] - L'0');
+      }
+      values[count] = value;
+      digits[count++] = n;
+      parted = false;
+    } else if (separators.find(c) != std::wstring::npos) {
+      if (parted) return false;
+      parted = true;
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  if (count != 3) return false;
+  if (parted && !order.endsWithSeparator) return false;
+  // Year first where it is written whole: the international order.
+  const std::wstring& positions = digits[0] == 4 && order.order[0] != L'y' ? std::wstring(L"ymd") : order.order;
+  int y = 0, m = 0, d = 0, yearDigits = 0;
+  for (int i = 0; i < 3; ++i) {
+    switch (positions[i]) {
+      case L'y': y = values[i]; yearDigits = digits[i]; break;
+      case L'm': if (digits[i] > 2) return false; m = values[i]; break;
+      default: if (digits[i] > 2) return false; d = values[i]; break;
+    }
+  }
+  if (yearDigits == 3 || (yearDigits == 4 && y == 0)) return false;
+  if (yearDigits <= 2) y = NearestYear(y, nearYear);
+  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  year = y;
+  month = m;
+  day = d;
+  return true;
 }
 
 DateTimeCtrl_t::DateTimeCtrl_t(glo::UserUtcOffsetBase_t* offsets) : m_offsets(offsets) {
@@ -229,7 +307,10 @@ DateTimeCtrl_t::~DateTimeCtrl_t() {
     date->Unbind(wxEVT_DATE_CHANGED, &DateTimeCtrl_t::OnDateChanged, this);
     date->Unbind(wxEVT_COMBOBOX_DROPDOWN, &DateTimeCtrl_t::OnDateDropDown, this);
   }
-  if (wxWindow* text = m_dateText.get()) text->Unbind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
+  if (wxWindow* text = m_dateText.get()) {
+    text->Unbind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
+    text->Unbind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnDateTextKillFocus, this);
+  }
 }
 
 void DateTimeCtrl_t::Initialize(wxWindow* dialog, int dateId, int timeId, bool useComputerTimeZone,
@@ -241,15 +322,19 @@ void DateTimeCtrl_t::Initialize(wxWindow* dialog, int dateId, int timeId, bool u
   // Return (a field without wxTE_PROCESS_ENTER sends none).
   if (m_time->HasFlag(wxTE_PROCESS_ENTER)) m_time->Bind(wxEVT_TEXT_ENTER, &DateTimeCtrl_t::OnTimeEnter, this);
   m_time->Bind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnTimeKillFocus, this);
-  // Ahead of the picker's own handler, which takes every text that reads as
-  // a date as it is typed: "7/4/2" of "7/4/2012" is a date too.
+  // Ahead of the picker's own handlers, which take every text that reads as
+  // a date as it is typed ("7/4/2" of "7/4/2012" is a date too) and read a
+  // year of fewer digits than they show as written ("8/18/2" as the year 2).
   m_dateWindow = m_date.Get();
+  // The picker writes the locale's short date.
+  m_datePicture = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT).ToStdWstring();
   m_date->Bind(wxEVT_TEXT, &DateTimeCtrl_t::OnDateText, this);
   m_date->Bind(wxEVT_DATE_CHANGED, &DateTimeCtrl_t::OnDateChanged, this);
   m_date->Bind(wxEVT_COMBOBOX_DROPDOWN, &DateTimeCtrl_t::OnDateDropDown, this);
   if (wxTextCtrl* text = FindDateText(*m_date.Get())) {
     m_dateText = text;
     text->Bind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
+    text->Bind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnDateTextKillFocus, this);
   }
   SetRange(useComputerTimeZone, minimum, maximum);
   SetTimeFormat(initial);
@@ -354,15 +439,10 @@ void DateTimeCtrl_t::OnDateText(wxCommandEvent&) {
 }
 
 void DateTimeCtrl_t::OnDateChanged(wxDateEvent& event) {
-  const std::optional<std::wstring> typed = std::exchange(m_typedDate, std::nullopt);
-  // The picker writes the date it read into its text before it tells of
-  // it. It reads "7/4/2012" as 7/4/20 where it shows two-digit years, and
-  // it tells of a date outside its range that it does not take.
-  const auto* text = static_cast<wxTextCtrl*>(m_dateText.get());
-  const bool misread = typed && text != nullptr && NumbersOf(*typed) != NumbersOf(text->GetValue().ToStdWstring());
+  m_typedDate.reset();
+  // The picker tells of a date outside its range that it does not take.
   const wxDateTime taken = m_date->GetValue();
-  const bool refused = !taken.IsValid() || !taken.IsSameDate(event.GetDate());
-  if (!misread && !refused) {
+  if (taken.IsValid() && taken.IsSameDate(event.GetDate())) {
     event.Skip();
     return;
   }
@@ -387,14 +467,36 @@ void DateTimeCtrl_t::OnDateKey(wxKeyEvent& event) {
   ReadTypedDate();
 }
 
+void DateTimeCtrl_t::OnDateTextKillFocus(wxFocusEvent&) {
+  // Not passed on to the picker, which would read its own text again: it
+  // reads a two-digit year past 2030 a century early.
+  ReadTypedDate();
+}
+
 void DateTimeCtrl_t::ReadTypedDate() {
-  wxWindow* text = m_dateText.get();
-  if (text == nullptr || !m_typedDate) return;
-  // The picker reads its text when its text loses the focus.
-  wxFocusEvent lost(wxEVT_KILL_FOCUS, text->GetId());
-  lost.SetEventObject(text);
-  text->GetEventHandler()->ProcessEvent(lost);
-  m_typedDate.reset();
+  if (!m_typedDate) return;
+  const std::wstring typed = *std::exchange(m_typedDate, std::nullopt);
+  const wxDateTime had = m_date->GetValue();
+  const int nearYear = had.IsValid() ? had.GetYear() : m_shown.tm_year + 1900;
+  wxDateTime day;
+  int year = 0, month = 0, mday = 0;
+  if (ParseDatePicture(m_datePicture, typed, nearYear, year, month, mday)) {
+    day = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(mday), static_cast<wxDateTime::Month>(month - 1), year);
+  }
+  wxDateTime low, high;
+  m_date->GetRange(&low, &high);
+  if (!day.IsValid() || (low.IsValid() && day.IsEarlierThan(low.GetDateOnly())) ||
+      (high.IsValid() && day.IsLaterThan(high.GetDateOnly()))) {
+    // The picker shows the date it had again.
+    if (had.IsValid()) m_date->SetValue(had);
+    wxBell();
+    return;
+  }
+  m_date->SetValue(day);
+  if (had.IsValid() && day.IsSameDate(had)) return;
+  // As the picker tells of a day chosen in its calendar.
+  wxDateEvent changed(m_date.Get(), day, wxEVT_DATE_CHANGED);
+  m_date->GetEventHandler()->ProcessEvent(changed);
 }
 
 void DateTimeCtrl_t::OnTimeKillFocus(wxFocusEvent& event) {

@@ -7,9 +7,10 @@
 // Both are typed into, and what they hold is read when the user presses
 // Return in them or leaves them, never half typed. A time field that holds
 // no time gives the time last shown back (the field shows it again,
-// selected, with a beep); a date the picker cannot read whole, or one
-// outside its range, leaves the date it had (with a beep where the picker
-// read another date or one outside). Nothing typed makes the control fail.
+// selected, with a beep). A typed date is read by the control itself
+// (ParseDatePicture), with a short year completed near the year shown; one
+// it cannot read whole, or one outside the range, leaves the date the
+// picker had, with a beep. Nothing typed makes the control fail.
 
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -46,6 +47,20 @@ std::wstring FormatTimePicture(const std::wstring& picture, const std::tm& time)
 // a value out of range, more than kLongestTimeText characters) is no time.
 bool ParseTimePicture(const std::wstring& picture, const std::wstring& text, std::tm& time);
 inline constexpr std::size_t kLongestTimeText = 64;
+
+// A date typed into a picker that writes dates with the short date picture
+// (its %d, %m and %y or %Y in the locale's order, "%m/%d/%y"), as
+// year, month (1-12) and day; false, with the fields untouched, when the
+// text holds no date. Read: three numbers in the picture's order, or year
+// first where the first has four digits (2030-08-18), each pair parted by
+// one of / - . or the picture's own separator, blanks around them skipped.
+// A year of four digits is that year; one of one or two digits is the year
+// ending in them nearest nearYear (the one shown), as "8/18/2" near 2026 is
+// 2002 and "8/18/35" is 2035. A day the month does not have, a year of
+// three digits, a letter or digit of another script, or more than
+// kLongestTimeText characters is no date.
+bool ParseDatePicture(const std::wstring& picture, const std::wstring& text, int nearYear, int& year, int& month,
+                      int& day);
 
 class DateTimeCtrl_t : private glo::NonCopyable_t {
  public:
@@ -88,6 +103,9 @@ class DateTimeCtrl_t : private glo::NonCopyable_t {
   void OnDateKey(wxKeyEvent& event);
   void OnDateChanged(wxDateEvent& event);
   void OnDateDropDown(wxCommandEvent& event);
+  void OnDateTextKillFocus(wxFocusEvent& event);
+  // What was typed into the date picker, read: the picker shows the date
+  // it says and the dialog is told, or the picker shows the date it had.
   void ReadTypedDate();
   // A field that holds no time shows the clock last shown again.
   void RestoreUnreadableText();
@@ -106,6 +124,7 @@ class DateTimeCtrl_t : private glo::NonCopyable_t {
   std::wstring m_shownText;
   // What the user typed into the date picker since it was last read.
   std::optional<std::wstring> m_typedDate;
+  std::wstring m_datePicture;  // the short date picture the picker writes
 };
 
 }  // namespace afx

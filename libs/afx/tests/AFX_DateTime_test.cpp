@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AFX_DateOracle.h"
 #include "AFX_FixedOffset.h"
 #include "afx/AFX_DateTimeCtrl.h"
 #include "glo/GLO_StringConv.h"
@@ -220,4 +221,143 @@ TEST(DateTimeCtrl, RandomlyWrittenTimesReadBackAndStrayCharactersAreRefused) {
   }
   EXPECT_EQ(read, 4000);
   EXPECT_EQ(refused, 4000);
+}
+
+namespace {
+
+using afxtest::IsCalendarDay;
+using afxtest::NearestYearEndingIn;
+
+std::string ShowDate(const std::wstring& text) { return "\"" + glo::ToUtf8(text) + "\""; }
+
+}  // namespace
+
+TEST(DateTimeCtrl, ATypedDateIsReadInThePicturesOrderWithAShortYearNearTheOneShown) {
+  static const std::wstring kTooLong = std::wstring(70, L' ') + L"8/18/30";
+  struct Case_t {
+    const wchar_t* picture;
+    const wchar_t* text;
+    int year, month, day;  // year 0: no date
+  };
+  const Case_t cases[] = {
+      {L"%m/%d/%Y", L"8/18/2", 2002, 8, 18},
+      {L"%m/%d/%Y", L"8/18/30", 2030, 8, 18},
+      {L"%m/%d/%Y", L"8/18/2030", 2030, 8, 18},
+      {L"%m/%d/%Y", L"08/18/2030", 2030, 8, 18},
+      {L"%m/%d/%Y", L" 8 / 18 / 30 ", 2030, 8, 18},
+      {L"%m/%d/%Y", L"8-18-30", 2030, 8, 18},
+      {L"%m/%d/%Y", L"8.18.30", 2030, 8, 18},
+      {L"%m/%d/%Y", L"2030-08-18", 2030, 8, 18},
+      {L"%m/%d/%Y", L"2030/8/18", 2030, 8, 18},
+      {L"%m/%d/%y", L"8/18/2030", 2030, 8, 18},
+      {L"%m/%d/%y", L"8/18/76", 2076, 8, 18},
+      {L"%m/%d/%y", L"8/18/77", 1977, 8, 18},
+      {L"%m/%d/%y", L"2/29/24", 2024, 2, 29},
+      {L"%m/%d/%y", L"2/29/2000", 2000, 2, 29},
+      {L"%d.%m.%Y", L"18.8.2030", 2030, 8, 18},
+      {L"%d.%m.%Y", L"18.08.30", 2030, 8, 18},
+      {L"%d/%m/%Y", L"8/12/30", 2030, 12, 8},
+      {L"%Y-%m-%d", L"30-8-18", 2030, 8, 18},
+      {L"%Y. %m. %d.", L"2030. 08. 18.", 2030, 8, 18},
+      {L"%m/%d/%Y", L"2/29/2100", 0, 0, 0},
+      {L"%m/%d/%Y", L"2/29/25", 0, 0, 0},
+      {L"%m/%d/%Y", L"4/31/2030", 0, 0, 0},
+      {L"%m/%d/%Y", L"13/1/2030", 0, 0, 0},
+      {L"%m/%d/%Y", L"0/1/2030", 0, 0, 0},
+      {L"%m/%d/%Y", L"1/0/2030", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18/203", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18/20301", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18/0000", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18/30/1", 0, 0, 0},
+      {L"%m/%d/%Y", L"8//18/30", 0, 0, 0},
+      {L"%m/%d/%Y", L"/8/18/30", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18/30/", 0, 0, 0},
+      {L"%m/%d/%Y", L"8 18 30", 0, 0, 0},
+      {L"%m/%d/%Y", L"008/18/30", 0, 0, 0},
+      {L"%m/%d/%Y", L"Aug 18, 2030", 0, 0, 0},
+      {L"%m/%d/%Y", L"8/18/30 x", 0, 0, 0},
+      {L"%m/%d/%Y", L"-8/18/30", 0, 0, 0},
+      {L"%m/%d/%Y", L"\uFF18/\uFF11\uFF18/\uFF13\uFF10", 0, 0, 0},
+      {L"%m/%d/%Y", L"\u0668/\u0661\u0668/\u0663\u0660", 0, 0, 0},
+      {L"%m/%d/%Y", L"", 0, 0, 0},
+      {L"%m/%d/%Y", L"99999999999999999999", 0, 0, 0},
+      {L"%m/%d/%Y", kTooLong.c_str(), 0, 0, 0},
+  };
+  for (const Case_t& c : cases) {
+    int year = -1, month = -1, day = -1;
+    const bool read = afx::ParseDatePicture(c.picture, c.text, 2026, year, month, day);
+    EXPECT_EQ(read, c.year != 0) << glo::ToUtf8(c.picture) << " " << ShowDate(c.text);
+    if (c.year == 0) {
+      EXPECT_EQ(year, -1) << ShowDate(c.text) << ": the fields are left as they were";
+      continue;
+    }
+    EXPECT_EQ(year, c.year) << ShowDate(c.text);
+    EXPECT_EQ(month, c.month) << ShowDate(c.text);
+    EXPECT_EQ(day, c.day) << ShowDate(c.text);
+  }
+}
+
+// Random days (some that no month has) written the ways users write them
+// (the picture's order or year first, short or whole years, zero-filled or
+// not, any separator, blanks) near random shown years read back as the
+// calendar says; one stray character put anywhere makes the text no date.
+TEST(DateTimeCtrl, RandomlyWrittenDatesReadBackAndStrayCharactersAreRefused) {
+  std::mt19937 random(2390);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  struct Picture_t {
+    const wchar_t* picture;
+    const wchar_t* order;
+  };
+  const Picture_t pictures[] = {{L"%m/%d/%y", L"mdy"}, {L"%m/%d/%Y", L"mdy"}, {L"%d.%m.%Y", L"dmy"},
+                                {L"%Y-%m-%d", L"ymd"}};
+  const std::wstring separators[] = {L"/", L"-", L"."};
+  const std::wstring blanks[] = {L"", L"", L" ", L"\u00A0"};
+  const std::wstring strays[] = {L"x", L"/", L",", L"+", L"#", L"\u00E9", L"\u0661", L"\uFF11", L"Z", L":"};
+  int read = 0, refused = 0, noDay = 0, spoiledRefused = 0;
+  const int kCases = 4000;
+  for (int i = 0; i < kCases; ++i) {
+    const Picture_t& p = pictures[pick(4)];
+    const int nearYear = 1900 + pick(250);
+    const int month = 1 + pick(13), day = 1 + pick(31);  // month 13 and days past a month's end say none
+    const int yearDigits = pick(3) == 0 ? 4 : (pick(2) == 0 ? 2 : 1);
+    const int written = yearDigits == 4 ? 1000 + pick(9000) : (yearDigits == 2 ? pick(100) : pick(10));
+    const int year = yearDigits == 4 ? written : NearestYearEndingIn(written, nearYear);
+    const bool yearFirst = yearDigits == 4 && pick(4) == 0;
+    const std::wstring order = yearFirst ? L"ymd" : p.order;
+    std::wstring text = blanks[pick(4)];
+    for (int k = 0; k < 3; ++k) {
+      if (k > 0) text += blanks[pick(4)] + separators[pick(3)] + blanks[pick(4)];
+      const wchar_t part = order[static_cast<std::size_t>(k)];
+      if (part == L'y') {
+        text += yearDigits == 2 && written < 10 ? L"0" + std::to_wstring(written) : std::to_wstring(written);
+      } else {
+        const int value = part == L'm' ? month : day;
+        text += (value < 10 && pick(2) == 0 ? L"0" : L"") + std::to_wstring(value);
+      }
+    }
+    text += blanks[pick(4)];
+    const bool isDay = month <= 12 && IsCalendarDay(year, month, day);
+    noDay += isDay ? 0 : 1;
+    int y = 0, m = 0, d = 0;
+    const bool ok = afx::ParseDatePicture(p.picture, text, nearYear, y, m, d);
+    if (ok == isDay && (!ok || (y == year && m == month && d == day))) {
+      ++(isDay ? read : refused);
+    } else if (i - read - refused < 5) {
+      ADD_FAILURE() << glo::ToUtf8(p.picture) << " near " << nearYear << ": " << ShowDate(text) << " read " << ok
+                    << " " << y << "-" << m << "-" << d << ", the calendar: " << isDay << " " << year << "-" << month
+                    << "-" << day;
+    }
+
+    std::wstring spoiled = text;
+    spoiled.insert(static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1)), strays[pick(10)]);
+    if (afx::ParseDatePicture(p.picture, spoiled, nearYear, y, m, d)) {
+      ADD_FAILURE() << "read " << ShowDate(spoiled) << " as " << y << "-" << m << "-" << d;
+    } else {
+      ++spoiledRefused;
+    }
+  }
+  EXPECT_EQ(read + refused, kCases) << read << " read, " << refused << " refused";
+  EXPECT_GT(noDay, kCases / 10) << "the sample has days no month has";
+  EXPECT_EQ(spoiledRefused, kCases);
 }

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "../AFX_DateOracle.h"
 #include "glo/GLO_StringConv.h"
 #include "glo/GLO_Time.h"
 #include "support/RealInput.h"
@@ -82,9 +83,10 @@ inline const std::vector<TypedTime_t>& TypedTimes() {
   return cases;
 }
 
-// A date text and the day it says in a picker that writes years with
-// yearDigits digits (year 0: it says none there; in a picker of the other
-// kind it says none either).
+// A date text and the day it says, month first (year 0: it says none).
+// A year written with one or two digits (yearDigits) is the one ending in
+// them nearest the year the picker shows; the picker's range decides
+// whether it is taken.
 struct TypedDate_t {
   std::wstring text;
   bool pasted;
@@ -93,25 +95,36 @@ struct TypedDate_t {
 
 inline const std::vector<TypedDate_t>& TypedDates() {
   static const std::vector<TypedDate_t> cases = {
-      {L"7/4/12", false, 2012, 7, 4, 2},
-      {L"12/31/29", false, 2029, 12, 31, 2},
-      {L"1/1/01", false, 2001, 1, 1, 2},
-      {L"2/29/12", false, 2012, 2, 29, 2},
-      {L"02/28/11", false, 2011, 2, 28, 2},
-      {L"7/4/2", false, 2002, 7, 4, 2},
+      {L"7/4/12", false, 12, 7, 4, 2},
+      {L"12/31/29", false, 29, 12, 31, 2},
+      {L"1/1/01", false, 1, 1, 1, 2},
+      {L"2/29/12", false, 12, 2, 29, 2},
+      {L"02/28/11", false, 11, 2, 28, 2},
+      {L"7/4/2", false, 2, 7, 4, 1},
+      {L"8/18/2", false, 2, 8, 18, 1},
+      {L"1/1/45", false, 45, 1, 1, 2},
       {L"7/4/2012", false, 2012, 7, 4, 4},
       {L"12/31/2029", false, 2029, 12, 31, 4},
       {L"2/29/2012", false, 2012, 2, 29, 4},
       {L"1/1/2001", false, 2001, 1, 1, 4},
+      {L"2012/07/04", false, 2012, 7, 4, 4},
+      {L"2012-07-04", true, 2012, 7, 4, 4},
+      {L"7-4-12", true, 12, 7, 4, 2},
+      {L"7.4.2012", true, 2012, 7, 4, 4},
+      {L" 7 / 4 / 12 ", true, 12, 7, 4, 2},
+      {L"3/15/2035", false, 2035, 3, 15, 4},
+      {L"3/15/35", false, 35, 3, 15, 2},
+      {L"1/1/1900", false, 1900, 1, 1, 4},
+      {L"12/31/2099", false, 2099, 12, 31, 4},
       {L"2/29/11", false, 0, 0, 0, 0},
       {L"2/29/2011", false, 0, 0, 0, 0},
       {L"13/45/10", false, 0, 0, 0, 0},
       {L"0/0/0", false, 0, 0, 0, 0},
-      {L"1/1/45", false, 0, 0, 0, 0},
-      {L"1/1/1900", false, 0, 0, 0, 0},
-      {L"12/31/2099", false, 0, 0, 0, 0},
+      {L"7/4/201", false, 0, 0, 0, 0},
       {L"7/4", false, 0, 0, 0, 0},
       {L"7//12", false, 0, 0, 0, 0},
+      {L"7/4/12x", true, 0, 0, 0, 0},
+      {L"7/4/12/", false, 0, 0, 0, 0},
       {L"", false, 0, 0, 0, 0},
       {L"99999999999999999999", false, 0, 0, 0, 0},
       {L"July 4, 2012", true, 0, 0, 0, 0},
@@ -119,6 +132,74 @@ inline const std::vector<TypedDate_t>& TypedDates() {
       {L"\uFF17/\uFF14/\uFF11\uFF12", true, 0, 0, 0, 0},
   };
   return cases;
+}
+
+// Dates written at random the ways users write them, around the range
+// [firstYear, lastYear] and a little beyond: month first or year first,
+// whole, short or one-digit years, zero-filled or not, any of / - . and
+// blanks; some days no month has, and some spoiled by a stray character.
+// The picker's field lets only digits and / be typed: the others are
+// pasted.
+inline std::vector<TypedDate_t> RandomDates(std::mt19937& random, int count, int firstYear, int lastYear) {
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const wchar_t* separators[] = {L"/", L"/", L"-", L"."};
+  const wchar_t* strays[] = {L"x", L"#", L",", L"+", L":", L"//"};
+  std::vector<TypedDate_t> dates;
+  for (int i = 0; i < count; ++i) {
+    const int year = firstYear - 3 + pick(lastYear - firstYear + 7);
+    const int month = 1 + pick(pick(8) == 0 ? 13 : 12), day = 1 + pick(31);
+    const int yearDigits = pick(2) == 0 ? 4 : (year % 100 < 10 && pick(2) == 0 ? 1 : 2);
+    const int written = yearDigits == 4 ? year : year % 100;
+    const auto part = [&](int value, bool zeroFill) { return (zeroFill && value < 10 ? L"0" : L"") + std::to_wstring(value); };
+    const std::wstring yearText = part(written, yearDigits == 2);
+    const std::wstring sep = separators[pick(4)], blank = pick(4) == 0 ? L" " : L"";
+    const std::wstring monthText = part(month, pick(2) == 0), dayText = part(day, pick(2) == 0);
+    std::wstring text = yearDigits == 4 && pick(4) == 0
+                            ? yearText + blank + sep + blank + monthText + blank + sep + blank + dayText
+                            : monthText + blank + sep + blank + dayText + blank + sep + blank + yearText;
+    TypedDate_t date{text, sep != L"/" || !blank.empty(), written, month, day, yearDigits};
+    if (pick(6) == 0) {
+      const std::wstring stray = strays[pick(6)];
+      text.insert(static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1)), stray);
+      date = {text, date.pasted || stray != L"//", 0, 0, 0, 0};
+    }
+    dates.push_back(date);
+  }
+  return dates;
+}
+
+// Clock times written at random as users type them (the 12-hour clock with
+// a mark or the 24-hour one, parts left out, case, blanks, the suffix UTC or
+// not); some spoiled by a stray character or a value out of range.
+inline std::vector<TypedTime_t> RandomTimes(std::mt19937& random, int count) {
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const wchar_t* marks[] = {L"AM", L"am", L"A", L"a.m.", L"PM", L"pm", L"P", L"p.m."};
+  const wchar_t* strays[] = {L"x", L"#", L",", L"+", L"/", L"-"};
+  std::vector<TypedTime_t> times;
+  for (int i = 0; i < count; ++i) {
+    const int hour = pick(24), minute = pick(60), second = pick(60);
+    const int parts = 1 + pick(3);
+    const bool marked = pick(2) == 0;
+    const int shownHour = marked ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+    std::wstring text = (pick(3) == 0 ? L" " : L"") + std::to_wstring(shownHour);
+    const int values[] = {minute, second};
+    for (int p = 1; p < parts; ++p) {
+      text += std::wstring(pick(5) == 0 ? L"." : L":") + (values[p - 1] < 10 && pick(3) != 0 ? L"0" : L"") +
+              std::to_wstring(values[p - 1]);
+    }
+    if (marked) text += (pick(3) == 0 ? L"" : L" ") + std::wstring(marks[(hour >= 12 ? 4 : 0) + pick(4)]);
+    if (pick(3) == 0) text += pick(2) == 0 ? L" UTC" : L" utc";
+    TypedTime_t time{text, false, hour, parts > 1 ? minute : 0, parts > 2 ? second : 0};
+    const int spoil = pick(8);
+    if (spoil == 0) {
+      text.insert(static_cast<std::size_t>(pick(static_cast<int>(text.size()) + 1)), strays[pick(6)]);
+      time = {text, false, -1, 0, 0};
+    } else if (spoil == 1) {
+      time = {std::to_wstring(24 + pick(76)) + L":" + std::to_wstring(10 + pick(50)), false, -1, 0, 0};
+    }
+    times.push_back(time);
+  }
+  return times;
 }
 
 // The parts of a dialog's date-time control and what the dialog works with.
@@ -166,14 +247,20 @@ inline std::wstring DateText(const std::tm& f, int yearDigits) {
 
 class DateTimeTyping_t {
  public:
+  // Texts written at random beside each table in a sweep.
+  static constexpr int kRandomTexts = 24;
+
   DateTimeTyping_t(vdtest::RealInput_t& input, DateTimeFields_t fields, unsigned seed)
       : m_input(input), m_fields(std::move(fields)), m_random(seed) {}
 
-  // Every typed time, in random order, each ended with Return or Tab.
-  SweepFigures_t SweepTimes() {
+  // Every time of the table and `randomCount` written at random, in random
+  // order, each ended with Return or Tab.
+  SweepFigures_t SweepTimes(int randomCount = kRandomTexts) {
+    std::vector<TypedTime_t> cases = TypedTimes();
+    for (TypedTime_t& c : RandomTimes(m_random, randomCount)) cases.push_back(std::move(c));
     SweepFigures_t figures;
-    for (std::size_t i : Shuffled(TypedTimes().size())) {
-      const TypedTime_t& c = TypedTimes()[i];
+    for (std::size_t i : Shuffled(cases.size())) {
+      const TypedTime_t& c = cases[i];
       std::tm want = Shown();
       // "UTC" typed where the field shows another offset says another time.
       const bool saysUtc = c.text.find(L"UTC") != std::wstring::npos || c.text.find(L"utc") != std::wstring::npos;
@@ -202,8 +289,9 @@ class DateTimeTyping_t {
     return figures;
   }
 
-  // Every typed date, in random order, each ended with Return or Tab.
-  SweepFigures_t SweepDates() {
+  // Every date of the table and `randomCount` written at random around the
+  // picker's range, in random order, each ended with Return or Tab.
+  SweepFigures_t SweepDates(int randomCount = kRandomTexts) {
     SweepFigures_t figures;
     wxTextCtrl* text = DatePickerText(*m_fields.date);
     if (text == nullptr) {
@@ -220,18 +308,22 @@ class DateTimeTyping_t {
     }
     wxDateTime low, high;
     m_fields.date->GetRange(&low, &high);
-    for (std::size_t i : Shuffled(TypedDates().size())) {
-      const TypedDate_t& c = TypedDates()[i];
+    std::vector<TypedDate_t> cases = TypedDates();
+    const int firstYear = low.IsValid() ? low.GetYear() : 1990, lastYear = high.IsValid() ? high.GetYear() : 2037;
+    for (TypedDate_t& c : RandomDates(m_random, randomCount, firstYear, lastYear)) cases.push_back(std::move(c));
+    for (std::size_t i : Shuffled(cases.size())) {
+      const TypedDate_t& c = cases[i];
       std::tm want = Shown();
-      bool takes = c.year != 0 && c.yearDigits == digits;
+      const int year = c.yearDigits <= 2 ? NearestYearEndingIn(c.year, want.tm_year + 1900) : c.year;
+      bool takes = c.year != 0 && IsCalendarDay(year, c.month, c.day);
       if (takes) {
         const wxDateTime day(static_cast<wxDateTime::wxDateTime_t>(c.day), static_cast<wxDateTime::Month>(c.month - 1),
-                             c.year);
+                             year);
         takes = (!low.IsValid() || !day.IsEarlierThan(low.GetDateOnly())) &&
                 (!high.IsValid() || !day.IsLaterThan(high.GetDateOnly()));
       }
       if (takes) {
-        want.tm_year = c.year - 1900;
+        want.tm_year = year - 1900;
         want.tm_mon = c.month - 1;
         want.tm_mday = c.day;
       }

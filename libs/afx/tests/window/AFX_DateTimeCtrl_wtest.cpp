@@ -90,7 +90,7 @@ TEST(DateTimeRealInput, EveryTypedTimeIsTakenOrKeptAndTheDialogGoesOn) {
     EXPECT_TRUE(f.Run([&](vdtest::RealInput_t& input, afxtest::DateTimeFields_t& fields) {
       figures = afxtest::DateTimeTyping_t(input, fields, 239 + static_cast<unsigned>(hours)).SweepTimes();
     }));
-    EXPECT_EQ(figures.cases, static_cast<int>(afxtest::TypedTimes().size()));
+    EXPECT_EQ(figures.cases, static_cast<int>(afxtest::TypedTimes().size()) + afxtest::DateTimeTyping_t::kRandomTexts);
     EXPECT_EQ(figures.wrong, 0) << figures.taken << " to take, " << figures.kept << " to keep";
     EXPECT_EQ(f.failures, 0);
   }
@@ -105,7 +105,7 @@ TEST(DateTimeRealInput, EveryTypedDateIsTakenWholeOrKeptInBothKindsOfPicker) {
     EXPECT_TRUE(f.Run([&](vdtest::RealInput_t& input, afxtest::DateTimeFields_t& fields) {
       figures = afxtest::DateTimeTyping_t(input, fields, 240 + static_cast<unsigned>(style & 0xFF)).SweepDates();
     }));
-    EXPECT_EQ(figures.cases, static_cast<int>(afxtest::TypedDates().size()));
+    EXPECT_EQ(figures.cases, static_cast<int>(afxtest::TypedDates().size()) + afxtest::DateTimeTyping_t::kRandomTexts);
     EXPECT_EQ(figures.wrong, 0) << figures.taken << " to take, " << figures.kept << " to keep";
     EXPECT_EQ(f.failures, 0);
   }

@@ -62,8 +62,10 @@ class DateTimeTyping : public vdapptest::FrameTest_t {
     fields.failures = [] { return static_cast<int>(vdapptest::ErrorReports().size()); };
     return fields;
   }
-  static void ExpectNone(const afxtest::SweepFigures_t& figures, std::size_t cases, const char* what) {
-    EXPECT_EQ(figures.cases, static_cast<int>(cases)) << what << ": the sweep stopped where the dialog ended";
+  // The table's texts and those written at random.
+  static void ExpectNone(const afxtest::SweepFigures_t& figures, std::size_t tableCases, const char* what) {
+    EXPECT_EQ(figures.cases, static_cast<int>(tableCases) + afxtest::DateTimeTyping_t::kRandomTexts)
+        << what << ": the sweep stopped where the dialog ended";
     EXPECT_EQ(figures.wrong, 0) << what << ": " << figures.taken << " to take, " << figures.kept << " to keep";
   }
 };
