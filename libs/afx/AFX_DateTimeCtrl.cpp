@@ -1,11 +1,16 @@
 #include "afx/AFX_DateTimeCtrl.h"
 
+#include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/textctrl.h>
+#include <wx/uilocale.h>
+
+#include <wx/utils.h>
 
 #include <cmath>
-#include <cwctype>
+#include <utility>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "win/WIN_Locale.h"
@@ -62,53 +67,227 @@ std::wstring FormatTimePicture(const std::wstring& picture, const std::tm& time)
   return text;
 }
 
-bool ParseTimePicture(const std::wstring& picture, const std::wstring& text, std::tm& time) {
-  int values[3] = {-1, -1, 0};  // hour, minute, second
-  bool twelveHour = false, pm = false, ok = true;
-  std::size_t at = 0;
-  auto skipBlanks = [&] {
-    while (at < text.size() && text[at] == L' ') ++at;
-  };
+namespace {
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == 0x00A0 || c == 0x2007 || c == 0x202F; }
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+wchar_t Lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+
+// The words of the picture's literals ("UTC", "Uhr"), in lower case.
+std::vector<std::wstring> PictureWords(const std::wstring& picture) {
+  std::vector<std::wstring> words;
   WalkTimePicture(picture, [&](wchar_t token, int, const std::wstring& literal) {
-    if (!ok) return;
-    if (token == L'\0') {
-      const std::wstring trimmed = literal == L" " ? std::wstring() : literal;
-      skipBlanks();
-      if (!trimmed.empty()) {
-        if (text.compare(at, trimmed.size(), trimmed) != 0) ok = false;
-        at += trimmed.size();
+    if (token != L'\0') return;
+    std::wstring word;
+    for (wchar_t c : literal + L" ") {
+      if (IsLetter(c)) {
+        word += Lower(c);
+      } else if (!word.empty()) {
+        words.push_back(word);
+        word.clear();
       }
-      return;
     }
-    skipBlanks();
-    if (token == L't') {
-      twelveHour = true;
-      if (at < text.size() && (text[at] == L'P' || text[at] == L'p')) pm = true;
-      while (at < text.size() && std::iswalpha(text[at])) ++at;
-      return;
-    }
-    int value = 0, digits = 0;
-    while (at < text.size() && digits < 2 && text[at] >= L'0' && text[at] <= L'9') {
-      value = value * 10 + (text[at++] - L'0');
-      ++digits;
-    }
-    if (digits == 0) {
-      ok = false;
-      return;
-    }
-    if (token == L'h') twelveHour = true;
-    values[token == L'm' ? 1 : token == L's' ? 2 : 0] = value;
   });
-  if (!ok || values[0] < 0 || values[1] < 0) return false;
-  int hour = values[0];
-  if (twelveHour) {
-    if (hour < 1 || hour > 12) return false;
-    hour = hour % 12 + (pm ? 12 : 0);
+  return words;
+}
+
+// A clock read part by part: numbers, the separators between them, an AM or
+// PM mark and the picture's own words.
+class ClockReader_t {
+ public:
+  explicit ClockReader_t(std::vector<std::wstring> pictureWords) : m_pictureWords(std::move(pictureWords)) {}
+
+  bool Read(const std::wstring& text, std::tm& time) {
+    if (text.size() > kLongestTimeText) return false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const wchar_t c = text[at];
+      if (IsBlank(c)) {
+        ++at;
+      } else if (IsDigit(c)) {
+        if (!Number(text, at)) return false;
+      } else if (c == L':' || c == L'.') {
+        if (m_count == 0 || m_separated || m_ended) return false;
+        m_separated = true;
+        ++at;
+      } else if (IsLetter(c)) {
+        if (!Word(text, at)) return false;
+      } else {
+        return false;
+      }
+    }
+    if (m_count == 0 || (m_separated && !m_wordSeparated)) return false;
+    return Fields(time);
   }
-  if (hour > 23 || values[1] > 59 || values[2] > 59) return false;
-  time.tm_hour = hour;
-  time.tm_min = values[1];
-  time.tm_sec = values[2];
+
+ private:
+  bool Number(const std::wstring& text, std::size_t& at) {
+    // After a mark the time has ended; a second number needs a separator.
+    if (m_ended || m_count == 3 || (m_count > 0 && !m_separated)) return false;
+    int value = 0, digits = 0;
+    while (at < text.size() && IsDigit(text[at])) {
+      if (++digits > 2) return false;
+      value = value * 10 + (text[at++] - L'0');
+    }
+    m_values[m_count++] = value;
+    m_separated = m_wordSeparated = false;
+    return true;
+  }
+
+  bool Word(const std::wstring& text, std::size_t& at) {
+    // Letters with the dots of "a.m." among them.
+    std::wstring word;
+    while (at < text.size() && (IsLetter(text[at]) || (text[at] == L'.' && !word.empty()))) {
+      if (text[at] != L'.') word += Lower(text[at]);
+      ++at;
+    }
+    if (word == L"a" || word == L"am" || word == L"p" || word == L"pm") {
+      if (m_marked || (m_separated && !m_wordSeparated)) return false;
+      m_marked = true;
+      m_pm = word[0] == L'p';
+      m_ended = m_count > 0;
+      return true;
+    }
+    for (const std::wstring& own : m_pictureWords) {
+      if (word != own) continue;
+      // A picture's word may stand between two numbers ("14 h 05").
+      if (m_count > 0 && !m_ended) m_separated = m_wordSeparated = true;
+      return true;
+    }
+    return false;
+  }
+
+  bool Fields(std::tm& time) const {
+    int hour = m_values[0];
+    if (m_marked) {
+      if (hour < 1 || hour > 12) return false;
+      hour = hour % 12 + (m_pm ? 12 : 0);
+    }
+    if (hour > 23 || m_values[1] > 59 || m_values[2] > 59) return false;
+    time.tm_hour = hour;
+    time.tm_min = m_values[1];
+    time.tm_sec = m_values[2];
+    return true;
+  }
+
+  std::vector<std::wstring> m_pictureWords;
+  int m_values[3] = {0, 0, 0};  // hour, minute, second
+  int m_count = 0;
+  bool m_separated = false;      // a separator since the last number
+  bool m_wordSeparated = false;  // that separator is a picture's word
+  bool m_marked = false, m_pm = false;
+  bool m_ended = false;  // a mark came after the numbers
+};
+
+// The text a date picker is typed into (the generic picker's combo box
+// holds one); null for a picker without one.
+wxTextCtrl* FindDateText(wxWindow& picker) {
+  for (wxWindow* child : picker.GetChildren()) {
+    if (auto* combo = dynamic_cast<wxComboCtrl*>(child)) return combo->GetTextCtrl();
+  }
+  return nullptr;
+}
+
+// The order of a date picture's numbers: 'd', 'm' and 'y' as they come,
+// and the separators it writes between them.
+struct DateOrder_t {
+  std::wstring order;
+  std::wstring separators;
+  bool endsWithSeparator = false;
+};
+
+DateOrder_t ReadDateOrder(const std::wstring& picture) {
+  DateOrder_t result;
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (picture[i] == L'%' && i + 1 < picture.size()) {
+      const wchar_t c = picture[++i];
+      if (c == L'd' || c == L'm') result.order += c;
+      if (c == L'y' || c == L'Y') result.order += L'y';
+    } else if (!IsBlank(picture[i]) && !IsDigit(picture[i]) && !IsLetter(picture[i])) {
+      result.separators += picture[i];
+    }
+  }
+  const std::size_t last = picture.find_last_not_of(L" ");
+  result.endsWithSeparator = last != std::wstring::npos && last > 0 && picture[last - 1] != L'%' &&
+                             result.separators.find(picture[last]) != std::wstring::npos;
+  return result;
+}
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// A year written with one or two digits: the one ending in them nearest
+// nearYear, the later of two as near.
+int NearestYear(int lastDigits, int nearYear) {
+  int year = nearYear - ((nearYear % 100) + 100) % 100 + lastDigits;
+  if (year - nearYear > 50) year -= 100;
+  if (nearYear - year >= 50) year += 100;
+  return year;
+}
+
+}  // namespace
+
+bool ParseTimePicture(const std::wstring& picture, const std::wstring& text, std::tm& time) {
+  return ClockReader_t(PictureWords(picture)).Read(text, time);
+}
+
+bool ParseDatePicture(const std::wstring& picture, const std::wstring& text, int nearYear, int& year, int& month,
+                      int& day) {
+  if (text.size() > kLongestTimeText) return false;
+  const DateOrder_t order = ReadDateOrder(picture);
+  if (order.order.size() != 3) return false;
+  const std::wstring separators = L"/-." + order.separators;
+  // Numbers and the digits each was written with, each pair parted by one
+  // separator; the picture's own separator may also end the date
+  // ("2030. 08. 18.").
+  int values[3] = {0, 0, 0}, digits[3] = {0, 0, 0};
+  int count = 0;
+  bool parted = true;
+  for (std::size_t at = 0; at < text.size();) {
+    const wchar_t c = text[at];
+    if (IsBlank(c)) {
+      ++at;
+    } else if (IsDigit(c)) {
+      if (!parted || count == 3) return false;
+      int value = 0, n = 0;
+      for (; at < text.size() && IsDigit(text[at]); ++at) {
+        if (++n > 4) return false;
+        value = value * 10 + (text[at] - L'0');
+      }
+      values[count] = value;
+      digits[count++] = n;
+      parted = false;
+    } else if (separators.find(c) != std::wstring::npos) {
+      if (parted) return false;
+      parted = true;
+      ++at;
+    } else {
+      return false;
+    }
+  }
+  if (count != 3) return false;
+  if (parted && !order.endsWithSeparator) return false;
+  // Year first where it is written whole: the international order.
+  const std::wstring& positions = digits[0] == 4 && order.order[0] != L'y' ? std::wstring(L"ymd") : order.order;
+  int y = 0, m = 0, d = 0, yearDigits = 0;
+  for (int i = 0; i < 3; ++i) {
+    switch (positions[i]) {
+      case L'y': y = values[i]; yearDigits = digits[i]; break;
+      case L'm': if (digits[i] > 2) return false; m = values[i]; break;
+      default: if (digits[i] > 2) return false; d = values[i]; break;
+    }
+  }
+  if (yearDigits == 3 || (yearDigits == 4 && y == 0)) return false;
+  if (yearDigits <= 2) y = NearestYear(y, nearYear);
+  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  year = y;
+  month = m;
+  day = d;
   return true;
 }
 
@@ -116,10 +295,47 @@ DateTimeCtrl_t::DateTimeCtrl_t(glo::UserUtcOffsetBase_t* offsets) : m_offsets(of
   glo::Assert(offsets != nullptr, __FILE__, __LINE__);
 }
 
+DateTimeCtrl_t::~DateTimeCtrl_t() {
+  // The field outlives the control in its dialog, which destroys its
+  // windows after its members.
+  if (wxWindow* time = m_timeWindow.get()) {
+    if (time->HasFlag(wxTE_PROCESS_ENTER)) time->Unbind(wxEVT_TEXT_ENTER, &DateTimeCtrl_t::OnTimeEnter, this);
+    time->Unbind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnTimeKillFocus, this);
+  }
+  if (wxWindow* date = m_dateWindow.get()) {
+    date->Unbind(wxEVT_TEXT, &DateTimeCtrl_t::OnDateText, this);
+    date->Unbind(wxEVT_DATE_CHANGED, &DateTimeCtrl_t::OnDateChanged, this);
+    date->Unbind(wxEVT_COMBOBOX_DROPDOWN, &DateTimeCtrl_t::OnDateDropDown, this);
+  }
+  if (wxWindow* text = m_dateText.get()) {
+    text->Unbind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
+    text->Unbind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnDateTextKillFocus, this);
+  }
+}
+
 void DateTimeCtrl_t::Initialize(wxWindow* dialog, int dateId, int timeId, bool useComputerTimeZone,
                                 const glo::Time_t& minimum, const glo::Time_t& maximum, const glo::Time_t& initial) {
   m_date.Initialize(dialog, dateId);
   m_time.Initialize(dialog, timeId);
+  m_timeWindow = m_time.Get();
+  // Bound to the field itself: they run before the dialog hears of the
+  // Return (a field without wxTE_PROCESS_ENTER sends none).
+  if (m_time->HasFlag(wxTE_PROCESS_ENTER)) m_time->Bind(wxEVT_TEXT_ENTER, &DateTimeCtrl_t::OnTimeEnter, this);
+  m_time->Bind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnTimeKillFocus, this);
+  // Ahead of the picker's own handlers, which take every text that reads as
+  // a date as it is typed ("7/4/2" of "7/4/2012" is a date too) and read a
+  // year of fewer digits than they show as written ("8/18/2" as the year 2).
+  m_dateWindow = m_date.Get();
+  // The picker writes the locale's short date.
+  m_datePicture = wxUILocale::GetCurrent().GetInfo(wxLOCALE_SHORT_DATE_FMT).ToStdWstring();
+  m_date->Bind(wxEVT_TEXT, &DateTimeCtrl_t::OnDateText, this);
+  m_date->Bind(wxEVT_DATE_CHANGED, &DateTimeCtrl_t::OnDateChanged, this);
+  m_date->Bind(wxEVT_COMBOBOX_DROPDOWN, &DateTimeCtrl_t::OnDateDropDown, this);
+  if (wxTextCtrl* text = FindDateText(*m_date.Get())) {
+    m_dateText = text;
+    text->Bind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
+    text->Bind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnDateTextKillFocus, this);
+  }
   SetRange(useComputerTimeZone, minimum, maximum);
   SetTimeFormat(initial);
   SetTime(useComputerTimeZone, initial);
@@ -168,9 +384,14 @@ void DateTimeCtrl_t::SetRange(bool useComputerTimeZone, const glo::Time_t& minim
 
 void DateTimeCtrl_t::SetTime(bool useComputerTimeZone, const glo::Time_t& time) {
   const std::tm f = ToShownFields(useComputerTimeZone, time);
-  m_date->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(f.tm_mday),
-                              static_cast<wxDateTime::Month>(f.tm_mon), f.tm_year + 1900));
-  m_time->ChangeValue(wxString(FormatTimePicture(m_picture, f)));
+  const wxDateTime day(static_cast<wxDateTime::wxDateTime_t>(f.tm_mday), static_cast<wxDateTime::Month>(f.tm_mon),
+                       f.tm_year + 1900);
+  m_date->SetValue(day);
+  m_shown = f;
+  m_shownSet = true;
+  m_typedDate.reset();
+  m_shownText = FormatTimePicture(m_picture, f);
+  m_time->ChangeValue(wxString(m_shownText));
 }
 
 void DateTimeCtrl_t::SetTimeFormat(const glo::Optional_t<glo::Time_t>& time) {
@@ -180,15 +401,114 @@ void DateTimeCtrl_t::SetTimeFormat(const glo::Optional_t<glo::Time_t>& time) {
 }
 
 glo::Time_t DateTimeCtrl_t::GetTime() const {
+  glo::Assert(m_shownSet, __FILE__, __LINE__);
+  std::tm date = m_shown;
   const wxDateTime day = m_date->GetValue();
-  glo::Assert(day.IsValid(), __FILE__, __LINE__);
-  std::tm date{};
-  date.tm_year = day.GetYear() - 1900;
-  date.tm_mon = static_cast<int>(day.GetMonth());
-  date.tm_mday = day.GetDay();
-  std::tm time{};
-  glo::Assert(ParseTimePicture(m_picture, m_time->GetValue().ToStdWstring(), time), __FILE__, __LINE__);
+  if (day.IsValid()) {
+    date.tm_year = day.GetYear() - 1900;
+    date.tm_mon = static_cast<int>(day.GetMonth());
+    date.tm_mday = day.GetDay();
+  }
+  std::tm time = m_shown;
+  ParseTimePicture(m_picture, m_time->GetValue().ToStdWstring(), time);
   return FromShownFields(date, time);
+}
+
+bool DateTimeCtrl_t::IsTimeTextReadable() const {
+  std::tm ignored{};
+  return ParseTimePicture(m_picture, m_time->GetValue().ToStdWstring(), ignored);
+}
+
+void DateTimeCtrl_t::RestoreUnreadableText() {
+  if (IsTimeTextReadable()) return;
+  m_time->ChangeValue(wxString(m_shownText));
+  m_time->SelectAll();
+  wxBell();
+}
+
+void DateTimeCtrl_t::OnTimeEnter(wxCommandEvent& event) {
+  RestoreUnreadableText();
+  event.Skip();  // the dialog reads the time
+}
+
+void DateTimeCtrl_t::OnDateText(wxCommandEvent&) {
+  // Not passed on: the picker reads its text when it is left. What the
+  // user types is kept to check what the picker reads from it (the picker's
+  // combo box keeps the text it sets itself from reaching here).
+  if (wxWindow* text = m_dateText.get()) m_typedDate = static_cast<wxTextCtrl*>(text)->GetValue().ToStdWstring();
+}
+
+void DateTimeCtrl_t::OnDateChanged(wxDateEvent& event) {
+  m_typedDate.reset();
+  // The picker tells of a date outside its range that it does not take.
+  const wxDateTime taken = m_date->GetValue();
+  if (taken.IsValid() && taken.IsSameDate(event.GetDate())) {
+    event.Skip();
+    return;
+  }
+  // The dialog hears nothing: the picker shows the date it had.
+  m_date->SetValue(wxDateTime(static_cast<wxDateTime::wxDateTime_t>(m_shown.tm_mday),
+                              static_cast<wxDateTime::Month>(m_shown.tm_mon), m_shown.tm_year + 1900));
+  wxBell();
+}
+
+void DateTimeCtrl_t::OnDateDropDown(wxCommandEvent& event) {
+  // The calendar would open on what was typed without the picker telling
+  // of it: read first, as on leaving the picker.
+  ReadTypedDate();
+  event.Skip();
+}
+
+void DateTimeCtrl_t::OnDateKey(wxKeyEvent& event) {
+  if (event.GetKeyCode() != WXK_RETURN && event.GetKeyCode() != WXK_NUMPAD_ENTER) {
+    event.Skip();
+    return;
+  }
+  ReadTypedDate();
+}
+
+void DateTimeCtrl_t::OnDateTextKillFocus(wxFocusEvent&) {
+  // Not passed on to the picker, which would read its own text again: it
+  // reads a two-digit year past 2030 a century early.
+  ReadTypedDate();
+}
+
+void DateTimeCtrl_t::ReadTypedDate() {
+  if (!m_typedDate) return;
+  const std::wstring typed = *std::exchange(m_typedDate, std::nullopt);
+  const wxDateTime had = m_date->GetValue();
+  const int nearYear = had.IsValid() ? had.GetYear() : m_shown.tm_year + 1900;
+  wxDateTime day;
+  int year = 0, month = 0, mday = 0;
+  if (ParseDatePicture(m_datePicture, typed, nearYear, year, month, mday)) {
+    day = wxDateTime(static_cast<wxDateTime::wxDateTime_t>(mday), static_cast<wxDateTime::Month>(month - 1), year);
+  }
+  wxDateTime low, high;
+  m_date->GetRange(&low, &high);
+  if (!day.IsValid() || (low.IsValid() && day.IsEarlierThan(low.GetDateOnly())) ||
+      (high.IsValid() && day.IsLaterThan(high.GetDateOnly()))) {
+    // The picker shows the date it had again.
+    if (had.IsValid()) m_date->SetValue(had);
+    wxBell();
+    return;
+  }
+  m_date->SetValue(day);
+  if (had.IsValid() && day.IsSameDate(had)) return;
+  // As the picker tells of a day chosen in its calendar.
+  wxDateEvent changed(m_date.Get(), day, wxEVT_DATE_CHANGED);
+  m_date->GetEventHandler()->ProcessEvent(changed);
+}
+
+void DateTimeCtrl_t::OnTimeKillFocus(wxFocusEvent& event) {
+  event.Skip();
+  if (m_time->GetValue().ToStdWstring() == m_shownText) return;
+  RestoreUnreadableText();
+  if (m_time->GetValue().ToStdWstring() == m_shownText) return;
+  // An edit the user left: the dialog takes it as it takes a Return.
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, m_time->GetId());
+  enter.SetEventObject(m_time.Get());
+  enter.SetString(m_time->GetValue());
+  m_time->GetEventHandler()->ProcessEvent(enter);
 }
 
 }  // namespace afx

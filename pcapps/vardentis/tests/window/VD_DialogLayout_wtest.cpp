@@ -27,6 +27,7 @@
 #include "VD_CommandIds.h"
 #include "VD_FindPlacesTest.h"
 #include "VD_FrameTest.h"
+#include "VD_TideStationTest.h"
 #include "VD_TileTopoProduct.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "VD_UserDataDialogs.h"
@@ -223,43 +224,16 @@ Step_t FindPage(int button) {
   };
 }
 
-// Chooses Predict Tides... of the map's context menu.
-class PredictTides_t : public map::MenuPresenterIntf_t {
- public:
-  int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
-    int station = 0;
-    for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
-      if (item.text == L"Predict Tides...") return item.command;
-      if (item.text.find(L"Tide Station") != std::wstring::npos && station == 0) station = item.command;
-    }
-    return station;
-  }
-};
-
-geo::Position_t TideStation() {
-  const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
-  return geo::Position_t(r.stationLat[0], r.stationLon[0]);
-}
-
 // The kit's marine chart, shown over its first tide station.
 std::shared_ptr<void> MarineChart() {
-  mapkit::UseDenseChartStore();
-  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
-  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, TideStation(), 64.0, 0.0);
+  vdapptest::ShowMarineChartAtTideStation();
   return nullptr;
 }
 
 // A real right click on the station, as the user asks for its tides.
 void RightClickTideStation(DialogLayout&, vd::MainFrame_t& frame) {
-  vd::MapWindow_t& window = frame.GetMapWindow();
-  window.SetMenuPresenter(std::make_shared<PredictTides_t>());
-  window.SetTool(&window.GetHandTool());
-  frame.Raise();
-  SettleFrame();
-  vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
-  const gdi::Point_t at = window.GetProjector().MapToScreen(TideStation());
   vdtest::RealInput_t input;
-  input.Click(window, wxPoint(int(std::lround(at.x)), int(std::lround(at.y))), 3);
+  vdapptest::RightClickTideStation(frame, input);
   vdtest::PumpFor(500);
 }
 
