@@ -213,17 +213,6 @@ void Sweep(const SweepStation_t& st, const StationSum_t& oracle, const std::vect
     return apart <= kWithin || (apart <= kLevelWithin && oracle.Level(turn, time));
   };
   const auto byTime = [](const auto& e, double v) { return e.time < v; };
-  // The turn of a kind nearest a time.
-  const auto nearest = [&](int kind, double time) {
-    std::size_t best = turns.size();
-    for (auto it = std::lower_bound(turns.begin(), turns.end(), time - kLevelWithin, byTime);
-         it != turns.end() && it->time <= time + kLevelWithin; ++it) {
-      const auto k = static_cast<std::size_t>(it - turns.begin());
-      if (it->kind == kind && (best == turns.size() || std::fabs(it->time - time) < std::fabs(turns[best].time - time)))
-        best = k;
-    }
-    return best;
-  };
   for (const Listed_t& l : listed) {
     if (l.time < l.day || l.time >= l.day + 86400.0) {
       ++t->outside;
@@ -262,9 +251,6 @@ void Sweep(const SweepStation_t& st, const StationSum_t& oracle, const std::vect
     for (auto it = std::lower_bound(listed.begin(), listed.end(), u.time - kLevelWithin, byTime);
          it != listed.end() && it->time <= u.time + kLevelWithin; ++it) {
       if (it->kind != u.kind || !(crowded ? std::fabs(u.time - it->time) <= kWithin : same(u.time, it->time))) continue;
-      // Among crowded turns a listed event is its nearest turn's of the
-      // kind: two slacks minutes apart are each within reach of both.
-      if (crowded && nearest(it->kind, it->time) != i) continue;
       ++count;
       apart = std::fabs(u.time - it->time);
       listedAt = it->time;
@@ -273,7 +259,15 @@ void Sweep(const SweepStation_t& st, const StationSum_t& oracle, const std::vect
     const bool atMidnight = sinceMidnight < 600 || sinceMidnight > 86400 - 600;
     if (crowded) {
       ++t->crowded;
-      if (count > 1) {
+      // Two slacks minutes apart are each within reach of both listed:
+      // listed twice is more listed near one than there are turns of its
+      // kind that they may stand for.
+      int near = 0;
+      for (auto it = std::lower_bound(turns.begin(), turns.end(), u.time - 2 * kWithin, byTime);
+           it != turns.end() && it->time <= u.time + 2 * kWithin; ++it) {
+        near += it->kind == u.kind;
+      }
+      if (count > near) {
         ++t->crowdedTwice;
         t->Note(st.s.name + ": kind " + std::to_string(u.kind) + " among others at " + Clock(u.time) + " listed " +
                 std::to_string(count) + " times");
@@ -412,6 +406,8 @@ TEST(TideDaySweep, TheDaysThatNeedTheirOwnCare) {
       {"I-10 Bonnet Carre Floodway", "feet", 2024, 1, 31},
       // A flat top, level to a hundred-thousandth of a knot for minutes.
       {"Charleston Harbor (off Fort Sumter)", "knots", 2026, 12, 4},
+      // Slack, a weak ebb and slack again within three minutes.
+      {"Dalco Passage (Depth 55.9ft)", "knots", 2027, 5, 13},
       // A range of inches, where the station data's thousandths of a foot
       // make turns of their own.
       {"Barter Island", "feet", 2026, 8, 21},
