@@ -79,8 +79,8 @@ TideDialog_t::TideDialog_t(const mpl::TideCurrentStationIntf_t& station, const g
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnViewChanged(1); }, kIdcTideDay);
   Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { OnViewChanged(7); }, kIdcTideWeek);
   Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnStationTime(e.IsChecked()); }, kIdcTideStationTime);
-  Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnDateTimeChanged(); }, kIdcTideDate);
-  Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnDateTimeChanged(); }, kIdcTideTime);
+  Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { OnDateTimeChanged(true); }, kIdcTideDate);
+  Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnDateTimeChanged(false); }, kIdcTideTime);
   Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnPeriodChanged(); }, kTideGraphPeriodCommand);
   // Bound after the base's handler, so it runs first: the anchors, a new
   // prediction for the graph's width, the columns and the grip.
@@ -263,12 +263,18 @@ void TideDialog_t::Layout(const afx::Size_t& newClientSize) {
   Update();
 }
 
-void TideDialog_t::OnDateTimeChanged() {
+void TideDialog_t::OnDateTimeChanged(bool typedDate) {
   glo::Assert(m_initialized, kSource, 272);
   const glo::Time_t before = m_start;
   m_start = m_dateTime->GetTime();
+  const glo::Time_t shown = m_start;
   ClampStart();
-  SetPickerTime();
+  // The date field reports each keystroke that leaves a date it can read:
+  // written again under the typing, its caret went to the front and the
+  // rest of the date landed there ("4/24/2" read as 2002 became "04/24/02",
+  // and the 7 after it "704/24/02"). It shows what was typed already; only a
+  // start moved into the range is written back.
+  if (!typedDate || TimesDiffer(shown, m_start)) SetPickerTime();
   if (TimesDiffer(before, m_start)) Recompute();
 }
 

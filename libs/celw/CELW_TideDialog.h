@@ -71,7 +71,8 @@ class TideDialog_t : public afx::Dialog_t {
   static void SetUseStationTime(bool on);
 
   // The dialog's handlers, which tests drive as the user would.
-  void OnDateTimeChanged();
+  // typedDate: the date field changed as the user typed in it.
+  void OnDateTimeChanged(bool typedDate);
   void OnPeriodChanged();
   void OnViewChanged(int days);
   void OnNow();

@@ -13,7 +13,9 @@ namespace mpl {
 
 namespace {
 
-constexpr std::uint32_t kCurrentDayEvents = 18;
+// Room for every maximum and slack of a day (eighteen lost the slacks of
+// a day of many weak maxima).
+constexpr std::uint32_t kCurrentDayEvents = current_day_events;
 
 // The library's kinds 0 (ebb) and 1 (flood) are stored the other way round.
 std::int32_t StoredCurrentKind(std::uint8_t kind) {

@@ -13,9 +13,9 @@ namespace mpl {
 
 namespace {
 
-// The library fills at most this many events of a day; the rest of the
-// array stays empty.
-constexpr std::uint32_t kTideDayEvents = 12;
+// Room for every high and low of a day: a station of many shallow-water
+// terms turns fourteen times a day, and twelve places lost the smallest.
+constexpr std::uint32_t kTideDayEvents = tide_day_events;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -212,6 +213,59 @@ TEST_F(StationObjects, TideValuesAreTheLibrarysForTheStationDay) {
   std::size_t n = 0;
   for (const tide_event_record& e : expected) n += e.kind != tide_event_empty;
   EXPECT_EQ(events.size(), n);
+}
+
+// A station whose overtides make many highs and lows a day: every one the
+// library finds for a day is listed, however many there are (twelve places
+// a day had kept the highest highs and lowest lows and lost the rest), and
+// every maximum and slack of a current of the same constants.
+TEST_F(StationObjects, EveryHighAndLowOfADayOfManyIsListed) {
+  const auto station = Make(0);
+  tide_station_data data = dynamic_cast<const mpl::TideCurrentStation_t&>(*station).GetTideData();
+  // M2, M4, M6 and M8 (rows 0, 4, 6 and 35), thousandths of a foot: the
+  // eighth-diurnal term turns sixteen times a day.
+  const tide_constituent_record terms[4] = {
+      {0, 0, 300, 0, 0}, {0x20000000u, 4, 200, 0, 0}, {0x60000000u, 6, 250, 0, 0}, {0x10000000u, 35, 1000, 0, 0}};
+  data.count = 4;
+  data.constituents = terms;
+  // The current about a mean of 0, so that it turns to slack between its
+  // maxima.
+  const tide_datum_record still{};
+  current_station_data flow{};
+  current_correction_record corr{};
+  corr.flood_ratio = 100;
+  corr.ebb_ratio = 100;
+  flow.method = &corr;
+  flow.datum = &still;
+  flow.count = 4;
+  flow.constituents = terms;
+  const double offset = station->GetStandardTimeOffset();
+  int most = 0, mostCurrent = 0;
+  for (int d = 0; d < 10; ++d) {
+    glo::Time_t day = kJune;
+    day += d * 86400.0;
+    const std::uint32_t epoch = mpl::ToStationEpochSeconds(day, offset);
+    tide_event_record all[tide_day_events];
+    ASSERT_EQ(tide_predict_day(data, epoch, 0, all, tide_day_events, nullptr, 0), 1);
+    int found = 0;
+    for (const tide_event_record& e : all) found += e.kind != tide_event_empty;
+    mpl::TideEvents_t events;
+    mpl::TideSamples_t samples;
+    mpl::CalculateTides(day, 1, 4, offset, *station, data, events, samples);
+    EXPECT_EQ(static_cast<int>(events.size()), found) << "day " << d;
+    most = std::max(most, found);
+    current_event_record flows[current_day_events];
+    ASSERT_EQ(current_predict_day(flow, epoch, 0, flows, current_day_events, nullptr, 0), 1);
+    int flowing = 0;
+    for (const current_event_record& e : flows) flowing += e.kind != current_event_empty;
+    mpl::CurrentSamples_t currentSamples;
+    mpl::CurrentEvents_t currentEvents;
+    mpl::CalculateCurrents(day, 1, 4, offset, *station, currentSamples, currentEvents, flow);
+    EXPECT_EQ(static_cast<int>(currentEvents.size()), flowing) << "day " << d;
+    mostCurrent = std::max(mostCurrent, flowing);
+  }
+  EXPECT_GT(most, 14);
+  EXPECT_GT(mostCurrent, 28);
 }
 
 TEST_F(StationObjects, SamplesPerHourBelowOneCountAsOne) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,6 +134,124 @@ TEST(TideCurrents, ARotaryCurrentWritesNoSlack) {
     EXPECT_GE(p.direction, 0.0f);
     EXPECT_LT(p.direction, 6.2832f);
   }
+}
+
+// A rotary current of S2 and S4 ellipses: both terms have an equilibrium
+// argument of 0 at every 00:00 UTC and a node factor of 1, so the flow is
+// the plain sum over the two ellipses, u + i v = e^(i theta) (a cos phi +
+// i b sin phi) with phi = speed x hours - g (theta counter-clockwise from
+// east). The fastest and slowest flow of each day lie where |u + i v| turns,
+// each listed once by its day, across two monthly seams of the tables.
+TEST(TideCurrents, ARotaryCurrentsFastestAndSlowestFollowTheEllipses) {
+  struct Ellipse_t {
+    int row;
+    double speed, major, minor, inclination, g;  // degrees an hour, knots, degrees
+  };
+  const Ellipse_t terms[] = {{1, 30.0, 1.4, 0.5, 35.0, 40.0}, {8, 60.0, 0.45, 0.2, -60.0, 110.0}};
+  std::vector<tide_constituent_record> records;
+  for (const Ellipse_t& t : terms) {
+    tide_constituent_record r{};
+    r.phase = static_cast<std::uint32_t>(std::llround(t.g / tide_binary_deg));
+    r.index = static_cast<std::uint32_t>(t.row);
+    r.amplitude = static_cast<std::uint32_t>(std::llround(t.major * 1000));
+    r.minor = static_cast<std::uint32_t>(std::llround(t.minor * 1000));
+    r.inclination = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::llround(t.inclination / tide_binary_deg)));
+    records.push_back(r);
+  }
+  tide_datum_record datum{};
+  current_station_data data{};
+  data.kind = current_kind_rotary;
+  data.datum = &datum;
+  data.count = static_cast<std::uint16_t>(records.size());
+  data.constituents = records.data();
+  data.latitude = 480000000;
+  constexpr double kDeg = 3.14159265358979323846 / 180.0;
+  // The flow and the rate of its squared speed at a time (library seconds).
+  const auto flow = [&](double t, double* east, double* north, double* rate) {
+    const double hours = std::fmod(t, 86400.0) / 3600.0 + std::floor(t / 86400.0) * 24.0;
+    *east = *north = 0;
+    double de = 0, dn = 0;
+    for (const Ellipse_t& e : terms) {
+      const double phi = (e.speed * hours - e.g) * kDeg, th = e.inclination * kDeg, w = e.speed * kDeg;
+      *east += e.major * std::cos(th) * std::cos(phi) - e.minor * std::sin(th) * std::sin(phi);
+      *north += e.major * std::sin(th) * std::cos(phi) + e.minor * std::cos(th) * std::sin(phi);
+      de += w * (-e.major * std::cos(th) * std::sin(phi) - e.minor * std::sin(th) * std::cos(phi));
+      dn += w * (-e.major * std::sin(th) * std::sin(phi) + e.minor * std::cos(th) * std::cos(phi));
+    }
+    *rate = *east * de + *north * dn;
+  };
+  const utl_time_type first = TimeOf(2026, 3, 20);
+  const int days = 45;
+  // The sum's turns on a minute grid, halved to a second.
+  std::vector<std::pair<int, double>> turns;  // kind (1 fastest), time
+  double e = 0, n = 0, ra = 0, rb = 0;
+  flow(first - 3600.0, &e, &n, &ra);
+  for (double b = first - 3540.0; b <= first + days * 86400.0 + 3600.0; b += 60.0) {
+    flow(b, &e, &n, &rb);
+    if ((ra > 0) != (rb > 0)) {
+      double lo = b - 60, hi = b;
+      while (hi - lo > 1) {
+        const double mid = (lo + hi) / 2;
+        double r = 0;
+        flow(mid, &e, &n, &r);
+        ((r > 0) == (ra > 0) ? lo : hi) = mid;
+      }
+      turns.push_back({ra > 0 ? 1 : 0, (lo + hi) / 2});
+    }
+    ra = rb;
+  }
+  std::vector<int> listed(turns.size(), 0);
+  int events = 0;
+  double worstSpeed = 0, worstDirection = 0;
+  for (int d = 0; d < days; ++d) {
+    const utl_time_type start = first + static_cast<utl_time_type>(d) * 86400u;
+    current_event_record ev[current_day_events];
+    std::vector<current_series_pair> series(24 * 4 + 1);
+    ASSERT_EQ(current_predict_day(data, start, 0, ev, current_day_events, series.data(),
+                                  static_cast<std::uint32_t>(series.size())),
+              1);
+    for (const auto& x : ev) {
+      if (x.kind == current_event_empty) continue;
+      ASSERT_NE(x.kind, current_event_slack);
+      ++events;
+      EXPECT_GE(x.time, static_cast<std::int32_t>(start)) << "the day lists only its own";
+      EXPECT_LT(x.time, static_cast<std::int32_t>(start + 86400));
+      std::size_t best = turns.size();
+      for (std::size_t i = 0; i < turns.size(); ++i) {
+        if (turns[i].first == x.kind && (best == turns.size() || std::fabs(turns[i].second - x.time) <
+                                                                        std::fabs(turns[best].second - x.time))) {
+          best = i;
+        }
+      }
+      ASSERT_LT(best, turns.size());
+      // The search halves its step to half a minute at the slowest flow.
+      EXPECT_LE(std::fabs(turns[best].second - x.time), 120.0)
+          << (x.kind == 1 ? "fastest" : "slowest") << " flow on day " << d << " at "
+          << (x.time - static_cast<double>(start)) / 3600.0 << " h";
+      ++listed[best];
+      double east = 0, north = 0, r = 0;
+      flow(x.time, &east, &north, &r);
+      EXPECT_NEAR(x.speed, std::hypot(east, north), 0.01);
+    }
+    for (std::size_t i = 0; i < series.size(); ++i) {
+      double east = 0, north = 0, r = 0;
+      flow(start + i * 900.0, &east, &north, &r);
+      worstSpeed = std::max(worstSpeed, std::fabs(series[i].speed - std::hypot(east, north)));
+      if (std::hypot(east, north) > 0.2) {
+        // Clockwise from north.
+        const double want = std::atan2(east, north);
+        worstDirection = std::max(worstDirection, std::fabs(std::remainder(series[i].direction - want, 2 * 3.14159265358979323846)));
+      }
+    }
+  }
+  for (std::size_t i = 0; i < turns.size(); ++i) {
+    if (turns[i].second < first || turns[i].second >= first + days * 86400.0) continue;
+    EXPECT_EQ(listed[i], 1) << (turns[i].first == 1 ? "fastest" : "slowest") << " flow at "
+                            << (turns[i].second - first) / 3600.0 << " h";
+  }
+  EXPECT_GE(events, days * 6);
+  EXPECT_LT(worstSpeed, 0.01);
+  EXPECT_LT(worstDirection, 0.5 * kDeg);
 }
 
 TEST(TideCurrents, SquareRootModeMaxima) {

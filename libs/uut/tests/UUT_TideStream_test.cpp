@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "UUT_Reference.h"
@@ -97,6 +99,19 @@ TEST(TideStreams, ARunOfEqualMaximaGivesOneMaximumInTheMiddle) {
   for (int i = 2; i < 5; ++i) EXPECT_EQ(ev[i].kind, current_event_empty);
 }
 
+TEST(TideStreams, AMaximumAtMidnightIsTheNewDaysAlone) {
+  // Hourly values with a maximum at the next day's 00:00.
+  const std::int64_t t0 = TimeOf(2011, 2, 2);
+  std::vector<stream_value> v;
+  for (int i = -3; i <= 3; ++i) v.push_back(Value(t0 + 86400 + i * 3600, 5.0f - static_cast<float>(std::abs(i))));
+  current_event_record day[3], next[3];
+  stream_find_extrema(v.data(), static_cast<int>(v.size()), t0, day, 3);
+  stream_find_extrema(v.data(), static_cast<int>(v.size()), t0 + 86400, next, 3);
+  EXPECT_EQ(day[0].kind, current_event_empty) << "listed by the day it ends";
+  EXPECT_EQ(next[0].kind, 1);
+  EXPECT_EQ(next[0].time, t0 + 86400);
+}
+
 TEST(TideStreams, DirectionsInterpolateAsNumbers) {
   const std::int64_t t0 = TimeOf(2011, 2, 2);
   const stream_value v[2] = {Value(t0, 1.0f, 350), Value(t0 + 86400, 2.0f, 10)};
@@ -125,20 +140,32 @@ TEST(TideStreams, NextEventTakesEarliestOrLatestOnce) {
   EXPECT_EQ(out.kind, tide_event_empty);
 }
 
-TEST(TideStreams, ADayOverAHarmonicReferencePort) {
+// A stream over Boston's harmonic constants, its rates rising to high
+// water and falling after it, flood and ebb, in both tables.
+struct BostonStream_t {
   uuttest::RealStation_t ref;
-  ASSERT_TRUE(ref.Load("Boston, Boston Harbor", -5));
   stream_block_type b = StreamBlock();
-  // Rates that rise to high water and fall after it, flood and ebb.
-  const int profile[13] = {5, 8, 12, 15, 18, 20, 22, 20, 18, 14, 10, 6, 4};
-  for (int i = 0; i < 13; ++i) b.rate[0][i] = b.rate[1][i] = static_cast<std::uint16_t>(profile[i]);
-  b.reference_kind = 0;
   current_station_data d{};
-  d.kind = current_kind_stream;
-  d.method = &b;
-  d.datum = &ref.datum;
-  d.count = ref.data.count;
-  d.constituents = ref.data.constituents;
+
+  BostonStream_t() {
+    EXPECT_TRUE(ref.Load("Boston, Boston Harbor", -5));
+    const int profile[13] = {5, 8, 12, 15, 18, 20, 22, 20, 18, 14, 10, 6, 4};
+    for (int i = 0; i < 13; ++i) b.rate[0][i] = b.rate[1][i] = static_cast<std::uint16_t>(profile[i]);
+    b.reference_kind = 0;
+    d.kind = current_kind_stream;
+    d.method = &b;
+    d.datum = &ref.datum;
+    d.count = ref.data.count;
+    d.constituents = ref.data.constituents;
+  }
+  BostonStream_t(const BostonStream_t&) = delete;
+  BostonStream_t& operator=(const BostonStream_t&) = delete;
+};
+
+TEST(TideStreams, ADayOverAHarmonicReferencePort) {
+  BostonStream_t stream;
+  const uuttest::RealStation_t& ref = stream.ref;
+  current_station_data& d = stream.d;
   const utl_time_type start = TimeOf(2012, 3, 14);
   current_event_record ev[18];
   current_series_pair series[97];
@@ -162,6 +189,49 @@ TEST(TideStreams, ADayOverAHarmonicReferencePort) {
   }
   d.method = nullptr;
   EXPECT_EQ(current_predict_day(d, start, 0, ev, 18, series, 97), 0);
+}
+
+// Day after day from 2024 to 2030, a stream whose fastest flow comes at
+// the reference port's high water: each high water of the test's own sum
+// over Boston's constants is one day's maximum, and only that day's (the
+// high waters in the first minutes of a day had been lost by the reference
+// days and so by the stream's).
+TEST(TideStreams, EachHighWaterOfTheReferenceIsOneDaysMaximum) {
+  ASSERT_TRUE(uuttest::TideDbOpen());
+  const BostonStream_t stream;
+  const utl_time_type first = TimeOf(2024, 1, 1);
+  const int days = static_cast<int>((TimeOf(2031, 1, 1) - first) / 86400);
+  std::vector<double> maxima;
+  for (int day = 0; day < days; ++day) {
+    const utl_time_type start = first + static_cast<utl_time_type>(day) * 86400u;
+    current_event_record ev[current_day_events];
+    ASSERT_EQ(current_predict_day(stream.d, start, 0, ev, current_day_events, nullptr, 0), 1);
+    for (const auto& e : ev) {
+      if (e.kind != 1) continue;
+      EXPECT_GE(e.time, static_cast<std::int32_t>(start));
+      EXPECT_LT(e.time, static_cast<std::int32_t>(start + 86400));
+      maxima.push_back(e.time);
+    }
+  }
+  // The sum's high waters on the station's clock, with the library's rule
+  // for the tables' years (1 January is the old year's).
+  const uuttest::StationSum_t sum(stream.ref, -5, uuttest::SumKind_t::kTide);
+  int highs = 0, once = 0;
+  for (const uuttest::SumTurn_t& w : sum.Turns(first, first + days * 86400.0)) {
+    if (w.kind != 1) continue;
+    const double t = w.time;
+    if (t < first + 300.0 || t > first + days * 86400.0 - 300.0) continue;
+    ++highs;
+    int listed = 0;
+    for (auto it = std::lower_bound(maxima.begin(), maxima.end(), t - 180.0); it != maxima.end() && *it <= t + 180.0;
+         ++it) {
+      ++listed;
+    }
+    once += listed == 1;
+    EXPECT_EQ(listed, 1) << "the high water " << (t - first) / 86400.0 << " days from 2024";
+  }
+  EXPECT_EQ(once, highs);
+  EXPECT_GT(highs, 4800);
 }
 
 TEST(TideStreams, ADayOverASimplifiedMethodReferencePort) {

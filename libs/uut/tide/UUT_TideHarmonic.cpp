@@ -158,8 +158,10 @@ float current_harmonic_sum(const tide_work_area& work, float hour, bool derivati
   const double mean = tdh_mean(work);
   if (derivative && work.sqrt_mode && !work.rotary) {
     // The rate of the signed root, d/dt sqrt(v) = v' / 2 sqrt(v): the same
-    // sign as the sum's, in the units of the value the seam blends.
-    const double root = std::sqrt(std::fabs(static_cast<double>(current_harmonic_sum(work, hour, false, component, set, ok))));
+    // sign as the sum's, in the units of the value the seam blends. The
+    // value is the root already (taking its root again gave the blend hour
+    // a rate of the wrong size, and its maxima moved by minutes).
+    const double root = std::fabs(static_cast<double>(current_harmonic_sum(work, hour, false, component, set, ok)));
     return static_cast<float>(sum / (2.0 * std::max(root, 1e-3)));
   }
   if (derivative) return static_cast<float>(sum);

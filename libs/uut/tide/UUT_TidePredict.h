@@ -36,6 +36,10 @@ inline constexpr std::uint8_t current_event_empty = 3;
 // Harmonic heights are in feet; metres are these times this factor.
 inline constexpr float tide_feet_to_metres = 0.3048037f;
 inline constexpr int tide_max_events = 28;
+// Room for every event a day can list: each working event of a tide day;
+// each maximum and each slack of a current day.
+inline constexpr std::uint32_t tide_day_events = tide_max_events;
+inline constexpr std::uint32_t current_day_events = 2 * tide_max_events;
 
 int tide_predict_day(const tide_station_data& station, utl_time_type start, std::int32_t offset,
                      tide_event_record* events, std::uint32_t capacity, float* series, std::uint32_t count);
@@ -43,14 +47,26 @@ int current_predict_day(const current_station_data& station, utl_time_type start
                         current_event_record* events, std::uint32_t capacity, current_series_pair* series,
                         std::uint32_t count);
 
+// The work area of the day from `start`, its tables built (shm holds a
+// simplified-method station's curve); false on failure. Free the tables
+// with tide_free_tables.
+bool tide_prepare_day(const tide_station_data& station, utl_time_type start, std::int32_t offset,
+                      tide_work_area* work, shm_work_area* shm);
+bool current_prepare_day(const current_station_data& station, utl_time_type start, std::int32_t offset,
+                         tide_work_area* work);
+
 // Working events of a day (hours on the day's scale), in time order; the
 // first lies before the day. The search hour is where the reference curve
-// has the extremum, before any subordinate correction.
+// has the extremum, before any subordinate correction. Time and inside are
+// set when the day's events are given their days: the time as written (on
+// the caller's scale), and whether the day lists the event.
 struct tide_work_event {
   std::uint8_t kind;
   float height;
   float hour;
   float search_hour;
+  std::int64_t time;
+  bool inside;
 };
 
 // The extremum next to x in the direction of the step (+-0.5 h); false
@@ -59,9 +75,9 @@ bool tide_find_extremum(const tide_work_area& work, float x, float step, tide_wo
 // The day's events into out (at most tide_max_events); false on failure.
 bool tide_find_extrema(const tide_work_area& work, const tide_subordinate_record* corrections,
                        tide_work_event* out, int* count);
-// The events of the window as tide_predict_day writes them.
-void tide_select_events(const tide_work_area& work, const tide_work_event* list, int count, bool metres,
-                        tide_event_record* events, std::uint32_t capacity);
+// The events of the day as tide_predict_day writes them (inside set).
+void tide_select_events(const tide_work_event* list, int count, bool metres, tide_event_record* events,
+                        std::uint32_t capacity);
 
 // Working events of a current day.
 struct current_work_event {
@@ -70,6 +86,8 @@ struct current_work_event {
   float direction;
   float hour;
   float search_hour;
+  std::int64_t time;
+  bool inside;
 };
 
 // The current maximum next to x (corrections applied to reversing currents;

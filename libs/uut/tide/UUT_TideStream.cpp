@@ -102,7 +102,8 @@ void stream_find_extrema(const stream_value* v, int count, std::int64_t start, c
       const int a = i + (j - i) / 2;
       const int c = i + (j - i + 1) / 2;
       const std::int64_t t = (v[a].time + v[c].time) / 2;
-      if (t >= start && t <= start + 86400) {
+      // The day's own: an extremum at its end is the next day's first.
+      if (t >= start && t < start + 86400) {
         events[written++] = {static_cast<std::uint8_t>(rise ? 1 : 0), static_cast<std::int32_t>(t),
                              (v[a].rate + v[c].rate) / 2, (v[a].direction + v[c].direction) / 2};
       }

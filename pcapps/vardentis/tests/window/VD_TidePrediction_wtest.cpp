@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
+#include <wx/radiobut.h>
+#include <wx/datectrl.h>
+#include <wx/checkbox.h>
 
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -28,6 +33,7 @@
 #include "map/features/MAP_NearestMapSearch.h"
 #include "map/features/MAP_PropertyRecords.h"
 #include "mapw/MAP_MenuPresenter.h"
+#include "mat/MAT_Units.h"
 #include "mpl/MPL_MapFactory.h"
 #include "mpl/MPL_TideStations.h"
 #include "tdb/TDB_Registry.h"
@@ -161,20 +167,89 @@ class TidePrediction : public vdapptest::FrameTest_t {
     FrameTest_t::SetUp();
     mapkit::UseDenseChartStore();
   }
+
+  // The program on the chart's station 0, its view complete.
+  vd::MainFrame_t& StartOnTheStation() {
+    const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
+    const geo::Position_t station(r.stationLat[0], r.stationLon[0]);
+    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+    tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, station, 64.0, 0.0);
+    vd::MainFrame_t& frame = Start();
+    vd::MapWindow_t& window = frame.GetMapWindow();
+    EXPECT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
+    vdapptest::PaintCounter_t counting(window);
+    EXPECT_TRUE(vdapptest::WaitForCompleteView(window, counting, -1));
+    return frame;
+  }
+
+  // Predict Tides... from a real right click on the chart's station 0 and
+  // `action` on the dialog once it shows (it closes the dialog); the menus
+  // the presenter saw.
+  std::shared_ptr<TidePresenter_t> PredictTidesAtTheStation(vd::MainFrame_t& frame,
+                                                            const std::function<void(cel::TideDialog_t&)>& action) {
+    const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
+    const geo::Position_t station(r.stationLat[0], r.stationLon[0]);
+    vd::MapWindow_t& window = frame.GetMapWindow();
+    auto presenter = std::make_shared<TidePresenter_t>();
+    window.SetMenuPresenter(presenter);
+    bool shown = false;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      auto* dialog = dynamic_cast<cel::TideDialog_t*>(&d);
+      if (dialog == nullptr) {
+        vdwx::ClickButton(d, win::kIdOk);
+        return;
+      }
+      shown = true;
+      action(*dialog);
+      vdwx::ClickButton(d, win::kIdOk);
+    });
+    // A real right click on the station: the pointer there once the server
+    // has it there, the click once the toolkit has taken it, and the dialog
+    // once it has shown.
+    frame.Raise();
+    const gdi::Point_t at = window.GetProjector().MapToScreen(station);
+    window.SetTool(&window.GetHandTool());
+    EXPECT_GE(window.FindFeaturesAt(at, false).size(), 1u) << "the station under the pointer, found by the map's own search";
+    vdtest::RealInput_t input;
+    EXPECT_TRUE(input.IsReady());
+    input.Click(window, wxPoint(int(std::lround(at.x)), int(std::lround(at.y))), 3);
+    vdtest::PumpUntil([&] { return shown; }, 3000);
+    vdwx::WhenModalDialogShows({});
+    EXPECT_TRUE(shown) << "the Tide Prediction dialog";
+    window.SetMenuPresenter(nullptr);
+    return presenter;
+  }
 };
 
+// A row of the list: its date and time as shown, "High" or "Low", the
+// height text.
+struct Row_t {
+  std::wstring time, type, height;
+};
+
+std::vector<Row_t> ListRows(cel::TideDialog_t& dialog) {
+  std::vector<Row_t> rows;
+  afx::ListCtrl_t<int>& list = dialog.GetList();
+  for (int i = 0; i < list.GetItemCount(); ++i)
+    rows.push_back({list.GetItemText(i, 0), list.GetItemText(i, 2), list.GetItemText(i, 1)});
+  return rows;
+}
+
+std::string Narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+
+// Types a date or a time into a field of the dialog as a user does: a click
+// in it, everything selected, the text and the key that ends it.
+void TypeInto(vdtest::RealInput_t& input, wxWindow& field, const std::string& text, unsigned long end) {
+  input.Click(field, wxPoint(12, field.GetSize().GetHeight() / 2));
+  input.PostChord(vdtest::RealInput_t::kControlKey, 'a');
+  input.PostText(text);
+  input.PostStroke(end);
+}
+
 TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
+  vd::MainFrame_t& frame = StartOnTheStation();
   const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
   const geo::Position_t station(r.stationLat[0], r.stationLon[0]);
-  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
-  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, station, 64.0, 0.0);
-  vd::MainFrame_t& frame = Start();
-  vd::MapWindow_t& window = frame.GetMapWindow();
-  ASSERT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
-  auto counting = std::make_unique<vdapptest::PaintCounter_t>(window);
-  ASSERT_TRUE(vdapptest::WaitForCompleteView(window, *counting, -1));
-  auto presenter = std::make_shared<TidePresenter_t>();
-  window.SetMenuPresenter(presenter);
 
   // The station as the map holds it, and the calculator's day for it.
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
@@ -188,10 +263,10 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     if (p.type == 29 && p.position == station) stationId = static_cast<std::int32_t>(p.id);
   ASSERT_NE(stationId, -1);
 
-  bool shown = false;
   int samplesBefore = 0, samplesAfter = 0;
   std::wstring title, name;
   std::vector<std::wstring> rowsSeen, rowsWanted;
+  std::vector<double> metresSeen, metresWanted;
   // The list's times in the station's standard time, to hold them against
   // the test's own sum.
   const bool stationTimeBefore = cel::TideDialog_t::GetUseStationTime();
@@ -199,13 +274,8 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   std::vector<std::wstring> timesSeen;
   std::vector<TestEvent_t> expected;
   double dayFrom = 0, dayTo = 0;
-  vdwx::WhenModalDialogShows([&](wxDialog& d) {
-    auto* dialog = dynamic_cast<cel::TideDialog_t*>(&d);
-    if (dialog == nullptr) {
-      vdwx::ClickButton(d, win::kIdOk);
-      return;
-    }
-    shown = true;
+  const auto presenter = PredictTidesAtTheStation(frame, [&](cel::TideDialog_t& d) {
+    cel::TideDialog_t* dialog = &d;
     title = d.GetTitle().ToStdWstring();
     name = d.FindWindow(cel::kIdcTideTitle)->GetLabel().ToStdWstring();
     afx::ListCtrl_t<int>& list = dialog->GetList();
@@ -214,9 +284,8 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
       const std::wstring h = list.GetItemText(i, 1);
       const double value = std::wcstod(h.c_str(), nullptr);
       const bool feet = h.find(L"ft") != std::wstring::npos;
-      wchar_t metres[32];
-      std::swprintf(metres, 32, L"%.1f", feet ? value * 0.3048 : value);
-      rowsSeen.push_back(list.GetItemText(i, 2) + L" " + metres);
+      rowsSeen.push_back(list.GetItemText(i, 2));
+      metresSeen.push_back(feet ? value * 0.3048 : value);
       timesSeen.push_back(list.GetItemText(i, 0));
     }
     dayFrom = dialog->GetStart().GetSeconds();
@@ -229,9 +298,8 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     mpl::TideSamples_t samples;
     calculator->PredictTides(dialog->GetStart(), dialog->GetDays(), 1, events, samples);
     for (const mpl::TideEvent_t& e : events) {
-      wchar_t height[32];
-      std::swprintf(height, 32, L"%.1f", e.height);
-      rowsWanted.push_back(std::wstring(e.highWater ? L"High " : L"Low ") + height);
+      rowsWanted.push_back(e.highWater ? L"High" : L"Low");
+      metresWanted.push_back(e.height);
     }
     samplesBefore = dialog->GetGraphCtrl().GetGraph().GetStats().GetSamplesPerHour();
     const wxSize size = d.GetSize();
@@ -242,22 +310,7 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog->GetGraphCtrl().GetSize().GetWidth() > graphWidth; }))
         << "the graph never followed the dialog's edge";
     samplesAfter = dialog->GetGraphCtrl().GetGraph().GetStats().GetSamplesPerHour();
-    vdwx::ClickButton(d, win::kIdOk);
   });
-
-  // A real right click on the station: the pointer there once the server
-  // has it there, the click once the toolkit has taken it, and the dialog
-  // once it has shown.
-  frame.Raise();
-  const gdi::Point_t at = window.GetProjector().MapToScreen(station);
-  window.SetTool(&window.GetHandTool());
-  const auto under = window.FindFeaturesAt(at, false);
-  ASSERT_GE(under.size(), 1u) << "the station under the pointer, found by the map's own search";
-  vdtest::RealInput_t input;
-  ASSERT_TRUE(input.IsReady());
-  input.Click(window, wxPoint(int(std::lround(at.x)), int(std::lround(at.y))), 3);
-  vdtest::PumpUntil([&] { return shown; }, 3000);
-  vdwx::WhenModalDialogShows({});
 
   ASSERT_FALSE(presenter->menus.empty());
   bool offered = false, named = false;
@@ -268,7 +321,6 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
     }
   }
   EXPECT_TRUE(offered) << "the context menu of the station";
-  ASSERT_TRUE(shown) << "the Tide Prediction dialog";
   EXPECT_EQ(title, L"Tide Prediction");
   EXPECT_FALSE(name.empty()) << "the station's name from the map";
   std::wstring all;
@@ -279,6 +331,13 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   EXPECT_EQ(all.find(L"- \"]"), std::wstring::npos) << std::string(all.begin(), all.end());
   EXPECT_FALSE(rowsSeen.empty());
   EXPECT_EQ(rowsSeen, rowsWanted) << "the day's highs and lows are the calculator's";
+  // Each height as the calculator's to the list's last digit (a hundredth
+  // of a foot or a centimetre): rounded twice, to the list's digits and
+  // then to tenths of a metre, 1.85 m had read as 1.9 beside the
+  // calculator's 1.8.
+  ASSERT_EQ(metresSeen.size(), metresWanted.size());
+  for (std::size_t i = 0; i < metresSeen.size(); ++i)
+    EXPECT_NEAR(metresSeen[i], metresWanted[i], 0.0051) << "row " << i;
   cel::TideDialog_t::SetUseStationTime(stationTimeBefore);
   // Each row at a turn of the test's own sum: its kind, its height to 5 cm
   // and its time as the list writes it, within three minutes (the search
@@ -298,8 +357,7 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   std::size_t row = 0;
   for (const TestEvent_t& e : expected) {
     const std::wstring kind = e.high ? L"High" : L"Low";
-    const bool listed = row < timesSeen.size() && rowsSeen[row].substr(0, kind.size() + 1) == kind + L" " &&
-                        listedAt(e, timesSeen[row]);
+    const bool listed = row < timesSeen.size() && rowsSeen[row] == kind && listedAt(e, timesSeen[row]);
     const std::wstring want =
         cel::FormatDateTime(true, glo::Time_t::FromSeconds(static_cast<std::int64_t>(e.time)),
                             glo::TimeSpan_t(kStationZoneHours * 3600.0), false);
@@ -310,14 +368,101 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
                            << timesSeen.size() << ", the day from " << dayFrom << ")";
       continue;
     }
-    const double shown = std::wcstod(rowsSeen[row].c_str() + kind.size() + 1, nullptr);
-    EXPECT_NEAR(shown, e.metres, 0.1) << row << " (shown to a tenth)";
+    EXPECT_NEAR(metresSeen[row], e.metres, 0.05) << row;
     ++row;
   }
   EXPECT_EQ(row, timesSeen.size()) << "rows at no turn of the test's sum, the day from " << dayFrom;
   EXPECT_GT(samplesAfter, samplesBefore) << "the wider graph predicts more samples an hour";
-  window.SetMenuPresenter(nullptr);
-  counting.reset();
+  Stop();
+}
+
+// The station on 24 April 2027 in its own standard time, chosen by real
+// clicks and keys in the dialog: the low of 00:01 (1.00 ft) is the day's
+// first row, between the high of 23 April's evening (5.28 ft) and the
+// morning's (7.46 ft), and the week from 23 April goes high, low, high
+// through it. The low had been listed by neither day: the 24th's search
+// placed it on its own midnight and the 23rd's after its end. Every turn
+// of the test's own sum inside the period is listed once, in order.
+TEST_F(TidePrediction, TheLowOneMinuteAfterMidnightOn24April2027IsListed) {
+  const mat::DepthUnits_t units = mat::GetUnitSettings().GetDepthUnits();
+  mat::GetUnitSettings().SetDepthUnits(mat::kFeetDepth);
+  const bool stationTimeBefore = cel::TideDialog_t::GetUseStationTime();
+  cel::TideDialog_t::SetUseStationTime(false);
+  const glo::TimeSpan_t zone(kStationZoneHours * 3600.0);
+  const glo::Time_t day24(2027, 4, 24, 0, 0, 0, zone), day23(2027, 4, 23, 0, 0, 0, zone);
+  std::vector<Row_t> day, week;
+  glo::Time_t dayStart, weekStart;
+  PredictTidesAtTheStation(StartOnTheStation(), [&](cel::TideDialog_t& d) {
+    vdtest::RealInput_t input;
+    auto& station = vdwx::FindControl<wxCheckBox>(d, cel::kIdcTideStationTime);
+    input.Click(station, wxPoint(8, station.GetSize().GetHeight() / 2));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return cel::TideDialog_t::GetUseStationTime(); })) << "the station's time";
+    auto& date = vdwx::FindControl<wxDatePickerCtrl>(d, cel::kIdcTideDate);
+    auto& time = vdwx::FindControl<wxTextCtrl>(d, cel::kIdcTideTime);
+    constexpr unsigned long kTab = 0xFF09, kReturn = 0xFF0D;
+    // The month without its leading zero, as a user types it.
+    TypeInto(input, date, "4/24/27", kTab);
+    TypeInto(input, time, "12:00:00 AM", kReturn);
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return !cel::TimesDiffer(d.GetStart(), day24); }))
+        << "the start typed, read on the station's clock: " << d.GetStart().GetSeconds();
+    dayStart = d.GetStart();
+    day = ListRows(d);
+    TypeInto(input, date, "4/23/27", kTab);
+    auto& weekView = vdwx::FindControl<wxRadioButton>(d, cel::kIdcTideWeek);
+    input.Click(weekView, wxPoint(8, weekView.GetSize().GetHeight() / 2));
+    EXPECT_TRUE(vdtest::PumpUntil([&] { return d.GetDays() == 7 && !cel::TimesDiffer(d.GetStart(), day23); }))
+        << "the week from 23 April";
+    weekStart = d.GetStart();
+    week = ListRows(d);
+  });
+  cel::TideDialog_t::SetUseStationTime(stationTimeBefore);
+  mat::GetUnitSettings().SetDepthUnits(units);
+
+  // A row at a turn of the test's sum: its kind, its time within three
+  // minutes.
+  const auto at = [&](const Row_t& row, const TestEvent_t& e) {
+    if (row.type != (e.high ? L"High" : L"Low")) return false;
+    for (int sec = -180; sec <= 180; ++sec) {
+      if (cel::FormatDateTime(true, glo::Time_t::FromSeconds(std::int64_t(e.time) + sec), zone, false) == row.time)
+        return true;
+    }
+    return false;
+  };
+  const double midnight = day24.GetSeconds();
+  const std::vector<TestEvent_t> around = TestEvents(midnight - 3600.0, midnight + 3600.0);
+  ASSERT_EQ(around.size(), 1u) << "one turn of the test's sum within an hour of midnight";
+  ASSERT_FALSE(around[0].high);
+  EXPECT_NEAR(around[0].time, midnight + 60.0, 60.0) << "the sum's low a minute or two after midnight";
+  ASSERT_FALSE(day.empty());
+  EXPECT_TRUE(at(day[0], around[0])) << "the day's first row: " << Narrow(day[0].time) << " " << Narrow(day[0].type);
+  EXPECT_EQ(day[0].height, L"1.00 ft");
+  ASSERT_GE(day.size(), 2u);
+  EXPECT_EQ(day[1].type, L"High");
+  EXPECT_EQ(day[1].height, L"7.46 ft");
+  bool through = false;
+  for (std::size_t i = 0; i + 2 < week.size(); ++i) {
+    through = through || (week[i].height == L"5.28 ft" && week[i + 1].time == day[0].time &&
+                          week[i + 2].height == L"7.46 ft");
+  }
+  EXPECT_TRUE(through) << "the week goes from the high of 5.28 ft through the low of 00:01 to the high of 7.46 ft";
+  for (std::size_t i = 1; i < week.size(); ++i) {
+    EXPECT_NE(week[i].type, week[i - 1].type) << "row " << i << " at " << Narrow(week[i].time);
+  }
+  // Each turn of the test's sum in the period is a row, in order, at its
+  // time within three minutes.
+  const auto check = [&](const std::vector<Row_t>& rows, const glo::Time_t& from, int days) {
+    const double a = from.GetSeconds(), b = a + days * 86400.0;
+    std::size_t row = 0;
+    for (const TestEvent_t& e : TestEvents(a - 3600.0, b + 3600.0)) {
+      if (e.time < a + kTurnWithin || e.time >= b - kTurnWithin) continue;
+      bool listed = false;
+      for (; row < rows.size() && !listed; ++row) listed = at(rows[row], e);
+      EXPECT_TRUE(listed) << (e.high ? "high" : "low") << " of the test's sum at "
+                          << Narrow(cel::FormatDateTime(true, glo::Time_t::FromSeconds(std::int64_t(e.time)), zone, false));
+    }
+  };
+  check(day, dayStart, 1);
+  check(week, weekStart, 7);
   Stop();
 }
 
