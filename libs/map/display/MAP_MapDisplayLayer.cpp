@@ -1,6 +1,7 @@
 #include "map/display/MAP_MapDisplayLayer.h"
 
 #include "glo/GLO_Exception.h"
+#include "map/geometry/MAP_BoxContainment.h"
 #include "map/geometry/MAP_Scale.h"
 #include "map/maps/MAP_MapCache.h"
 #include "map/maps/MAP_ScreenMapCache.h"
@@ -33,11 +34,6 @@ constexpr const char* kMapDisplayLayerSource = "MAP_MapDisplayLayer";
 // The poles in semicircles.
 constexpr std::int32_t kMapLayerNorthPole = 1 << 30;
 constexpr std::int32_t kMapLayerSouthPole = -(1 << 30);
-
-bool MapLayerBoxHolds(const geo::Box_t& box, const geo::Position_t& p) {
-  return p.GetLatitude() >= box.GetSouth() && p.GetLatitude() <= box.GetNorth() &&
-         box.ContainsLongitude(p.GetLongitude());
-}
 
 // A single filter of a class from its list: the first filter with the
 // others merged in (the same mode adds, the other removes); without any,
@@ -112,7 +108,7 @@ bool MapDisplayLayer_t::ProductCoversBox(const geo::Box_t& box) const {
   if (basemap.IsOpen()) basemapBounds = basemap.GetBounds();
   const geo::Box_t bounds = product.GetBounds(basemap.IsOpen() ? &basemapBounds : nullptr);
   if (bounds.IsEmpty()) return false;
-  return MapLayerBoxHolds(bounds, box.GetNorthEast()) && MapLayerBoxHolds(bounds, box.GetSouthWest());
+  return BoxContainsBox(bounds, box);
 }
 
 void MapDisplayLayer_t::DrawDirect() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -366,6 +367,49 @@ TEST_F(AssemblerFixture, AnImageRoundTheWorldServesEveryViewWithinIt) {
     for (int y = 20; y < 280; ++y)
       for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
     EXPECT_EQ(other, 0) << "pixels not the tiles' colour";
+  }
+}
+
+// Walks from view to view round a world a few screens wide, as Go To takes
+// a user, each tile delivered as it is asked for: every view is the tiles'
+// everywhere. An image that did not reach over 180 degrees held both
+// corners of a view that did (the view from one to the other the long way
+// round), so the view was taken as inside it and the columns either side
+// of the meridian stayed the window's grey. The worlds: tiles of 167.6 and
+// 135.5 degrees (the demo's coarsest step on a wide window), the columns
+// at 180 degrees cut narrower.
+TEST_F(AssemblerFixture, WalksBetweenViewsAcross180DegreesAreTheTilesEverywhere) {
+  const double fixed[] = {-179.98, 179.98, 180.0, 65.0, 30.0, 0.0, -60.0, 90.0, -135.6, 135.6, -55.0, 120.0};
+  for (const double worldPixels : {1100.0, 1359.87}) {
+    std::mt19937 random{unsigned(worldPixels)};
+    std::uniform_real_distribution<double> anywhere(-180.0, 180.0);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(fixed) - 1);
+    for (int walk = 0; walk < 6; ++walk) {
+      assembler.reset();
+      factory.Flush();
+      queue.added.clear();
+      selection.Clear();
+      scale.Projector().SetScale(4294967296.0 / worldPixels);
+      scale.Projector().SetCenter(geo::Position_t(0, 0));
+      assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+      Start(kWorldProduct);
+      std::size_t delivered = 0;
+      std::string path = "0";
+      for (int step = 0; step < 12; ++step) {
+        const double centre = random() % 3 == 0 ? anywhere(random) : fixed[pick(random)];
+        path += " " + std::to_string(centre);
+        SCOPED_TRACE(testing::Message() << worldPixels << " pixels, the walk " << path);
+        scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(centre)));
+        assembler->OnScaleChanged(scale.Projector().GetView());
+        Deliver(kTileRed, delivered);
+        delivered = queue.added.size();
+        Paint();
+        int other = 0;
+        for (int y = 20; y < 280; ++y)
+          for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
+        ASSERT_EQ(other, 0) << "pixels not the tiles' colour";
+      }
+    }
   }
 }
 
