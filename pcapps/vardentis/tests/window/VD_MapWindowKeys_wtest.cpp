@@ -21,7 +21,6 @@
 #include "frame/VD_MainFrame.h"
 #include "geo/GEO_Position.h"
 #include "mapview/VD_MapWindow.h"
-#include "model/VD_CommandIds.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -128,9 +127,7 @@ TEST_F(MapWindowKeys, EveryKeyOfTheMapsTableDoesItsCommandOnceWhileTheMapHasTheF
   vd::MainFrame_t& frame = vd::GetMainFrame();
   vd::MapWindow_t& window = frame.GetMapWindow();
   // The hand tool: a click gives the map the focus and nothing more.
-  wxMenu* tools = m_input.OpenMenu(frame, L"Tools");
-  ASSERT_NE(tools, nullptr);
-  m_input.ChooseItem(*tools, vd::ToWindowId(vd::MapWindow_t::kHandToolCommand));
+  ASSERT_TRUE(ChooseHandTool(frame));
   GoToPosition(frame, "N40 00.000 E10 00.000");
   const wxSize size = window.GetClientSize();
   m_input.Click(window, wxPoint(size.x / 2, size.y / 2));
