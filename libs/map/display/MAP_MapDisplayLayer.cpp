@@ -18,6 +18,7 @@
 #include "map/tiles/MAP_TileCanvas.h"
 #include "map/tiles/MAP_TileFactory.h"
 #include "map/tiles/MAP_TileQueueManager.h"
+#include "map/tiles/MAP_TileSource.h"
 #include "mat/MAT_Polygon.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapFactory.h"
@@ -251,6 +252,11 @@ void MapDisplayLayer_t::FillFilters(std::int32_t displayMode, std::vector<mpl::F
                                     std::vector<mpl::FeatureTypeFilter_t>& lineFilters,
                                     mpl::FeatureTypeFilter_t& pointFilter) {
   m_settings.SelectFeatureFilters(m_productSelection, areaFilters, lineFilters, pointFilter, displayMode);
+}
+
+std::uint64_t MapDisplayLayer_t::GetTileSource() const {
+  const tdb::Product_t* product = GetProduct();
+  return product != nullptr ? map::GetTileSource(*product) : 0;
 }
 
 void MapDisplayLayer_t::SetQueueProduct(const tdb::Product_t& product) {

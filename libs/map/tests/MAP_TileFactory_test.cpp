@@ -163,6 +163,30 @@ TEST_F(TileFactory, TheStartUpScanDeletesBadNamesAndTrimsToTheCapacity) {
   EXPECT_EQ(TileFiles(), 2u);
 }
 
+// Tiles drawn from an old state of their product, or by another build,
+// are never asked for again and go as the disk cache evicts them; files
+// named without a source (an older program's) go at the start-up scan.
+TEST_F(TileFactory, FilesOfAnOldSourceGoAsTheDiskCacheEvictsThem) {
+  auto of = [](std::int32_t column, std::uint64_t source) {
+    map::TileDescriptor_t d = maptest::MakeTileDescriptor(column, 0);
+    d.SetSource(source);
+    return d;
+  };
+  const map::TileDescriptor_t old = of(1, 0xA), current = of(1, 0xB);
+  for (const map::TileDescriptor_t& d : {old, current}) maptest::MakePaintedTile(d, false)->Save(folder);
+  const std::wstring unsourced = folder + L"00000007 14 1 100000 f0000 fff10000 fff00000 1 0 d 2.tile";
+  vdtest::WriteFileBytes(unsourced, "x");
+  map::TileFactory_t factory(folder, queue, 8, 3);
+  EXPECT_FALSE(std::filesystem::exists(unsourced));
+  EXPECT_EQ(factory.GetDiskCache().Size(), 2u);
+  // The current tile is used; two more tiles of its source fill the cache.
+  EXPECT_FALSE(factory.GetCachedTile(current));
+  for (std::int32_t column : {2, 3}) factory.DeliverTile(maptest::MakePaintedTile(of(column, 0xB), false));
+  EXPECT_FALSE(std::filesystem::exists(map::MakeTileFileName(folder, old))) << "the least used file, evicted";
+  EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(folder, current)));
+  EXPECT_EQ(factory.GetDiskCache().Size(), 3u);
+}
+
 // A program that shows a map again after its end's release (a second main
 // frame in one process) has the factory follow the settings again and find
 // the files the first one kept.
