@@ -30,6 +30,8 @@ constexpr std::uint32_t kAssemblyFill = 0xFFEBEBEBu;
 // whose zoom range ends at 200 pixels (a detail rectangle), one whose
 // coverage starts just north of the equator and one around the world.
 constexpr std::uint32_t kWideProduct = 0x00050001, kInsetProduct = 0x00050002, kNorthOnlyProduct = 0x00050003, kWorldProduct = 0x00050004;
+// Round the world from pole to pole.
+constexpr std::uint32_t kPolesProduct = 0x00050005;
 
 tdb::Product_t AssembledProduct(std::uint32_t key) {
   tdb::ProductRecord_t record;
@@ -40,6 +42,7 @@ tdb::Product_t AssembledProduct(std::uint32_t key) {
   if (key == kInsetProduct) record.zoomRange = tdb::ZoomRange_t{0, 200};
   if (key == kNorthOnlyProduct) record.box = geo::Box_t(1 << 29, 100, 1 << 29, -(1 << 29));
   if (key == kWorldProduct) record.box = geo::Box_t::AllLongitudes(1 << 29, -(1 << 29));
+  if (key == kPolesProduct) record.box = geo::Box_t::AllLongitudes(1 << 30, -(1 << 30));
   return tdb::Product_t(record);
 }
 
@@ -80,7 +83,7 @@ struct AssemblerFixture : ::testing::Test {
   maptest::JobQueueRecorder queue;
   map::TileFactory_t factory{folder, queue, 256, 256};
   tdb::ProductDir_t directory{{AssembledProduct(kWideProduct), AssembledProduct(kInsetProduct), AssembledProduct(kNorthOnlyProduct),
-                               AssembledProduct(kWorldProduct)}};
+                               AssembledProduct(kWorldProduct), AssembledProduct(kPolesProduct)}};
   tdb::ProductSelection_t selection{directory};
   map::Scale_t scale{0, 0, false};
   maptest::SelectionView view{selection};
@@ -410,6 +413,38 @@ TEST_F(AssemblerFixture, WalksBetweenViewsAcross180DegreesAreTheTilesEverywhere)
         ASSERT_EQ(other, 0) << "pixels not the tiles' colour";
       }
     }
+  }
+}
+
+// A view wholly beyond 85 degrees, where the tile grid has no cell, and
+// then a view at its scale within the image of the view before it: the
+// tiles of the new view are asked for and drawn. The view beyond 85 degrees
+// had a box of no height, which left the image before it in place as if it
+// showed the views after it (at another scale), and the window's grey
+// stayed over every view within it.
+TEST_F(AssemblerFixture, AfterAViewBeyond85DegreesTheNextViewIsTheTilesEverywhere) {
+  Start(kPolesProduct);
+  Deliver(kTileRed);
+  ASSERT_EQ(Paint(), kTileRed);
+  const double finer = 4.0;
+  for (const double latitude : {88.0, -88.0}) {
+    SCOPED_TRACE(latitude);
+    queue.added.clear();
+    view.level += 1;
+    scale.Projector().SetScale(scale.Projector().GetScale() / finer);
+    scale.Projector().SetCenter(geo::Position_t(geo::LatitudeFromDegrees(latitude), 0));
+    assembler->OnScaleChanged(scale.Projector().GetView());
+    EXPECT_TRUE(queue.added.empty()) << "no cell beyond 85 degrees";
+    // Back near the equator at the finer scale, inside the first image.
+    scale.Projector().SetCenter(geo::Position_t(1000, 1000));
+    assembler->OnScaleChanged(scale.Projector().GetView());
+    ASSERT_FALSE(queue.added.empty()) << "the tiles of the view were not asked for";
+    Deliver(kTileRed);
+    Paint();
+    int other = 0;
+    for (int y = 0; y < 300; ++y)
+      for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
+    EXPECT_EQ(other, 0) << "pixels not the tiles' colour";
   }
 }
 

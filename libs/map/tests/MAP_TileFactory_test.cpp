@@ -317,6 +317,22 @@ TEST(ViewTiles, CellsStopAt85DegreesAndCrossTheDateLine) {
   EXPECT_LT(top.GetHeight(), 512.0f);
   EXPECT_GT(top.GetHeight(), 0.0f);
 
+  // With cells of a degree, a view wholly beyond 85 degrees, on either
+  // side of 180 degrees or across it: no cell (the row that ends at 85
+  // degrees, which the view's edge rounds into, has no height there), and
+  // no box (a line along 85 degrees was given).
+  for (const geo::Box_t& beyond :
+       {geo::Box_t(std::int32_t(89 * kDegree), std::int32_t(86 * kDegree), 1000, 0),
+        geo::Box_t(std::int32_t(-86 * kDegree), std::int32_t(-89 * kDegree), 1000, 0),
+        geo::Box_t(std::int32_t(89 * kDegree), std::int32_t(86 * kDegree), std::int32_t(-179 * kDegree),
+                   std::int32_t(179 * kDegree)),
+        geo::Box_t(std::int32_t(89 * kDegree), std::int32_t(86 * kDegree), std::int32_t(10 * kDegree),
+                   std::int32_t(20 * kDegree))}) {
+    map::ComputeViewTiles(beyond, kDegree / 512.0, 3, 0, world, open, tiles, covered);
+    EXPECT_TRUE(tiles.empty());
+    EXPECT_TRUE(covered.IsEmpty());
+  }
+
   map::ComputeViewTiles(geo::Box_t(1000, 0, std::int32_t(-179 * kDegree), std::int32_t(179 * kDegree)), scale, 3,
                         0, world, open, tiles, covered);
   bool east = false, west = false;
