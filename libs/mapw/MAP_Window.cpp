@@ -63,7 +63,6 @@ std::vector<wxAcceleratorEntry> Window_t::GetAcceleratorEntries() {
       {wxACCEL_CTRL, WXK_NUMPAD_ADD, Window_t::kZoomInMaxCommand},
       {wxACCEL_CTRL, '+', Window_t::kZoomInMaxCommand},
       {wxACCEL_CTRL, '=', Window_t::kZoomInMaxCommand},
-      {wxACCEL_CTRL | wxACCEL_SHIFT, '=', Window_t::kZoomInMaxCommand},
       {wxACCEL_CTRL, '-', Window_t::kZoomToProductCommand},
       {wxACCEL_CTRL, WXK_NUMPAD_SUBTRACT, Window_t::kZoomToProductCommand},
       {wxACCEL_NORMAL, WXK_NUMPAD_ADD, Window_t::kZoomInCommand},
