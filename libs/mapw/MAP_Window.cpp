@@ -53,7 +53,11 @@ void UseStillScrollBars(wxWindow& window) {
 
 }  // namespace
 
-// Accelerator table 4407: the navigation and zoom keys.
+// Accelerator table 4407: the navigation and zoom keys. The plus key of the
+// main keyboard is the key of "=" and "+" together: the toolkit names a
+// key by its unshifted symbol, so "+" typed with Shift comes as "=" with
+// Shift held, and an entry without Shift never matches it. Where "+" has a
+// key of its own it comes as "+".
 std::vector<wxAcceleratorEntry> Window_t::GetAcceleratorEntries() {
   return {
       {wxACCEL_CTRL, WXK_NUMPAD_ADD, Window_t::kZoomInMaxCommand},
@@ -64,6 +68,7 @@ std::vector<wxAcceleratorEntry> Window_t::GetAcceleratorEntries() {
       {wxACCEL_NORMAL, WXK_NUMPAD_ADD, Window_t::kZoomInCommand},
       {wxACCEL_NORMAL, '+', Window_t::kZoomInCommand},
       {wxACCEL_NORMAL, '=', Window_t::kZoomInCommand},
+      {wxACCEL_SHIFT, '=', Window_t::kZoomInCommand},
       {wxACCEL_NORMAL, '-', Window_t::kZoomOutCommand},
       {wxACCEL_NORMAL, WXK_NUMPAD_SUBTRACT, Window_t::kZoomOutCommand},
       {wxACCEL_NORMAL, WXK_UP, Window_t::kScrollUp},

@@ -109,11 +109,18 @@ int Window_t::OnIdle() {
     const wxPoint screen = wxGetMousePosition();
     const wxPoint client = ScreenToClient(screen);
     const wxSize size = GetClientSize();
-    if (client.x < 0 || client.y < 0 || client.x >= size.GetWidth() || client.y >= size.GetHeight()) return 0;
-    // Whether another window covers the point is asked only then: the
-    // toolkit asks the X server for the place of every window of the program
-    // in turn, on every idle pass.
-    if (wxFindWindowAtPoint(screen) != this) return 0;
+    // Whether another window covers the point is asked only when it lies
+    // inside: the toolkit asks the X server for the place of every window
+    // of the program in turn, on every idle pass.
+    if (client.x < 0 || client.y < 0 || client.x >= size.GetWidth() || client.y >= size.GetHeight() ||
+        wxFindWindowAtPoint(screen) != this) {
+      // The pointer is not over the map, and yet popups may be shown: a
+      // leave that comes while another window holds the pointer (a modal
+      // dialog opened from the keyboard, a menu) is not told, and they would
+      // stay over every view after it.
+      if (!m_popupList.IsEmpty()) HidePopups();
+      return 0;
+    }
     // Not still yet: the window wakes idle processing again once it is.
     if (!WaitForStillness(kHoverRestMilliseconds)) return 0;
     const gdi::Point_t point(float(client.x), float(client.y));

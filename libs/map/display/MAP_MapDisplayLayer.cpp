@@ -1,6 +1,7 @@
 #include "map/display/MAP_MapDisplayLayer.h"
 
 #include "glo/GLO_Exception.h"
+#include "map/geometry/MAP_BoxContainment.h"
 #include "map/geometry/MAP_Scale.h"
 #include "map/maps/MAP_MapCache.h"
 #include "map/maps/MAP_ScreenMapCache.h"
@@ -17,6 +18,7 @@
 #include "map/tiles/MAP_TileCanvas.h"
 #include "map/tiles/MAP_TileFactory.h"
 #include "map/tiles/MAP_TileQueueManager.h"
+#include "map/tiles/MAP_TileSource.h"
 #include "mat/MAT_Polygon.h"
 #include "mpl/MPL_Exception.h"
 #include "mpl/MPL_MapFactory.h"
@@ -33,11 +35,6 @@ constexpr const char* kMapDisplayLayerSource = "MAP_MapDisplayLayer";
 // The poles in semicircles.
 constexpr std::int32_t kMapLayerNorthPole = 1 << 30;
 constexpr std::int32_t kMapLayerSouthPole = -(1 << 30);
-
-bool MapLayerBoxHolds(const geo::Box_t& box, const geo::Position_t& p) {
-  return p.GetLatitude() >= box.GetSouth() && p.GetLatitude() <= box.GetNorth() &&
-         box.ContainsLongitude(p.GetLongitude());
-}
 
 // A single filter of a class from its list: the first filter with the
 // others merged in (the same mode adds, the other removes); without any,
@@ -112,7 +109,7 @@ bool MapDisplayLayer_t::ProductCoversBox(const geo::Box_t& box) const {
   if (basemap.IsOpen()) basemapBounds = basemap.GetBounds();
   const geo::Box_t bounds = product.GetBounds(basemap.IsOpen() ? &basemapBounds : nullptr);
   if (bounds.IsEmpty()) return false;
-  return MapLayerBoxHolds(bounds, box.GetNorthEast()) && MapLayerBoxHolds(bounds, box.GetSouthWest());
+  return BoxContainsBox(bounds, box);
 }
 
 void MapDisplayLayer_t::DrawDirect() {
@@ -255,6 +252,11 @@ void MapDisplayLayer_t::FillFilters(std::int32_t displayMode, std::vector<mpl::F
                                     std::vector<mpl::FeatureTypeFilter_t>& lineFilters,
                                     mpl::FeatureTypeFilter_t& pointFilter) {
   m_settings.SelectFeatureFilters(m_productSelection, areaFilters, lineFilters, pointFilter, displayMode);
+}
+
+std::uint64_t MapDisplayLayer_t::GetTileSource() const {
+  const tdb::Product_t* product = GetProduct();
+  return product != nullptr ? map::GetTileSource(*product) : 0;
 }
 
 void MapDisplayLayer_t::SetQueueProduct(const tdb::Product_t& product) {

@@ -90,6 +90,7 @@ class MapDisplayLayer_t : public DisplayLayerIntf_t, public TileViewIntf_t {
                    std::vector<mpl::FeatureTypeFilter_t>& lineFilters,
                    mpl::FeatureTypeFilter_t& pointFilter) override;
   void SetQueueProduct(const tdb::Product_t& product) override;
+  std::uint64_t GetTileSource() const override;
 
  private:
   // The whole view at once, for printing.

@@ -100,6 +100,9 @@ struct SelectionView : map::TileViewIntf_t {
   void FillFilters(std::int32_t, std::vector<mpl::FeatureTypeFilter_t>&, std::vector<mpl::FeatureTypeFilter_t>&,
                    mpl::FeatureTypeFilter_t&) override {}
   void SetQueueProduct(const tdb::Product_t&) override { ++productsGiven; }
+  std::uint64_t GetTileSource() const override { return source; }
+  // What the product's tiles are drawn from.
+  std::uint64_t source = 0x5EED;
 };
 
 // A drawn tile of one colour at the resolution, carrying the labels.

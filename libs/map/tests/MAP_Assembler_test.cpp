@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ constexpr std::uint32_t kAssemblyFill = 0xFFEBEBEBu;
 // whose zoom range ends at 200 pixels (a detail rectangle), one whose
 // coverage starts just north of the equator and one around the world.
 constexpr std::uint32_t kWideProduct = 0x00050001, kInsetProduct = 0x00050002, kNorthOnlyProduct = 0x00050003, kWorldProduct = 0x00050004;
+// Round the world from pole to pole.
+constexpr std::uint32_t kPolesProduct = 0x00050005;
 
 tdb::Product_t AssembledProduct(std::uint32_t key) {
   tdb::ProductRecord_t record;
@@ -39,6 +42,7 @@ tdb::Product_t AssembledProduct(std::uint32_t key) {
   if (key == kInsetProduct) record.zoomRange = tdb::ZoomRange_t{0, 200};
   if (key == kNorthOnlyProduct) record.box = geo::Box_t(1 << 29, 100, 1 << 29, -(1 << 29));
   if (key == kWorldProduct) record.box = geo::Box_t::AllLongitudes(1 << 29, -(1 << 29));
+  if (key == kPolesProduct) record.box = geo::Box_t::AllLongitudes(1 << 30, -(1 << 30));
   return tdb::Product_t(record);
 }
 
@@ -79,7 +83,7 @@ struct AssemblerFixture : ::testing::Test {
   maptest::JobQueueRecorder queue;
   map::TileFactory_t factory{folder, queue, 256, 256};
   tdb::ProductDir_t directory{{AssembledProduct(kWideProduct), AssembledProduct(kInsetProduct), AssembledProduct(kNorthOnlyProduct),
-                               AssembledProduct(kWorldProduct)}};
+                               AssembledProduct(kWorldProduct), AssembledProduct(kPolesProduct)}};
   tdb::ProductSelection_t selection{directory};
   map::Scale_t scale{0, 0, false};
   maptest::SelectionView view{selection};
@@ -364,6 +368,81 @@ TEST_F(AssemblerFixture, AnImageRoundTheWorldServesEveryViewWithinIt) {
     Paint();
     int other = 0;
     for (int y = 20; y < 280; ++y)
+      for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
+    EXPECT_EQ(other, 0) << "pixels not the tiles' colour";
+  }
+}
+
+// Walks from view to view round a world a few screens wide, as Go To takes
+// a user, each tile delivered as it is asked for: every view is the tiles'
+// everywhere. An image that did not reach over 180 degrees held both
+// corners of a view that did (the view from one to the other the long way
+// round), so the view was taken as inside it and the columns either side
+// of the meridian stayed the window's grey. The worlds: tiles of 167.6 and
+// 135.5 degrees (the demo's coarsest step on a wide window), the columns
+// at 180 degrees cut narrower.
+TEST_F(AssemblerFixture, WalksBetweenViewsAcross180DegreesAreTheTilesEverywhere) {
+  const double fixed[] = {-179.98, 179.98, 180.0, 65.0, 30.0, 0.0, -60.0, 90.0, -135.6, 135.6, -55.0, 120.0};
+  for (const double worldPixels : {1100.0, 1359.87}) {
+    std::mt19937 random{unsigned(worldPixels)};
+    std::uniform_real_distribution<double> anywhere(-180.0, 180.0);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(fixed) - 1);
+    for (int walk = 0; walk < 6; ++walk) {
+      assembler.reset();
+      factory.Flush();
+      queue.added.clear();
+      selection.Clear();
+      scale.Projector().SetScale(4294967296.0 / worldPixels);
+      scale.Projector().SetCenter(geo::Position_t(0, 0));
+      assembler = std::make_unique<map::Assembler_t>(progress, selection, view, scale, factory, layers, labels, 0);
+      Start(kWorldProduct);
+      std::size_t delivered = 0;
+      std::string path = "0";
+      for (int step = 0; step < 12; ++step) {
+        const double centre = random() % 3 == 0 ? anywhere(random) : fixed[pick(random)];
+        path += " " + std::to_string(centre);
+        SCOPED_TRACE(testing::Message() << worldPixels << " pixels, the walk " << path);
+        scale.Projector().SetCenter(geo::Position_t(0, geo::LongitudeFromDegrees(centre)));
+        assembler->OnScaleChanged(scale.Projector().GetView());
+        Deliver(kTileRed, delivered);
+        delivered = queue.added.size();
+        Paint();
+        int other = 0;
+        for (int y = 20; y < 280; ++y)
+          for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
+        ASSERT_EQ(other, 0) << "pixels not the tiles' colour";
+      }
+    }
+  }
+}
+
+// A view wholly beyond 85 degrees, where the tile grid has no cell, and
+// then a view at its scale within the image of the view before it: the
+// tiles of the new view are asked for and drawn. The view beyond 85 degrees
+// had a box of no height, which left the image before it in place as if it
+// showed the views after it (at another scale), and the window's grey
+// stayed over every view within it.
+TEST_F(AssemblerFixture, AfterAViewBeyond85DegreesTheNextViewIsTheTilesEverywhere) {
+  Start(kPolesProduct);
+  Deliver(kTileRed);
+  ASSERT_EQ(Paint(), kTileRed);
+  const double finer = 4.0;
+  for (const double latitude : {88.0, -88.0}) {
+    SCOPED_TRACE(latitude);
+    queue.added.clear();
+    view.level += 1;
+    scale.Projector().SetScale(scale.Projector().GetScale() / finer);
+    scale.Projector().SetCenter(geo::Position_t(geo::LatitudeFromDegrees(latitude), 0));
+    assembler->OnScaleChanged(scale.Projector().GetView());
+    EXPECT_TRUE(queue.added.empty()) << "no cell beyond 85 degrees";
+    // Back near the equator at the finer scale, inside the first image.
+    scale.Projector().SetCenter(geo::Position_t(1000, 1000));
+    assembler->OnScaleChanged(scale.Projector().GetView());
+    ASSERT_FALSE(queue.added.empty()) << "the tiles of the view were not asked for";
+    Deliver(kTileRed);
+    Paint();
+    int other = 0;
+    for (int y = 0; y < 300; ++y)
       for (int x = 0; x < 400; ++x) other += screen.GetPixels()[y * 400 + x] == kTileRed ? 0 : 1;
     EXPECT_EQ(other, 0) << "pixels not the tiles' colour";
   }

@@ -196,6 +196,10 @@ TEST(MapDisplayLayer, PrintingDrawsTheWholeViewOnceWithItsLabelsAndAsksForNoTile
       {"a box that reaches the south pole", 0x00070001, geo::Box_t(0, -kPole, 1 << 29, -(1 << 29)),
        geo::Position_t(-(kPole - 0x2000), 0), true},
       {"bounds from a basemap that is not open", 0x00070001, wide, geo::Position_t(0, 0), true, true},
+      // Both corners of the view inside the bounds, its middle over 180
+      // degrees not.
+      {"a box across 180 degrees that the bounds leave open", 0x00070001,
+       geo::Box_t(1 << 29, -(1 << 29), INT32_MAX - 10000, INT32_MIN + 10000), geo::Position_t(0, INT32_MIN), true},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.what);

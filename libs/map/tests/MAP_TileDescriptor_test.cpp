@@ -68,7 +68,14 @@ TEST(TileDescriptor, IdentityLeavesOutBoxSizeAndKey) {
     EXPECT_FALSE(d == a);
     all.insert(d);
   }
-  EXPECT_EQ(all.size(), 8u);
+  // What the tile is drawn from: the same cell of a changed product, or of
+  // a rebuilt program, is another tile.
+  map::TileDescriptor_t redrawn = a;
+  redrawn.SetSource(a.GetSource() + 1);
+  EXPECT_FALSE(redrawn == a);
+  EXPECT_TRUE(a < redrawn);
+  all.insert(redrawn);
+  EXPECT_EQ(all.size(), 9u);
   // Signed fields sort signed, the product unsigned.
   EXPECT_TRUE(differing[4] < a);
   EXPECT_TRUE(differing[6] < a);
@@ -77,12 +84,14 @@ TEST(TileDescriptor, IdentityLeavesOutBoxSizeAndKey) {
 
 TEST(TileDescriptor, StackFormKeepsEveryField) {
   map::TileDescriptor_t d = maptest::MakeTileDescriptor(-5, 9, 300.5f, 12.0f);
+  d.SetSource(0x0123456789ABCDEFull);
   d.DistanceTo(geo::Position_t(1, 1));
   thr::Stack_t stack;
   d.Push(stack);
   map::TileDescriptor_t back = map::TileDescriptor_t::Pop(stack);
   EXPECT_TRUE(stack.IsEmpty());
   EXPECT_TRUE(back == d);
+  EXPECT_EQ(back.GetSource(), d.GetSource());
   EXPECT_EQ(back.GetBox(), d.GetBox());
   EXPECT_EQ(back.GetWidth(), 300.5f);
   EXPECT_EQ(back.GetHeight(), 12.0f);

@@ -163,6 +163,30 @@ TEST_F(TileFactory, TheStartUpScanDeletesBadNamesAndTrimsToTheCapacity) {
   EXPECT_EQ(TileFiles(), 2u);
 }
 
+// Tiles drawn from an old state of their product, or by another build,
+// are never asked for again and go as the disk cache evicts them; files
+// named without a source (an older program's) go at the start-up scan.
+TEST_F(TileFactory, FilesOfAnOldSourceGoAsTheDiskCacheEvictsThem) {
+  auto of = [](std::int32_t column, std::uint64_t source) {
+    map::TileDescriptor_t d = maptest::MakeTileDescriptor(column, 0);
+    d.SetSource(source);
+    return d;
+  };
+  const map::TileDescriptor_t old = of(1, 0xA), current = of(1, 0xB);
+  for (const map::TileDescriptor_t& d : {old, current}) maptest::MakePaintedTile(d, false)->Save(folder);
+  const std::wstring unsourced = folder + L"00000007 14 1 100000 f0000 fff10000 fff00000 1 0 d 2.tile";
+  vdtest::WriteFileBytes(unsourced, "x");
+  map::TileFactory_t factory(folder, queue, 8, 3);
+  EXPECT_FALSE(std::filesystem::exists(unsourced));
+  EXPECT_EQ(factory.GetDiskCache().Size(), 2u);
+  // The current tile is used; two more tiles of its source fill the cache.
+  EXPECT_FALSE(factory.GetCachedTile(current));
+  for (std::int32_t column : {2, 3}) factory.DeliverTile(maptest::MakePaintedTile(of(column, 0xB), false));
+  EXPECT_FALSE(std::filesystem::exists(map::MakeTileFileName(folder, old))) << "the least used file, evicted";
+  EXPECT_TRUE(std::filesystem::exists(map::MakeTileFileName(folder, current)));
+  EXPECT_EQ(factory.GetDiskCache().Size(), 3u);
+}
+
 // A program that shows a map again after its end's release (a second main
 // frame in one process) has the factory follow the settings again and find
 // the files the first one kept.
@@ -292,6 +316,22 @@ TEST(ViewTiles, CellsStopAt85DegreesAndCrossTheDateLine) {
   EXPECT_EQ(top.GetBox().GetNorth(), std::int32_t(85 * kDegree));
   EXPECT_LT(top.GetHeight(), 512.0f);
   EXPECT_GT(top.GetHeight(), 0.0f);
+
+  // With cells of a degree, a view wholly beyond 85 degrees, on either
+  // side of 180 degrees or across it: no cell (the row that ends at 85
+  // degrees, which the view's edge rounds into, has no height there), and
+  // no box (a line along 85 degrees was given).
+  for (const geo::Box_t& beyond :
+       {geo::Box_t(std::int32_t(89 * kDegree), std::int32_t(86 * kDegree), 1000, 0),
+        geo::Box_t(std::int32_t(-86 * kDegree), std::int32_t(-89 * kDegree), 1000, 0),
+        geo::Box_t(std::int32_t(89 * kDegree), std::int32_t(86 * kDegree), std::int32_t(-179 * kDegree),
+                   std::int32_t(179 * kDegree)),
+        geo::Box_t(std::int32_t(89 * kDegree), std::int32_t(86 * kDegree), std::int32_t(10 * kDegree),
+                   std::int32_t(20 * kDegree))}) {
+    map::ComputeViewTiles(beyond, kDegree / 512.0, 3, 0, world, open, tiles, covered);
+    EXPECT_TRUE(tiles.empty());
+    EXPECT_TRUE(covered.IsEmpty());
+  }
 
   map::ComputeViewTiles(geo::Box_t(1000, 0, std::int32_t(-179 * kDegree), std::int32_t(179 * kDegree)), scale, 3,
                         0, world, open, tiles, covered);

@@ -14,38 +14,49 @@ namespace {
 
 std::wstring Wide(const std::filesystem::path& p) { return p.wstring() + L"/"; }
 
-TEST(TileFileName, FieldsAreHexadecimalAndOnlyTheProductIsPadded) {
-  const map::TileDescriptor_t d(2, geo::Box_t(0x100, -0x100, 0x20, -0x30), -2, 72, 28, true, 512, 512, 10, -1);
-  EXPECT_EQ(map::MakeTileFileName(L"/f/", d), L"/f/00000002 1c a 100 ffffff00 20 ffffffd0 fffffffe 48 d ffffffff.tile");
-  const map::TileDescriptor_t basic(0xABCDEF12u, geo::Box_t(1, 0, 1, 0), 0, 0, 0, false, 512, 512, 0, 3);
-  EXPECT_EQ(map::MakeTileFileName(L"", basic), L"abcdef12 0 0 1 0 1 0 0 0 b 3.tile");
+TEST(TileFileName, FieldsAreHexadecimalAndOnlyTheProductAndTheSourceArePadded) {
+  map::TileDescriptor_t d(2, geo::Box_t(0x100, -0x100, 0x20, -0x30), -2, 72, 28, true, 512, 512, 10, -1);
+  d.SetSource(0xFEDCBA9876543210ull);
+  EXPECT_EQ(map::MakeTileFileName(L"/f/", d),
+            L"/f/00000002 1c a 100 ffffff00 20 ffffffd0 fffffffe 48 d ffffffff fedcba9876543210.tile");
+  map::TileDescriptor_t basic(0xABCDEF12u, geo::Box_t(1, 0, 1, 0), 0, 0, 0, false, 512, 512, 0, 3);
+  basic.SetSource(0x2A);
+  EXPECT_EQ(map::MakeTileFileName(L"", basic), L"abcdef12 0 0 1 0 1 0 0 0 b 3 000000000000002a.tile");
   EXPECT_EQ(map::GetTileFileSuffix(), L".tile");
 }
 
 TEST(TileFileName, NamesParseBackToTheSameTile) {
-  const map::TileDescriptor_t d(2, geo::Box_t(-0x100, -0x200, -0x20, -0x30), -2, -72, 28, true, 300, 200, -10, -1);
+  map::TileDescriptor_t d(2, geo::Box_t(-0x100, -0x200, -0x20, -0x30), -2, -72, 28, true, 300, 200, -10, -1);
+  d.SetSource(0x8000000000000001ull);
   const std::wstring name = map::MakeTileFileName(L"/some/folder/", d);
   const map::TileDescriptor_t back = map::ParseTileFileName(name);
   EXPECT_TRUE(back == d);
+  EXPECT_EQ(back.GetSource(), d.GetSource());
   EXPECT_EQ(back.GetBox(), d.GetBox());
   EXPECT_EQ(back.GetWidth(), 0.0f);
   EXPECT_EQ(back.GetHeight(), 0.0f);
   EXPECT_EQ(map::MakeTileFileName(L"/some/folder/", back), name);
   // Width and height are not part of the name.
-  const map::TileDescriptor_t narrower(2, d.GetBox(), -2, -72, 28, true, 17, 3, -10, -1);
+  map::TileDescriptor_t narrower(2, d.GetBox(), -2, -72, 28, true, 17, 3, -10, -1);
+  narrower.SetSource(d.GetSource());
   EXPECT_EQ(map::MakeTileFileName(L"/x/", narrower), map::MakeTileFileName(L"/x/", d));
+  // Another source is another file.
+  narrower.SetSource(d.GetSource() + 1);
+  EXPECT_NE(map::MakeTileFileName(L"/x/", narrower), map::MakeTileFileName(L"/x/", d));
   // Any flag but "d" is a basic tile.
-  EXPECT_FALSE(map::ParseTileFileName(L"/x/00000002 1c a 100 0 20 0 1 2 x 0.tile").IsDetailed());
-  EXPECT_TRUE(map::ParseTileFileName(L"/x/00000002 1c a 100 0 20 0 1 2 d 0.tile").IsDetailed());
+  EXPECT_FALSE(map::ParseTileFileName(L"/x/00000002 1c a 100 0 20 0 1 2 x 0 1.tile").IsDetailed());
+  EXPECT_TRUE(map::ParseTileFileName(L"/x/00000002 1c a 100 0 20 0 1 2 d 0 1.tile").IsDetailed());
 }
 
 TEST(TileFileName, NamesThatDoNotHoldATileAreRefused) {
   const wchar_t* bad[] = {
-      L"/x/00000002 1c a 100 0 20 0 1 2 d.tile",         // ten fields
-      L"/x/00000002 1c a 100 0 20 0 1.tile",              // fewer
-      L"/x/notatile.tile",                                 // none
-      L"/x/00000002 1c a 7fffffff 0 20 0 1 2 d 0.tile",   // north beyond the pole
-      L"/x/00000002 1c a 100 0 20 0 1 123456789 d 0.tile",  // more than 32 bits
+      L"/x/00000002 1c a 100 0 20 0 1 2 d 0.tile",         // eleven fields: no source (an older program's)
+      L"/x/00000002 1c a 100 0 20 0 1 2 d.tile",           // ten fields
+      L"/x/00000002 1c a 100 0 20 0 1.tile",                // fewer
+      L"/x/notatile.tile",                                   // none
+      L"/x/00000002 1c a 7fffffff 0 20 0 1 2 d 0 1.tile",   // north beyond the pole
+      L"/x/00000002 1c a 100 0 20 0 1 123456789 d 0 1.tile",  // more than 32 bits
+      L"/x/00000002 1c a 100 0 20 0 1 2 d 0 12345678901234567.tile",  // a source of more than 64 bits
   };
   for (const wchar_t* path : bad) {
     try {

@@ -55,6 +55,9 @@ struct ManagerView_t : map::TileViewIntf_t {
   void FillFilters(std::int32_t, std::vector<mpl::FeatureTypeFilter_t>&, std::vector<mpl::FeatureTypeFilter_t>&,
                    mpl::FeatureTypeFilter_t&) override {}
   void SetQueueProduct(const tdb::Product_t&) override { ++productsGiven; }
+  std::uint64_t GetTileSource() const override { return source; }
+  // What the product's tiles are drawn from.
+  std::uint64_t source = 0x5EED;
 };
 
 // A product over a wide box whose zoom range admits screens of 0 to the
@@ -160,6 +163,28 @@ TEST_F(TileManagerFixture, ATileInTheMemoryCacheIsDeliveredInTheSameUpdate) {
   EXPECT_EQ(other.GetHeld().count(cached), 1u);
   EXPECT_EQ(std::count(queue.added.begin(), queue.added.end(), cached), 0);
   EXPECT_EQ(other.GetPending().size(), 3u);
+}
+
+// A product changed or replaced under its number, or a rebuilt program:
+// the tiles of the old source in the factory's caches and files are not
+// taken; every tile is asked for anew, carrying the new source.
+TEST_F(TileManagerFixture, TilesOfAnotherSourceAreNeverTaken) {
+  view.wantDetail = false;
+  manager.OnProductChanged();
+  ASSERT_EQ(queue.added.size(), 4u);
+  for (const map::TileDescriptor_t& d : queue.added) {
+    EXPECT_EQ(d.GetSource(), view.source);
+    Deliver(d);
+  }
+  ASSERT_EQ(manager.GetHeld().size(), 4u);
+  queue.added.clear();
+  view.source = 0xC4A6ED;
+  map::TileManager_t other(events, view, projector, factory, nullptr, 0);
+  other.OnProductChanged();
+  EXPECT_TRUE(events.added.empty()) << "a tile of the old source came from the memory cache";
+  ASSERT_EQ(queue.added.size(), 4u);
+  for (const map::TileDescriptor_t& d : queue.added) EXPECT_EQ(d.GetSource(), view.source);
+  EXPECT_TRUE(other.GetHeld().empty());
 }
 
 TEST_F(TileManagerFixture, ViewsWithoutAProductOrScreenClearEverything) {

@@ -9,6 +9,7 @@
 #include "gdi/GDI_RenderIntf.h"
 #include "gdi/GDI_RenderStateSaver.h"
 #include "glo/GLO_Exception.h"
+#include "map/geometry/MAP_BoxContainment.h"
 #include "map/geometry/MAP_GenericMapBox.h"
 #include "map/geometry/MAP_Scale.h"
 #include "map/render/MAP_LabelRenderer.h"
@@ -28,17 +29,6 @@ constexpr double kAssemblerFarthestCopy = 4194304.0;
 
 bool AssemblerRectIsReal(const gdi::Rect_t& r) {
   return r.width > kAssemblerMinimumExtent && r.height > kAssemblerMinimumExtent;
-}
-
-bool AssemblerBoxHolds(const geo::Box_t& box, const geo::Position_t& p) {
-  return p.GetLatitude() >= box.GetSouth() && p.GetLatitude() <= box.GetNorth() &&
-         box.ContainsLongitude(p.GetLongitude());
-}
-
-// Neither empty, and the outer box holds both corners of the inner one.
-bool AssemblerBoxContains(const geo::Box_t& outer, const geo::Box_t& inner) {
-  if (outer.IsEmpty() || inner.IsEmpty()) return false;
-  return AssemblerBoxHolds(outer, inner.GetNorthEast()) && AssemblerBoxHolds(outer, inner.GetSouthWest());
 }
 
 // An image the drawing library can make: finite, above the degenerate
@@ -358,7 +348,7 @@ bool Assembler_t::Reassemble(const geo::Box_t& box) {
 
   const bool heldNothing = m_tileManager->GetHeld().empty();
   m_backLayer = GrowLayer(std::move(m_backLayer), fw, fh);
-  m_coverageHoldsImage = AssemblerBoxContains(m_coverage, box);
+  m_coverageHoldsImage = BoxContainsBox(m_coverage, box);
   m_backLayer->GetRenderer().Clear(FillColour());
   if (heldNothing && m_basicLayer && !m_viewBox.IsEmpty() && m_imageWidth > 0.0f && m_imageHeight > 0.0f) {
     // Until tiles arrive the old picture, stretched, stands in for a zoom by
@@ -474,11 +464,11 @@ void Assembler_t::OnScaleChanged(const ProjectorView_t& view) {
   m_basicLabeler->OnViewChanged(view);
   if (m_detailedLabeler) m_detailedLabeler->OnViewChanged(view);
   const geo::Box_t visible = ScaleProjector().GetVisibleBox();
-  if (!AssemblerBoxContains(m_viewBox, visible) || view.scale != m_lastResolution) {
+  if (!BoxContainsBox(m_viewBox, visible) || view.scale != m_lastResolution) {
     m_lastResolution = view.scale;
     m_tileManager->OnScaleChanged();
   }
-  m_coverageHoldsView = AssemblerBoxContains(m_coverage, m_viewBox) && AssemblerBoxContains(m_viewBox, visible);
+  m_coverageHoldsView = BoxContainsBox(m_coverage, m_viewBox) && BoxContainsBox(m_viewBox, visible);
 }
 
 }  // namespace map

@@ -227,6 +227,9 @@ void Tile_t::Read(bin::istream& stream, const TileDescriptor_t& requested) {
   };
   TileDescriptor_t read;
   read.Read(stream);
+  // The record holds no source: the file's name, made from the requested
+  // descriptor, does.
+  read.SetSource(requested.GetSource());
   // A file of another tile, or one whose size is no tile's, is never taken:
   // the layers are sized from these floats.
   if (stream.fail() || !SameTileRecord(read, requested) || !TileSizeIsSound(read.GetWidth()) ||

@@ -96,6 +96,7 @@ void TileDescriptor_t::Read(bin::istream& stream) {
 
 void TileDescriptor_t::Push(thr::Stack_t& stack) const {
   stack.PushValue(m_product);
+  stack.PushValue(m_source);
   geo::PushBox(stack, m_box);
   stack.PushValue(m_column);
   stack.PushValue(m_row);
@@ -122,13 +123,15 @@ TileDescriptor_t TileDescriptor_t::Pop(thr::Stack_t& stack) {
   d.m_row = stack.PopValue<std::int32_t>(__FILE__, __LINE__);
   d.m_column = stack.PopValue<std::int32_t>(__FILE__, __LINE__);
   d.m_box = geo::PopBox(stack);
+  d.m_source = stack.PopValue<std::uint64_t>(__FILE__, __LINE__);
   d.m_product = stack.PopValue<std::uint32_t>(__FILE__, __LINE__);
   return d;
 }
 
 bool operator<(const TileDescriptor_t& a, const TileDescriptor_t& b) {
-  return std::tie(a.m_product, a.m_level, a.m_detailed, a.m_detail, a.m_displayMode, a.m_column, a.m_row) <
-         std::tie(b.m_product, b.m_level, b.m_detailed, b.m_detail, b.m_displayMode, b.m_column, b.m_row);
+  return std::tie(a.m_product, a.m_source, a.m_level, a.m_detailed, a.m_detail, a.m_displayMode, a.m_column,
+                  a.m_row) <
+         std::tie(b.m_product, b.m_source, b.m_level, b.m_detailed, b.m_detail, b.m_displayMode, b.m_column, b.m_row);
 }
 
 }  // namespace map

@@ -1,7 +1,9 @@
 #pragma once
 // The name of one map tile: which product, level and settings it was drawn
-// with and its cell of the tile grid. Descriptors are values; the tile
-// caches, the pending requests and the tile sets order them by identity.
+// with, what it was drawn from (the program's build and the product's
+// files, MAP_TileSource.h) and its cell of the tile grid. Descriptors are
+// values; the tile caches, the pending requests and the tile sets order them
+// by identity.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +36,9 @@ class TileDescriptor_t {
                    std::int32_t displayMode);
 
   std::uint32_t GetProduct() const { return m_product; }
+  // What the tile is drawn from; 0 until set.
+  std::uint64_t GetSource() const { return m_source; }
+  void SetSource(std::uint64_t source) { m_source = source; }
   std::uint32_t GetLevel() const { return m_level; }
   bool IsDetailed() const { return m_detailed; }
   float GetWidth() const { return m_width; }
@@ -54,8 +59,9 @@ class TileDescriptor_t {
   // kept for as long as the same position is asked again.
   double DistanceTo(const geo::Position_t& position);
 
-  // Fields 1 to 14 of a tile file. Read sets fail on the stream, and changes
-  // nothing, for another version, a short record or edges that are no box.
+  // Fields 1 to 14 of a tile file; the source is not among them (the file's
+  // name holds it). Read sets fail on the stream, and changes nothing, for
+  // another version, a short record or edges that are no box.
   void Write(bin::ostream& stream) const;
   void Read(bin::istream& stream);
 
@@ -64,13 +70,14 @@ class TileDescriptor_t {
   void Push(thr::Stack_t& stack) const;
   static TileDescriptor_t Pop(thr::Stack_t& stack);
 
-  // Identity order: product, level, detailed, detail, display mode, column,
-  // row. Box, size, centre, key and the distance cache take no part.
+  // Identity order: product, source, level, detailed, detail, display mode,
+  // column, row. Box, size, centre, key and the distance cache take no part.
   friend bool operator<(const TileDescriptor_t& a, const TileDescriptor_t& b);
   friend bool operator==(const TileDescriptor_t& a, const TileDescriptor_t& b) { return !(a < b) && !(b < a); }
 
  private:
   std::uint32_t m_product = 0;
+  std::uint64_t m_source = 0;
   std::uint32_t m_level = 0;
   bool m_detailed = false;
   float m_width = 0.0f;

@@ -277,7 +277,9 @@ geo::Box_t AppendTileRange(std::int64_t x0, std::int64_t x1, std::int64_t y0, st
       const double east = std::min(double(i + 1) * w, double(kMaxLongitude));
       const double south = std::max(double(j) * h, -kTileGridPole);
       const double north = std::min(double(j + 1) * h, kTileGridPole);
-      if (north < south) continue;  // wholly beyond 85 degrees
+      // Wholly beyond 85 degrees, or a row that only touches it: no area
+      // left in whole semicircles.
+      if (!(static_cast<std::int32_t>(south) < static_cast<std::int32_t>(north))) continue;
       const geo::Box_t box(static_cast<std::int32_t>(north), static_cast<std::int32_t>(south),
                            static_cast<std::int32_t>(east), static_cast<std::int32_t>(west));
       tiles.emplace_back(product, box, static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), level, false,
@@ -332,6 +334,10 @@ void ComputeViewTiles(const geo::Box_t& viewBox, double scale, std::uint32_t lev
   if (area.GetEast() >= area.GetWest()) {
     columns(area.GetWest(), area.GetEast(), x0, x1);
     coveredBox = AppendTileRange(x0, x1, y0, y1, w, h, sx, sy, id, level, detail, tiles);
+    // A view wholly beyond 85 degrees has no cell: its box would be a line
+    // along 85 degrees, which the assembler cannot draw, and it kept the
+    // image of the view before as if that showed the views after.
+    if (tiles.empty()) coveredBox = geo::Box_t();
     return;
   }
   // Across 180 degrees: the part east of the west edge, then the part west
@@ -342,7 +348,9 @@ void ComputeViewTiles(const geo::Box_t& viewBox, double scale, std::uint32_t lev
   columns(double(kMinLongitude + 1), area.GetEast(), x0, x1);
   if (x1 < westFirst) {
     const geo::Box_t eastPart = AppendTileRange(x0, x1, y0, y1, w, h, sx, sy, id, level, detail, tiles);
-    coveredBox = geo::Box_t(westPart.GetNorth(), westPart.GetSouth(), eastPart.GetEast(), westPart.GetWest());
+    coveredBox = tiles.empty() ? geo::Box_t()
+                               : geo::Box_t(westPart.GetNorth(), westPart.GetSouth(), eastPart.GetEast(),
+                                            westPart.GetWest());
     return;
   }
   // The two parts meet or overlap on the far side of the world: the east
@@ -350,6 +358,7 @@ void ComputeViewTiles(const geo::Box_t& viewBox, double scale, std::uint32_t lev
   // the world from its west edge, one semicircle short of it (a box whose
   // east edge equals its west edge is no wider than that edge).
   AppendTileRange(x0, westFirst, y0, y1, w, h, sx, sy, id, level, detail, tiles);
+  if (tiles.empty()) return;
   const std::int32_t west = westPart.GetWest();
   coveredBox = geo::Box_t(westPart.GetNorth(), westPart.GetSouth(),
                           static_cast<std::int32_t>(static_cast<std::uint32_t>(west) - 1u), west);

@@ -26,12 +26,12 @@ std::wstring MakeTileFileName(const std::wstring& folder, const TileDescriptor_t
   const geo::Box_t& box = d.GetBox();
   const bool empty = box.IsEmpty();
   auto bits = [](std::int32_t v) { return static_cast<unsigned>(static_cast<std::uint32_t>(v)); };
-  wchar_t name[160];
-  std::swprintf(name, sizeof name / sizeof name[0], L"%08x %x %x %x %x %x %x %x %x %lc %x", d.GetProduct(),
+  wchar_t name[180];
+  std::swprintf(name, sizeof name / sizeof name[0], L"%08x %x %x %x %x %x %x %x %x %lc %x %016llx", d.GetProduct(),
                 d.GetLevel(), bits(d.GetDetail()), bits(empty ? 0 : box.GetNorth()),
                 bits(empty ? 0 : box.GetSouth()), bits(empty ? 0 : box.GetEast()), bits(empty ? 0 : box.GetWest()),
                 bits(d.GetColumn()), bits(d.GetRow()), static_cast<wint_t>(d.IsDetailed() ? L'd' : L'b'),
-                bits(d.GetDisplayMode()));
+                bits(d.GetDisplayMode()), static_cast<unsigned long long>(d.GetSource()));
   return folder + name + GetTileFileSuffix();
 }
 
@@ -47,7 +47,8 @@ TileDescriptor_t ParseTileFileName(const std::wstring& path) {
   for (std::uint32_t& v : f) in >> v;
   wchar_t flag = 0;
   std::uint32_t displayMode = 0;
-  in >> flag >> displayMode;
+  unsigned long long source = 0;
+  in >> flag >> displayMode >> source;
   auto fail = [&]() { return glo::Exception_t("MAP_TileFactory", 169, L"Invalid tile filename: " + fileName); };
   if (in.fail() || in.bad()) throw fail();
   auto s = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
@@ -57,7 +58,9 @@ TileDescriptor_t ParseTileFileName(const std::wstring& path) {
   } catch (const glo::OutOfRange_t&) {
     throw fail();
   }
-  return TileDescriptor_t(f[0], box, s(f[7]), s(f[8]), f[1], flag == L'd', 0.0f, 0.0f, s(f[2]), s(displayMode));
+  TileDescriptor_t d(f[0], box, s(f[7]), s(f[8]), f[1], flag == L'd', 0.0f, 0.0f, s(f[2]), s(displayMode));
+  d.SetSource(static_cast<std::uint64_t>(source));
+  return d;
 }
 
 }  // namespace map

@@ -19,9 +19,12 @@ bool TileManagerBoxesDiffer(const geo::Box_t& a, const geo::Box_t& b) {
   return !(a.GetNorthEast() == b.GetNorthEast()) || !(a.GetSouthWest() == b.GetSouthWest());
 }
 
-TileDescriptor_t TileManagerWithForm(const TileDescriptor_t& d, bool detailed, std::int32_t displayMode) {
-  return TileDescriptor_t(d.GetProduct(), d.GetBox(), d.GetColumn(), d.GetRow(), d.GetLevel(), detailed,
-                          d.GetWidth(), d.GetHeight(), d.GetDetail(), displayMode);
+TileDescriptor_t TileManagerWithForm(const TileDescriptor_t& d, bool detailed, std::int32_t displayMode,
+                                     std::uint64_t source) {
+  TileDescriptor_t formed(d.GetProduct(), d.GetBox(), d.GetColumn(), d.GetRow(), d.GetLevel(), detailed, d.GetWidth(),
+                          d.GetHeight(), d.GetDetail(), displayMode);
+  formed.SetSource(source);
+  return formed;
 }
 
 }  // namespace
@@ -109,9 +112,10 @@ void TileManager_t::Update(bool force) {
   std::vector<TileDescriptor_t> wanted;
   wanted.reserve(needed.size() * 2);
   std::vector<TileDescriptor_t> basicToo;
+  const std::uint64_t source = m_view.GetTileSource();
   for (const TileDescriptor_t& d : needed) {
-    if (detailed && m_inZoomRange) basicToo.push_back(TileManagerWithForm(d, false, m_displayMode));
-    wanted.push_back(TileManagerWithForm(d, detailed, m_displayMode));
+    if (detailed && m_inZoomRange) basicToo.push_back(TileManagerWithForm(d, false, m_displayMode, source));
+    wanted.push_back(TileManagerWithForm(d, detailed, m_displayMode, source));
   }
   wanted.insert(wanted.end(), basicToo.begin(), basicToo.end());
 

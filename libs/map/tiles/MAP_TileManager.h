@@ -65,6 +65,9 @@ class TileViewIntf_t {
                            mpl::FeatureTypeFilter_t& pointFilter) = 0;
   // The tile queue renders for this product from now on.
   virtual void SetQueueProduct(const tdb::Product_t& product) = 0;
+  // What the selected product's tiles are drawn from (MAP_TileSource.h):
+  // every descriptor the manager asks for carries it.
+  virtual std::uint64_t GetTileSource() const = 0;
 };
 
 class TileManager_t : public TileRequester_t, public OverlayManager_t::Listener_t {

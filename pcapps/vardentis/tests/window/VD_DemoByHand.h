@@ -92,6 +92,15 @@ class DemoByHand_t : public FrameTest_t {
     EXPECT_TRUE(complete) << "the first view";
     return complete && window.GetProductSelection().GetId() == demomap::kProductKey;
   }
+  // Tools > Hand chosen from the menu: a click then gives the map the
+  // focus and nothing more, and a drag moves the map. False when the menu
+  // did not open.
+  bool ChooseHandTool(vd::MainFrame_t& frame) {
+    wxMenu* tools = m_input.OpenMenu(frame, L"Tools");
+    if (tools == nullptr) return false;
+    m_input.ChooseItem(*tools, vd::ToWindowId(vd::MapWindow_t::kHandToolCommand));
+    return true;
+  }
   vdtest::RealInput_t m_input;
 };
 #endif
