@@ -27,9 +27,8 @@
 //
 // Then the first 200 pairs (20 on the largest product;
 // VD_ROUTE_BENCH_CHECKS) are routed again
-// between their two nodes with the exhaustive settings, and where neither
-// the oracle's quickest way nor the route passes a corner of four maps the
-// route must cost what the oracle's way does, as the oracle tests hold it
+// between their two nodes with the exhaustive settings, and the route must
+// cost what the oracle's way does, as the oracle tests hold it
 // (oracle_checked, oracle_mismatched; a mismatch fails the run).
 
 #include <benchmark/benchmark.h>
@@ -188,8 +187,7 @@ int Rounds() {
 }
 
 // Legs between two nodes with the exhaustive settings, whose routes must
-// cost what the oracle's quickest way does (as the oracle tests hold them)
-// unless that way or the route passes a corner of four maps.
+// cost what the oracle's quickest way does (as the oracle tests hold them).
 struct OracleCheck {
   int checked = 0, mismatched = 0;
   std::string first_mismatch;
@@ -220,19 +218,13 @@ OracleCheck HoldAgainstTheOracle(DenseWorld& world, const RouteOracle& oracle, s
     g.at = b;
     const std::uint64_t quickest = oracle.Quickest(s, g, &way);
     if (quickest == UINT64_MAX) continue;
-    bool corner = false;
-    for (const mapkit::LatLon& p : way) corner = corner || oracle.FourMapCorner(p);
-    if (corner) continue;
     MDB_route_params p;
     mpltest::dense::ExhaustiveParams(p);
     std::vector<std::uint8_t> memory;
     MDB_route_request r{};
     const int st = mpltest::dense::RouteGrowingMemory(world, &p, a, b, memory, &r);
     RouteOracle::Walk walk;
-    if (st == 0) {
-      walk = oracle.Drive(static_cast<const MDB_route_result*>(r.result), s, g);
-      if (walk.corner) continue;
-    }
+    if (st == 0) walk = oracle.Drive(static_cast<const MDB_route_result*>(r.result), s, g);
     ++check.checked;
     if (st == 0 && walk.why.empty() && walk.seconds == quickest) continue;
     if (!check.mismatched++)
