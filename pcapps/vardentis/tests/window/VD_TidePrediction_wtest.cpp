@@ -24,6 +24,7 @@
 #include "VD_FrameTest.h"
 #include "support/RealInput.h"
 #include "VD_MapViewTest.h"
+#include "VD_TideStationTest.h"
 #include "mapview/VD_MapWindow.h"
 #include "cel/CEL_Calendar.h"
 #include "celw/CELW_TideDialog.h"
@@ -170,10 +171,7 @@ class TidePrediction : public vdapptest::FrameTest_t {
 
   // The program on the chart's station 0, its view complete.
   vd::MainFrame_t& StartOnTheStation() {
-    const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
-    const geo::Position_t station(r.stationLat[0], r.stationLon[0]);
-    tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
-    tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, station, 64.0, 0.0);
+    vdapptest::ShowMarineChartAtTideStation();
     vd::MainFrame_t& frame = Start();
     vd::MapWindow_t& window = frame.GetMapWindow();
     EXPECT_EQ(window.GetProductSelection().GetId(), mapkit::kDenseMarineProductKey);
@@ -187,8 +185,7 @@ class TidePrediction : public vdapptest::FrameTest_t {
   // the presenter saw.
   std::shared_ptr<TidePresenter_t> PredictTidesAtTheStation(vd::MainFrame_t& frame,
                                                             const std::function<void(cel::TideDialog_t&)>& action) {
-    const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
-    const geo::Position_t station(r.stationLat[0], r.stationLon[0]);
+    const geo::Position_t station = vdapptest::KitTideStation();
     vd::MapWindow_t& window = frame.GetMapWindow();
     auto presenter = std::make_shared<TidePresenter_t>();
     window.SetMenuPresenter(presenter);
@@ -248,8 +245,7 @@ void TypeInto(vdtest::RealInput_t& input, wxWindow& field, const std::string& te
 
 TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   vd::MainFrame_t& frame = StartOnTheStation();
-  const mapkit::DenseMarineRecords& r = mapkit::DenseChartProduct().records;
-  const geo::Position_t station(r.stationLat[0], r.stationLon[0]);
+  const geo::Position_t station = vdapptest::KitTideStation();
 
   // The station as the map holds it, and the calculator's day for it.
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
