@@ -634,13 +634,17 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
     if (!c.older.empty()) WriteFile(c.older);
     {
       LogFile_t log(L"LogTests");
-      ASSERT_NO_THROW(log.AddError(*c.record));
+      EXPECT_NO_THROW(log.AddError(*c.record));
     }
     const std::string written = FileText();
     EXPECT_EQ(err::WhyLogRefused(written), L"");
     LogFile_t log(L"LogTests");
     EXPECT_EQ(log.GetSetAsidePath(), L"") << "the writer left a log its reader refuses";
-    ASSERT_NE(log.GetReport(), nullptr);
+    for (const fs::path& aside : SetAsideFiles(path)) fs::remove(aside);
+    if (log.GetReport() == nullptr) {
+      ADD_FAILURE() << "no report read back";
+      continue;
+    }
     EXPECT_EQ(log.GetReport()->errors.size(), c.reports);
     const ae1::Error_t& newest = log.GetReport()->errors.Get().back();
     if (!c.files.empty()) EXPECT_EQ(KeptFileNames(newest), c.files);
@@ -661,7 +665,7 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
       const std::size_t kept = KeptFileNames(newest).size();
       EXPECT_GT(kept, 0u);
       EXPECT_LE(StartTags(written), 100000u);
-      EXPECT_GT(StartTags(written) + 4, 100000u - 4 * 0) << kept;
+      EXPECT_GT(StartTags(written) + 4, 100000u) << kept;  // File, Binary, FileName, Description
       EXPECT_NE(summary.find(L"\n" + std::to_wstring(40000 - kept - 10) + L" more attached files were left out"),
                 std::wstring::npos);
     }
@@ -670,7 +674,6 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
       EXPECT_NE(Joined(older.exception.extra.Get().texts).find(L"\n1 elements of other formats were left out"),
                 std::wstring::npos);
     }
-    for (const fs::path& aside : SetAsideFiles(path)) fs::remove(aside);
   }
   for (const err::Attachment_t& dump : five) fs::remove(glo::ToUtf8(dump.path));
   fs::remove_all(many);
