@@ -654,11 +654,13 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
     if (c.record == &longDetail) {
       // A token: the line breaks of the note read back as blanks.
       const std::wstring subId = newest.exception.subId.Get().Get();
-      EXPECT_EQ(subId.substr(0, kKept + 1), std::wstring(kKept, L'd') + L" ");
+      // Compared without printing: a failure would print megabytes.
+      EXPECT_TRUE(subId.substr(0, kKept + 1) == std::wstring(kKept, L'd') + L" ") << subId.size();
       EXPECT_NE(subId.find(L"(The rest of this text was left out"), std::wstring::npos);
     }
     if (c.record == &longDescription)
-      EXPECT_EQ(newest.userDescription.Get().Get(), std::wstring(kKept, L'u') + kRest);
+      EXPECT_TRUE(newest.userDescription.Get().Get() == std::wstring(kKept, L'u') + kRest)
+          << newest.userDescription.Get().Get().size();
     if (c.record == &withTiny) {
       // Files give way only as far as the bound of elements asks: one more
       // would not fit.
