@@ -620,9 +620,9 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
       {"five dumps beside 999", Repeated(one, 999), &withFive, 1000, threeKept, twoLeftOut, {L"gave way"}},
       {"a report beside 1000", Repeated(one, 1000), &plain, 1000, {},
        {L"\nOlder reports that gave way to keep the error log within what it may hold: 1."}, {}},
-      {"a text of 2^23 + 1 characters", "", &longText, 1, {}, {std::wstring(kKept, L'x') + kRest}, {}},
+      {"a text of 2^23 + 1 characters", "", &longText, 1, {}, {kRest}, {}},
       {"a text just under 2^23 and the set-aside note", "<ErrorReport", &nearBound, 1, {},
-       {std::wstring(kKept, L'y') + kRest + L"\nThe error log ", L"could not be read"}, {}},
+       {std::wstring(kRest) + L"\nThe error log ", L"could not be read"}, {}},
       {"a detail of 9 MB", "", &longDetail, 1, {}, {}, {}},
       {"a user description of 9 MB", Repeated(one, 3), &longDescription, 4, {}, {}, {}},
       {"40,000 one-byte files", "", &withTiny, 1, {}, {L"more attached files were left out"}, {}},
@@ -657,6 +657,14 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
       // Compared without printing: a failure would print megabytes.
       EXPECT_TRUE(subId.substr(0, kKept + 1) == std::wstring(kKept, L'd') + L" ") << subId.size();
       EXPECT_NE(subId.find(L"(The rest of this text was left out"), std::wstring::npos);
+    }
+    if (c.record == &longText || c.record == &nearBound) {
+      // Cut at 1 MiB of characters, the cut said right after them.
+      const std::wstring texts = Joined(newest.exception.extra.Get().texts);
+      const wchar_t kept = c.record == &longText ? L'x' : L'y';
+      EXPECT_TRUE(texts.compare(0, kKept, std::wstring(kKept, kept)) == 0 &&
+                  texts.compare(kKept, std::wcslen(kRest), kRest) == 0)
+          << texts.find_first_not_of(kept);
     }
     if (c.record == &longDescription)
       EXPECT_TRUE(newest.userDescription.Get().Get() == std::wstring(kKept, L'u') + kRest)
@@ -758,6 +766,11 @@ TEST_F(LogFixture_t, ACharacterXmlCannotHoldIsWrittenAsItsCode) {
       if (field == 1) EXPECT_EQ(back.exception.subId.Get().Get(), expected);
       if (field == 2) EXPECT_EQ(KeptFileNames(back), std::vector<std::wstring>{expected});
       EXPECT_NE(log.GetLatestError().GetSummaryText().find(L"\n1" + said), std::wstring::npos);
+      // The address typed for an upload travels in the text the same way.
+      log.SetUserEmail(text);
+      std::string sent;
+      EXPECT_NO_THROW(sent = log.GetText());
+      EXPECT_NE(sent.find("<UserEmail>a" + glo::ToUtf8(code) + "b</UserEmail>"), std::string::npos);
       if (!file.empty()) fs::remove(glo::ToUtf8(file));
     }
   }
