@@ -58,6 +58,14 @@ struct LogFixture_t : ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  // The text of a log holding one report of this extra text.
+  std::string OneReportText(const std::wstring& extra) const {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(extra));
+    const std::string text = log.GetText();
+    log.Delete();
+    return text;
+  }
   void WriteFile(const std::string& text) const {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
@@ -358,12 +366,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 // keep the log within the reader's bounds, and what a report had to leave
 // out is said in it.
 TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
-  std::string one;
-  {
-    LogFile_t log(L"LogTests");
-    log.AddError(Record(L"report"));
-    one = log.GetText();
-  }
+  const std::string one = OneReportText(L"report");
   // At the bound of reports, a new one pushes out the oldest.
   std::string full = Repeated(one, LogFile_t::kMaxReports);
   full.replace(full.find("<Extra>report"), 13, "<Extra>oldest");
@@ -435,12 +438,7 @@ TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
 // A log past any of the reader's bounds is set aside unread, and the next
 // report names where it went and why.
 TEST_F(LogFixture_t, ALogPastTheBoundsIsSetAsideAndTheNextReportSaysWhy) {
-  std::string one;
-  {
-    LogFile_t log(L"LogTests");
-    log.AddError(Record(L"report"));
-    one = log.GetText();
-  }
+  const std::string one = OneReportText(L"report");
   // 1,500 nodes in each of three Extras: each within what one Extra could
   // keep before, the three past what one log keeps.
   std::string foreign;
@@ -560,12 +558,7 @@ constexpr std::size_t kKept = std::size_t(1) << 20;
 // report the bounds allow is kept, every loss is said in the report, and no
 // log is written that the reader refuses.
 TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
-  std::string one;
-  {
-    LogFile_t log(L"LogTests");
-    log.AddError(Record(L"older"));
-    one = log.GetText();
-  }
+  const std::string one = OneReportText(L"older");
   // Five dumps of 6,130,137 bytes: three fit beside a thousand small reports.
   err::Attachments_t five;
   for (int n = 0; n < 5; ++n) {
@@ -647,10 +640,16 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
     }
     EXPECT_EQ(log.GetReport()->errors.size(), c.reports);
     const ae1::Error_t& newest = log.GetReport()->errors.Get().back();
-    if (!c.files.empty()) EXPECT_EQ(KeptFileNames(newest), c.files);
+    if (!c.files.empty()) {
+      EXPECT_EQ(KeptFileNames(newest), c.files);
+    }
     const std::wstring summary = log.GetLatestError().GetSummaryText();
-    for (const std::wstring& text : c.said) EXPECT_NE(summary.find(text), std::wstring::npos) << glo::ToUtf8(text.substr(0, 80));
-    for (const std::wstring& text : c.notSaid) EXPECT_EQ(summary.find(text), std::wstring::npos) << glo::ToUtf8(text);
+    for (const std::wstring& text : c.said) {
+      EXPECT_NE(summary.find(text), std::wstring::npos) << glo::ToUtf8(text.substr(0, 80));
+    }
+    for (const std::wstring& text : c.notSaid) {
+      EXPECT_EQ(summary.find(text), std::wstring::npos) << glo::ToUtf8(text);
+    }
     if (c.record == &longDetail) {
       // A token: the line breaks of the note read back as blanks.
       const std::wstring subId = newest.exception.subId.Get().Get();
@@ -666,9 +665,10 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
                   texts.compare(kKept, std::wcslen(kRest), kRest) == 0)
           << texts.find_first_not_of(kept);
     }
-    if (c.record == &longDescription)
+    if (c.record == &longDescription) {
       EXPECT_TRUE(newest.userDescription.Get().Get() == std::wstring(kKept, L'u') + kRest)
           << newest.userDescription.Get().Get().size();
+    }
     if (c.record == &withTiny) {
       // Files give way only as far as the bound of elements asks: one more
       // would not fit.
@@ -762,9 +762,15 @@ TEST_F(LogFixture_t, ACharacterXmlCannotHoldIsWrittenAsItsCode) {
       ASSERT_NE(log.GetReport(), nullptr);
       const ae1::Error_t& back = log.GetReport()->errors.Get().back();
       const std::wstring expected = std::wstring(L"a") + code + L"b";
-      if (field == 0) EXPECT_EQ(back.exception.extra.Get().texts.at(0).substr(0, expected.size()), expected);
-      if (field == 1) EXPECT_EQ(back.exception.subId.Get().Get(), expected);
-      if (field == 2) EXPECT_EQ(KeptFileNames(back), std::vector<std::wstring>{expected});
+      if (field == 0) {
+        EXPECT_EQ(back.exception.extra.Get().texts.at(0).substr(0, expected.size()), expected);
+      }
+      if (field == 1) {
+        EXPECT_EQ(back.exception.subId.Get().Get(), expected);
+      }
+      if (field == 2) {
+        EXPECT_EQ(KeptFileNames(back), std::vector<std::wstring>{expected});
+      }
       EXPECT_NE(log.GetLatestError().GetSummaryText().find(L"\n1" + said), std::wstring::npos);
       // The address typed for an upload travels in the text the same way.
       log.SetUserEmail(text);
