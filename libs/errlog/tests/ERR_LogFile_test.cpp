@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cwchar>
 #include <functional>
+#include <iostream>
 #include <random>
 
 #include <chrono>
@@ -855,4 +856,53 @@ TEST(LogBounds, ElementsThatCloseThemselvesEndThere) {
   const std::string text =
       "<ErrorReport xmlns=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\">" + reports + "</ErrorReport>";
   EXPECT_EQ(err::WhyLogRefused(text), L"it holds 1001 reports, more than the 1000 an error log may hold");
+}
+
+// Reports of every kind in a random order (fixed seed), each log opened
+// again as the next start does: never set aside, and every report that
+// went is counted in the report that pushed it out, every file left out
+// named.
+TEST_F(LogFixture_t, ARandomRunOfReportsKeepsEveryReportItDoesNotSayIsGone) {
+  std::mt19937 random(241);
+  const std::size_t sizes[] = {6000000, 4500000, 2000000, 300000, 10};
+  err::Attachments_t pool;
+  for (std::size_t n = 0; n < std::size(sizes); ++n) {
+    const std::wstring dump = win::GetTempFolder() + L"LogTests-pool" + std::to_wstring(n) + L".bin";
+    std::ofstream out(glo::ToUtf8(dump), std::ios::binary);
+    const std::string bytes(sizes[n], static_cast<char>('p' + n));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    pool.push_back({L"Pool " + std::to_wstring(n), dump});
+  }
+  std::size_t reports = 0, gone = 0, filesLeftOut = 0, textsCut = 0;
+  for (int step = 0; step < 16; ++step) {
+    SCOPED_TRACE(step);
+    err::Attachments_t files;
+    for (const err::Attachment_t& a : pool)
+      if (random() % 3 == 0) files.push_back(a);
+    const std::size_t length = random() % 4 == 0 ? random() % 9000000 : random() % 200;
+    ClientError_t record = Record(std::wstring(length, L'a' + static_cast<wchar_t>(step % 26)) + L"!", files);
+    if (random() % 3 == 0) record.SetUserDescription(std::wstring(err::kNonFatalDescription));
+    {
+      LogFile_t log(L"LogTests");
+      ASSERT_NO_THROW(log.AddError(record));
+    }
+    LogFile_t log(L"LogTests");
+    ASSERT_EQ(log.GetSetAsidePath(), L"");
+    ASSERT_NE(log.GetReport(), nullptr);
+    const std::wstring texts = Joined(log.GetReport()->errors.Get().back().exception.extra.Get().texts);
+    const std::wstring said = L"\nOlder reports that gave way to keep the error log within what it may hold: ";
+    const std::size_t at = texts.find(said);
+    const std::size_t gaveWay = at == std::wstring::npos ? 0 : std::stoul(texts.substr(at + said.size()));
+    EXPECT_EQ(log.GetReport()->errors.size(), reports + 1 - gaveWay);
+    reports = log.GetReport()->errors.size();
+    gone += gaveWay;
+    const std::size_t leftOut = Occurrences(glo::ToUtf8(texts), "\nThe attached file ");
+    EXPECT_EQ(KeptFileNames(log.GetReport()->errors.Get().back()).size() + leftOut, files.size());
+    filesLeftOut += leftOut;
+    textsCut += Occurrences(glo::ToUtf8(texts), "(The rest of this text was left out");
+  }
+  // The run's figures, for the record of what it went through.
+  std::cout << "reports kept " << reports << ", gave way " << gone << ", files left out " << filesLeftOut
+            << ", texts cut " << textsCut << "\n";
+  for (const err::Attachment_t& dump : pool) fs::remove(glo::ToUtf8(dump.path));
 }
