@@ -203,29 +203,26 @@ Shape_t ScanShape(const std::string& text) {
   return shape;
 }
 
-std::wstring More(std::size_t found, const wchar_t* what, std::size_t bound, const wchar_t* whose) {
-  return std::to_wstring(found) + what + std::to_wstring(bound) + whose;
-}
-
-// Why the reader would refuse a document of this shape; empty when it takes it.
+// Why the reader would refuse a document of this shape; empty when it takes
+// it. The bounds in the order the reason names the first one passed.
 std::wstring RefusalOf(std::size_t bytes, const Shape_t& shape) {
-  if (bytes > kMaxLogBytes) return L"it holds " + More(bytes, L" bytes, more than the ", kMaxLogBytes, L" an error log may hold");
-  if (shape.elements > kMaxLogElements)
-    return L"it holds " + More(shape.elements, L" elements, more than the ", kMaxLogElements, L" an error log may hold");
-  if (shape.children.size() > kMaxReports)
-    return L"it holds " + More(shape.children.size(), L" reports, more than the ", kMaxReports, L" an error log may hold");
-  if (shape.longestText > xml::kMaxValueChars)
-    return L"one of its texts holds " +
-           More(shape.longestText, L" characters, more than the ", xml::kMaxValueChars, L" a text may hold");
-  if (shape.longestValue > xml::kMaxValueChars)
-    return L"one of its attribute values holds " +
-           More(shape.longestValue, L" characters, more than the ", xml::kMaxValueChars, L" a value may hold");
-  if (shape.mostAttributes > xml::kMaxAttributes)
-    return L"one of its elements has " +
-           More(shape.mostAttributes, L" attributes, more than the ", xml::kMaxAttributes, L" an element may have");
-  if (shape.deepest > xml::kMaxElementDepth)
-    return L"its elements are nested " +
-           More(shape.deepest, L" deep, more than the ", xml::kMaxElementDepth, L" a document may nest");
+  struct Bound_t {
+    std::size_t found, bound;
+    const wchar_t *what, *unit, *whose;
+  };
+  const Bound_t bounds[] = {
+      {bytes, kMaxLogBytes, L"it holds ", L" bytes", L" an error log may hold"},
+      {shape.elements, kMaxLogElements, L"it holds ", L" elements", L" an error log may hold"},
+      {shape.children.size(), kMaxReports, L"it holds ", L" reports", L" an error log may hold"},
+      {shape.longestText, xml::kMaxValueChars, L"one of its texts holds ", L" characters", L" a text may hold"},
+      {shape.longestValue, xml::kMaxValueChars, L"one of its attribute values holds ", L" characters",
+       L" a value may hold"},
+      {shape.mostAttributes, xml::kMaxAttributes, L"one of its elements has ", L" attributes", L" an element may have"},
+      {shape.deepest, xml::kMaxElementDepth, L"its elements are nested ", L" deep", L" a document may nest"},
+  };
+  for (const Bound_t& b : bounds)
+    if (b.found > b.bound)
+      return b.what + std::to_wstring(b.found) + b.unit + L", more than the " + std::to_wstring(b.bound) + b.whose;
   return {};
 }
 
