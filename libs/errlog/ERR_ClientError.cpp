@@ -28,6 +28,8 @@ namespace {
 // 3 bytes short of the next line break.
 constexpr std::uintmax_t kMaxAttachmentBytes =
     xml::kMaxValueChars / 78 * 57 + std::min<std::uintmax_t>(xml::kMaxValueChars % 78 / 4, 18) * 3;
+static_assert(Base64TextLength(kMaxAttachmentBytes) <= xml::kMaxValueChars &&
+              Base64TextLength(kMaxAttachmentBytes + 1) > xml::kMaxValueChars);
 
 enum class Read_t { kRead, kUnreadable, kTooLarge };
 

@@ -28,6 +28,15 @@ using Attachments_t = std::vector<Attachment_t>;
 // The text a report carries in place of an attached file too large for it.
 std::wstring AttachmentLeftOutText(const std::wstring& fileName, std::uintmax_t size, std::uintmax_t limit);
 
+// The characters an attached file of this many bytes takes in the log: base64,
+// four characters for every three bytes or part of them, and a line break
+// (CR LF) after every 76 characters.
+constexpr std::uintmax_t Base64TextLength(std::uintmax_t bytes) { return (bytes + 2) / 3 * 4 + bytes / 57 * 2; }
+
+// The user description the non-fatal reporter gives its records: the mark
+// by which the log knows a report that nobody was shown.
+inline constexpr const wchar_t* kNonFatalDescription = L"Nonfatal error log";
+
 class ClientError_t {
  public:
   // A record of a failure, described with the program's own metadata.

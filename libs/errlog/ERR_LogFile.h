@@ -53,8 +53,9 @@ class LogFile_t {
   const std::wstring& GetPath() const { return m_path; }
   // A log found unreadable (damaged, foreign or too large) is never deleted:
   // it is renamed beside the log and this is its new path; empty when the
-  // log was read or there was none. The next report added carries a note
-  // of where it went and why, so the user learns of it with that report.
+  // log was read or there was none. So is a folder, link or pipe in its
+  // place. The next report added carries a note of where it went and why,
+  // and so does the next one shown when that one is a non-fatal report.
   const std::wstring& GetSetAsidePath() const { return m_setAside; }
 
   // The schema map the error-report server's reply is read with: the reply
@@ -77,10 +78,14 @@ class LogFile_t {
   void SetAside(const std::wstring& why);
   void Reset();
   void SetErrors(std::vector<ae1::Error_t> errors);
-  // Drops what the reader would refuse: the oldest reports, then the newest
-  // one's files and long texts, each named in the report; `text` is the
-  // document as it then stands.
-  void KeepWithinBounds(std::string& text);
+  // Leaves out what the reader would refuse: the newest report's files, then
+  // the oldest reports, then long texts and foreign content, each loss said in
+  // the report; `olderGone` reports gave way to the bound of reports already.
+  // `text` is the document as it then stands; raises rather than leave a log
+  // the reader refuses.
+  void KeepWithinBounds(std::string& text, std::size_t olderGone);
+  // The notes of logs set aside that the report carries.
+  std::vector<std::wstring> SetAsideNotesIn(const ae1::Error_t& error) const;
   void Save();
   void Save(const std::string& text);
   void DeleteLogFile() noexcept;

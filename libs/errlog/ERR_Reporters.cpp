@@ -159,7 +159,7 @@ void ReportNonFatal(const std::string& sourceFile, std::uint16_t line, const std
                                ? ClientError_t(win::GetAppMetaData(), sourceFile, line, message, detail,
                                                glo::Optional_t<std::uint32_t>(), {})
                                : ClientError_t(sourceFile, line, message, detail, {});
-    record.SetUserDescription(std::wstring(L"Nonfatal error log"));
+    record.SetUserDescription(std::wstring(kNonFatalDescription));
     LogFile_t log(settings.logFolder.empty() ? win::GetAppMetaData().GetProductName() : settings.logFolder);
     log.AddError(record);
   } catch (...) {

@@ -4,7 +4,15 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cctype>
 #include <csignal>
+#include <cwchar>
+#include <functional>
+#include <iostream>
+#include <random>
 
 #include <chrono>
 #include <filesystem>
@@ -50,6 +58,14 @@ struct LogFixture_t : ::testing::Test {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+  }
+  // The text of a log holding one report of this extra text.
+  std::string OneReportText(const std::wstring& extra) const {
+    LogFile_t log(L"LogTests");
+    log.AddError(Record(extra));
+    const std::string text = log.GetText();
+    log.Delete();
+    return text;
   }
   void WriteFile(const std::string& text) const {
     fs::create_directories(fs::path(path).parent_path());
@@ -322,19 +338,6 @@ TEST_F(LogFixture_t, AFailedSaveKeepsTheReportsAlreadyLogged) {
     EXPECT_TRUE(entry.path().extension() == ".xml" || entry.path().extension() == ".lock") << entry.path();
 }
 
-TEST_F(LogFixture_t, ALinkPlantedAsTheLogIsNotFollowed) {
-  const std::string target = glo::ToUtf8(win::GetTempFolder()) + "elsewhere.txt";
-  std::ofstream(target) << "not a log";
-  fs::create_directories(fs::path(path).parent_path());
-  fs::create_symlink(target, path);
-  EXPECT_THROW(LogFile_t log(L"LogTests"), win::FileError_t);
-  std::ifstream in(target);
-  std::string content;
-  std::getline(in, content);
-  EXPECT_EQ(content, "not a log");
-  fs::remove(path);
-}
-
 }  // namespace
 
 namespace {
@@ -364,12 +367,7 @@ std::size_t Occurrences(const std::string& text, const std::string& what) {
 // keep the log within the reader's bounds, and what a report had to leave
 // out is said in it.
 TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
-  std::string one;
-  {
-    LogFile_t log(L"LogTests");
-    log.AddError(Record(L"report"));
-    one = log.GetText();
-  }
+  const std::string one = OneReportText(L"report");
   // At the bound of reports, a new one pushes out the oldest.
   std::string full = Repeated(one, LogFile_t::kMaxReports);
   full.replace(full.find("<Extra>report"), 13, "<Extra>oldest");
@@ -386,7 +384,9 @@ TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
     ASSERT_NE(log.GetReport(), nullptr);
     EXPECT_EQ(log.GetReport()->errors.size(), LogFile_t::kMaxReports);
     EXPECT_EQ(log.GetReport()->errors.Get().front().exception.extra.Get().texts.at(0), L"report");
-    EXPECT_EQ(log.GetLatestError().GetError().exception.extra.Get().texts.at(0), L"newest");
+    // The report that pushed the oldest out says so.
+    EXPECT_EQ(log.GetLatestError().GetError().exception.extra.Get().texts.at(0),
+              L"newest\nOlder reports that gave way to keep the error log within what it may hold: 1.");
   }
 
   // Five dumps each as large as a report carries: one report that alone
@@ -413,7 +413,7 @@ TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
     LogFile_t log(L"LogTests");
     EXPECT_EQ(log.GetSetAsidePath(), L"");
     ASSERT_NE(log.GetReport(), nullptr);
-    ASSERT_EQ(log.GetReport()->errors.size(), 1u);  // the older report gave way first
+    ASSERT_EQ(log.GetReport()->errors.size(), 2u);  // leaving out two files was enough
     const ClientError_t latest = log.GetLatestError();
     const ae1::Extra_t& extra = latest.GetError().exception.extra.Get();
     std::vector<std::wstring> kept;
@@ -439,12 +439,7 @@ TEST_F(LogFixture_t, TheWriterKeepsTheLogWithinWhatTheReaderTakes) {
 // A log past any of the reader's bounds is set aside unread, and the next
 // report names where it went and why.
 TEST_F(LogFixture_t, ALogPastTheBoundsIsSetAsideAndTheNextReportSaysWhy) {
-  std::string one;
-  {
-    LogFile_t log(L"LogTests");
-    log.AddError(Record(L"report"));
-    one = log.GetText();
-  }
+  const std::string one = OneReportText(L"report");
   // 1,500 nodes in each of three Extras: each within what one Extra could
   // keep before, the three past what one log keeps.
   std::string foreign;
@@ -524,4 +519,390 @@ TEST(LogBounds, OnlyElementsCountAgainstTheBound) {
       EXPECT_EQ(why, L"it holds 150002 elements, more than the 100000 an error log may hold");
     }
   }
+}
+
+namespace {
+
+// Start tags: the elements of a log that holds no comment or CDATA section.
+std::size_t StartTags(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1))
+    if (at + 1 < text.size() && (std::isalpha(static_cast<unsigned char>(text[at + 1])) || text[at + 1] == '_')) ++n;
+  return n;
+}
+
+std::wstring Joined(const std::vector<std::wstring>& pieces) {
+  std::wstring all;
+  for (const std::wstring& piece : pieces) all += piece;
+  return all;
+}
+
+std::vector<std::wstring> KeptFileNames(const ae1::Error_t& error) {
+  std::vector<std::wstring> names;
+  if (error.exception.extra.IsSet())
+    for (const xml::WildcardPtr_t& element : error.exception.extra.Get().elements)
+      if (const auto* binary = dynamic_cast<const bf1::BinaryFile_t*>(element.Get()))
+        for (const bf1::File_t& file : binary->files) names.push_back(file.fileName.Get().Get());
+  return names;
+}
+
+constexpr const wchar_t* kToKeep = L" was left out to keep the error log within what it may hold.";
+constexpr const wchar_t* kRest = L"\n(The rest of this text was left out to keep the error log within what it may hold.)";
+// The reader's bound on one text (2^23 characters) and what the writer keeps
+// of a longer one (1 MiB of characters).
+constexpr std::size_t kTextBound = std::size_t(1) << 23;
+constexpr std::size_t kKept = std::size_t(1) << 20;
+
+}  // namespace
+
+// The writer's cases, each opened again as the next start does: every
+// report the bounds allow is kept, every loss is said in the report, and no
+// log is written that the reader refuses.
+TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
+  const std::string one = OneReportText(L"older");
+  // Five dumps of 6,130,137 bytes: three fit beside a thousand small reports.
+  err::Attachments_t five;
+  for (int n = 0; n < 5; ++n) {
+    const std::wstring dump = win::GetTempFolder() + L"LogTests-five" + std::to_wstring(n) + L".bin";
+    std::ofstream out(glo::ToUtf8(dump), std::ios::binary);
+    const std::string bytes(6130137, static_cast<char>('a' + n));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    five.push_back({L"Dump " + std::to_wstring(n), dump});
+  }
+  // Forty thousand one-byte files: 159,995 elements in one report.
+  const fs::path many = fs::path(glo::ToUtf8(win::GetTempFolder())) / "LogTests-many";
+  fs::create_directories(many);
+  err::Attachments_t tiny;
+  for (int n = 0; n < 40000; ++n) {
+    const fs::path file = many / ("f" + std::to_string(n));
+    if (!fs::exists(file)) std::ofstream(file, std::ios::binary) << 'x';
+    tiny.push_back({L"", glo::FromUtf8(file.string())});
+  }
+  // A foreign element of 256 attributes whose prefix the root declares: the
+  // reader takes it, and the writer would declare the prefix on it again.
+  std::string wide = "<f:Wide";
+  for (int n = 0; n < 256; ++n) wide += " f:a" + std::to_string(n) + "=\"v\"";
+  wide += "/>";
+  std::string foreignLog = one;
+  foreignLog.insert(foreignLog.find("<Extra>older") + 12, wide);
+  foreignLog.insert(foreignLog.find("<ErrorReport ") + 13, "xmlns:f=\"urn:foreign\" ");
+
+  const ClientError_t longText = Record(std::wstring(kTextBound + 1, L'x'));
+  const ClientError_t nearBound = Record(std::wstring(kTextBound - 10, L'y'));
+  const ClientError_t longDetail(meta, "log.cpp", 9, L"detail", std::string(9000000, 'd'), {});
+  ClientError_t longDescription = Record(L"description");
+  longDescription.SetUserDescription(std::wstring(9000000, L'u'));
+
+  struct Case_t {
+    const char* name;
+    std::string older;  // the log the next start finds; empty: none
+    const ClientError_t* record;
+    std::size_t reports;                // read back
+    std::vector<std::wstring> files;    // the newest report keeps
+    std::vector<std::wstring> said;     // in the newest report's summary
+    std::vector<std::wstring> notSaid;  // nor this
+  };
+  const ClientError_t withFive = Record(L"five", five);
+  const ClientError_t withTiny = Record(L"tiny", tiny);
+  const ClientError_t plain = Record(L"plain");
+  const std::vector<std::wstring> threeKept{L"LogTests-five2.bin", L"LogTests-five3.bin", L"LogTests-five4.bin"};
+  const std::vector<std::wstring> twoLeftOut{L"\nThe attached file LogTests-five0.bin" + std::wstring(kToKeep),
+                                             L"\nThe attached file LogTests-five1.bin" + std::wstring(kToKeep)};
+  const Case_t cases[] = {
+      {"five dumps beside 1 older report", Repeated(one, 1), &withFive, 2, threeKept, twoLeftOut, {L"gave way"}},
+      {"five dumps beside 10", Repeated(one, 10), &withFive, 11, threeKept, twoLeftOut, {L"gave way"}},
+      {"five dumps beside 999", Repeated(one, 999), &withFive, 1000, threeKept, twoLeftOut, {L"gave way"}},
+      {"a report beside 1000", Repeated(one, 1000), &plain, 1000, {},
+       {L"\nOlder reports that gave way to keep the error log within what it may hold: 1."}, {}},
+      {"a text of 2^23 + 1 characters", "", &longText, 1, {}, {kRest}, {}},
+      {"a text just under 2^23 and the set-aside note", "<ErrorReport", &nearBound, 1, {},
+       {std::wstring(kRest) + L"\nThe error log ", L"could not be read"}, {}},
+      {"a detail of 9 MB", "", &longDetail, 1, {}, {}, {}},
+      {"a user description of 9 MB", Repeated(one, 3), &longDescription, 4, {}, {}, {}},
+      {"40,000 one-byte files", "", &withTiny, 1, {}, {L"more attached files were left out"}, {}},
+      {"a foreign element of 256 attributes", foreignLog, &plain, 2, {}, {}, {}},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path);
+    if (!c.older.empty()) WriteFile(c.older);
+    {
+      LogFile_t log(L"LogTests");
+      EXPECT_NO_THROW(log.AddError(*c.record));
+    }
+    const std::string written = FileText();
+    EXPECT_EQ(err::WhyLogRefused(written), L"");
+    LogFile_t log(L"LogTests");
+    EXPECT_EQ(log.GetSetAsidePath(), L"") << "the writer left a log its reader refuses";
+    for (const fs::path& aside : SetAsideFiles(path)) fs::remove(aside);
+    if (log.GetReport() == nullptr) {
+      ADD_FAILURE() << "no report read back";
+      continue;
+    }
+    EXPECT_EQ(log.GetReport()->errors.size(), c.reports);
+    const ae1::Error_t& newest = log.GetReport()->errors.Get().back();
+    if (!c.files.empty()) {
+      EXPECT_EQ(KeptFileNames(newest), c.files);
+    }
+    const std::wstring summary = log.GetLatestError().GetSummaryText();
+    for (const std::wstring& text : c.said) {
+      EXPECT_NE(summary.find(text), std::wstring::npos) << glo::ToUtf8(text.substr(0, 80));
+    }
+    for (const std::wstring& text : c.notSaid) {
+      EXPECT_EQ(summary.find(text), std::wstring::npos) << glo::ToUtf8(text);
+    }
+    if (c.record == &longDetail) {
+      // A token: the line breaks of the note read back as blanks.
+      const std::wstring subId = newest.exception.subId.Get().Get();
+      // Compared without printing: a failure would print megabytes.
+      EXPECT_TRUE(subId.substr(0, kKept + 1) == std::wstring(kKept, L'd') + L" ") << subId.size();
+      EXPECT_NE(subId.find(L"(The rest of this text was left out"), std::wstring::npos);
+    }
+    if (c.record == &longText || c.record == &nearBound) {
+      // Cut at 1 MiB of characters, the cut said right after them.
+      const std::wstring texts = Joined(newest.exception.extra.Get().texts);
+      const wchar_t kept = c.record == &longText ? L'x' : L'y';
+      EXPECT_TRUE(texts.compare(0, kKept, std::wstring(kKept, kept)) == 0 &&
+                  texts.compare(kKept, std::wcslen(kRest), kRest) == 0)
+          << texts.find_first_not_of(kept);
+    }
+    if (c.record == &longDescription) {
+      EXPECT_TRUE(newest.userDescription.Get().Get() == std::wstring(kKept, L'u') + kRest)
+          << newest.userDescription.Get().Get().size();
+    }
+    if (c.record == &withTiny) {
+      // Files give way only as far as the bound of elements asks: one more
+      // would not fit.
+      const std::size_t kept = KeptFileNames(newest).size();
+      EXPECT_GT(kept, 0u);
+      EXPECT_LE(StartTags(written), 100000u);
+      EXPECT_GT(StartTags(written) + 4, 100000u) << kept;  // File, Binary, FileName, Description
+      EXPECT_NE(summary.find(L"\n" + std::to_wstring(40000 - kept - 10) + L" more attached files were left out"),
+                std::wstring::npos);
+    }
+    if (c.older == foreignLog) {
+      const ae1::Error_t& older = log.GetReport()->errors.Get().front();
+      EXPECT_NE(Joined(older.exception.extra.Get().texts).find(L"\n1 elements of other formats were left out"),
+                std::wstring::npos);
+    }
+  }
+  for (const err::Attachment_t& dump : five) fs::remove(glo::ToUtf8(dump.path));
+  fs::remove_all(many);
+}
+
+// Older reports give way to the bound of elements as much as to that of
+// bytes: reports of long call stacks fill the log, and a new one with a
+// longer stack pushes out as many as it must, and no more.
+TEST_F(LogFixture_t, OlderReportsGiveWayToTheBoundOfElements) {
+  const auto stackRecord = [&](std::size_t addresses, const wchar_t* text) {
+    return ClientError_t(meta, "log.cpp", 9, text, "", glo::Optional_t<std::uint32_t>(),
+                         std::vector<std::uint32_t>(addresses, 0x401000u));
+  };
+  std::string one;
+  {
+    LogFile_t log(L"LogTests");
+    log.AddError(stackRecord(100, L"older"));
+    one = log.GetText();
+  }
+  const std::size_t each = StartTags(one) - 1;  // without the root
+  const std::size_t older = (100000 - 1) / each;
+  const std::string full = Repeated(one, older);
+  ASSERT_LE(StartTags(full), 100000u);
+  WriteFile(full);
+  {
+    LogFile_t log(L"LogTests");
+    ASSERT_NE(log.GetReport(), nullptr);
+    log.AddError(stackRecord(3000, L"newest"));
+  }
+  const std::string written = FileText();
+  LogFile_t log(L"LogTests");
+  EXPECT_EQ(log.GetSetAsidePath(), L"");
+  ASSERT_NE(log.GetReport(), nullptr);
+  const std::size_t kept = log.GetReport()->errors.size() - 1;
+  EXPECT_LT(kept, older);
+  EXPECT_LE(StartTags(written), 100000u);
+  EXPECT_GT(StartTags(written) + each, 100000u) << "an older report went that the bound had room for";
+  EXPECT_NE(log.GetLatestError().GetSummaryText().find(
+                L"\nOlder reports that gave way to keep the error log within what it may hold: " +
+                std::to_wstring(older - kept) + L"."),
+            std::wstring::npos);
+}
+
+// A character XML 1.0 cannot hold costs no report: it is written as its
+// code, which the reader gives back, and the report says so.
+TEST_F(LogFixture_t, ACharacterXmlCannotHoldIsWrittenAsItsCode) {
+  const std::wstring said = L" characters of this report that an error log cannot hold were written as their code";
+  const wchar_t characters[] = {0x1, 0x8, 0xB, 0x1F, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF};
+  std::mt19937 order(241);
+  std::vector<int> fields{0, 1, 2};
+  for (const wchar_t c : characters) {
+    std::shuffle(fields.begin(), fields.end(), order);
+    for (const int field : fields) {
+      // The detail is narrow text in code page 1252; file names are UTF-8.
+      if (field == 1 && c >= 0x80) continue;
+      if (field == 2 && c >= 0xD800 && c <= 0xDFFF) continue;
+      wchar_t code[16];
+      std::swprintf(code, 16, L"[U+%04X]", static_cast<unsigned>(c));
+      SCOPED_TRACE(glo::ToUtf8(code) + " in field " + std::to_string(field));
+      fs::remove(path);
+      const std::wstring text = std::wstring(L"a") + c + L"b";
+      std::wstring file;
+      ClientError_t record = Record(L"plain");
+      if (field == 0) record = Record(text);
+      if (field == 1) record = ClientError_t(meta, "log.cpp", 9, L"x", std::string("a") + char(c) + "b", {});
+      if (field == 2) {
+        file = win::GetTempFolder() + text;
+        std::ofstream(glo::ToUtf8(file), std::ios::binary) << "dump";
+        record = Record(L"x", {{L"Dump", file}});
+      }
+      {
+        LogFile_t log(L"LogTests");
+        ASSERT_NO_THROW(log.AddError(record));
+      }
+      LogFile_t log(L"LogTests");
+      ASSERT_NE(log.GetReport(), nullptr);
+      const ae1::Error_t& back = log.GetReport()->errors.Get().back();
+      const std::wstring expected = std::wstring(L"a") + code + L"b";
+      if (field == 0) {
+        EXPECT_EQ(back.exception.extra.Get().texts.at(0).substr(0, expected.size()), expected);
+      }
+      if (field == 1) {
+        EXPECT_EQ(back.exception.subId.Get().Get(), expected);
+      }
+      if (field == 2) {
+        EXPECT_EQ(KeptFileNames(back), std::vector<std::wstring>{expected});
+      }
+      EXPECT_NE(log.GetLatestError().GetSummaryText().find(L"\n1" + said), std::wstring::npos);
+      // The address typed for an upload travels in the text the same way.
+      log.SetUserEmail(text);
+      std::string sent;
+      EXPECT_NO_THROW(sent = log.GetText());
+      EXPECT_NE(sent.find("<UserEmail>a" + glo::ToUtf8(code) + "b</UserEmail>"), std::string::npos);
+      if (!file.empty()) fs::remove(glo::ToUtf8(file));
+    }
+  }
+  // Damaged logs whose declaration holds a control byte: the parser's
+  // message quotes it, and the note that says where the log went is logged.
+  for (const std::string declaration :
+       {"<?xml version=\"1.0\" encoding=\"UTF-\x18\"?>", "<?xml version=\"1\x0F" "0\"?>",
+        "<?xml version=\"1.0\" standalone=\"\x01\"?>"}) {
+    SCOPED_TRACE(declaration);
+    WriteFile(declaration + "<ErrorReport/>");
+    std::wstring aside;
+    {
+      LogFile_t log(L"LogTests");
+      aside = log.GetSetAsidePath();
+      ASSERT_NE(aside, L"");
+      ASSERT_NO_THROW(log.AddError(Record(L"next")));
+    }
+    LogFile_t log(L"LogTests");
+    ASSERT_NE(log.GetReport(), nullptr);
+    EXPECT_NE(log.GetLatestError().GetSummaryText().find(L";\nit was kept as " + aside), std::wstring::npos);
+    log.Delete();
+    fs::remove(glo::ToUtf8(aside));
+  }
+}
+
+// Something other than a plain file in the log's place is moved aside,
+// never followed or waited on, and the next report says what it was.
+TEST_F(LogFixture_t, AFolderLinkOrPipeInTheLogsPlaceIsSetAside) {
+  const std::string target = glo::ToUtf8(win::GetTempFolder()) + "elsewhere.txt";
+  struct Case_t {
+    const char* name;
+    std::function<void()> plant;
+    const wchar_t* kind;
+  };
+  const Case_t cases[] = {
+      {"folder", [&] { fs::create_directories(path + "/inside"); }, L"a folder"},
+      {"link to a file", [&] { std::ofstream(target) << "not a log"; fs::create_symlink(target, path); },
+       L"a symbolic link"},
+      {"dangling link", [&] { fs::create_symlink(target + ".missing", path); }, L"a symbolic link"},
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, L"a named pipe"},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(fs::path(path).parent_path());
+    fs::remove(path);
+    c.plant();
+    auto opened = std::async(std::launch::async, [&] {
+      LogFile_t log(L"LogTests");
+      log.AddError(Record(L"after"));
+      return log.GetSetAsidePath();
+    });
+    ASSERT_EQ(opened.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the log's open hangs";
+    const std::wstring aside = opened.get();
+    ASSERT_NE(aside, L"");
+    LogFile_t log(L"LogTests");
+    ASSERT_NE(log.GetReport(), nullptr);
+    EXPECT_NE(log.GetLatestError().GetSummaryText().find(std::wstring(L"because it is ") + c.kind +
+                                                         L", not a plain file;\nit was kept as " + aside),
+              std::wstring::npos)
+        << glo::ToUtf8(log.GetLatestError().GetSummaryText());
+    log.Delete();
+    fs::remove_all(glo::ToUtf8(aside));
+  }
+  std::ifstream in(target);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "not a log");
+  fs::remove(target);
+}
+
+// The pass over the text takes an element that closes itself as closed:
+// reports holding such elements are counted one by one.
+TEST(LogBounds, ElementsThatCloseThemselvesEndThere) {
+  std::string reports;
+  for (int n = 0; n < 1001; ++n) reports += "<Error><x:E xmlns:x=\"urn:o\"/><Extra/></Error>";
+  const std::string text =
+      "<ErrorReport xmlns=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\">" + reports + "</ErrorReport>";
+  EXPECT_EQ(err::WhyLogRefused(text), L"it holds 1001 reports, more than the 1000 an error log may hold");
+}
+
+// Reports of every kind in a random order (fixed seed), each log opened
+// again as the next start does: never set aside, and every report that
+// went is counted in the report that pushed it out, every file left out
+// named.
+TEST_F(LogFixture_t, ARandomRunOfReportsKeepsEveryReportItDoesNotSayIsGone) {
+  std::mt19937 random(241);
+  const std::size_t sizes[] = {6000000, 4500000, 2000000, 300000, 10};
+  err::Attachments_t pool;
+  for (std::size_t n = 0; n < std::size(sizes); ++n) {
+    const std::wstring dump = win::GetTempFolder() + L"LogTests-pool" + std::to_wstring(n) + L".bin";
+    std::ofstream out(glo::ToUtf8(dump), std::ios::binary);
+    const std::string bytes(sizes[n], static_cast<char>('p' + n));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    pool.push_back({L"Pool " + std::to_wstring(n), dump});
+  }
+  std::size_t reports = 0, gone = 0, filesLeftOut = 0, textsCut = 0;
+  for (int step = 0; step < 16; ++step) {
+    SCOPED_TRACE(step);
+    err::Attachments_t files;
+    for (const err::Attachment_t& a : pool)
+      if (random() % 3 == 0) files.push_back(a);
+    const std::size_t length = random() % 4 == 0 ? random() % 9000000 : random() % 200;
+    ClientError_t record = Record(std::wstring(length, L'a' + static_cast<wchar_t>(step % 26)) + L"!", files);
+    if (random() % 3 == 0) record.SetUserDescription(std::wstring(err::kNonFatalDescription));
+    {
+      LogFile_t log(L"LogTests");
+      ASSERT_NO_THROW(log.AddError(record));
+    }
+    LogFile_t log(L"LogTests");
+    ASSERT_EQ(log.GetSetAsidePath(), L"");
+    ASSERT_NE(log.GetReport(), nullptr);
+    const std::wstring texts = Joined(log.GetReport()->errors.Get().back().exception.extra.Get().texts);
+    const std::wstring said = L"\nOlder reports that gave way to keep the error log within what it may hold: ";
+    const std::size_t at = texts.find(said);
+    const std::size_t gaveWay = at == std::wstring::npos ? 0 : std::stoul(texts.substr(at + said.size()));
+    EXPECT_EQ(log.GetReport()->errors.size(), reports + 1 - gaveWay);
+    reports = log.GetReport()->errors.size();
+    gone += gaveWay;
+    const std::size_t leftOut = Occurrences(glo::ToUtf8(texts), "\nThe attached file ");
+    EXPECT_EQ(KeptFileNames(log.GetReport()->errors.Get().back()).size() + leftOut, files.size());
+    filesLeftOut += leftOut;
+    textsCut += Occurrences(glo::ToUtf8(texts), "(The rest of this text was left out");
+  }
+  // The run's figures, for the record of what it went through.
+  std::cout << "reports kept " << reports << ", gave way " << gone << ", files left out " << filesLeftOut
+            << ", texts cut " << textsCut << "\n";
+  for (const err::Attachment_t& dump : pool) fs::remove(glo::ToUtf8(dump.path));
 }

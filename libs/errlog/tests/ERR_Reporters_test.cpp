@@ -170,6 +170,30 @@ TEST_F(ReporterFixture_t, NonFatalErrorsAreLoggedWithTheirDescriptionAndNotShown
   EXPECT_EQ(text.find("Products Installed"), std::string::npos);
 }
 
+// A log set aside by a non-fatal report, which nobody is shown, is named in
+// the next report the user sees, once.
+TEST_F(ReporterFixture_t, TheReportShownNextNamesALogSetAsideByANonFatalOne) {
+  fs::create_directories(fs::path(logPath).parent_path());
+  std::ofstream(logPath, std::ios::binary) << "<ErrorReport><Error>damaged";
+  err::NonFatalError_t(glo::Exception_t("b.cpp", 2, L"minor"));
+  err::NonFatalError_t(glo::Exception_t("b.cpp", 3, L"minor again"));
+  EXPECT_EQ(dialog.shown.messages + dialog.shown.errors, 0);
+  std::string aside;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::path(logPath).parent_path()))
+    if (e.path().filename().string().find("-unreadable-") != std::string::npos) aside = e.path().string();
+  ASSERT_NE(aside, "");
+  err::FatalDialog_t(glo::Exception_t("libs/x/fatal.cpp", 41, L"it broke"));
+  ASSERT_EQ(dialog.shown.messages, 1);
+  const std::wstring note = L"\nThe error log " + glo::FromUtf8(logPath) +
+                            L"\ncould not be read, because it is not a valid error log: ";
+  EXPECT_EQ(Count(glo::ToUtf8(dialog.shown.summary), glo::ToUtf8(note)), 1u) << glo::ToUtf8(dialog.shown.summary);
+  EXPECT_NE(dialog.shown.summary.find(L";\nit was kept as " + glo::FromUtf8(aside) + L"\nand a new log was begun."),
+            std::wstring::npos);
+  err::FatalDialog_t(glo::Exception_t("libs/x/fatal.cpp", 42, L"again"));
+  EXPECT_EQ(dialog.shown.summary.find(L"could not be read"), std::wstring::npos);
+  fs::remove(aside);
+}
+
 TEST_F(ReporterFixture_t, OnlyTheCatchSitesOfStartUpAndTheLoopWriteANewDump) {
   err::FatalDialog_t relayed;  // what a worker's report reaches
   relayed.Report("w.cpp", 1, L"relayed", "", L"");

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
 #include "frame/VD_Application.h"
 #include "frame/VD_MainFrame.h"
 #include "afx/AFX_Dialog.h"
+#include "err/ERR_NonFatalError.h"
 #include "errlog/ERR_Upload.h"
 #include "errw/ERRW_ErrorDialog.h"
 #include "glo/GLO_Exception.h"
@@ -29,8 +31,40 @@ namespace {
 using ReportServer_t = vdtest::TestHttpServer_t;
 using ReportReply_t = ReportServer_t::Reply_t;
 
-// The menu command of the test: it fails.
+// The menu commands of the test: one fails, the other reports a failure it
+// gets over, as a paint of a damaged map does.
 constexpr int kFailingCommand = 32001;
+constexpr int kNonFatalCommand = 32002;
+
+std::vector<std::filesystem::path> SetAsideBeside(const std::filesystem::path& log) {
+  std::vector<std::filesystem::path> aside;
+  std::error_code ignored;
+  for (const auto& e : std::filesystem::directory_iterator(log.parent_path(), ignored))
+    if (e.path().filename().string().find("-unreadable-") != std::string::npos) aside.push_back(e.path());
+  return aside;
+}
+
+// The log of the program, with no log set aside beside it.
+std::filesystem::path FreshLog() {
+  const std::filesystem::path log =
+      glo::ToUtf8(win::GetTempFolder() + win::GetAppMetaData().GetProductName()) + "/ErrorReport.xml";
+  std::filesystem::create_directories(log.parent_path());
+  for (const std::filesystem::path& aside : SetAsideBeside(log)) std::filesystem::remove(aside);
+  return log;
+}
+
+// The dialog's information box, read before the dialog is closed as a user
+// closes it: a click on OK.
+std::wstring ReadAndClose(wxDialog& d) {
+  const std::wstring information =
+      static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcErrorInformation))->GetValue().ToStdWstring();
+  vdtest::RealInput_t input;
+  wxWindow* ok = d.FindWindow(wxID_OK);
+  if (input.IsReady() && ok != nullptr && ok->IsShownOnScreen())
+    input.Click(*ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2));
+  if (d.IsModal()) d.EndModal(wxID_OK);
+  return information;
+}
 
 class ErrorReport : public vdapptest::AppTest_t {
  protected:
@@ -93,12 +127,7 @@ TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDelete
 // where it went and why.
 TEST_F(ErrorReport, ALogSetAsideIsNamedInTheReportThatFollows) {
   err::SetServerReachableFunction([] { return false; });
-  const std::filesystem::path log =
-      glo::ToUtf8(win::GetTempFolder() + win::GetAppMetaData().GetProductName()) + "/ErrorReport.xml";
-  std::filesystem::create_directories(log.parent_path());
-  std::error_code ignored;
-  for (const auto& e : std::filesystem::directory_iterator(log.parent_path(), ignored))
-    if (e.path().filename().string().find("-unreadable-") != std::string::npos) std::filesystem::remove(e.path());
+  const std::filesystem::path log = FreshLog();
   {
     // A report of an earlier build, many times over.
     std::ofstream out(log, std::ios::binary);
@@ -115,21 +144,11 @@ TEST_F(ErrorReport, ALogSetAsideIsNamedInTheReportThatFollows) {
   frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 22, L"The command broke"); },
               kFailingCommand);
   std::wstring information;
-  vdwx::WhenModalDialogShows([&](wxDialog& d) {
-    information = static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcErrorInformation))->GetValue().ToStdWstring();
-    // Closed as a user closes it: a click on OK.
-    vdtest::RealInput_t input;
-    wxWindow* ok = d.FindWindow(wxID_OK);
-    if (input.IsReady() && ok != nullptr && ok->IsShownOnScreen())
-      input.Click(*ok, wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2));
-    if (d.IsModal()) d.EndModal(wxID_OK);
-  });
+  vdwx::WhenModalDialogShows([&](wxDialog& d) { information = ReadAndClose(d); });
   wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
   EXPECT_EQ(app.Run(), 0);
 
-  std::vector<std::filesystem::path> aside;
-  for (const auto& e : std::filesystem::directory_iterator(log.parent_path(), ignored))
-    if (e.path().filename().string().find("-unreadable-") != std::string::npos) aside.push_back(e.path());
+  const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
   ASSERT_EQ(aside.size(), 1u);
   // Line ends as the box keeps them, whichever they are.
   std::erase(information, L'\r');
@@ -138,6 +157,44 @@ TEST_F(ErrorReport, ALogSetAsideIsNamedInTheReportThatFollows) {
                                 L"log may hold;\nit was kept as " + glo::FromUtf8(aside[0].string()) +
                                 L"\nand a new log was begun.";
   EXPECT_NE(information.find(L"The command broke\n" + expected), std::wstring::npos) << glo::ToUtf8(information);
+  std::filesystem::remove(aside[0]);
+  std::filesystem::remove(log);
+  app.GetMainWnd()->Destroy();
+  app.ExitInstance();
+}
+
+// A log set aside by a non-fatal report, which shows nothing, is named in
+// the dialog of the fatal report that follows.
+TEST_F(ErrorReport, ALogSetAsideByANonFatalReportIsNamedInTheNextDialog) {
+  err::SetServerReachableFunction([] { return false; });
+  const std::filesystem::path log = FreshLog();
+  std::ofstream(log, std::ios::binary) << "<ErrorReport><Error>damaged";
+
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  vd::MainFrame_t* frame = app.GetMainWnd();
+  ASSERT_NE(frame, nullptr);
+  frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { err::NonFatalError_t(glo::Exception_t("VD_Paint", 7, L"minor")); },
+              kNonFatalCommand);
+  frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 23, L"The command broke"); },
+              kFailingCommand);
+  std::wstring information;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) { information = ReadAndClose(d); });
+  wxTheApp->CallAfter([frame] {
+    frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kNonFatalCommand));
+    frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand));
+  });
+  EXPECT_EQ(app.Run(), 0);
+
+  const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
+  ASSERT_EQ(aside.size(), 1u);
+  std::erase(information, L'\r');
+  EXPECT_NE(information.find(L"The command broke\nThe error log " + glo::FromUtf8(log.string()) +
+                             L"\ncould not be read, because it is not a valid error log: "),
+            std::wstring::npos)
+      << glo::ToUtf8(information);
+  EXPECT_NE(information.find(L";\nit was kept as " + glo::FromUtf8(aside[0].string()) + L"\nand a new log was begun."),
+            std::wstring::npos);
   std::filesystem::remove(aside[0]);
   std::filesystem::remove(log);
   app.GetMainWnd()->Destroy();
