@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -148,6 +149,7 @@ struct SoakCase_t {
   const char* profile;
   std::uint32_t pace;
 };
+void PrintTo(const SoakCase_t& c, std::ostream* out) { *out << c.profile << (c.pace ? " at 9600 baud" : " unpaced"); }
 class LateAnswerSoak : public ::testing::TestWithParam<SoakCase_t> {};
 TEST_P(LateAnswerSoak, Delays0To100) {
   std::uint32_t seed = 240 + GetParam().pace;
