@@ -37,11 +37,16 @@ const glo::Time_t& GetLatestCalendarTime();
 glo::Time_t GetEarliestStationTime(const mpl::TideCurrentStationIntf_t& station);
 glo::Time_t GetLatestStationStartTime(int days, const mpl::TideCurrentStationIntf_t& station);
 
-// 00:00 of the user's day (the time settings) that holds the time.
+// 00:00 of the user's day (the time settings) that holds the time: in the
+// computer's zone the first instant its clock shows that date, at the
+// offset in force then.
 glo::Time_t GetLocalDayStart(const glo::Time_t& time);
 
 // Sunrise, sunset, moonrise and moonset of the user's day at the position;
-// an event that does not happen that day stays empty.
+// an event that does not happen that day stays empty. The moon's are those
+// of the day itself, 23 or 25 hours long where the computer's clock
+// changes; the sun's are the daylight's about the place's first local noon
+// from the day's start, each at its instant.
 void ComputeRiseAndSet(const geo::Position_t& position, const glo::Time_t& time, glo::Optional_t<glo::Time_t>& sunrise,
                        glo::Optional_t<glo::Time_t>& sunset, glo::Optional_t<glo::Time_t>& moonrise,
                        glo::Optional_t<glo::Time_t>& moonset);

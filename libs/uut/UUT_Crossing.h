@@ -12,6 +12,18 @@
 
 inline constexpr std::int64_t utl_no_crossing = -1;
 
+// The first second of the altitude's new side between two times it is on
+// either side of the horizon, halved down from them.
+template <typename F>
+std::int64_t utl_halve_crossing(F altitude, std::int64_t lo, std::int64_t hi, bool rising) {
+  while (hi - lo > 1) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if ((altitude(mid) >= 0) == rising) hi = mid;
+    else lo = mid;
+  }
+  return hi;
+}
+
 template <typename F>
 std::int64_t utl_first_crossing(F altitude, std::int64_t from, std::int64_t to, bool rising, std::int64_t step) {
   if (to <= from || step <= 0) return utl_no_crossing;
@@ -45,13 +57,7 @@ std::int64_t utl_first_crossing(F altitude, std::int64_t from, std::int64_t to, 
     const bool up = s[i].second < 0 && s[i + 1].second >= 0;
     const bool down = s[i].second >= 0 && s[i + 1].second < 0;
     if (!(rising ? up : down)) continue;
-    std::int64_t lo = s[i].first, hi = s[i + 1].first;
-    while (hi - lo > 1) {
-      const std::int64_t mid = lo + (hi - lo) / 2;
-      if ((altitude(mid) >= 0) == rising) hi = mid;
-      else lo = mid;
-    }
-    return hi;
+    return utl_halve_crossing(altitude, s[i].first, s[i + 1].first, rising);
   }
   return utl_no_crossing;
 }

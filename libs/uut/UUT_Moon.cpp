@@ -76,9 +76,19 @@ void MoonEquatorial(double d, double* ra, double* dec) {
 // A time of the scale, or utl_moon_no_event when it lies outside.
 bool InScale(std::int64_t t) { return t >= 0 && t < std::int64_t{utl_moon_no_event}; }
 
-utl_time_type EventAt(std::int64_t time, const utl_position_rad_type& position, std::uint8_t kind) {
-  if (!InScale(time)) return utl_moon_no_event;
-  return utl_moon_event(static_cast<utl_time_type>(time), position, kind);
+// An event the search did not find, later than any time.
+constexpr std::int64_t kNoEvent = INT64_MAX;
+
+std::int64_t IteratedEvent(std::int64_t time, const utl_position_rad_type& position, std::uint8_t kind);
+
+// The whole minute nearest an event of [start, end), among that window's
+// own minutes: rounded on its own, an event in a day's last half minute
+// would be the next day's 00:00.
+utl_time_type MinuteWithin(std::int64_t t, std::int64_t start, std::int64_t end) {
+  std::int64_t minute = t - (t + 30) % 60 + 30;
+  if (minute >= end) minute -= 60;
+  if (minute < start) minute += 60;
+  return static_cast<utl_time_type>(minute);
 }
 
 // The Moon's geometric altitude, radians.
@@ -90,53 +100,111 @@ double Altitude(std::int64_t time, const utl_position_rad_type& position) {
   return std::asin(std::sin(dec) * std::sin(position.lat) + std::cos(dec) * std::cos(position.lat) * std::cos(h));
 }
 
+// An event the iteration found: its time, and whether the Moon does cross
+// the horizon there, the time then being the crossing's own second.
+struct Found {
+  std::int64_t t;
+  bool crossing;
+};
+
+// The iteration stops within two to ten minutes of its target, on another
+// second from every start, so that two days' searches could put one event
+// near midnight on either side of it. The altitude, halved down to the
+// second between ten minutes either side, gives the crossing itself,
+// whichever day's search found it. Near a grazing pass the iteration can
+// settle on a turn of the altitude that never reaches the horizon: no
+// crossing.
+Found CrossingNear(std::int64_t r, const utl_position_rad_type& position, std::uint8_t kind) {
+  const bool rise = kind == 0;
+  const std::int64_t lo = r - 600, hi = r + 600;
+  if (!(InScale(lo) && InScale(hi) && (Altitude(lo, position) >= 0) != rise &&
+        (Altitude(hi, position) >= 0) == rise)) {
+    return {r, false};
+  }
+  const auto above = [&](std::int64_t t) { return Altitude(t, position); };
+  return {utl_halve_crossing(above, lo, hi, rise), true};
+}
+
+Found EventAt(std::int64_t time, const utl_position_rad_type& position, std::uint8_t kind) {
+  const std::int64_t r = InScale(time) ? IteratedEvent(time, position, kind) : kNoEvent;
+  return r == kNoEvent ? Found{kNoEvent, false} : CrossingNear(r, position, kind);
+}
+
 // The iteration asks at a few instants only; at high latitudes the Moon can
 // be up for an hour or two between them while it says no event. The altitude
 // itself, scanned, does not miss it.
-utl_time_type ScannedEvent(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
-  const std::int64_t start = a;
-  if (!InScale(start + utl_day_seconds)) return utl_moon_no_event;
+std::int64_t ScannedEvent(std::int64_t start, const utl_position_rad_type& position, std::uint8_t kind) {
+  if (!InScale(start + utl_day_seconds)) return kNoEvent;
   const auto above = [&](std::int64_t t) { return Altitude(t, position); };
   const std::int64_t t = utl_first_crossing(above, start, start + utl_day_seconds - 1, kind == 0, 600);
-  if (t == utl_no_crossing) return utl_moon_no_event;
-  const std::int64_t minute = t - (t + 30) % 60 + 30;
-  return minute >= start && minute < start + utl_day_seconds ? static_cast<utl_time_type>(minute) : utl_moon_no_event;
+  return t == utl_no_crossing ? kNoEvent : t;
 }
 
-// The event of one kind within [a, a + 86400); unsigned comparisons, so that
-// a missing event counts as later than any time.
-utl_time_type IteratedEventInWindow(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
-  const std::int64_t start = a;
+// The event of one kind within [start, start + 86400); the window is judged
+// by the event's own second, not by its rounded minute.
+Found IteratedEventInWindow(std::int64_t start, const utl_position_rad_type& position, std::uint8_t kind) {
   const std::int64_t c = start + utl_day_seconds;
-  const auto inside = [&](utl_time_type r) { return r >= start && r < c ? r : utl_moon_no_event; };
-  utl_time_type r = EventAt(start + 43200, position, kind);
-  if (r == utl_moon_no_event) return r;
-  if (r < start) {
+  const auto inside = [&](Found r) { return r.t >= start && r.t < c ? r : Found{kNoEvent, false}; };
+  Found r = EventAt(start + 43200, position, kind);
+  if (r.t == kNoEvent) return r;
+  if (r.t < start) {
     r = EventAt(c, position, kind);
-    if (r < start) return inside(EventAt(start + 129600, position, kind));
+    if (r.t < start) return inside(EventAt(start + 129600, position, kind));
     return inside(r);
   }
-  if (r >= c) {
+  if (r.t >= c) {
     r = EventAt(start, position, kind);
-    if (r >= c) r = EventAt(start - 43200, position, kind);
+    if (r.t >= c) r = EventAt(start - 43200, position, kind);
   }
   return inside(r);
 }
 
 utl_time_type EventInWindow(utl_time_type a, const utl_position_rad_type& position, std::uint8_t kind) {
-  const utl_time_type r = IteratedEventInWindow(a, position, kind);
-  // An iterated event stands when the Moon does cross there (within the
-  // iteration's own ten minutes); near a grazing pass it can settle on a
-  // turn of the altitude that never reaches the horizon.
-  if (r != utl_moon_no_event) {
-    const std::int64_t t = r;
-    const bool rise = kind == 0;
-    if (InScale(t - 600) && InScale(t + 600) && (Altitude(t - 600, position) < 0) == rise &&
-        (Altitude(t + 600, position) >= 0) == rise) {
-      return r;
-    }
+  const std::int64_t start = a;
+  const Found r = IteratedEventInWindow(start, position, kind);
+  const std::int64_t t = r.crossing ? r.t : ScannedEvent(start, position, kind);
+  return t == kNoEvent ? utl_moon_no_event : MinuteWithin(t, start, start + utl_day_seconds);
+}
+
+// The rise or set the hour-angle iteration settles on from a time, to the
+// second; kNoEvent when the Moon does not cross the horizon there or the
+// iteration does not settle.
+std::int64_t IteratedEvent(std::int64_t time, const utl_position_rad_type& position, std::uint8_t kind) {
+  const double k = std::tan(position.lat);
+  std::int64_t current = time;
+  for (int n = 0;; ++n) {
+    if (!InScale(current)) return kNoEvent;
+    const auto now = static_cast<utl_time_type>(current);
+    const double theta = utl_sidereal(position, now);
+    const double theta0 = utl_sidereal_0h(position, now);
+    double ra = 0, dec = 0;
+    MoonEquatorial(utl_j2000_days(now), &ra, &dec);
+    const double b = std::tan(dec) * k;
+    if (!(std::fabs(b) <= 1.0)) return kNoEvent;
+    const double h0 = std::acos(-b);
+    double g = kind == 0 ? ra - h0 : ra + h0;
+    if (!utl_norm_2pi(&g)) return kNoEvent;
+
+    // The target angle on the day before or after: the sidereal angle comes
+    // back after a sidereal day, not after 86400 s. A day of solar seconds
+    // from the angle of this day's 00:00 lands four minutes early, and an
+    // event in the last minutes of a day (whose angles the day's first
+    // minutes also have) was only ever reached that way.
+    int days = 0;
+    if (theta >= theta0 && theta0 > g) --days;
+    if (theta < theta0 && theta0 < g) ++days;
+    if (theta < 1 && g > utl_two_pi - 1 && theta + (utl_two_pi - g) < 1) --days;
+    if (theta > utl_two_pi - 1 && g < 1 && g + (utl_two_pi - theta) < 1) ++days;
+    double x = g - theta0;
+    if (!utl_norm_2pi(&x)) return kNoEvent;
+    std::int64_t t = std::int64_t{now / utl_day_seconds} * utl_day_seconds;
+    t += static_cast<std::int64_t>(std::trunc((x + days * utl_two_pi) * 13713.440934225393));  // sidereal radians to seconds
+
+    const std::int64_t tolerance = n < 4 ? 120 : 600;
+    if (n >= 9) return kNoEvent;
+    if (std::llabs(t - current) <= tolerance) return InScale(t) ? t : kNoEvent;
+    current = t;
   }
-  return ScannedEvent(a, position, kind);
 }
 
 }  // namespace
@@ -204,44 +272,10 @@ void utl_moon_az_el(const utl_position_type& position, utl_time_type time, float
 }
 
 utl_time_type utl_moon_event(utl_time_type time, const utl_position_rad_type& position, std::uint8_t kind) {
-  const double k = std::tan(position.lat);
-  std::int64_t current = time;
-  for (int n = 0;; ++n) {
-    if (!InScale(current)) return utl_moon_no_event;
-    const auto now = static_cast<utl_time_type>(current);
-    const double theta = utl_sidereal(position, now);
-    const double theta0 = utl_sidereal_0h(position, now);
-    double ra = 0, dec = 0;
-    MoonEquatorial(utl_j2000_days(now), &ra, &dec);
-    const double b = std::tan(dec) * k;
-    if (!(std::fabs(b) <= 1.0)) return utl_moon_no_event;
-    const double h0 = std::acos(-b);
-    double g = kind == 0 ? ra - h0 : ra + h0;
-    if (!utl_norm_2pi(&g)) return utl_moon_no_event;
-
-    // The target angle on the day before or after: the sidereal angle comes
-    // back after a sidereal day, not after 86400 s. A day of solar seconds
-    // from the angle of this day's 00:00 lands four minutes early, and an
-    // event in the last minutes of a day (whose angles the day's first
-    // minutes also have) was only ever reached that way.
-    int days = 0;
-    if (theta >= theta0 && theta0 > g) --days;
-    if (theta < theta0 && theta0 < g) ++days;
-    if (theta < 1 && g > utl_two_pi - 1 && theta + (utl_two_pi - g) < 1) --days;
-    if (theta > utl_two_pi - 1 && g < 1 && g + (utl_two_pi - theta) < 1) ++days;
-    double x = g - theta0;
-    if (!utl_norm_2pi(&x)) return utl_moon_no_event;
-    std::int64_t t = std::int64_t{now / utl_day_seconds} * utl_day_seconds;
-    t += static_cast<std::int64_t>(std::trunc((x + days * utl_two_pi) * 13713.440934225393));  // sidereal radians to seconds
-
-    const std::int64_t tolerance = n < 4 ? 120 : 600;
-    if (n >= 9) return utl_moon_no_event;
-    if (std::llabs(t - current) <= tolerance) {
-      t = t - (t + 30) % 60 + 30;  // to the nearest minute
-      return InScale(t) ? static_cast<utl_time_type>(t) : utl_moon_no_event;
-    }
-    current = t;
-  }
+  const std::int64_t t = IteratedEvent(time, position, kind);
+  if (t == kNoEvent) return utl_moon_no_event;
+  const std::int64_t minute = t - (t + 30) % 60 + 30;  // to the nearest minute
+  return InScale(minute) ? static_cast<utl_time_type>(minute) : utl_moon_no_event;
 }
 
 void utl_moon_rise_set(const utl_position_type& position, utl_time_type start, utl_time_type* rise,

@@ -31,6 +31,8 @@ void utl_moon_az_el(const utl_position_type& position, utl_time_type time, float
 utl_time_type utl_moon_event(utl_time_type time, const utl_position_rad_type& position, std::uint8_t kind);
 
 // The rise and set within [start, start + 86400), each utl_moon_no_event
-// when that day has none.
+// when that day has none: the second the Moon's centre crosses the horizon,
+// to its nearest whole minute within the window (the window's last minute
+// for one in its last half minute).
 void utl_moon_rise_set(const utl_position_type& position, utl_time_type start, utl_time_type* rise,
                        utl_time_type* set);

@@ -88,7 +88,10 @@ void utl_sun_rise_set(const utl_position_type& position, utl_time_type time, std
   const float phi = static_cast<float>(r.lat);
   const float lon = static_cast<float>(r.lon);
   const std::uint32_t n = time / utl_day_seconds;
-  const float d = static_cast<float>(n) + (lon / kTwoPiFlt - 3653.5f);
+  // The sun at the local noon of the day, 12:00 UTC less the longitude's
+  // share of a day: west of Greenwich later. Taken as much earlier instead,
+  // its declination was a day from the events at the date line.
+  const float d = static_cast<float>(n) + (-lon / kTwoPiFlt - 3653.5f);
   const SolarPosition s = SunAt(d);
   const float cosDec = std::sqrt(1.0f - s.sinDec * s.sinDec);
   const float p = std::cos(phi) * cosDec;

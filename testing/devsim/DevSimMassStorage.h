@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,25 @@ devfile::Description TransferUnitDescription(const Profile& profile);
 // returns the file's path.
 std::filesystem::path WriteMassStorageUnit(const std::filesystem::path& root, const devfile::Description& description,
                                            const std::string& place = "Korvex/KorvexDevice.xml");
+
+// The maker's navigation program on a mobile PC, as a folder of the PC: its
+// description and a program the transfers start. The program is a shell
+// script that appends each command line to its log and, started with
+// "-entergpxexport", writes the prepared export `delayMs` milliseconds later
+// (a new file moved into place whole); without a delay it never exports.
+struct MobilePcUnit {
+  std::filesystem::path description;  // "KorvexDevice.XML" in the folder
+  std::filesystem::path program;      // "nav" in the folder
+  std::filesystem::path log;          // "nav.log" in the folder
+  std::filesystem::path exported;     // where the program exports its GPX
+};
+// The description (version 3) names the program and "GPSData" as GPX both
+// ways at `exported` (an absolute path); the profile names the unit.
+MobilePcUnit WriteMobilePcUnit(const std::filesystem::path& folder, const Profile& profile,
+                               const std::filesystem::path& exported, const std::string& exportBytes,
+                               std::optional<int> delayMs);
+// The command lines the program has been started with, in order.
+std::vector<std::string> MobilePcStarts(const MobilePcUnit& unit);
 
 // Faults of the file operations on a drive, each on the nth occurrence of
 // its operation (1 = the first; 0 = every one), counted from the last Clear.

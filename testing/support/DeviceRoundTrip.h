@@ -2,14 +2,16 @@
 // What a file-based device gives back of a document, compared with what was
 // sent: a custom map (a KML overlay of one picture) with every field the
 // KMZ file of a device carries set (the writer has no style, look or
-// colour), compared field by field and the picture byte by byte; and the
-// waypoints' photo links. Header only: the includer links gtest and the
+// colour), compared field by field and the picture byte by byte; a raster
+// overlay likewise; and the waypoints' photo links. Header only: the includer links gtest and the
 // user-data database.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "geo/GEO_Box.h"
 #include "glo/GLO_StringConv.h"
 
 #include "support/TestEnv.h"
@@ -83,6 +85,56 @@ inline void ExpectSameCustomMap(const vdb::KmlOverlayData_t& sent, const vdb::Km
     EXPECT_EQ(b.icon.Get().viewFormat, a.icon.Get().viewFormat);
     EXPECT_EQ(b.icon.Get().httpQuery, a.icon.Get().httpQuery);
     EXPECT_EQ(ReadFileBytes(win::ToSystemPath(b.GetImagePath())), ReadFileBytes(win::ToSystemPath(a.GetImagePath())));
+  }
+}
+
+// A raster overlay (imagery) of two tiles on two levels, every field of its
+// description and of each tile set; the tiles' pictures are written in the
+// folder.
+inline vdb::KmlOverlayData_t RichRasterOverlay(const std::filesystem::path& folder) {
+  using Overlay_t = vdb::KmlGroundOverlay_t;
+  vdb::KmlOverlayData_t::JnxMetadata_t metadata;
+  metadata.text1 = L"Ridge imagery";
+  metadata.text2 = L"Summer 2024";
+  metadata.text3 = L"Aerial";
+  metadata.number = 7;
+  metadata.bounds = geo::Box_t(0x10200000, 0x10100000, 0x0A200000, 0x0A100000);
+  metadata.levels[1] = {L"Overview", L"1:50000", L"coarse", 1};
+  metadata.levels[2] = {L"Detail", L"1:10000", L"fine", 2};
+  std::vector<Overlay_t> tiles;
+  for (int i = 0; i < 2; ++i) {
+    Overlay_t::JnxTileMetadata_t tile;
+    tile.value = 0x123456789LL * (i + 1);
+    tile.order = 10 + i;
+    tile.width = static_cast<std::uint16_t>(256 << i);
+    tile.height = static_cast<std::uint16_t>(128 << i);
+    tile.text = L"tile " + std::to_wstring(i);
+    tile.box = geo::Box_t(0x10200000 - i * 0x40000, 0x10180000 - i * 0x40000, 0x0A200000, 0x0A100000);
+    Overlay_t ground({}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, glo::Optional_t<Overlay_t::JnxTileMetadata_t>(tile));
+    const std::filesystem::path picture = folder / ("tile" + std::to_string(i) + ".jpg");
+    WriteFileBytes(picture, std::string("\xFF\xD8\xFF\xE0", 4) + "tile picture " + std::to_string(i));
+    ground.SetImage(picture.wstring(), false, false);
+    tiles.push_back(ground);
+  }
+  return vdb::KmlOverlayData_t(tiles, glo::Optional_t<vdb::KmlOverlayData_t::JnxMetadata_t>(metadata));
+}
+
+// The description whole, and each tile in order with its metadata, its draw
+// order and the bytes of its picture (which the receive keeps in a folder
+// of its own).
+inline void ExpectSameRasterOverlay(const vdb::KmlOverlayData_t& sent, const vdb::KmlOverlayData_t& back) {
+  ASSERT_TRUE(back.jnxMetadata.IsSet());
+  EXPECT_TRUE(back.jnxMetadata.Get() == sent.jnxMetadata.Get());
+  ASSERT_EQ(back.groundOverlays.size(), sent.groundOverlays.size());
+  auto b = back.groundOverlays.begin();
+  for (const auto& [index, a] : sent.groundOverlays) {
+    SCOPED_TRACE(index);
+    ASSERT_TRUE(b->second.jnxTileMetadata.IsSet());
+    EXPECT_TRUE(b->second.jnxTileMetadata.Get() == a.jnxTileMetadata.Get());
+    EXPECT_EQ(b->second.drawOrder, a.drawOrder);
+    EXPECT_EQ(ReadFileBytes(win::ToSystemPath(b->second.GetImagePath())),
+              ReadFileBytes(win::ToSystemPath(a.GetImagePath())));
+    ++b;
   }
 }
 

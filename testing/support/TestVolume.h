@@ -5,7 +5,10 @@
 // mounted and the test skips.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace vdtest {
 
@@ -23,10 +26,26 @@ class SmallVolume_t {
   // permissions do not); false when that fails.
   bool MakeReadOnly();
   const std::filesystem::path& GetPath() const { return m_path; }
+  // Fills the volume with a file of its own (as another program would)
+  // until that many bytes are left; false when that fails.
+  bool FillLeaving(std::uint64_t left);
 
  private:
   std::filesystem::path m_path;
   bool m_mounted = false;
+  int m_fillers = 0;
+};
+
+// The user's temporary folder (TMPDIR) in the folder while the scope lasts.
+class TemporaryFolderIn_t {
+ public:
+  explicit TemporaryFolderIn_t(const std::filesystem::path& folder);
+  ~TemporaryFolderIn_t();
+  TemporaryFolderIn_t(const TemporaryFolderIn_t&) = delete;
+  TemporaryFolderIn_t& operator=(const TemporaryFolderIn_t&) = delete;
+
+ private:
+  std::optional<std::string> m_old;
 };
 
 }  // namespace vdtest

@@ -84,7 +84,8 @@ KorvexMassStorage_t::KorvexMassStorage_t(const KorvexMassStorage_t& unit, Worker
       m_descriptionPath(unit.m_descriptionPath),
       m_reader(unit.m_reader),
       m_strategy(unit.m_strategy),
-      m_shownName(unit.m_shownName) {}
+      m_shownName(unit.m_shownName),
+      m_insideWorkerTransfer(true) {}
 
 KorvexMassStorage_t::~KorvexMassStorage_t() = default;
 

@@ -132,7 +132,10 @@ class KorvexMassStorage_t : public Device_t {
 
   // A device for a transfer's worker: it shares this one's description and
   // strategy, so a worker that outlives its dialog's stop (and this device)
-  // still calls into live objects.
+  // still calls into live objects. Its worker-side forms run inside the
+  // worker's transfer scope: they open none of their own (the navigation
+  // program is started once a transfer), and its receive waits, as the
+  // worker does, for the user-data file the program exports.
   std::shared_ptr<KorvexMassStorage_t> MakeWorkerCopy() const;
 
   // Runs the dialog modally (direction 0 send, else receive).
@@ -185,6 +188,8 @@ class KorvexMassStorage_t : public Device_t {
   std::shared_ptr<MSTORTransferIntf_t> m_strategy;
   std::shared_ptr<vdb::Database_t> m_received;
   std::wstring m_shownName;
+  // A worker copy, whose worker holds the transfer scope open.
+  bool m_insideWorkerTransfer = false;
 };
 
 // The first mass-storage unit on the removable drives (in mount-point

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,8 @@ void KorvexMassStorage_t::WriteUserDataFile(vdb::Database_t& database, const Dat
                                             thr::CancelRequested_t& cancel, Progress_t& progress,
                                             tui::MessageBoxIntf_t& messages, const std::wstring& target,
                                             bool gpxOnly) {
-  MSTORTransferScope_t scope(*m_strategy, *m_reader, KorvexDeviceFileIntf_t::kToUnit);
+  std::optional<MSTORTransferScope_t> scope;
+  if (!m_insideWorkerTransfer) scope.emplace(*m_strategy, *m_reader, KorvexDeviceFileIntf_t::kToUnit);
   if (HasUserData(kinds)) {
     const glo::Optional_t<std::uint64_t> space = m_strategy->GetAvailableSpace(target);
     glo::SmartPtr_t<win::SmartTempFile_t> temporary(new win::SmartTempFile_t(L"tmp", 0));
@@ -204,7 +206,8 @@ void KorvexMassStorage_t::Send(vdb::Database_t& database, const DataKinds_t& kin
 
 void KorvexMassStorage_t::Receive(vdb::Database_t& database, const DataKinds_t& kinds, thr::CancelRequested_t& cancel,
                                   Progress_t& progress, tui::MessageBoxIntf_t& messages) {
-  MSTORTransferScope_t scope(*m_strategy, *m_reader, KorvexDeviceFileIntf_t::kFromUnit);
+  std::optional<MSTORTransferScope_t> scope;
+  if (!m_insideWorkerTransfer) scope.emplace(*m_strategy, *m_reader, KorvexDeviceFileIntf_t::kFromUnit);
   if (!HasUserData(kinds)) return;
   const bool rez = m_reader->SupportsFormat(kGpsData, KorvexDeviceFileIntf_t::kFromUnit, kRezFormat);
   const bool gpx = m_reader->SupportsFormat(kGpsData, KorvexDeviceFileIntf_t::kFromUnit, gpxex::kGpx11Namespace);
@@ -213,6 +216,11 @@ void KorvexMassStorage_t::Receive(vdb::Database_t& database, const DataKinds_t& 
   const std::wstring rezPath =
       GetLocationPath(kGpsData, kRezFormat, kDefaultFolder, kDefaultBaseName, KorvexDeviceFileIntf_t::kFromUnit);
   if (!rez && !gpx) throw glo::CommunicationsError_t(kTransfersSource, __LINE__, kNoKnownFormat);
+  // The navigation program that the worker's scope started writes its
+  // export while we wait (GPX wherever it is offered, as the worker
+  // chooses); a drive's file is there or not at once.
+  const std::wstring& awaited = gpx ? gpxPath : rezPath;
+  if (m_insideWorkerTransfer && !awaited.empty()) m_strategy->Exists(awaited, cancel, true);
   const auto present = [&](const std::wstring& path) { return !path.empty() && m_strategy->Exists(path, cancel, false); };
   std::wstring chosen;
   if (rez && gpx) {

@@ -27,7 +27,11 @@ inline constexpr unsigned kNoDiskSpaceMessage = 5747;
 
 // Runs on a transfer worker. A failure of size, space or memory is shown
 // (8438, 5747, 5746, 8441) and ends in glo::ExitThread_t; a cancel raises
-// glo::Terminate_t; other failures pass on. The index and traffic files are
+// glo::Terminate_t; other failures pass on. A disk that fills while the set
+// is built is named by what filled: the PC's disk under the trimmed files
+// or the image (5747 with its mount point, also when a sync finds no room),
+// the device's memory (5746 with the size the image takes), or with no
+// memory known the format's limit (8438). The index and traffic files are
 // gone when it returns, whatever the outcome once their builders returned;
 // a partly written destination is left to the caller.
 void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, thr::CancelRequested_t& cancel,
@@ -35,8 +39,9 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
                     const vdb::Database_t& database, const std::wstring& destinationName,
                     const glo::Optional_t<std::uint64_t>& deviceMemory, bool includeElevation, bool fixedGeometry);
 
-// The image's size in bytes, a whole number of container blocks: of
-// everything, and of the map data without index and traffic files. The
+// The bytes the image file takes (its first sector and a partition of whole
+// container blocks): of everything, and of the map data without index and
+// traffic files. The
 // directory file is written to scratchPath to measure it.
 // dsk::ExceededMaxDiskSize_t beyond the container's limit.
 std::uint64_t EstimateMapSetSize(const vdb::Database_t& database, const std::wstring& scratchPath,

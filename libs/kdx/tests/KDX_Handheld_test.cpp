@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devfile/DevFile.h"
@@ -188,6 +191,37 @@ TEST(WindowsMobile, AvailableSpaceIsTheRootFoldersPlusTheFileReplaced) {
   EXPECT_GE(space.Get(), 3000u);
   EXPECT_EQ(kdx::HandheldRootFolder(L"/Storage Card/Korvex/kmapsupp.img"), L"/Storage Card");
   EXPECT_EQ(kdx::HandheldRootFolder(L"Storage Card/x"), L"Storage Card");
+}
+
+// The handheld's program writes its export while the transfer waits: a
+// file that is there but empty is not yet the export, and a cancel ends
+// the wait.
+TEST(WindowsMobile, AWaitForAFileReturnsOnlyOnceItHasGrownAboveNothingAndACancelEndsIt) {
+  HandheldRig_t rig;
+  kdx::WMDTransfer_t strategy({}, L"Zel");
+  const std::wstring exported = L"/Korvex/GPX/Export.gpx";
+  thr::CancelRequestedFunctor_t cancel;
+  EXPECT_FALSE(strategy.Exists(exported, cancel, false));
+  rig.folder.Write("Korvex/GPX/Export.gpx", "");
+  // Found, even empty, when not waiting.
+  EXPECT_TRUE(strategy.Exists(exported, cancel, false));
+  std::atomic<bool> grown{false};
+  std::thread program([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    grown = true;
+    rig.folder.Write("Korvex/GPX/Export.gpx", "<gpx/>");
+  });
+  EXPECT_TRUE(strategy.Exists(exported, cancel, true));
+  EXPECT_TRUE(grown);
+  program.join();
+
+  rig.folder.Write("Korvex/GPX/Export.gpx", "");
+  std::thread user([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    cancel.Signal();
+  });
+  EXPECT_THROW(strategy.Exists(exported, cancel, true), glo::Terminate_t);
+  user.join();
 }
 
 TEST(WindowsMobile, LocationsUnderKorvexAreMemoryAndUnderStorageOnlyWithTheDescription) {

@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "bin/BIN_ifstream.h"
@@ -30,6 +34,7 @@
 #include "kdx/mapset/KDX_MapSetTrimmers.h"
 #include "KDX_TestSupport.h"
 #include "kdx/tests/KDX_DcpRig.h"
+#include "kdx/tests/KDX_SyncFaults.h"
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
@@ -48,6 +53,7 @@
 #include "prodkit/ProdKit.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
+#include "support/TestVolume.h"
 #include "tdb/TDB_ProductDir.h"
 #include "thr/THR_CancelRequested.h"
 #include "vdb/database/VDB_Database.h"
@@ -57,6 +63,7 @@
 #include "win/WIN_Locale.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_Path.h"
+#include "win/WIN_TempFile.h"
 
 namespace {
 
@@ -1107,8 +1114,12 @@ TEST_F(MapSetTest, TheChecksBeforeBuildingShowTheirMessageAndWriteNoImage) {
   kdx::SetDestinationFreeSpaceFunction([](const std::wstring&) { return std::uint64_t(0); });
   EXPECT_FALSE(create(two, {}));
   ASSERT_EQ(messageBox.shown.size(), 1u);
-  std::wstring drive = win::GetDriveOfPath(destination.wstring()).mountPoint;
-  if (drive.empty()) drive = (Dir() / "").wstring();
+  // The destination's volume by its mount point, as the system's stat
+  // names it.
+  const vdtest::ProgramResult_t mount = vdtest::RunProgram({"stat", "--format=%m", Dir().string()});
+  ASSERT_TRUE(mount.started && mount.exitCode == 0) << mount.errors;
+  std::wstring drive = Utf8Wide(mount.output.substr(0, mount.output.find('\n')));
+  if (drive.back() != L'/') drive += L'/';
   EXPECT_EQ(messageBox.shown[0].text,
             L"There is not enough free disk space on " + drive + L".\nPlease free up some space and try again.");
   EXPECT_FALSE(fs::exists(destination));
@@ -1129,7 +1140,184 @@ TEST_F(MapSetTest, TheChecksBeforeBuildingShowTheirMessageAndWriteNoImage) {
   EXPECT_TRUE(fs::exists(destination));
 }
 
+// ---- What a full disk ends -------------------------------------------------
+
+// The size the estimate gives is the size of the image built: one tile or
+// three, with elevation data or without. The family's traffic file is
+// counted by its trimmer's estimate, which the file as trimmed never
+// exceeds. (The sort table and second index of a search index are left out
+// of the estimate, and the builder lays a type file out twice over.)
+TEST_F(MapSetTest, TheEstimateIsTheSizeOfTheImageBuilt) {
+  Product_t p = TwoTileProduct();
+  p.tiles.push_back(Tile_t{1003, "Spandau", {1003}, false, false, true});
+  Product_t traffic = TwoTileProduct();
+  traffic.key = kOtherKey;
+  traffic.family.traffic = true;
+  Install({p, traffic});
+  const struct {
+    const char* what;
+    const Product_t* product;
+    std::vector<std::uint32_t> tiles;
+    bool elevation;
+    bool exact;
+  } cases[] = {{"one tile", &p, {1001}, true, true},
+               {"three tiles", &p, {}, true, true},
+               {"three tiles without elevation data", &p, {}, false, true},
+               {"one tile with the family's traffic", &traffic, {1002}, true, false},
+               {"two tiles with the family's traffic", &traffic, {}, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vdb::Database_t set(vdb::Name_t(L""), 32);
+    Select(set, *c.product, c.tiles);
+    set.SetVolumeLabel(vdb::VolumeLabel_t(L"Sized set", false));
+    const fs::path image = Dir() / "sized.img";
+    fs::remove(image);
+    thr::Progress_t progress;
+    kdxtest::RecordingProgress_t phases;
+    kdx::PhaseChange_t phaseChange(phases);
+    kdx::CreateMapImage(messageBox, progress, cancel, phaseChange, image.wstring(), set, L"Unit",
+                        glo::Optional_t<std::uint64_t>(), c.elevation, false);
+    ASSERT_TRUE(messageBox.shown.empty());
+    const std::uint64_t estimate = kdx::EstimateMapSetSize(set, (Dir() / "e.vdt").wstring(), c.elevation);
+    if (c.exact) {
+      EXPECT_EQ(estimate, fs::file_size(image));
+    } else {
+      EXPECT_GE(estimate, fs::file_size(image));
+    }
+  }
+}
+
 }  // namespace
+
+namespace {
+
+enum class FullAt_t { kIndexFiles, kTrafficFiles, kImage, kImageSync, kEverySync, kDevice };
+
+// Fills the volume as the phase begins, as another program would.
+struct FillAtPhase_t : kdx::MapImagePhaseChangeIntf_t {
+  FillAtPhase_t(FullAt_t at, vdtest::SmallVolume_t& volume) : at(at), volume(volume) {}
+  void IndexPhase() override { FillIf(FullAt_t::kIndexFiles, 0); }
+  void TrafficPhase() override { FillIf(FullAt_t::kTrafficFiles, 0); }
+  // The image's first tables still fit.
+  void BuildPhase() override { FillIf(FullAt_t::kImage, 8192); }
+  void FillIf(FullAt_t phase, std::uint64_t left) const {
+    if (at == phase) {
+      EXPECT_TRUE(volume.FillLeaving(left));
+    }
+  }
+  FullAt_t at;
+  vdtest::SmallVolume_t& volume;
+};
+
+
+}  // namespace
+
+// Every way a disk fills while a map set is built, for each kind of device
+// as its worker builds: the temporary folder full while the trimmed index
+// or traffic files are written, the disk under the image full while it is
+// written, a sync that finds no room when the image is completed, a disk
+// whose every sync finds none, and the device's own memory smaller than the
+// image. Each says what filled up and
+// where: the PC's disk by its mount point (5747), the device's memory with
+// the size the image takes (5746); a device whose memory is unknown is never
+// the one that filled. In a random order of a fixed seed.
+TEST_F(MapSetTest, EveryFullDiskOfABuildSaysWhatFilledUpAndWhere) {
+  vdtest::SmallVolume_t volume(48u << 20);
+  VDTEST_REQUIRE_VOLUME(volume);
+  Product_t p = TwoTileProduct();
+  p.family.searchIndex = p.family.traffic = true;
+  Install({p});
+  Select(db, p);
+  db.SetVolumeLabel(vdb::VolumeLabel_t(L"Full set", false));
+  const std::uint64_t data = kdx::EstimateMapDataSize(db, (Dir() / "e.vdt").wstring(), true);
+  // The image as it is built where there is room.
+  std::uint64_t image = 0;
+  {
+    const fs::path roomy = Dir() / "roomy.img";
+    thr::Progress_t progress;
+    kdxtest::RecordingProgress_t phases;
+    kdx::PhaseChange_t phaseChange(phases);
+    kdx::CreateMapImage(messageBox, progress, cancel, phaseChange, roomy.wstring(), db, L"Unit",
+                        glo::Optional_t<std::uint64_t>(), true, false);
+    image = fs::file_size(roomy);
+  }
+  ASSERT_GT(image, data);
+  // Room for the map data but not for the index and traffic files.
+  const std::uint64_t tight = data + (image - data) / 2;
+
+  const std::optional<std::uint64_t> ample = 64u << 20;
+  const struct {
+    const char* name;
+    std::optional<std::uint64_t> memory;  // none: the device's is unknown
+    bool fixedGeometry;
+  } media[] = {{"mass-storage drive", ample, false},      {"handheld or phone, space unknown", {}, false},
+               {"removable medium", ample, false},        {"data card", ample, false},
+               {"Palm handheld", ample, false},           {"Pocket PC", ample, false},
+               {"receiver", ample, false},                {"receiver of fixed geometry", ample, true}};
+  struct Case_t {
+    std::size_t medium;
+    FullAt_t at;
+  };
+  std::vector<Case_t> cases;
+  for (std::size_t m = 0; m < std::size(media); ++m)
+    for (FullAt_t at : {FullAt_t::kIndexFiles, FullAt_t::kTrafficFiles, FullAt_t::kImage, FullAt_t::kImageSync,
+                        FullAt_t::kEverySync, FullAt_t::kDevice})
+      if (at != FullAt_t::kDevice || media[m].memory) cases.push_back({m, at});
+  std::mt19937 order(240);
+  std::shuffle(cases.begin(), cases.end(), order);
+
+  // The volume by its mount point.
+  const std::wstring pcFull = L"There is not enough free disk space on " + volume.GetPath().wstring() +
+                              L"/.\nPlease free up some space and try again.";
+  std::map<std::string, int> outcomes;
+  for (const Case_t& c : cases) {
+    const auto& medium = media[c.medium];
+    const char* where[] = {"index files", "traffic files", "image", "image sync", "every sync", "device memory"};
+    const std::string what = std::string(medium.name) + ", full at " + where[static_cast<int>(c.at)];
+    SCOPED_TRACE(what);
+    for (const auto& entry : fs::directory_iterator(volume.GetPath())) fs::remove_all(entry.path());
+    const vdtest::TemporaryFolderIn_t temporary(volume.GetPath());
+    const std::uint64_t memory = c.at == FullAt_t::kDevice ? tight : medium.memory.value_or(0);
+    const glo::Optional_t<std::uint64_t> given =
+        medium.memory ? glo::Optional_t<std::uint64_t>(memory) : glo::Optional_t<std::uint64_t>();
+    const win::SmartTempFile_t destination(L"img", 0);
+    std::optional<kdxtest::FailingSyncs_t> syncs;
+    if (c.at == FullAt_t::kImageSync) syncs.emplace(Utf8Text(destination.GetPath()), ENOSPC);
+    if (c.at == FullAt_t::kEverySync) syncs.emplace(volume.GetPath(), ENOSPC);
+    FillAtPhase_t phases(c.at, volume);
+    thr::Progress_t progress;
+    messageBox.shown.clear();
+    std::string outcome;
+    try {
+      kdx::CreateMapImage(messageBox, progress, cancel, phases, destination.GetPath(), db, L"Unit", given, true,
+                          medium.fixedGeometry);
+      outcome = "built";
+    } catch (const glo::ExitThread_t&) {
+      outcome = messageBox.shown.empty() ? "ended saying nothing" : "ended with a message";
+    } catch (const std::exception& e) {
+      outcome = std::string("failed: ") + typeid(e).name();
+    }
+    const std::wstring expected =
+        c.at == FullAt_t::kDevice ? kdx::FormatMapSetSizeMessage(image, memory) : pcFull;
+    if (outcome == "ended with a message" && messageBox.shown.size() == 1 && messageBox.shown[0].text == expected)
+      outcome = "said what filled up, where";
+    ++outcomes[outcome];
+    ++outcomes[std::string("  at ") + where[static_cast<int>(c.at)] + ": " + outcome];
+    EXPECT_EQ(outcome, "said what filled up, where");
+    if (!messageBox.shown.empty()) {
+      EXPECT_EQ(messageBox.shown[0].text, expected);
+      EXPECT_EQ(messageBox.shown[0].flags, 0x30u);
+    }
+    // Nothing of the build stays behind in the temporary folder.
+    EXPECT_FALSE(fs::exists(glo::ToUtf8(kdx::GetIndexBuilderFolder()) + "0000000C.MDR"));
+    if (syncs) {
+      EXPECT_GT(syncs->Failed(), 0);
+    }
+  }
+  std::string tally;
+  for (const auto& [outcome, count] : outcomes) tally += "  " + outcome + ": " + std::to_string(count) + "\n";
+  std::printf("%zu cases:\n%s", cases.size(), tally.c_str());
+}
 
 // ---- A map set on a data card ---------------------------------------------
 

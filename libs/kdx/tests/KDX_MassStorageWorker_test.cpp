@@ -5,14 +5,18 @@
 // back and what it drops.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devsim/DevSimMassStorage.h"
@@ -584,6 +588,110 @@ TEST(MassStorageWorker, AnInvalidGpxFileIsReportedAsANonFatalErrorThen8453WithIt
 }
 
 // ---------------------------------------------------------------------------
+// The maker's navigation program on this PC: devsim's program, started by
+// the system's launcher, receives through the whole worker as its dialog
+// starts it.
+
+const std::string kNavExport = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"nav\" "
+                               "xmlns=\"" + kWorkerGpx +
+                               "\"><wpt lat=\"47.5\" lon=\"11.25\"><name>CAMP</name></wpt>"
+                               "<wpt lat=\"47.625\" lon=\"11.5\"><name>SUMMIT</name></wpt></gpx>\n";
+
+struct MobilePcRig_t {
+  // delayMs: when the program writes its export after its start; never
+  // without one.
+  explicit MobilePcRig_t(std::optional<int> delayMs)
+      : folder(vdtest::MakeTempDir("mobilepc")),
+        nav(devsim::WriteMobilePcUnit(folder, devsim::NewerUnitProfile(), folder / "Export/Current.gpx", kNavExport,
+                                      delayMs)),
+        unit(L"Korvex Mobile PC", kdxtest::WidePath(nav.description), kdx::KorvexDeviceFileFactory_t()),
+        recorders(std::make_shared<kdxtest::Recorders_t>()) {
+    params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+    params.direction = 1;
+    params.kinds = {1};
+    params.strategy = std::shared_ptr<kdx::MSTORTransferIntf_t>(std::shared_ptr<void>(), &unit.GetStrategy());
+    params.description = std::shared_ptr<kdx::KorvexDeviceFileIntf_t>(std::shared_ptr<void>(), &unit.GetDescription());
+    params.supported = unit.GetSupportedTransfers();
+    params.unit = unit.MakeWorkerCopy();
+  }
+  // The worker's thread routine, as the dialog starts it.
+  void Run() {
+    dio::LocalAccessPoint_t accessPoint;
+    auto shared = recorders;
+    const kdx::TransferUiFactory_t factory = [shared](const dio::AccessPointIntf_t&) {
+      return std::unique_ptr<kdx::TransferUiIntf_t>(new kdxtest::ForwardingUi_t(shared));
+    };
+    kdx::MSTORXferThread_t::ThreadMain(params, accessPoint, stop, factory);
+  }
+  // The program's command lines once it has been started `count` times (it
+  // is not waited for); what there is after a generous bound.
+  std::vector<std::string> Starts(std::size_t count) const {
+    for (int i = 0; i < 1000 && devsim::MobilePcStarts(nav).size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return devsim::MobilePcStarts(nav);
+  }
+  std::vector<std::wstring> Shown() const {
+    std::vector<std::wstring> texts;
+    for (const auto& s : recorders->messages.Shown()) texts.push_back(s.first);
+    return texts;
+  }
+
+  fs::path folder;
+  devsim::MobilePcUnit nav;
+  kdx::KorvexMassStorage_t unit;
+  std::shared_ptr<kdxtest::Recorders_t> recorders;
+  kdx::MSTORXferThread_t::Params_t params;
+  win::Event_t stop{true, false};
+};
+
+// The program writes its export 1.5 s after it was asked for it: the
+// receive waits for it and brings its waypoints; the program is started
+// once to export and once to leave.
+TEST(MassStorageWorker, AMobilePcsReceiveWaitsForTheExportWrittenLateAndStartsTheProgramOnce) {
+  MobilePcRig_t rig(1500);
+  rig.Run();
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  EXPECT_TRUE(rig.recorders->dialog.Done());
+  EXPECT_EQ(rig.recorders->dialog.Line(tui::kIdcText2), WorkerText(5713));
+  EXPECT_EQ(rig.recorders->fatal.Count(), 0u);
+  std::set<std::wstring> names;
+  for (const auto& entry : rig.params.database->GetWaypoints()) names.insert(entry.first.GetName().GetText());
+  EXPECT_EQ(names, (std::set<std::wstring>{L"CAMP", L"SUMMIT"}));
+  EXPECT_EQ(rig.Starts(2), (std::vector<std::string>{"-entergpxexport", "-exitgpx"}));
+  // A send starts it once to import and once to leave too.
+  rig.params.direction = 0;
+  rig.recorders->dialog.ClearEnds();
+  rig.Run();
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  EXPECT_TRUE(rig.recorders->dialog.Done());
+  EXPECT_EQ(rig.Starts(4),
+            (std::vector<std::string>{"-entergpxexport", "-exitgpx", "-entergpximport", "-exitgpx"}));
+}
+
+// A program that never exports: the receive waits until the user stops it
+// (the dialog's Abort sets the worker's stop event), which ends it without
+// a message and without success; the program is told to leave.
+TEST(MassStorageWorker, AMobilePcsReceiveWaitsForAnExportThatNeverComesUntilTheUserStopsIt) {
+  MobilePcRig_t rig(std::nullopt);
+  std::atomic<bool> ended{false};
+  std::thread worker([&] {
+    rig.Run();
+    ended = true;
+  });
+  EXPECT_EQ(rig.Starts(1), std::vector<std::string>{"-entergpxexport"});
+  // Long enough for a receive that does not wait to have ended.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_FALSE(ended);
+  rig.stop.Set();
+  worker.join();
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  EXPECT_FALSE(rig.recorders->dialog.Done());
+  EXPECT_EQ(rig.recorders->fatal.Count(), 0u);
+  EXPECT_TRUE(rig.params.database->GetWaypoints().empty());
+  EXPECT_EQ(rig.Starts(2), (std::vector<std::string>{"-entergpxexport", "-exitgpx"}));
+}
+
+// ---------------------------------------------------------------------------
 // A proxy unit written by devsim, found as the program finds it.
 
 // The folder under the per-user "Devices" folder, removed again.
@@ -738,6 +846,46 @@ TEST(MassStorageWorker, WithItsUnitThePhotosAndCustomMapsGoWithTheUserDataAndCom
   EXPECT_TRUE(plain.Has("Korvex/GPX/Current.gpx"));
   EXPECT_FALSE(plain.Has("Korvex/Photos"));
   EXPECT_FALSE(plain.Has("Korvex/CustomMaps"));
+}
+
+// The document's raster overlay goes with the user data as a ".jnx" file
+// under its name in the description's imagery folder and comes back with
+// every field; a unit without that folder takes none.
+TEST(MassStorageWorker, WithItsUnitARasterOverlayGoesToTheImageryFolderAndComesBackWhole) {
+  const fs::path local = vdtest::MakeTempDir("worker-imagery");
+  devfile::File jnx = WorkerFile("JNX", "Korvex/Hawkview", "Temp", "jnx");
+  jnx.baseName = std::nullopt;
+  const devfile::DataType imagery{"Hawkview", {jnx}};
+  const auto fill = [&](vdb::Database_t& db) {
+    AddWaypoints(db);
+    db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Ridge")), vdtest::RichRasterOverlay(local));
+    db.EndTransaction();
+  };
+
+  UnitWorkerRig_t rig({kGpxData, imagery});
+  rig.params.unit = rig.unit->MakeWorkerCopy();
+  fill(*rig.params.database);
+  const vdb::Database_t sent = *rig.params.database;
+  rig.Run(0, {1});
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  EXPECT_EQ(rig.drive.List("Korvex/Hawkview"), std::vector<std::string>{"Ridge.jnx"});
+
+  rig.params.database = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+  rig.Run(1, {1});
+  EXPECT_EQ(rig.Shown(), std::vector<std::wstring>());
+  const vdb::Database_t& back = *rig.params.database;
+  EXPECT_EQ(back.GetWaypoints().size(), 2u);
+  ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Ridge");
+  vdtest::ExpectSameRasterOverlay(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
+
+  UnitWorkerRig_t plain({kGpxData});
+  plain.params.unit = plain.unit->MakeWorkerCopy();
+  fill(*plain.params.database);
+  plain.Run(0, {1});
+  EXPECT_EQ(plain.Shown(), std::vector<std::wstring>());
+  EXPECT_TRUE(plain.Has("Korvex/GPX/Current.gpx"));
+  EXPECT_FALSE(plain.Has("Korvex/Hawkview"));
 }
 
 }  // namespace

@@ -269,6 +269,34 @@ class RemovableMediaTest : public ::testing::Test {
   bool EndedWithoutSuccess() const { return !recorders->dialog.Done() && recorders->dialog.Closed(); }
   std::string Bytes(const std::string& relative) const { return vdtest::ReadFileBytes(drive.dir / relative); }
   bool Exists(const std::string& relative) const { return fs::exists(drive.dir / relative); }
+  // The whole worker with the medium as its device: a document of one
+  // waypoint and the overlay is sent, then what the medium gives is
+  // received; the received database, which holds the waypoint and one
+  // overlay of the name.
+  std::shared_ptr<vdb::Database_t> SendAndReceiveOverlay(const std::wstring& name,
+                                                         const vdb::KmlOverlayData_t& overlay,
+                                                         const std::function<void()>& between) {
+    params.unit = std::make_shared<kdx::RemovableMedia_t>(drive.Root(), L"Card", &files);
+    auto document = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+    document->InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"CAMP")), vdb::Waypoint_t(geo::Position_t(1000, 2000)));
+    document->InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(name)), overlay);
+    document->EndTransaction();
+    Run(0, {1}, document);
+    EXPECT_TRUE(Completed());
+    EXPECT_TRUE(recorders->messages.shown.empty());
+    EXPECT_TRUE(Exists("korvex/GPX/userdata.gpx"));
+    between();
+    auto received = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
+    Run(1, {1}, received);
+    EXPECT_TRUE(Completed());
+    EXPECT_TRUE(recorders->messages.shown.empty());
+    EXPECT_EQ(received->GetWaypoints().size(), 1u);
+    EXPECT_EQ(received->GetKmlOverlays().size(), 1u);
+    if (!received->GetKmlOverlays().empty()) {
+      EXPECT_EQ(received->GetKmlOverlays().begin()->first.GetName().GetText(), name);
+    }
+    return received;
+  }
 
   kdxtest::Drive_t drive{"card"};
   StoppingFiles_t files;
@@ -608,36 +636,34 @@ TEST_F(RemovableMediaTest, AReceiveEmptiesTheDatabaseAndReadsTheNewerUserDataFil
   }
 }
 
-// The whole worker with the medium as its device: the document's custom map
-// goes along with the user data and comes back with every field, unpacked
-// beside (never over) the pictures of a document's overlay of that name.
+// The document's custom map goes along with the user data and comes back
+// with every field, unpacked beside (never over) the pictures of a
+// document's overlay of that name.
 TEST_F(RemovableMediaTest, TheDocumentsCustomMapGoesAlongAndComesBackWholeBesideAnOverlayOfItsName) {
-  params.unit = std::make_shared<kdx::RemovableMedia_t>(drive.Root(), L"Card", &files);
-  auto document = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
-  document->InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(L"CAMP")), vdb::Waypoint_t(geo::Position_t(1000, 2000)));
-  const fs::path pictures = vdtest::MakeTempDir("card-map");
-  document->InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Lake Map")),
-                             vdtest::RichCustomMap(pictures / "lake.png"));
-  document->EndTransaction();
-  Run(0, {1}, document);
-  EXPECT_TRUE(Completed());
-  EXPECT_TRUE(recorders->messages.shown.empty());
-  EXPECT_EQ(Bytes("CustomMaps/Lake Map.kmz").substr(0, 2), "PK");
-  EXPECT_TRUE(Exists("korvex/GPX/userdata.gpx"));
-
-  // An overlay of that name in the user's document keeps its picture.
+  const vdb::KmlOverlayData_t sent = vdtest::RichCustomMap(vdtest::MakeTempDir("card-map") / "lake.png");
   const fs::path own = fs::path(win::ToSystemPath(win::GetAppUserDataFolder(L"KmlOverlays"))) / "Lake Map/files/lake.png";
-  fs::create_directories(own.parent_path());
-  vdtest::WriteFileBytes(own, "the document's own picture");
-  auto received = std::make_shared<vdb::Database_t>(vdb::Name_t(L""), 32);
-  Run(1, {1}, received);
-  EXPECT_TRUE(Completed());
-  EXPECT_TRUE(recorders->messages.shown.empty());
-  EXPECT_EQ(received->GetWaypoints().size(), 1u);
+  const auto received = SendAndReceiveOverlay(L"Lake Map", sent, [&] {
+    EXPECT_EQ(Bytes("CustomMaps/Lake Map.kmz").substr(0, 2), "PK");
+    // An overlay of that name in the user's document keeps its picture.
+    fs::create_directories(own.parent_path());
+    vdtest::WriteFileBytes(own, "the document's own picture");
+  });
   ASSERT_EQ(received->GetKmlOverlays().size(), 1u);
-  EXPECT_EQ(received->GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
-  vdtest::ExpectSameCustomMap(document->GetKmlOverlays().begin()->second, received->GetKmlOverlays().begin()->second);
+  vdtest::ExpectSameCustomMap(sent, received->GetKmlOverlays().begin()->second);
   EXPECT_EQ(vdtest::ReadFileBytes(own), "the document's own picture");
+}
+
+// The document's raster overlay goes along with the user data into the
+// "Hawkview" folder; the imagery a medium gives is what its "Imagery"
+// folder holds, here that same file, which comes back with every field.
+TEST_F(RemovableMediaTest, TheDocumentsRasterOverlayGoesAlongAndTheMediumsImageryComesBackWhole) {
+  const vdb::KmlOverlayData_t sent = vdtest::RichRasterOverlay(vdtest::MakeTempDir("card-imagery"));
+  const auto received = SendAndReceiveOverlay(L"Ridge", sent, [&] {
+    EXPECT_EQ(Bytes("Hawkview/Ridge.jnx").substr(0, 8), "KVXJNX01");
+    drive.Write("Imagery/Ridge.jnx", Bytes("Hawkview/Ridge.jnx"));
+  });
+  ASSERT_EQ(received->GetKmlOverlays().size(), 1u);
+  vdtest::ExpectSameRasterOverlay(sent, received->GetKmlOverlays().begin()->second);
 }
 
 TEST_F(RemovableMediaTest, TheMapSetComesBackOnlyFromADirectoryFileOfTheExactName) {

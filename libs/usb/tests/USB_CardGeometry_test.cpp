@@ -47,6 +47,45 @@ TEST(CardGeometry, ExactRowsWinOverAnyManufacturer) {
   EXPECT_TRUE(usb::FindCardGeometry(0xEC, 0x73).Get().ReadFlag);
 }
 
+// Every row of the table under its own key, every field: an exact row
+// answers its manufacturer, an any-manufacturer row every manufacturer that
+// has no exact row for the device (here one that has none at all).
+TEST(CardGeometry, EveryRowAnswersUnderItsKeyWithEveryField) {
+  constexpr int kAny = -1;
+  const struct {
+    int manufacturer;
+    unsigned char device;
+  } keys[20] = {{kAny, 0xEA}, {kAny, 0xE5}, {kAny, 0xE3}, {kAny, 0xE6}, {kAny, 0x73}, {0x20, 0x73}, {kAny, 0x75},
+                {0x20, 0x75}, {kAny, 0x76}, {0x20, 0x76}, {kAny, 0x79}, {kAny, 0xF1}, {kAny, 0xDA}, {kAny, 0xDC},
+                {kAny, 0xD3}, {kAny, 0x19}, {0x89, 0xA2}, {0x89, 0xAA}, {0x01, 0xAD}, {0x01, 0x41}};
+  const usb::CardGeometryTable_t& table = usb::GetCardGeometryTable();
+  for (int row = 1; row <= 20; ++row) {
+    SCOPED_TRACE(row);
+    const auto& key = keys[row - 1];
+    const glo::Optional_t<unsigned char> manufacturer =
+        key.manufacturer == kAny ? glo::Optional_t<unsigned char>()
+                                 : glo::Optional_t<unsigned char>(static_cast<unsigned char>(key.manufacturer));
+    const auto entry = table.find(usb::ChipId_t(manufacturer, key.device));
+    ASSERT_NE(entry, table.end());
+    const usb::CardGeometry_t want = Row(row);
+    const usb::CardGeometry_t& got = entry->second;
+    EXPECT_EQ(got.DevSize, want.DevSize);
+    EXPECT_EQ(got.BlockSize, want.BlockSize);
+    EXPECT_EQ(got.PageSize, want.PageSize);
+    EXPECT_EQ(got.SpareSize, want.SpareSize);
+    EXPECT_EQ(got.EraseBytes, want.EraseBytes);
+    EXPECT_EQ(got.ReadWriteBytes, want.ReadWriteBytes);
+    EXPECT_EQ(got.ReadFlag, want.ReadFlag);
+    EXPECT_EQ(got.BbtOffset, want.BbtOffset);
+    EXPECT_EQ(got.BbtSize, want.BbtSize);
+    // The lookup gives the same: 0x55 makes no chip of its own.
+    const glo::Optional_t<usb::CardGeometry_t> found =
+        usb::FindCardGeometry(key.manufacturer == kAny ? 0x55 : manufacturer.Get(), key.device);
+    ASSERT_TRUE(found.IsSet());
+    ExpectSameRow(found.Get(), want);
+  }
+}
+
 TEST(CardGeometry, UnlistedChipsGiveNothing) {
   const unsigned char pairs[][2] = {{0x01, 0xA2}, {0x89, 0x41}, {0x20, 0x00}, {0x00, 0xFF}, {0xFF, 0xFF}, {0x01, 0x0A}};
   for (const auto& p : pairs) EXPECT_FALSE(usb::FindCardGeometry(p[0], p[1]).IsSet()) << int(p[0]) << " " << int(p[1]);

@@ -80,11 +80,12 @@ TEST(HighLatitudeRiseSet, TheMoonsEveryRiseAndSetIsFound) {
           if (std::isnan(known)) known = moon(t);
           return known;
         };
-        // An iterated event is good to ten minutes, so a crossing that close
-        // to either end of the day may be given to the day next to it.
+        // The library's crossing is its altitude's (in double precision, the
+        // one here in single): one within seconds of either end of the day
+        // may be given to the day next to it.
         const auto edge = Crossings(alt, day - 600.0, day + 87000.0);
         bool nearEdge = false;
-        for (const auto& c : edge) nearEdge = nearEdge || c.t < day + 600.0 || c.t > day + 85800.0;
+        for (const auto& c : edge) nearEdge = nearEdge || std::fabs(c.t - day) < 5 || std::fabs(c.t - day - 86400) < 5;
         if (nearEdge) continue;
         const auto want = Crossings(alt, day, day + 86399.0);
         utl_time_type rise = 0, set = 0;
@@ -107,12 +108,13 @@ TEST(HighLatitudeRiseSet, TheMoonsEveryRiseAndSetIsFound) {
           ASSERT_NE(got, utl_moon_no_event) << where_;
           ++events;
           // The nearest crossing of that kind: a day can hold two.
-          double best = 1e9;
+          double best = 1e9, nearest = 0;
           for (const auto& c : want) {
-            if (c.rising == (kind == 0)) best = std::min(best, std::fabs(c.t - got));
+            if (c.rising == (kind == 0) && std::fabs(c.t - got) < best) best = std::fabs(c.t - got), nearest = c.t;
           }
-          // The iteration stops within ten minutes of its target.
-          EXPECT_LE(best, 600.0) << where_;
+          // The crossing's whole minute, within the day: one in its last
+          // half minute is shown in its last minute.
+          EXPECT_LE(best, nearest >= day + 86370.0 ? 60.5 : 30.5) << where_ << " at " << nearest - day;
           worst = std::max(worst, best);
         }
       }
@@ -210,7 +212,10 @@ TEST(HighLatitudeRiseSet, TheSunsEveryRiseAndSetIsFound) {
             double d = std::fmod(std::fabs(c.t - day - got), 86400.0);
             best = std::min(best, std::min(d, 86400.0 - d));
           }
-          EXPECT_LE(best, 900.0) << at << (kind ? " set" : " rise");
+          // The library takes the day's formula where the altitude is on
+          // either side of the horizon 900 s before and after; the scan's
+          // crossing is good to half a second.
+          EXPECT_LE(best, 900.5) << at << (kind ? " set" : " rise");
           worst = std::max(worst, best);
         }
       }

@@ -171,9 +171,9 @@ TEST(UutMoon, RiseAndSetInTheWindowsLastTenMinutes) {
           if ((alt(mid) >= 0) == (fb >= 0)) hi = mid;
           else lo = mid;
         }
-        // Whole minutes: a crossing in the last half minute is the next
-        // window's 00:00, and the test's Moon may put it a minute or two
-        // from the library's.
+        // The test's Moon may put a crossing a minute or two from the
+        // library's, so one that near the window's end may be the next
+        // window's for the library.
         if (hi > b - 150) continue;
         const bool rising = fb >= 0;
         utl_time_type rise = 0, set = 0;

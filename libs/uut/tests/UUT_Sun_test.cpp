@@ -106,8 +106,11 @@ TEST(UutSun, FarWestAroundTheSeptemberEquinoxStaysInTheDay) {
   // Right ascension minus mean longitude passes a turn for about two days
   // around the September equinox; unnormalised it pushed a sunset far west
   // of Greenwich past 86399.
-  // The sun is taken a day or more from these events, so they are held to
-  // 5 minutes.
+  // The sun is taken at the local noon of the day, west of Greenwich later
+  // than 12:00 UTC: these events are held to the 2 minutes of any place up
+  // to 50 degrees, when the equinox's declination moves fastest. (Taken as
+  // many hours before 12:00 as local noon is after it, a day away at the
+  // date line, the sun had put them up to 3.4 minutes off.)
   const auto days = SunDays("sunwest");
   double worst = 0;
   for (const SunDay& d : days) {
@@ -118,8 +121,8 @@ TEST(UutSun, FarWestAroundTheSeptemberEquinoxStaysInTheDay) {
     EXPECT_TRUE(set >= 0 && set <= 86399) << d.lat << " " << d.lon << " day " << d.day << ": " << set;
     const double er = EventError(rise, d.rise), es = EventError(set, d.set);
     worst = std::max({worst, std::fabs(er), std::fabs(es)});
-    EXPECT_LE(std::fabs(er), 300) << d.lat << " " << d.lon << " day " << d.day;
-    EXPECT_LE(std::fabs(es), 300) << d.lat << " " << d.lon << " day " << d.day;
+    EXPECT_LE(std::fabs(er), 120) << d.lat << " " << d.lon << " day " << d.day;
+    EXPECT_LE(std::fabs(es), 120) << d.lat << " " << d.lon << " day " << d.day;
   }
   RecordProperty("worst_s", std::to_string(worst));
 }

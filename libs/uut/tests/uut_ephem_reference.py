@@ -3,7 +3,7 @@
 
 Times are seconds since 1989-12-31 00:00 UTC (fractions kept), angles
 degrees. One section a run: sun, sunriseset, sunwest, moon, moonriseset, phases,
-elongation, sweepsun, sweepmoon. Every line is a tag and numbers separated by blanks; a missing
+elongation, sweepsun, sweepmoon (and midnight, which reads their output). Every line is a tag and numbers separated by blanks; a missing
 event is written as "-".
 """
 import math
@@ -172,11 +172,26 @@ SWEEP_FIRST_DAY = int(float(ephem.Date("2026/01/01")) - EPOCH + 0.5)
 SWEEP_WEST = [(35.0, -179.5), (45.0, -179.5), (55.0, -179.5), (62.0, -179.5), (-45.0, -179.5)]
 
 
+# The grid of the accuracy statements: every 5 degrees of latitude from 70 S
+# to 70 N at the prime meridian, 100 degrees either side and on both sides of
+# the date line.
+GRID = [(lat, lon) for lat in range(-70, 75, 5) for lon in (0.0, 100.0, -100.0, 179.5, -179.5)]
+
+# What a sweep covers: the places and the days; set from the command line.
+SWEEP = {"grid": False, "first": SWEEP_FIRST_DAY, "days": 365, "part": 0, "parts": 1}
+
+
 def sweep_places():
-    for i, lat in enumerate(SWEEP_LATITUDES[:37]):
-        yield lat, (i * 97.3) % 360.0 - 180.0
-    for place in SWEEP_WEST:
-        yield place
+    if SWEEP["grid"]:
+        places = [(float(lat), lon) for lat, lon in GRID]
+    else:
+        places = [(lat, (i * 97.3) % 360.0 - 180.0) for i, lat in enumerate(SWEEP_LATITUDES[:37])] + SWEEP_WEST
+    # A slice of them, so that a long sweep can run in several processes.
+    return places[SWEEP["part"]::SWEEP["parts"]]
+
+
+def sweep_days():
+    return range(SWEEP["first"], SWEEP["first"] + SWEEP["days"])
 
 
 def crossings(o, body, fn, after, before):
@@ -201,7 +216,7 @@ def sweepsun():
     for lat, lon in sweep_places():
         o = observer(lat, lon, 0)
         o.horizon = "-0:51"
-        for day in range(SWEEP_FIRST_DAY, SWEEP_FIRST_DAY + 365):
+        for day in sweep_days():
             # The day's events lie within half a day of its local noon.
             noon = day * 86400 + 43200 - lon / 360.0 * 86400
             o.date = edate(noon - 6 * 3600)
@@ -226,7 +241,7 @@ def sweepmoon():
             b.compute(o)
             return geocentric_az_el(o, b)[1]
 
-        for day in range(SWEEP_FIRST_DAY, SWEEP_FIRST_DAY + 365):
+        for day in sweep_days():
             start = day * 86400
             rises, sets = [], []
             a = start
@@ -249,11 +264,54 @@ def sweepmoon():
                                                  " ".join("%.1f" % x for x in sets)))
 
 
+def midnight():
+    """The rows of the tests' table of events within a minute of midnight,
+    read from the output of sweepsun and sweepmoon on standard input: the Sun's
+    near a UTC midnight, as seconds from 00:00 UTC of the day whose transit
+    they are about (they can lie on the day before or after), and the Moon's
+    in its day's first or last minute, with the day's other event of that
+    kind (or -1)."""
+    for line in sys.stdin:
+        words = line.split()
+        if not words or words[0] not in ("sweepsun", "sweepmoon"):
+            continue
+        lat, lon = float(words[1]), float(words[2])
+        first = 5 if words[0] == "sweepsun" else 4
+        day = int(float(words[3])) if words[0] == "sweepsun" else int(float(words[3])) // 86400
+        slash = words.index("/")
+        for kind, events in (("R", words[first:slash]), ("S", words[slash + 1:])):
+            times = [float(e) - day * 86400 for e in events]
+            for t in times:
+                if words[0] == "sweepsun":
+                    if min(t % 86400, 86400 - t % 86400) < 60:
+                        print("    {%g, %g, %d, '%s', %.1f}," % (lat, lon, day, kind, t))
+                elif t < 60 or t >= 86340:
+                    others = [o for o in times if o != t]
+                    print("    {%g, %g, %d, '%s', %.1f, %.1f}," % (lat, lon, day, kind, t,
+                                                                  others[0] if others else -1))
+
+
 SECTIONS = {"sun": sun, "sunriseset": sunriseset, "sunwest": sunwest, "moon": moon, "moonriseset": moonriseset,
             "phases": phases, "elongation": elongation,
-            "sweepsun": sweepsun, "sweepmoon": sweepmoon}
+            "sweepsun": sweepsun, "sweepmoon": sweepmoon, "midnight": midnight}
+
+def sweep_options(args):
+    """grid, YEAR or YEAR-YEAR, K/N (the K-th of N slices of the places)."""
+    for a in args:
+        if a == "grid":
+            SWEEP["grid"] = True
+        elif "/" in a:
+            SWEEP["part"], SWEEP["parts"] = (int(x) for x in a.split("/"))
+        else:
+            first, _, last = a.partition("-")
+            start = int(float(ephem.Date("%s/01/01" % first)) - EPOCH + 0.5)
+            end = int(float(ephem.Date("%d/01/01" % (int(last or first) + 1))) - EPOCH + 0.5)
+            SWEEP["first"], SWEEP["days"] = start, end - start
+
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] not in SECTIONS:
-        sys.exit("usage: uut_ephem_reference.py " + "|".join(SECTIONS))
+    if len(sys.argv) < 2 or sys.argv[1] not in SECTIONS or (len(sys.argv) > 2 and not sys.argv[1].startswith("sweep")):
+        sys.exit("usage: uut_ephem_reference.py " + "|".join(SECTIONS) +
+                 "  (sweepsun and sweepmoon also take: grid, YEAR[-YEAR], K/N)")
+    sweep_options(sys.argv[2:])
     SECTIONS[sys.argv[1]]()

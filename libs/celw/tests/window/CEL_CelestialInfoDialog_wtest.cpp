@@ -3,6 +3,7 @@
 // what Now and the pickers recompute.
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/datectrl.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
@@ -27,6 +28,7 @@
 #include "celw/CEL_SkyViewCtrl.h"
 #include "gdi/GDI_DibSection.h"
 #include "glo/GLO_StringConv.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "win/WIN_ResourceModule.h"
 
@@ -213,6 +215,41 @@ TEST(CelestialInfoDialog, NowAndPickerEditsOnTheSameInstantRecomputeNothing) {
   dialog.OnNow();
   EXPECT_EQ(dialog.updates, 4);
   EXPECT_EQ(dialog.GetChosenTime(), dialog.now);
+}
+
+// N67 W68.3, 17 to 19 August 2030, by PyEphem: moonrise 00:02:23.9 and
+// 23:59:53.5 on the 17th, 23:57:49.1 on the 18th, 23:56:39.8 on the 19th.
+// The 17th's last-seconds rise had been the 18th's 12:00 AM, in place of
+// its own; each day shows its own, at its nearest minute, and the next day
+// shows its own too.
+TEST(CelestialInfoDialog, AMoonriseInADaysLastMinutesIsThatDaysAndNotTheNexts) {
+  if (!vdtest::RealInput_t().IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  celtest::TimeSetting_t setting("UTC", true);
+  CountingDialog_t dialog(celtest::At(67, -68.3), glo::Time_t(2030, 8, 18, 14, 0, 0));
+  std::vector<std::optional<int>> shown;
+  bool ran = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    d.Raise();
+    vdtest::PumpFor(200);
+    vdtest::RealInput_t input;
+    shown.push_back(celwtest::ShownMinutes(Text(dialog, Dialog_t::kIdMoonrise)));
+    // Now, as the user presses it, on the days after and before.
+    for (const glo::Time_t& day : {glo::Time_t(2030, 8, 19, 14, 0, 0), glo::Time_t(2030, 8, 17, 14, 0, 0)}) {
+      dialog.now = day;
+      const int updates = dialog.updates;
+      input.ClickMiddle(vdwx::FindControl<wxButton>(d, Dialog_t::kIdNow));
+      EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.updates > updates; })) << "Now was not taken";
+      shown.push_back(celwtest::ShownMinutes(Text(dialog, Dialog_t::kIdMoonrise)));
+    }
+    ran = true;
+    vdwx::ClickButton(d, Dialog_t::kIdClose);
+  });
+  dialog.DoModal();
+  ASSERT_TRUE(ran);
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0], 23 * 60 + 58) << "18 August";
+  EXPECT_EQ(shown[1], 23 * 60 + 57) << "19 August";
+  EXPECT_EQ(shown[2], 2) << "17 August, its first";
 }
 
 TEST(CelestialInfoDialog, CloseEndsTheDialog) {

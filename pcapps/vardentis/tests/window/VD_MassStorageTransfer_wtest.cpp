@@ -48,6 +48,7 @@
 #include "kdx/core/KDX_DeviceSettings.h"
 #include "kdx/devices/KDX_Drives.h"
 #include "kdx/devices/KDX_Finder.h"
+#include "kdx/mapset/KDX_UserDataImage.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "kml/KML_Schemas.h"
@@ -272,6 +273,82 @@ TEST_F(MassStorageTransfer, EndToEndWaypointPhotosAndACustomMapGoToTheUnitAndCom
   ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
   EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Lake Map");
   vdtest::ExpectSameCustomMap(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
+}
+
+// A document with a raster overlay, sent as a user sends it to a unit whose
+// description has an imagery folder (Transfer > Send To Device, OK, the unit
+// dialog's button) and received into a new document the same way: the
+// overlay lies on the unit as a ".jnx" file of its name and comes back with
+// every field, beside the rest of the document.
+TEST_F(MassStorageTransfer, EndToEndARasterOverlayGoesToTheUnitAndComesBackWhole) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = glo::ToUtf8(kProxyName);
+  devfile::Description description = devsim::TransferUnitDescription(profile);
+  devfile::File imagery;
+  imagery.identifier = "JNX";
+  imagery.path = "Korvex/Hawkview";
+  imagery.extension = "jnx";
+  description.dataTypes.push_back({"Hawkview", {imagery}});
+  devsim::WriteMassStorageUnit(m_unit, description, "KorvexDevice.XML");
+  kdx::GetDeviceSettings().lastDevice.Set(kProxyName);
+
+  vd::MainFrame_t& frame = StartProgram();
+  vdb::Database_t& db = Db();
+  vdapptest::FillTransferDocument(db);
+  db.InsertKmlOverlay(vdb::KmlOverlayDataId_t(vdb::Name_t(L"Ridge Imagery")),
+                      vdtest::RichRasterOverlay(vdtest::MakeTempDir("document-imagery")));
+  db.EndTransaction();
+  const vdb::Database_t sent = db;
+  SendByPointer(input, frame);
+  EXPECT_EQ(vdtest::ReadFileBytes(m_unit / "Korvex/Hawkview/Ridge Imagery.jnx").substr(0, 8), "KVXJNX01");
+
+  ReceiveByPointerIntoANewDocument(input, frame);
+  const vdb::Database_t& back = Db();
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  vdapptest::ExpectTransferDocumentBack(sent, back, carries);
+  ASSERT_EQ(back.GetKmlOverlays().size(), 1u);
+  EXPECT_EQ(back.GetKmlOverlays().begin()->first.GetName().GetText(), L"Ridge Imagery");
+  vdtest::ExpectSameRasterOverlay(sent.GetKmlOverlays().begin()->second, back.GetKmlOverlays().begin()->second);
+}
+
+// The maker's navigation program on this PC (devsim's program in the
+// "Korvex Mobile PC" folder of the per-user "Devices" folder) writes its
+// export 1.5 s after it was asked for it. Receive From Device by pointer
+// waits for it: the document it exported comes back, and the program was
+// started once to export and once to leave.
+TEST_F(MassStorageTransfer, EndToEndAMobilePcsExportWrittenLateIsReceived) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vdb::Database_t exported(vdb::Name_t(L""), 32);
+  const vdb::Database_t sent = vdapptest::FillTransferDocument(exported, {});
+  const fs::path gpx = vdtest::MakeTempDir("nav-export") / "export.gpx";
+  kdx::WriteGpxFile(exported, {1, 3, 4}, glo::FromUtf8(gpx.string()));
+  const fs::path folder = win::ToSystemPath(kdx::GetDevicesFolder() + kdx::MobilePcDeviceFinder_t::kName);
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = "Trail Navigator";
+  const devsim::MobilePcUnit nav =
+      devsim::WriteMobilePcUnit(folder, profile, folder / "Export/Current.gpx", vdtest::ReadFileBytes(gpx), 1500);
+  struct Removed_t {
+    fs::path folder;
+    ~Removed_t() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } removed{folder};
+  kdx::GetDeviceSettings().lastDevice.Set(L"Trail Navigator");
+
+  vd::MainFrame_t& frame = StartProgram();
+  ReceiveByPointerIntoANewDocument(input, frame);
+  vdapptest::UnitCarries_t carries;
+  carries.viaProximity = false;
+  carries.mapSet = false;
+  vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
+  // The program is not waited for: its second start may come a moment later.
+  vdtest::PumpUntil([&] { return devsim::MobilePcStarts(nav).size() >= 2; });
+  EXPECT_EQ(devsim::MobilePcStarts(nav), (std::vector<std::string>{"-entergpxexport", "-exitgpx"}));
 }
 
 // Small grey JPEGs written by ImageMagick, each tagged by exiftool with its

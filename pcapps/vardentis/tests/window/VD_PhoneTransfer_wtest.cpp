@@ -2,15 +2,18 @@
 // setting holds one phone whose description devsim's unit writer put on its
 // memory card; Send To Device lists it, sends the document's user data and
 // map set through the shared mass-storage transfer dialog and worker, and
-// Receive From Device brings them back into a new document.
+// Receive From Device brings them back into a new document. A disk that
+// fills while the map set is built is named.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "VD_AppTest.h"
 #include "frame/VD_Application.h"
@@ -22,7 +25,11 @@
 #include "devsim/DevSimMassStorage.h"
 #include "devsim/DevSimProfile.h"
 #include "glo/GLO_StringConv.h"
+#include "kdx/core/KDX_DeviceSettings.h"
+#include "kdx/mapset/KDX_CreateMapImage.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
+#include "support/TestVolume.h"
 #include "sym/SYM_ConnApi.h"
 #include "win/WIN_RegKey.h"
 
@@ -79,6 +86,55 @@ TEST_F(PhoneTransfer, EndToEndADocumentGoesToAPhoneAndComesBackIntoANewDocument)
   vdapptest::UnitCarries_t carries;
   carries.viaProximity = false;
   vdapptest::ExpectTransferDocumentBack(sent, Db(), carries);
+}
+
+// A phone whose card memory its connectivity library cannot read: a map
+// set for it is built without a known memory.
+class UnreadMemoryConnApi_t : public sym::FolderConnApi_t {
+ public:
+  using sym::FolderConnApi_t::FolderConnApi_t;
+  std::int32_t GetMemoryValues(std::uint32_t, const std::wstring&, std::uint64_t&, std::uint64_t&,
+                               std::uint64_t&) override {
+    return sym::kFailed;
+  }
+};
+
+// Send To Device by pointer to a phone whose memory cannot be read, while
+// the temporary folder's disk fills after the build's check of its room (the
+// room was there when asked, another program took it): the build ends with
+// the message that names the full disk, the user's OK and Cancel end the
+// transfer, and nothing is put on the phone.
+TEST_F(PhoneTransfer, EndToEndADiskThatFillsWhileTheMapSetIsBuiltIsNamed) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vdtest::SmallVolume_t volume(1u << 20);
+  VDTEST_REQUIRE_VOLUME(volume);
+  sym::SetConnApi(std::make_shared<UnreadMemoryConnApi_t>(m_phones));
+  kdx::GetDeviceSettings().lastDevice.Set(kPhoneShownName);
+  vd::MainFrame_t& frame = StartProgram();
+  vdapptest::FillTransferDocument(Db());
+  frame.Raise();
+  vdapptest::SettleFrame();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+
+  vdapptest::PointerTransfer_t sent;
+  {
+    const vdtest::TemporaryFolderIn_t temporary(volume.GetPath());
+    kdx::SetDestinationFreeSpaceFunction([](const std::wstring&) { return std::uint64_t(1) << 30; });
+    // The phone is found (its description read through the temporary
+    // folder) before the disk fills.
+    sent = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice,
+                                        [&] { EXPECT_TRUE(volume.FillLeaving(0)); });
+    kdx::SetDestinationFreeSpaceFunction({});
+  }
+  EXPECT_EQ(sent.chosen, kPhoneShownName);
+  EXPECT_FALSE(sent.unitDone);
+  std::vector<std::wstring> shown;
+  for (const vdapptest::Box_t& box : vdapptest::Boxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown, std::vector<std::wstring>{L"There is not enough free disk space on " + volume.GetPath().wstring() +
+                                             L"/.\nPlease free up some space and try again."});
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
+  EXPECT_FALSE(fs::exists(m_card / "Korvex/kmapsupp.img"));
 }
 
 }  // namespace

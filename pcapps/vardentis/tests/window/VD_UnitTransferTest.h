@@ -13,9 +13,12 @@
 #include <wx/menu.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,9 +212,18 @@ struct PointerTransfer_t {
 
 // Transfer > the command by pointer, OK in the transfer dialog with the
 // device it chose (the last one), and the unit dialog's button once its
-// completion page shows.
-inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainFrame_t& frame, unsigned command) {
+// completion page shows. A unit dialog that ends without it leaves the
+// transfer dialog open: the user's Cancel ends it once a message has told
+// why, once the unit dialog has gone, or (a unit dialog that ended too soon
+// to be seen, without a word) after half a minute. What the test does once
+// the dialog has found its devices, before the OK, runs first.
+inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainFrame_t& frame, unsigned command,
+                                           const std::function<void()>& beforeOk = {}) {
   PointerTransfer_t result;
+  wxDialog* transferDialog = nullptr;
+  const std::size_t boxesBefore = Boxes().size();
+  std::optional<std::chrono::steady_clock::time_point> okClicked;
+  bool unitSeen = false;
   const auto centre = [](wxWindow& window) {
     const wxRect rect = window.GetScreenRect();
     return rect.GetPosition() + wxPoint(rect.GetWidth() / 2, rect.GetHeight() / 2);
@@ -224,21 +236,27 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
       return;
     }
     result.transferShown = true;
+    transferDialog = &dialog;
     PumpUntil([&] { return transfer->GetDeviceDialog().GetChooser().HasSearched(); });
     if (kdx::Device_t* device = transfer->GetDeviceDialog().GetSelectedDevice()) result.chosen = device->GetName();
     result.mapsTicked = vdwx::FindControl<wxCheckBox>(dialog, vd::TransferDialog_t::kIdMaps).GetValue();
     wxWindow* ok = dialog.FindWindow(wxID_OK);
     ASSERT_NE(ok, nullptr);
     vdtest::PumpUntil([&] { return ok->IsShownOnScreen() && ok->IsEnabled(); });
+    if (beforeOk) beforeOk();
     // Posted: the dialog's own loop takes the click and runs the unit's
     // dialog inside it.
     input.PostClick(centre(*ok));
+    okClicked = std::chrono::steady_clock::now();
   });
   wxTimer watch;
   watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    bool unitShown = false;
     for (wxWindow* window : wxTopLevelWindows) {
       auto* progress = dynamic_cast<tui::ProgressDlg_t*>(window);
-      if (progress == nullptr || !progress->IsModal() || !progress->IsShown() || !progress->IsDone()) continue;
+      if (progress == nullptr || !progress->IsShown()) continue;
+      unitShown = true;
+      if (!progress->IsModal() || !progress->IsDone()) continue;
       wxWindow* done = progress->FindWindow(tui::kIdcAbort);
       if (done == nullptr || !done->IsShownOnScreen() || !done->IsEnabled()) continue;
       watch.Stop();
@@ -246,6 +264,15 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
       input.PostClick(centre(*done));
       return;
     }
+    unitSeen = unitSeen || unitShown;
+    if (unitShown || !okClicked || transferDialog == nullptr || !transferDialog->IsModal()) return;
+    if (Boxes().size() == boxesBefore && !unitSeen &&
+        std::chrono::steady_clock::now() - *okClicked < std::chrono::seconds(30))
+      return;
+    wxWindow* cancel = transferDialog->FindWindow(wxID_CANCEL);
+    if (cancel == nullptr || !cancel->IsShownOnScreen() || !cancel->IsEnabled()) return;
+    watch.Stop();
+    input.PostClick(centre(*cancel));
   });
   watch.Start(20);
   wxMenu* menu = input.OpenMenu(frame, L"Transfer");
@@ -254,7 +281,7 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
   input.ChooseItem(*menu, vd::ToWindowId(command));
   vdtest::PumpUntil(
       [&] {
-        if (!result.unitDone) return false;
+        if (!result.unitDone && Boxes().size() == boxesBefore && !unitSeen) return false;
         for (wxWindow* window : wxTopLevelWindows)
           if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog != nullptr && dialog->IsModal()) return false;
         return true;
@@ -311,6 +338,10 @@ struct UnitCarries_t {
   // waypoint has a proximity distance comes back as a second waypoint at
   // its place.
   bool viaProximity = true;
+  // False for the units that keep no map set (the mobile PC's program
+  // exports its user data only): the map set comes back empty, its name
+  // automatic.
+  bool mapSet = true;
 };
 
 // Semicircles on the link and in the unit's files; GPX's seven decimals of
@@ -416,6 +447,11 @@ inline void ExpectTransferDocumentBack(const vdb::Database_t& sent, const vdb::D
 
   ExpectTracksBack(sent, back);
 
+  if (!carries.mapSet) {
+    EXPECT_TRUE(back.GetMaps().empty());
+    EXPECT_TRUE(back.GetVolumeLabel().automatic);
+    return;
+  }
   EXPECT_EQ(back.GetVolumeLabel().text, sent.GetVolumeLabel().text);
   EXPECT_FALSE(back.GetVolumeLabel().automatic);
   ASSERT_EQ(back.GetMaps().size(), sent.GetMaps().size());
