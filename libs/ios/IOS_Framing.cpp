@@ -66,9 +66,10 @@ const std::string& Transmitter_t::Encode(const iol::Frame_t& frame) {
   return m_buffer;
 }
 
-void Transmitter_t::Send(const LowLevelFrame_t& frame, std::uint32_t writeTimeout) {
+std::size_t Transmitter_t::Send(const LowLevelFrame_t& frame, std::uint32_t writeTimeout) {
   const std::string& bytes = Encode(frame);
   m_port.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), writeTimeout, m_cancel);
+  return bytes.size();
 }
 
 void Receiver_t::Append(std::uint8_t byte) {
@@ -80,12 +81,28 @@ void Receiver_t::Append(std::uint8_t byte) {
   }
 }
 
+void Receiver_t::NoteArrival(Clock_t::time_point now) {
+  // Too short a frame for the reads' own delays to be small beside it
+  // tells nothing.
+  constexpr auto kShortest = std::chrono::milliseconds(4);
+  const Clock_t::duration took = now - m_frameStart;
+  const Clock_t::duration lineTime = m_byteTime * static_cast<std::int64_t>(m_frameBytes - 1);
+  if (lineTime >= kShortest && took >= lineTime / 2 && took <= lineTime + lineTime / 4 + kShortest / 2)
+    m_sawPacedFrame = true;
+}
+
 void Receiver_t::Feed(const std::uint8_t* bytes, std::uint32_t count) {
+  const Clock_t::time_point now = count > 0 ? m_clocks.now() : Clock_t::time_point{};
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint8_t b = bytes[i];
+    ++m_frameBytes;
     switch (m_state) {
       case kIdle:
-        if (b == kDle) m_state = kAfterDle;
+        if (b == kDle) {
+          m_state = kAfterDle;
+          m_frameStart = now;
+          m_frameBytes = 1;
+        }
         break;
       case kAfterDle:
         if (b == kEtx || b == kDle) {
@@ -108,6 +125,7 @@ void Receiver_t::Feed(const std::uint8_t* bytes, std::uint32_t count) {
           Append(b);
         } else if (b == kEtx) {
           m_state = kIdle;
+          NoteArrival(now);
           m_queue.push_back(m_block.GetFrame());
         } else {
           m_state = kIdle;
@@ -118,7 +136,7 @@ void Receiver_t::Feed(const std::uint8_t* bytes, std::uint32_t count) {
 }
 
 iol::Frame_t Receiver_t::GetFrame(std::uint32_t timeout, thr::CancelRequested_t& cancel) {
-  win::TickTimer_t timer;
+  win::TickTimer_t timer(m_clocks.ticks);
   while (m_queue.empty()) {
     if (timeout != 0xFFFFFFFFu && timer.GetElapsed() > timeout) throw glo::Timeout_t(__FILE__, __LINE__);
     const std::uint32_t n = m_port.Read(timeout, cancel);
@@ -130,7 +148,7 @@ iol::Frame_t Receiver_t::GetFrame(std::uint32_t timeout, thr::CancelRequested_t&
 }
 
 bool Receiver_t::Collect(std::uint32_t wait, std::uint32_t frameWait, thr::CancelRequested_t& cancel) {
-  win::TickTimer_t timer;
+  win::TickTimer_t timer(m_clocks.ticks);
   std::uint32_t limit = wait;
   bool extended = false;
   bool clean = true;

@@ -3,6 +3,7 @@
 // data, checksum, DLE, ETX, with every 0x10 of id, size, data and checksum
 // sent twice.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "iol/IOL_Frame.h"
 #include "spo/SPO_SerialPort.h"
 #include "thr/THR_CancelRequested.h"
+#include "win/WIN_TickTimer.h"
 
 namespace ios {
 
@@ -57,7 +59,8 @@ class Transmitter_t {
   Transmitter_t(spo::SerialPortIntf_t& port, thr::CancelRequested_t& cancel) : m_port(port), m_cancel(cancel) {
     m_buffer.reserve(512);
   }
-  void Send(const LowLevelFrame_t& frame, std::uint32_t writeTimeout);
+  // The line bytes written.
+  std::size_t Send(const LowLevelFrame_t& frame, std::uint32_t writeTimeout);
   // The line bytes of a frame, as Send writes them.
   const std::string& Encode(const iol::Frame_t& frame);
 
@@ -72,7 +75,18 @@ class Transmitter_t {
 
 class Receiver_t {
  public:
+  using Clock_t = std::chrono::steady_clock;
+  // The clocks the waits and the arrival times are read on, replaceable so
+  // tests can keep time of their own.
+  struct Clocks_t {
+    win::TickTimer_t::TickSource_t ticks = &win::GetTickCount;
+    std::function<Clock_t::time_point()> now = &Clock_t::now;
+  };
+
   explicit Receiver_t(spo::SerialPortIntf_t& port) : m_port(port) {}
+  void SetClocks(Clocks_t clocks) { m_clocks = std::move(clocks); }
+  // The time one byte takes on the line now (the link knows the rate).
+  void SetByteTime(Clock_t::duration byteTime) { m_byteTime = byteTime; }
 
   // The oldest decoded frame, reading the port until one is complete.
   iol::Frame_t GetFrame(std::uint32_t timeout, thr::CancelRequested_t& cancel);
@@ -88,15 +102,29 @@ class Receiver_t {
   bool IsInFrame() const { return m_state != kIdle; }
   // Takes the queued frames the test picks out; how many.
   std::size_t Remove(const std::function<bool(const iol::Frame_t&)>& pick);
+  // Whether a frame came in at the line's pace: its bytes read over at
+  // least half the time they take at the rate, and not much longer. A line
+  // without a pace (a pseudo-terminal, bytes in memory) brings each frame
+  // at once, however late it is read; a real line, read as its bytes come,
+  // brings them a byte time apart.
+  bool SawPacedFrame() const { return m_sawPacedFrame; }
 
  private:
   enum State_t : std::uint8_t { kIdle = 0, kAfterDle = 1, kInFrame = 2, kAfterInnerDle = 3 };
   void Append(std::uint8_t byte);
+  void NoteArrival(Clock_t::time_point now);
 
   spo::SerialPortIntf_t& m_port;
   State_t m_state = kIdle;
   RcvBlock_t m_block;
   std::deque<iol::Frame_t> m_queue;
+  Clocks_t m_clocks;
+  Clock_t::duration m_byteTime{};
+  // The frame in progress: when the read that brought its first byte came,
+  // and its line bytes so far.
+  Clock_t::time_point m_frameStart{};
+  std::size_t m_frameBytes = 0;
+  bool m_sawPacedFrame = false;
 };
 
 }  // namespace ios

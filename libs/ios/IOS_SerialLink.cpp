@@ -70,12 +70,19 @@ SerialLink_t::SerialLink_t(thr::CancelRequested_t& cancel, std::unique_ptr<spo::
       m_transmitter(*m_port, cancel),
       m_receiver(*m_port),
       m_standardRates{110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200},
-      m_portName(portName) {}
+      m_portName(portName) {
+  m_receiver.SetByteTime(LineDuration(1));
+}
 
 SerialLink_t::~SerialLink_t() = default;
 
-void SerialLink_t::Transmit(const iol::Frame_t& frame) {
-  m_transmitter.Send(LowLevelFrame_t(frame), kWriteTimeout);
+void SerialLink_t::SetTiming(Timing_t timing) {
+  m_timing = std::move(timing);
+  m_receiver.SetClocks({m_timing.ticks, m_timing.now});
+}
+
+std::size_t SerialLink_t::Transmit(const iol::Frame_t& frame) {
+  return m_transmitter.Send(LowLevelFrame_t(frame), kWriteTimeout);
 }
 
 iol::Frame_t SerialLink_t::ReceiveLowLevel(std::uint32_t timeout) {
@@ -84,7 +91,7 @@ iol::Frame_t SerialLink_t::ReceiveLowLevel(std::uint32_t timeout) {
     m_kept.reset();
     return kept;
   }
-  win::TickTimer_t timer;
+  win::TickTimer_t timer(m_timing.ticks);
   for (;;) {
     if (Expired(timer.GetElapsed(), timeout)) throw glo::Timeout_t(__FILE__, __LINE__);
     iol::Frame_t frame;
@@ -107,9 +114,12 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   std::uint32_t wait = timeout;
   if (wait == kInfinite) wait = GetDefaultTimeout() == kInfinite ? DefaultTimeout : GetDefaultTimeout();
   TakeStrayAnswers();
-  Transmit(frame);
-  Clock_t::time_point sentAt = Clock_t::now();
-  win::TickTimer_t timer;
+  const Clock_t::time_point firstSentAt = m_timing.now();
+  // No answer of any copy can end before the first one has crossed the
+  // line to the unit.
+  const Clock_t::time_point crossed = firstSentAt + LineDuration(Transmit(frame));
+  Clock_t::time_point sentAt = m_timing.now();
+  win::TickTimer_t timer(m_timing.ticks);
   int timeouts = 0;
   int resends = 0;
   int copies = 1;   // of the frame sent
@@ -119,10 +129,16 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     if (++resends > kMaxResends)
       throw Exception_t(__FILE__, __LINE__, L"The device refused a frame " + std::to_wstring(resends) + L" times.");
     Transmit(frame);
-    sentAt = Clock_t::now();
+    sentAt = m_timing.now();
     ++copies;
     ++m_counts.resends;
   };
+  // On a line that carries bytes at its rate, an answer that is whole
+  // before the frame can have reached the unit answers an earlier frame,
+  // late: the unit took that one more often than the host knew. Protocol
+  // frames carry no number, so its time is all that tells it from the
+  // frame's own answer; an answer that comes later looks like a slow one.
+  const auto beforeTheFrame = [&] { return m_receiver.SawPacedFrame() && m_timing.now() < crossed; };
   for (;;) {
     if (Expired(timer.GetElapsed(), wait)) throw glo::Timeout_t(__FILE__, __LINE__);
     iol::Frame_t reply;
@@ -132,12 +148,18 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
       ++m_counts.timeouts;
       if (++timeouts >= 3) throw;
       Transmit(frame);
-      sentAt = Clock_t::now();
+      sentAt = m_timing.now();
       ++copies;
       ++m_counts.resends;
       timer.Start();
       continue;
     } catch (const BadRcvBlock_t&) {
+      if (beforeTheFrame()) {
+        // It may have been a late acknowledgement.
+        ++m_counts.strays;
+        ++m_counts.doubtful;
+        continue;
+      }
       ++answers;
       resend();
       continue;
@@ -145,7 +167,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     const std::uint16_t id = reply.GetPacketId();
     if (id == kAck) {
       if (reply.GetData().empty()) throw Exception_t(__FILE__, __LINE__);
-      if (reply.GetData()[0] == frame.GetPacketId()) {
+      if (reply.GetData()[0] == frame.GetPacketId() && !beforeTheFrame()) {
         if (++answers < copies) {
           const std::uint32_t drainWait = std::min(wait, CopyAnswerWait(frame.GetData().size()));
           if (!DrainExtraAnswers(frame.GetPacketId(), copies - answers, drainWait, refused) && drainWait == wait)
@@ -162,6 +184,12 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
       ++m_counts.strays;
       ++m_counts.doubtful;
     } else if (id == kNak) {
+      // A refusal before the frame is there is of an earlier block: sent
+      // again on it, a frame the unit takes would be taken twice.
+      if (beforeTheFrame()) {
+        ++m_counts.strays;
+        continue;
+      }
       ++answers;
       ++refused;
       resend();
@@ -172,9 +200,14 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
   }
 }
 
-std::uint32_t SerialLink_t::LineTime(std::size_t bytes) {
+SerialLink_t::Clock_t::duration SerialLink_t::LineDuration(std::size_t bytes) {
+  // Ten bits a byte: the start bit, eight data bits and the stop bit.
   const std::uint64_t rate = std::max<std::uint32_t>(GetBaudRate(), 110);
-  return static_cast<std::uint32_t>((bytes * 10 * 1000 + rate - 1) / rate);
+  return std::chrono::nanoseconds(bytes * 10 * 1000000000ull / rate);
+}
+
+std::uint32_t SerialLink_t::LineTime(std::size_t bytes) {
+  return static_cast<std::uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(LineDuration(bytes)).count());
 }
 
 void SerialLink_t::WatchForAnotherAnswer(Clock_t::time_point sentAt, std::size_t dataSize) {
@@ -184,9 +217,8 @@ void SerialLink_t::WatchForAnotherAnswer(Clock_t::time_point sentAt, std::size_t
   // A line that took the frame and answered in less than half the frame's
   // own time carries bytes at no rate, and a second answer is there at once.
   constexpr std::size_t kFrameBytes = 6;
-  const auto now = Clock_t::now();
-  const auto lineTime = std::chrono::microseconds(
-      static_cast<std::int64_t>((dataSize + kFrameBytes) * 10 * 1000000 / std::max<std::uint32_t>(GetBaudRate(), 110)));
+  const auto now = m_timing.now();
+  const auto lineTime = LineDuration(dataSize + kFrameBytes);
   m_watchUntil.reset();
   if (now - sentAt >= lineTime / 2) m_watchUntil = now + std::chrono::milliseconds(LineTime(2) + 1);
 }
@@ -198,7 +230,7 @@ void SerialLink_t::TakeStrayAnswers() {
   constexpr std::size_t kLongestAck = 10;
   std::uint32_t wait = 0;
   if (m_watchUntil) {
-    const auto left = *m_watchUntil - Clock_t::now();
+    const auto left = *m_watchUntil - m_timing.now();
     if (left.count() > 0)
       wait = static_cast<std::uint32_t>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
     m_watchUntil.reset();
@@ -219,13 +251,12 @@ std::uint32_t SerialLink_t::CopyAnswerWait(std::size_t dataSize) {
   constexpr std::size_t kFrameBytes = 6;
   constexpr std::size_t kAckBytes = 8;
   constexpr std::uint32_t kUnitTurn = 100;
-  const std::size_t bits = (2 * (dataSize + kFrameBytes) + 2 * kAckBytes) * 10;
-  const std::uint32_t rate = std::max<std::uint32_t>(GetBaudRate(), 110);
-  return static_cast<std::uint32_t>(bits * 1000 / rate) + kUnitTurn;
+  const auto lineTime = LineDuration(2 * (dataSize + kFrameBytes) + 2 * kAckBytes);
+  return static_cast<std::uint32_t>(std::chrono::floor<std::chrono::milliseconds>(lineTime).count()) + kUnitTurn;
 }
 
 bool SerialLink_t::DrainExtraAnswers(std::uint16_t packetId, int copies, std::uint32_t timeout, int& refused) {
-  win::TickTimer_t timer;
+  win::TickTimer_t timer(m_timing.ticks);
   while (copies > 0) {
     // One reading of the clock, so the time left cannot wrap below zero.
     const std::uint32_t elapsed = timer.GetElapsed();
@@ -383,6 +414,7 @@ void SerialLink_t::SetBaudRate(std::uint32_t rate) {
   const std::uint32_t current = std::max<std::uint32_t>(m_port->GetBaudRate(), 1);
   m_timing.delay(140000 / current, GetCancel());
   m_port->SetBaudRate(rate);
+  m_receiver.SetByteTime(LineDuration(1));
 }
 
 void SerialLink_t::SendLinkCheck(std::uint32_t timeout) { WriteFrame(ValueFrame(kCommand, kLinkCheckCommand), timeout); }

@@ -63,10 +63,14 @@ class SerialLink_t : public iol::Link_t {
   // The largest frame taken in segments from the device.
   static constexpr std::uint32_t kLargestSegmented = 1u << 20;
 
-  // The waits of the rate change, replaceable so tests need not sit them out.
+  using Clock_t = std::chrono::steady_clock;
+  // The waits of the rate change and the clocks of every wait and answer
+  // time, replaceable so tests need not sit them out or can keep time of
+  // their own.
   struct Timing_t {
     std::function<void(unsigned milliseconds, thr::CancelRequested_t& cancel)> delay = &thr::Delay;
     win::TickTimer_t::TickSource_t ticks = &win::GetTickCount;
+    std::function<Clock_t::time_point()> now = &Clock_t::now;
   };
 
   // Opens the port at the rate, 8N1 without flow control.
@@ -108,14 +112,15 @@ class SerialLink_t : public iol::Link_t {
 
   std::uint32_t GetBaudRate() { return m_port->GetBaudRate(); }
   const std::wstring& GetPortName() const { return m_portName; }
-  void SetTiming(Timing_t timing) { m_timing = std::move(timing); }
+  void SetTiming(Timing_t timing);
 
   // The standard rate nearest the value, or 9600 when it is more than 2.5 %
   // off.
   static std::uint32_t NearestStandardRate(std::uint32_t value);
 
  private:
-  void Transmit(const iol::Frame_t& frame);
+  // The line bytes written.
+  std::size_t Transmit(const iol::Frame_t& frame);
   iol::Frame_t ReceiveLowLevel(std::uint32_t timeout);
   // After a frame went out more than once, takes up the answers of the
   // extra copies, so that a late acknowledgement is not taken for the next
@@ -133,9 +138,10 @@ class SerialLink_t : public iol::Link_t {
   void TakeStrayAnswers();
   // After an acknowledgement: whether the line's pace calls for a wait for
   // a second answer before the next frame goes out.
-  using Clock_t = std::chrono::steady_clock;
   void WatchForAnotherAnswer(Clock_t::time_point sentAt, std::size_t dataSize);
-  // Milliseconds for n bytes on the line, rounded up.
+  // The time n bytes take on the line at its rate now; in milliseconds,
+  // rounded up.
+  Clock_t::duration LineDuration(std::size_t bytes);
   std::uint32_t LineTime(std::size_t bytes);
   void ReceiveSegmentReply(std::uint16_t kind, std::uint16_t id, std::uint8_t sequence, std::uint32_t timeout);
   void SendSegmentReply(bool accepted, std::uint16_t kind, std::uint16_t id, std::uint8_t sequence,

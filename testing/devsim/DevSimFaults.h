@@ -21,8 +21,8 @@ enum class FaultKind {
   DelayBytes,      // the second half held back param ms (default 200)
   // Whole frames or packets.
   DropFrame,
-  DuplicateFrame,
-  DelayFrame,  // param ms (default 200)
+  DuplicateFrame,  // from the host on a serial line: the answer to the copy held param ms (default 0)
+  DelayFrame,      // param ms (default 200)
   // The receiver's conduct.
   DropAck,      // no acknowledgement for the matching frame from the host
   NakAll,       // every frame from the host is answered with a NAK

@@ -238,8 +238,8 @@ void SerialDevice::Wire(Bytes bytes, int id, Clock::time_point notBefore) {
   wire_.push_back(std::move(chunk));
 }
 
-void SerialDevice::EmitFrame(std::uint8_t id, const Bytes& data, int packetId) {
-  auto now = Clock::now();
+void SerialDevice::EmitFrame(std::uint8_t id, const Bytes& data, int packetId, Clock::duration hold) {
+  auto now = Clock::now() + hold;
   LogEntry frameEntry;
   frameEntry.dir = Dir::ToHost;
   frameEntry.layer = "frame";
@@ -321,7 +321,9 @@ void SerialDevice::EmitFrame(std::uint8_t id, const Bytes& data, int packetId) {
   }
 }
 
-void SerialDevice::EmitControl(std::uint8_t id, const Bytes& data) { EmitFrame(id, data, -1); }
+void SerialDevice::EmitControl(std::uint8_t id, const Bytes& data, Clock::duration hold) {
+  EmitFrame(id, data, -1, hold);
+}
 
 void SerialDevice::EmitData(Outstanding& out, Clock::time_point now) {
   ++out.sends;
@@ -561,6 +563,7 @@ void SerialDevice::HandleFrame(const DecodedFrame& frame, bool faultsChecked) {
     return;
   }
   bool dropAck = false;
+  Clock::duration hold{};
   if (!faultsChecked) {
     if (auto fault = faults_.Take(Dir::FromHost, frame.id, kIncomingFrameFaults)) {
       log_.Fault(FaultText(*fault), Dir::FromHost, frame.id);
@@ -572,6 +575,8 @@ void SerialDevice::HandleFrame(const DecodedFrame& frame, bool faultsChecked) {
           return;
         case FaultKind::DuplicateFrame:
           HandleFrame(frame, true);
+          // The unit is slow to answer the copy: its answer is held.
+          hold = std::chrono::milliseconds(fault->param);
           break;
         case FaultKind::FlipBytes:
           EmitControl(kNak, Bytes(1, static_cast<char>(frame.id)));
@@ -598,7 +603,7 @@ void SerialDevice::HandleFrame(const DecodedFrame& frame, bool faultsChecked) {
       lastUnacked_ = frame;
     } else {
       lastUnacked_.reset();
-      EmitControl(kAck, Value16(frame.id));
+      EmitControl(kAck, Value16(frame.id), hold);
     }
   }
   if (resend) {

@@ -94,8 +94,9 @@ class SerialDevice : public PacketSink {
   void QueueFrame(OutFrame frame);
   void StartNext(Clock::time_point now);
   void EmitData(Outstanding& out, Clock::time_point now);
-  void EmitControl(std::uint8_t id, const Bytes& data);
-  void EmitFrame(std::uint8_t id, const Bytes& data, int packetId);
+  // Held: the frame goes on the line that long after now.
+  void EmitControl(std::uint8_t id, const Bytes& data, Clock::duration hold = {});
+  void EmitFrame(std::uint8_t id, const Bytes& data, int packetId, Clock::duration hold = {});
   void Wire(Bytes bytes, int id, Clock::time_point notBefore);
   void WriteDue(Clock::time_point now);
   void NoteLate(int id, Clock::time_point slot, Clock::time_point out);

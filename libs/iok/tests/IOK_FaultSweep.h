@@ -17,8 +17,10 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimUsb.h"
 #include "glo/GLO_Exception.h"
+#include "iok/IOK_Exception.h"
 #include "iok/tests/IOK_ChannelTestSupport.h"
 #include "iou/IOU_UsbLink.h"
 #include "iou/tests/IOU_DevsimTransport.h"
@@ -116,17 +119,28 @@ inline vdb::Database_t SweepDocument() {
 //   no real bus brings and no host can see.
 // Counted and printed apart, never taken for a success the host could
 // have told.
-// kLagged: a success the unit does not hold in a run whose paced line fell
-// behind where the host tells a doubled frame: the unit's answer to the
-// copy went out later than its slot by more than a byte time (devsim's
+// kLagged: a success the unit does not hold in a transfer whose paced line
+// fell behind where the host tells a doubled frame: the unit's answer to
+// the copy went out later than its slot by more than a byte time (devsim's
 // thread held back by a loaded machine), so the host's watch for it, fitted
 // to a line that carries bytes at its rate, could end before it came. Not a
 // line the host is made for; counted and printed apart with how late, and
 // any wrong success where the pacing held still fails.
-enum class Outcome_t { kExact, kTold, kWrong, kUnseen, kLagged };
+// kSlow: a success the unit does not hold where the unit took a frame
+// twice, its answer to the copy came late, and the next frame of that id
+// was lost: the late answer ended only once the lost frame had crossed the
+// line (or within the edge below of it), where the lost frame's own answer
+// would come from a unit slow to answer. The host sees what a slow unit
+// gives it; beyond that window no host can tell. Counted and printed
+// apart, with the figures of the window.
+enum class Outcome_t { kExact, kTold, kWrong, kUnseen, kLagged, kSlow };
+inline void PrintTo(Outcome_t outcome, std::ostream* out) {
+  static const char* const kNames[] = {"exact", "told", "wrong", "unseen", "lagged", "slow"};
+  *out << kNames[static_cast<int>(outcome)];
+}
 
 struct Tally_t {
-  int exact = 0, told = 0, wrong = 0, unseen = 0, lagged = 0;
+  int exact = 0, told = 0, wrong = 0, unseen = 0, lagged = 0, slow = 0;
   void Add(Outcome_t outcome) {
     switch (outcome) {
       case Outcome_t::kExact: ++exact; break;
@@ -134,9 +148,10 @@ struct Tally_t {
       case Outcome_t::kWrong: ++wrong; break;
       case Outcome_t::kUnseen: ++unseen; break;
       case Outcome_t::kLagged: ++lagged; break;
+      case Outcome_t::kSlow: ++slow; break;
     }
   }
-  int Transfers() const { return exact + told + wrong + unseen + lagged; }
+  int Transfers() const { return exact + told + wrong + unseen + lagged + slow; }
 };
 
 inline bool Starts(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
@@ -164,8 +179,11 @@ inline bool DoubledFrameLostItsAnswer(const std::vector<devsim::LogEntry>& log) 
 // to the copy of a host frame it took twice: a byte of that answer (the
 // second answer after the fault, before the host wrote anything more) went
 // out late. The pacing entry is written as the byte goes out, after the
-// answer was logged, so it is found by its slot, not by its place.
-inline std::vector<devsim::LogEntry> LateAnswerOfCopy(const std::vector<devsim::LogEntry>& log) {
+// answer was logged, so it is found by its slot, not by its place: among
+// the entries of the whole run ('pacing'), where the fault is among those
+// of one transfer ('log').
+inline std::vector<devsim::LogEntry> LateAnswerOfCopy(const std::vector<devsim::LogEntry>& log,
+                                                      const std::vector<devsim::LogEntry>& pacing) {
   std::vector<std::pair<std::int64_t, std::int64_t>> spans;
   for (std::size_t i = 0; i < log.size(); ++i) {
     if (log[i].layer != "fault" || log[i].dir != devsim::Dir::FromHost || !Starts(log[i].text, "duplicate-frame"))
@@ -181,7 +199,7 @@ inline std::vector<devsim::LogEntry> LateAnswerOfCopy(const std::vector<devsim::
     }
   }
   std::vector<devsim::LogEntry> late;
-  for (const devsim::LogEntry& e : log) {
+  for (const devsim::LogEntry& e : pacing) {
     if (e.layer != "pacing" || e.dir != devsim::Dir::ToHost || e.id != 6) continue;
     if (std::any_of(spans.begin(), spans.end(), [&](const auto& span) {
           return e.micros >= span.first && e.micros <= span.second;
@@ -189,6 +207,46 @@ inline std::vector<devsim::LogEntry> LateAnswerOfCopy(const std::vector<devsim::
       late.push_back(e);
   }
   return late;
+}
+inline std::vector<devsim::LogEntry> LateAnswerOfCopy(const std::vector<devsim::LogEntry>& log) {
+  return LateAnswerOfCopy(log, log);
+}
+
+// Where the unit took a host frame twice and a later frame of that id was
+// lost: when the unit's answer to the copy ended and when the lost frame
+// was whole at the unit (log microseconds).
+struct LateCopyAnswer_t {
+  std::int64_t answerEnd = 0;
+  std::int64_t lostFrameAt = 0;
+};
+inline std::optional<LateCopyAnswer_t> LateCopyAnswer(const std::vector<devsim::LogEntry>& log) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    const devsim::LogEntry& fault = log[i];
+    if (fault.layer != "fault" || fault.dir != devsim::Dir::FromHost || !Starts(fault.text, "duplicate-frame"))
+      continue;
+    // The two answers go on the line as the unit takes the frame and its
+    // copy, the copy's held or not: the second after the fault is the copy's.
+    std::optional<std::int64_t> answerEnd;
+    int answers = 0;
+    for (std::size_t k = i + 1; k < log.size() && !answerEnd; ++k)
+      if (log[k].layer == "bytes" && log[k].dir == devsim::Dir::ToHost && log[k].id == 6 && ++answers == 2)
+        answerEnd = log[k].endMicros;
+    if (!answerEnd) continue;
+    for (std::size_t k = i + 1; k < log.size(); ++k) {
+      const devsim::LogEntry& e = log[k];
+      if (e.layer == "fault" && e.dir == devsim::Dir::FromHost && e.id == fault.id && Starts(e.text, "drop-frame"))
+        return LateCopyAnswer_t{*answerEnd, e.micros};
+    }
+  }
+  return std::nullopt;
+}
+
+// Whether the late answer to the copy ended after the lost frame had
+// crossed the line, but for the edge (microseconds): a host that takes its
+// time from its own reads is that much behind the unit's clock.
+inline bool LateAnswerBeyondTheWindow(const std::vector<devsim::LogEntry>& log, std::int64_t edgeMicros) {
+  const std::optional<LateCopyAnswer_t> late = LateCopyAnswer(log);
+  return late && late->answerEnd >= late->lostFrameAt - edgeMicros;
 }
 
 // Whether a fault the USB bus keeps from happening fired in the log: on
@@ -259,7 +317,8 @@ class SweepUnit_t {
 
 class SerialUnit_t : public SweepUnit_t {
  public:
-  SerialUnit_t(const devsim::Profile& profile, devsim::SerialOptions options) : m_rig(profile, options) {}
+  SerialUnit_t(const devsim::Profile& profile, devsim::SerialOptions options, std::uint32_t timeout = kShortTimeout)
+      : m_rig(profile, options), m_timeout(timeout) {}
   devsim::FaultInjector& Faults() override { return m_rig.faults; }
   devsim::Receiver& Receiver() override { return m_rig.receiver; }
   const devsim::Log& Log() const override { return m_rig.log; }
@@ -267,19 +326,20 @@ class SerialUnit_t : public SweepUnit_t {
   iol::Link_t& Open() override {
     if (!m_started) {
       m_started = true;
-      if (!m_rig.Start(kShortTimeout)) throw glo::CommunicationsError_t(__FILE__, __LINE__);
+      if (!m_rig.Start(m_timeout)) throw glo::CommunicationsError_t(__FILE__, __LINE__);
       return *m_rig.link;
     }
     // The port is opened for one user at a time.
     m_rig.link.reset();
     const std::string& path = m_rig.device.SlavePath();
     m_rig.link = std::make_unique<ios::SerialLink_t>(m_rig.cancel, std::wstring(path.begin(), path.end()), 9600);
-    m_rig.link->SetDefaultTimeout(kShortTimeout);
+    m_rig.link->SetDefaultTimeout(m_timeout);
     return *m_rig.link;
   }
 
  private:
   ioatest::DevsimRig_t m_rig;
+  std::uint32_t m_timeout;
   bool m_started = false;
 };
 
@@ -344,24 +404,31 @@ class FaultSweep_t {
     // before may have changed: each run starts from the same.
     ResetCategoryNames();
     const vdb::Database_t document = SweepDocument();
-    std::unique_ptr<SweepUnit_t> unit = NewUnit(m_options);
+    std::unique_ptr<SweepUnit_t> unit = NewUnit(m_options, m_timeout);
     arm(unit->Faults());
     Progress_t progress;
     std::unique_ptr<iok::Channel_t> channel;
+    // Each transfer is judged by what its own faults were: the log entries
+    // from its start to the next one's.
+    std::map<std::string, std::pair<std::size_t, std::size_t>> spans;
+    const auto transfer = [&](const std::string& name, const std::function<void()>& body) {
+      const std::size_t from = unit->Log().Entries().size();
+      const bool succeeded = Succeeds(body);
+      unit->Settle();
+      spans[name] = {from, unit->Log().Entries().size()};
+      return succeeded;
+    };
     const bool opened = Succeeds([&] { channel = std::make_unique<iok::Channel_t>(unit->Open()); });
     std::map<Kind_t, bool> sent;
     for (Kind_t kind : kKinds)
-      sent[kind] = opened && Succeeds([&] { Send(*channel, kind, document, progress); });
+      sent[kind] = opened && transfer(SendName(kind), [&] { Send(*channel, kind, document, progress); });
     channel.reset();
     unit->Settle();
     const Stores_t& reference = Reference();
     const Stores_t held = ReadStores(unit->Receiver());
-    const std::vector<devsim::LogEntry> sendLog = unit->Log().Entries();
-    const bool unseen = unit->Usb() ? FaultNoBusBrings(sendLog) : DoubledFrameLostItsAnswer(sendLog);
-    const std::vector<devsim::LogEntry> lateSend = LateAnswerOfCopy(sendLog);
     for (Kind_t kind : kKinds) {
       const bool exact = SameStores(held, reference, kind);
-      Judge(result, std::string("send ") + KindName(kind), sent[kind], exact, unseen, !lateSend.empty());
+      result.outcomes[SendName(kind)] = Judge(sent[kind], exact);
     }
     // The receive, on a link of its own as the receiver device opens one.
     // Each kind into a database of its own: a route's waypoints are
@@ -371,37 +438,78 @@ class FaultSweep_t {
     const bool reopened = opened && Succeeds([&] { channel = std::make_unique<iok::Channel_t>(unit->Open()); });
     std::map<Kind_t, bool> got;
     for (Kind_t kind : kKinds)
-      got[kind] = reopened && Succeeds([&] { Receive(*channel, kind, received.at(kind), progress); });
+      got[kind] = reopened && transfer(ReceiveName(kind), [&] { Receive(*channel, kind, received.at(kind), progress); });
     channel.reset();
-    std::vector<devsim::LogEntry> receiveLog = unit->Log().Entries();
-    receiveLog.erase(receiveLog.begin(), receiveLog.begin() + static_cast<std::ptrdiff_t>(sendLog.size()));
-    const bool unseenBack = unit->Usb() && FaultNoBusBrings(receiveLog);
-    const std::vector<devsim::LogEntry> lateReceive = LateAnswerOfCopy(receiveLog);
     // Category names live in the program's one table, not in the database:
     // the signature is taken before a clean receive refills it.
     const Stores_t signature = Signature(received);
     const CleanReceive_t& expected = CleanReceiveSignature(*unit, held);
-    for (Kind_t kind : kKinds)
-      Judge(result, std::string("receive ") + KindName(kind), got[kind], expected.Matches(signature, kind), unseenBack,
-            !lateReceive.empty());
-    const auto any = [&](Outcome_t outcome) {
-      return std::any_of(result.outcomes.begin(), result.outcomes.end(),
-                         [outcome](const auto& o) { return o.second == outcome; });
-    };
-    if (!result.wrong.empty() || any(Outcome_t::kUnseen) || any(Outcome_t::kLagged))
-      result.faults = FaultLines(unit->Log());
-    if (any(Outcome_t::kLagged))
-      for (const std::vector<devsim::LogEntry>* late : {&lateSend, &lateReceive})
-        for (const devsim::LogEntry& e : *late) result.lateness += "\n  " + devsim::Log::Line(e);
+    for (Kind_t kind : kKinds) result.outcomes[ReceiveName(kind)] = Judge(got[kind], expected.Matches(signature, kind));
+    const std::vector<devsim::LogEntry> log = unit->Log().Entries();
+    for (auto& [name, outcome] : result.outcomes) {
+      const auto span = spans.find(name);
+      if (span == spans.end()) continue;  // never begun: the opening failed
+      const std::vector<devsim::LogEntry> own(log.begin() + static_cast<std::ptrdiff_t>(span->second.first),
+                                              log.begin() + static_cast<std::ptrdiff_t>(span->second.second));
+      const std::vector<devsim::LogEntry> late = LateAnswerOfCopy(own, log);
+      outcome = Excuse(outcome, Apart(*unit, own, !late.empty(), name.rfind("send", 0) == 0));
+      if (outcome == Outcome_t::kLagged)
+        for (const devsim::LogEntry& e : late) result.lateness += "\n  " + devsim::Log::Line(e);
+    }
+    for (const auto& [name, outcome] : result.outcomes)
+      if (outcome == Outcome_t::kWrong) result.wrong.push_back(name);
+    const bool apart = std::any_of(result.outcomes.begin(), result.outcomes.end(), [](const auto& o) {
+      return o.second != Outcome_t::kExact && o.second != Outcome_t::kTold;
+    });
+    if (apart) result.faults = FaultLines(unit->Log());
     return result;
   }
+
+  // One send of one kind on a fresh unit with the faults 'arm' sets, judged
+  // as in Run; with how it failed, where it did.
+  struct SendRun_t {
+    Outcome_t outcome = Outcome_t::kWrong;
+    bool doubt = false;   // it failed for records the unit may have taken twice
+    std::string error;    // what it failed with otherwise
+    std::string faults;   // what fired
+    std::optional<LateCopyAnswer_t> late;
+  };
+  SendRun_t RunSend(Kind_t kind, const std::function<void(devsim::FaultInjector&)>& arm) {
+    ResetCategoryNames();
+    const vdb::Database_t document = SweepDocument();
+    std::unique_ptr<SweepUnit_t> unit = NewUnit(m_options, m_timeout);
+    arm(unit->Faults());
+    SendRun_t run;
+    Progress_t progress;
+    bool succeeded = false;
+    try {
+      iok::Channel_t channel(unit->Open());
+      Send(channel, kind, document, progress);
+      succeeded = true;
+    } catch (const iok::RecordsInDoubt_t&) {
+      run.doubt = true;
+    } catch (const glo::Exception_t& e) {
+      run.error = typeid(e).name();
+    }
+    unit->Settle();
+    const Stores_t held = ReadStores(unit->Receiver());
+    const std::vector<devsim::LogEntry> log = unit->Log().Entries();
+    run.outcome = Excuse(Judge(succeeded, SameStores(held, Reference(), kind)),
+                         Apart(*unit, log, !LateAnswerOfCopy(log).empty(), true));
+    run.late = LateCopyAnswer(log);
+    run.faults = FaultLines(unit->Log());
+    return run;
+  }
+
+  // The time-out of the faulty unit's links (the clean ones keep theirs).
+  void SetTimeout(std::uint32_t timeout) { m_timeout = timeout; }
 
   const std::string& ProfileName() const { return m_profileName; }
 
  private:
-  std::unique_ptr<SweepUnit_t> NewUnit(devsim::SerialOptions options) const {
+  std::unique_ptr<SweepUnit_t> NewUnit(devsim::SerialOptions options, std::uint32_t timeout = kShortTimeout) const {
     if (m_line == Line_t::kUsb) return std::make_unique<UsbUnit_t>(m_profile);
-    return std::make_unique<SerialUnit_t>(m_profile, options);
+    return std::make_unique<SerialUnit_t>(m_profile, options, timeout);
   }
   static void Send(iok::Channel_t& channel, Kind_t kind, const vdb::Database_t& database, Progress_t& progress) {
     if (kind == Kind_t::kWaypoints) channel.SendWaypoints(database, progress);
@@ -413,13 +521,31 @@ class FaultSweep_t {
     if (kind == Kind_t::kRoutes) channel.ReceiveRoutes(database, progress);
     if (kind == Kind_t::kTracks) channel.ReceiveTracks(database, progress);
   }
-  static void Judge(RunResult_t& result, const std::string& name, bool succeeded, bool exact, bool unseen,
-                    bool lagged) {
-    Outcome_t outcome = !succeeded ? Outcome_t::kTold : exact ? Outcome_t::kExact : Outcome_t::kWrong;
-    if (outcome == Outcome_t::kWrong && unseen) outcome = Outcome_t::kUnseen;
-    if (outcome == Outcome_t::kWrong && lagged) outcome = Outcome_t::kLagged;
-    result.outcomes[name] = outcome;
-    if (outcome == Outcome_t::kWrong) result.wrong.push_back(name);
+  static std::string SendName(Kind_t kind) { return std::string("send ") + KindName(kind); }
+  static std::string ReceiveName(Kind_t kind) { return std::string("receive ") + KindName(kind); }
+  static Outcome_t Judge(bool succeeded, bool exact) {
+    return !succeeded ? Outcome_t::kTold : exact ? Outcome_t::kExact : Outcome_t::kWrong;
+  }
+  // Why a wrong success of a transfer with these entries is counted apart,
+  // if it is: kWrong when it is not.
+  Outcome_t Apart(const SweepUnit_t& unit, const std::vector<devsim::LogEntry>& own, bool lagged, bool send) const {
+    if (unit.Usb()) return FaultNoBusBrings(own) ? Outcome_t::kUnseen : Outcome_t::kWrong;
+    // The unit's frames to the host are taken whole and acknowledged: of a
+    // serial receive, nothing goes unseen.
+    if (send && DoubledFrameLostItsAnswer(own)) return Outcome_t::kUnseen;
+    if (send && LateAnswerBeyondTheWindow(own, WindowEdgeMicros())) return Outcome_t::kSlow;
+    if (lagged) return Outcome_t::kLagged;
+    return Outcome_t::kWrong;
+  }
+  static Outcome_t Excuse(Outcome_t outcome, Outcome_t apart) {
+    return outcome == Outcome_t::kWrong ? apart : outcome;
+  }
+  // The edge of the window: the host takes the time an answer ended from
+  // its own read, after the unit's clock by the reading's own delay and a
+  // byte or two the unit's reading of the line runs ahead.
+  std::int64_t WindowEdgeMicros() const {
+    const std::int64_t byte = m_options.pacingRate ? 10'000'000 / m_options.pacingRate : 0;
+    return 1000 + 2 * byte;
   }
 
   // A clean unit of the profile: the stores a clean send leaves.
@@ -498,6 +624,7 @@ class FaultSweep_t {
   devsim::Profile m_profile;
   devsim::SerialOptions m_options;
   Line_t m_line;
+  std::uint32_t m_timeout = kShortTimeout;
   std::unique_ptr<SweepUnit_t> m_checker;
   std::unique_ptr<iok::Channel_t> m_checkerChannel;
   std::optional<Stores_t> m_reference;
@@ -527,14 +654,18 @@ inline const Mix_t& MixB() {
 inline std::string Figures(const char* direction, const Tally_t& tally) {
   return std::string(direction) + " " + std::to_string(tally.Transfers()) + ": exact " + std::to_string(tally.exact) +
          " told " + std::to_string(tally.told) + " wrong " + std::to_string(tally.wrong) + " unseen " +
-         std::to_string(tally.unseen) + " lagged " + std::to_string(tally.lagged);
+         std::to_string(tally.unseen) + " lagged " + std::to_string(tally.lagged) + " slow " +
+         std::to_string(tally.slow);
 }
 
-// Names each unseen and each lagged transfer of a run, with what fired and,
+// Names each unseen, lagged and slow transfer of a run, with what fired and,
 // where the line fell behind, how late: counted apart, never hidden.
 inline void PrintApart(const std::string& where, const RunResult_t& run) {
   for (const auto& [name, outcome] : run.outcomes) {
     if (outcome == Outcome_t::kUnseen) std::printf("%s: %s unseen%s\n", where.c_str(), name.c_str(), run.faults.c_str());
+    if (outcome == Outcome_t::kSlow)
+      std::printf("%s: %s slow: the answer to the copy came once the lost frame had crossed%s\n", where.c_str(),
+                  name.c_str(), run.faults.c_str());
     if (outcome == Outcome_t::kLagged)
       std::printf("%s: %s lagged: the line fell behind on the answer to the copy%s\n  faults:%s\n", where.c_str(),
                   name.c_str(), run.lateness.c_str(), run.faults.c_str());

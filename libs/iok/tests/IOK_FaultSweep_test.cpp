@@ -170,6 +170,30 @@ WaypointSend_t SendWaypointsOnce(const std::string& script) {
   return result;
 }
 
+// The unit's answers in a send up to and with that of the nth waypoint.
+int AnswersUpToWaypoint(const std::vector<devsim::LogEntry>& log, int n) {
+  int answers = 0, waypoints = 0;
+  for (const devsim::LogEntry& e : log) {
+    if (e.layer != "frame") continue;
+    if (e.dir == devsim::Dir::FromHost && e.id == 35) ++waypoints;
+    if (e.dir == devsim::Dir::ToHost && e.id == 6) {
+      ++answers;
+      if (waypoints == n) break;
+    }
+  }
+  EXPECT_EQ(waypoints, n);
+  return answers;
+}
+
+// The script of the unseen case: the unit takes the third waypoint twice
+// and the answer of one copy is lost whole.
+std::string ThirdWaypointTwiceOneAnswerLost() {
+  const WaypointSend_t clean = SendWaypointsOnce("");
+  EXPECT_TRUE(clean.succeeded);
+  return "from-host 35 3 duplicate-frame\nto-host 6 " + std::to_string(AnswersUpToWaypoint(clean.log, 3) + 1) +
+         " drop-frame";
+}
+
 // The limit of a link that numbers no frames: the unit takes the third
 // waypoint twice and the answer of one copy is lost whole. The host then
 // wrote and read, byte for byte, what it writes and reads on a clean line,
@@ -180,20 +204,7 @@ TEST(FaultSweepLimit, ADoubledFrameWhoseSecondAnswerIsLostLeavesTheHostACleanLin
   const WaypointSend_t clean = SendWaypointsOnce("");
   ASSERT_TRUE(clean.succeeded);
   ASSERT_EQ(clean.held.size(), 12u);  // five waypoints and the seven of the route
-  // The answers the unit gives up to that of the third waypoint; the copy's
-  // answer is the one after.
-  int answers = 0, waypoints = 0;
-  for (const devsim::LogEntry& e : clean.log) {
-    if (e.layer != "frame") continue;
-    if (e.dir == devsim::Dir::FromHost && e.id == 35) ++waypoints;
-    if (e.dir == devsim::Dir::ToHost && e.id == 6) {
-      ++answers;
-      if (waypoints == 3) break;
-    }
-  }
-  ASSERT_EQ(waypoints, 3);
-  const WaypointSend_t faulty = SendWaypointsOnce("from-host 35 3 duplicate-frame\nto-host 6 " +
-                                                  std::to_string(answers + 1) + " drop-frame");
+  const WaypointSend_t faulty = SendWaypointsOnce(ThirdWaypointTwiceOneAnswerLost());
   ASSERT_TRUE(DoubledFrameLostItsAnswer(faulty.log));
   EXPECT_EQ(faulty.toUnit, clean.toUnit);
   EXPECT_EQ(faulty.toHost, clean.toHost);
@@ -203,6 +214,24 @@ TEST(FaultSweepLimit, ADoubledFrameWhoseSecondAnswerIsLostLeavesTheHostACleanLin
   EXPECT_EQ(faulty.counts.doubtful, 0u);
   EXPECT_TRUE(faulty.succeeded);
   EXPECT_NE(faulty.held, clean.held);
+}
+
+// Each transfer of a run is judged by its own faults: the unseen case in
+// the waypoint send excuses nothing of the track send, whose late answer
+// to a doubled point came only once the lost point had crossed (slow), nor
+// the route send, which no fault touched.
+TEST(FaultSweepJudge, EachTransferIsJudgedByItsOwnFaults) {
+  FaultSweep_t sweep("newer");
+  const std::string script = ThirdWaypointTwiceOneAnswerLost() +
+                             "\nfrom-host 34 2 duplicate-frame 100\nfrom-host 34 3 drop-frame";
+  const RunResult_t run = sweep.Run([&](devsim::FaultInjector& faults) {
+    const std::string error = devsim::ParseFaultScript(script, faults);
+    ASSERT_TRUE(error.empty()) << error;
+  });
+  EXPECT_EQ(run.outcomes.at("send waypoints"), Outcome_t::kUnseen);
+  EXPECT_EQ(run.outcomes.at("send routes"), Outcome_t::kExact);
+  EXPECT_EQ(run.outcomes.at("send tracks"), Outcome_t::kSlow);
+  EXPECT_TRUE(run.wrong.empty()) << run.faults;
 }
 
 class FaultSweep : public ::testing::TestWithParam<Unit_t> {};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,54 @@ TEST(Framing, TwoFramesOfOneReadComeOutOldestFirst) {
   const std::string line = rig.Encode(4, {1, 2, 3});
   for (char b : line) rig.port.Queue(std::string(1, b));
   EXPECT_EQ(rig.receiver.GetFrame(100, rig.cancel).GetData(), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// Whether the frames came at the line's pace is told by how their bytes
+// were read over time: a line with a pace brings them a byte time apart,
+// one without brings each frame at once, however late it is read.
+TEST(Framing, AFrameReadOverItsLineTimeShowsTheLinesPace) {
+  using Clock_t = ios::Receiver_t::Clock_t;
+  const struct {
+    const char* what;
+    std::size_t dataBytes;
+    std::chrono::microseconds byteTime;
+    std::size_t atOnce;  // bytes read at once first
+    std::size_t step;    // then this many a read, a byte time apart each
+    std::chrono::milliseconds gap;  // a pause half way
+    bool paced;
+  } cases[] = {
+      {"a byte a read", 20, std::chrono::microseconds(1042), 1, 1, {}, true},
+      {"three bytes a read", 20, std::chrono::microseconds(1042), 1, 3, {}, true},
+      {"the first quarter read late", 20, std::chrono::microseconds(1042), 7, 1, {}, true},
+      {"three quarters read late", 20, std::chrono::microseconds(1042), 20, 1, {}, false},
+      {"all at once", 20, std::chrono::microseconds(1042), 26, 1, {}, false},
+      {"a pause of 200 ms half way", 20, std::chrono::microseconds(1042), 1, 1, std::chrono::milliseconds(200), false},
+      {"too short a frame to tell", 2, std::chrono::microseconds(87), 1, 1, {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FramingRig_t rig;
+    Clock_t::time_point now{std::chrono::seconds(5)};
+    rig.receiver.SetClocks({&win::GetTickCount, [&now] { return now; }});
+    rig.receiver.SetByteTime(c.byteTime);
+    const std::string line = rig.Encode(20, std::vector<std::uint8_t>(c.dataBytes, 0x41));
+    // Byte i is in a byte time after byte i - 1; a read comes as its last
+    // byte is in.
+    const Clock_t::time_point start = now;
+    const auto arrival = [&](std::size_t i) {
+      return start + c.byteTime * static_cast<std::int64_t>(i) + (i >= line.size() / 2 ? c.gap : c.gap * 0);
+    };
+    std::size_t at = 0;
+    const auto feed = [&](std::size_t n) {
+      now = arrival(at + n - 1);
+      rig.receiver.Feed(reinterpret_cast<const std::uint8_t*>(line.data()) + at, static_cast<std::uint32_t>(n));
+      at += n;
+    };
+    feed(std::min(c.atOnce, line.size()));
+    while (at < line.size()) feed(std::min(c.step, line.size() - at));
+    ASSERT_EQ(rig.receiver.GetQueued(), 1u);
+    EXPECT_EQ(rig.receiver.SawPacedFrame(), c.paced);
+  }
 }
 
 }  // namespace

@@ -304,8 +304,14 @@ TEST(SerialLinkMemory, RatePacketsAndARequestNobodyAnswers) {
   EXPECT_EQ(rig.fromHost.back().GetPacketId(), 48);
 }
 
+// A clock that jumps 6 s at every reading once the line left 9600 baud:
+// the checks at the new rate fail past the five seconds at once.
 std::uint32_t g_fakeTicks = 0;
-std::uint32_t JumpingTicks() { return g_fakeTicks += 6000; }
+const iostest::MemoryPort_t* g_jumpingPort = nullptr;
+std::uint32_t JumpingTicks() {
+  if (g_jumpingPort && g_jumpingPort->rate != 9600) g_fakeTicks += 6000;
+  return g_fakeTicks;
+}
 
 TEST(SerialLinkMemory, ChecksThatFailThreeTimesOrForFiveSecondsLeave9600) {
   {
@@ -324,8 +330,10 @@ TEST(SerialLinkMemory, ChecksThatFailThreeTimesOrForFiveSecondsLeave9600) {
     std::vector<unsigned> delays;
     timing.delay = [&](unsigned ms, thr::CancelRequested_t&) { delays.push_back(ms); };
     timing.ticks = &JumpingTicks;
+    g_jumpingPort = rig.port;
     rig.link->SetTiming(timing);
     rig.link->ChangeBaudRate(57600);
+    g_jumpingPort = nullptr;
     EXPECT_EQ(rig.port->rates, (std::vector<std::uint32_t>{57600, 9600}));
     EXPECT_EQ(delays, (std::vector<unsigned>{14, 5500, 2}));
   }

@@ -46,6 +46,7 @@ enum : unsigned {
   kIdsUnitErrorStatus = 5788,
   kIdsRegionRefused = 5789,
   kIdsCommunicationError = 5793,
+  kIdsRecordsInDoubt = 5794,
   kIdsInvalidRecord = 8427,  // to 8430, by the kind of record
 };
 
@@ -141,6 +142,9 @@ bool GpsCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui) {
   } catch (const iol::Abort_t& e) {
     if (e.GetReason() == 1) ShowWarning(ui, Res(kIdsUnitErrorStatus));
     if (e.GetReason() == 2) ShowWarning(ui, Res(kIdsRegionRefused));
+  } catch (const iok::RecordsInDoubt_t&) {
+    // The unit answered; what it holds is in question, not the line.
+    ShowWarning(ui, Res(kIdsRecordsInDoubt));
   } catch (const glo::CommunicationsError_t&) {
     ShowWarning(ui, Res(kIdsCommunicationError));
   } catch (const iok::SendLimitExceeded_t& e) {

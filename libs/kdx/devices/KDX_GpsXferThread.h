@@ -157,9 +157,10 @@ DataKinds_t SelectTransferableKinds(const DataKinds_t& requested, const ioa::Pro
                                     tui::MessageBoxIntf_t& messageBox);
 
 // The receivers' entries of the catch chain: the unit's error status (5788),
-// a region it cannot program (5789), other aborts silently, any other
-// communication failure (5793), a send limit (its own text), an invalid
-// received record (8427 to 8430).
+// a region it cannot program (5789), other aborts silently, a records send
+// the unit may have taken a record of twice (5794), any other communication
+// failure (5793), a send limit (its own text), an invalid received record
+// (8427 to 8430).
 bool GpsCatchEntries(const std::exception_ptr& failure, TransferUiIntf_t& ui);
 
 // The command-58 link check with the time-out.

@@ -579,6 +579,41 @@ TEST(GpsFailures, EachShowsItsMessageOnceAndEndsWithoutSuccessLeavingTheUnitsOld
   }
 }
 
+// On a line at 9600 baud the unit takes the second waypoint twice, answers
+// the copy 20 ms late and loses the third: the late answer comes while the
+// third crosses the line, and the send ends in the doubt about what the
+// unit holds, with what to do, never in a success nor in the message of a
+// unit that does not answer.
+TEST(GpsFailures, ALateAnswerToADoubledWaypointEndsInTheDoubtAboutTheUnitsRecords) {
+  devsim::Log log;
+  devsim::FaultInjector faults;
+  devsim::Receiver receiver(ioatest::UnitProfile(9001, 100, "L001 A010 A100 D108"), log, faults);
+  devsim::SerialOptions options;
+  options.pacingRate = 9600;
+  devsim::SerialDevice device(receiver, log, faults, options);
+  ASSERT_EQ(devsim::ParseFaultScript("from-host 35 2 duplicate-frame 20\nfrom-host 35 3 drop-frame", faults), "");
+  std::string error;
+  ASSERT_TRUE(device.Start(&error)) << error;
+  XferRun_t run;
+  run.params.portName = glo::FromUtf8(device.SlavePath());
+  run.params.baudRate = 9600;
+  run.params.kinds = {1};
+  for (const wchar_t* name : {L"CAMP", L"HARBOUR", L"SUMMIT", L"LAKE"})
+    run.params.database->InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(name)),
+                                        vdb::Waypoint_t(geo::Position_t(4000000, -1200000)));
+  run.Run();
+  device.Stop();
+  const auto shown = run.recorders->Messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, XferText(5794));
+  EXPECT_NE(shown[0].first.find(L"twice"), std::wstring::npos);
+  EXPECT_NE(shown[0].first.find(L"send the data to the unit again"), std::wstring::npos);
+  EXPECT_EQ(shown[0].second, 0x30u);
+  EXPECT_TRUE(run.recorders->closed);
+  EXPECT_FALSE(run.recorders->done);
+  EXPECT_EQ(run.recorders->reports, 0);
+}
+
 TEST(GpsFailures, AUnitWithoutADescriptionIsNamedByNothingAndTheTransferGoesOn) {
   devsim::Profile profile = MapUnitProfile();
   profile.descriptions.clear();

@@ -192,6 +192,31 @@ TEST(SerialFaults, FramesAndBytesFromTheHost) {
   }
 }
 
+// A host frame taken twice is answered twice; the script's parameter holds
+// the answer to the copy that many milliseconds, as a unit slow to take it.
+TEST(SerialFaults, AFrameTakenTwiceIsAnsweredTwiceTheCopysAnswerHeld) {
+  for (int hold : {0, 150}) {
+    SCOPED_TRACE(hold);
+    SerialRig rig(ClassicUnitProfile());
+    FaultInjector& faults = rig.faults;
+    ASSERT_EQ(ParseFaultScript("from-host 10 1 duplicate-frame " + std::to_string(hold), faults), "");
+    ASSERT_TRUE(rig.Start());
+    const auto start = Clock::now();
+    rig.client->Send(10, Le16(58));
+    for (int answer = 0; answer < 2; ++answer) {
+      auto frame = rig.client->ReadFrame(2000);
+      ASSERT_TRUE(frame);
+      EXPECT_EQ(frame->id, 6u);
+    }
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(hold));
+    const auto answers = rig.Bytes(Dir::ToHost, kAck);
+    ASSERT_EQ(answers.size(), 2u);
+    // Put on the line 'hold' after the first, by the unit's own clock.
+    EXPECT_GE(answers[1].micros - answers[0].micros, hold * 1000 - 1000);
+    EXPECT_TRUE(HasFault(rig, FaultKind::DuplicateFrame, 10));
+  }
+}
+
 TEST(SerialFaults, OneSeedGivesTheSameFaultsTwice) {
   auto run = [](std::uint32_t seed) {
     Profile profile = ClassicUnitProfile();

@@ -2,7 +2,8 @@
 // waypoints, a route, two tracks and a map set goes to devsim's USB
 // receiver and to its serial one with Send To Device, and Receive From
 // Device into a new document brings every field of it back; a unit
-// unplugged mid-upload keeps what it had.
+// unplugged mid-upload keeps what it had; a unit that may hold a record
+// twice says so.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -28,10 +29,14 @@
 #include "mapkit/MapKit.h"
 #include "mapkit/MapKitImage.h"
 #include "prodkit/ProdKit.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "dialogs/VD_TransferDialog.h"
+#include "devsim/DevSimFaults.h"
 #include "devsim/DevSimProfile.h"
+#include "devsim/DevSimRecords.h"
 #include "devsim/DevSimSerial.h"
+#include "glo/GLO_StringConv.h"
 #include "iou/tests/IOU_UsbRig.h"
 #include "kdx/core/KDX_DeviceSettings.h"
 #include "kdx/devices/KDX_FinderBackEnds.h"
@@ -135,7 +140,7 @@ class RxReceiverDialogHook : public wxModalDialogHook {
 // devsim's serial unit "Summit" with maps (the image fills its map memory,
 // so that memory is small).
 struct RxSerialUnit_t {
-  RxSerialUnit_t() {
+  explicit RxSerialUnit_t(devsim::SerialOptions options = {}) : device(receiver, log, faults, options) {
     std::string error;
     EXPECT_TRUE(device.Start(&error)) << error;
   }
@@ -150,7 +155,7 @@ struct RxSerialUnit_t {
   devsim::Log log;
   devsim::FaultInjector faults;
   devsim::Receiver receiver{Profile(), log, faults};
-  devsim::SerialDevice device{receiver, log, faults};
+  devsim::SerialDevice device;
 };
 
 class ReceiverTransfer : public vdapptest::AppTest_t {
@@ -239,6 +244,14 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
   template <class Unit_t>
   void RoundTrip(const wchar_t* unitName, Unit_t& unit);
 
+  // The program's serial port is the unit's.
+  static void UseSerialUnit(RxSerialUnit_t& unit) {
+    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+    serial.DoSerial().Set(true);
+    serial.DoAutoSerial().Set(false);
+    serial.SerialPort().Set(glo::FromUtf8(unit.device.SlavePath()));
+  }
+
   ioutest::UsbRig_t rig{RxUnitProfile()};
 
  private:
@@ -304,13 +317,55 @@ TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheUsbUnitAndComesBackIntoANewDo
 
 TEST_F(ReceiverTransfer, EndToEndADocumentGoesToTheSerialUnitAndComesBackIntoANewDocument) {
   RxSerialUnit_t unit;
-  spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-  serial.DoSerial().Set(true);
-  serial.DoAutoSerial().Set(false);
-  serial.SerialPort().Set(std::wstring(unit.device.SlavePath().begin(), unit.device.SlavePath().end()));
+  UseSerialUnit(unit);
   RoundTrip(L"Summit", unit);
   // The map image went at the fastest rate offered, the rest at 9600.
   bool fast = false;
   for (const devsim::LogEntry& e : unit.log.Of("bytes", devsim::Dir::FromHost)) fast = fast || e.baud == 115200;
   EXPECT_TRUE(fast);
+}
+
+// Send To Device by pointer to the serial unit on a line that carries bytes
+// at 9600 baud: the unit takes the second waypoint twice, answers the copy
+// 20 ms late and loses the third. The late answer is whole while the third
+// still crosses the line, so it is not taken for the third's: the user is
+// told that the unit may hold a record twice and to send again, not that
+// the data was sent nor that the unit does not answer, and the send is
+// broken off before its end, so the unit keeps the waypoint it had.
+TEST_F(ReceiverTransfer, ALateAnswerToADoubledWaypointEndsInTheDoubtAboutTheUnitsRecords) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  devsim::SerialOptions options;
+  options.pacingRate = 9600;
+  RxSerialUnit_t unit(options);
+  devsim::Record old;
+  old.type = 108;
+  old.Set("ident", "OLD");
+  const std::optional<devsim::Bytes> oldBytes = devsim::EncodeRecord(old);
+  ASSERT_TRUE(oldBytes.has_value());
+  unit.receiver.SetRecords("waypoints", {devsim::Packet{35, *oldBytes}});
+  ASSERT_EQ(devsim::ParseFaultScript("from-host 35 2 duplicate-frame 20\nfrom-host 35 3 drop-frame", unit.faults), "");
+  UseSerialUnit(unit);
+  kdx::GetDeviceSettings().lastDevice.Set(L"Summit");
+  vd::MainFrame_t& frame = StartProgram();
+  for (const wchar_t* name : {L"CAMP", L"HARBOUR", L"SUMMIT", L"LAKE"})
+    RxDb().InsertWaypoint(vdb::WaypointId_t(vdb::Name_t(name)),
+                          vdb::Waypoint_t(geo::Position_t(0x10100000, 0x0A100000)));
+  RxDb().EndTransaction();
+
+  const vdapptest::PointerTransfer_t run = vdapptest::TransferByPointer(input, frame, vd::cmd::kSendToDevice);
+  EXPECT_TRUE(run.transferShown);
+  EXPECT_EQ(run.chosen, L"Summit");
+  EXPECT_FALSE(run.unitDone);
+  ASSERT_EQ(vdapptest::Boxes().size(), 1u);
+  EXPECT_EQ(vdapptest::Boxes()[0].text, win::ResourceString_t(5794, __FILE__, __LINE__).Get());
+  // Both faults fired: the doubled second waypoint and the lost third.
+  EXPECT_EQ(unit.log.Of("fault", devsim::Dir::FromHost).size(), 2u);
+  std::vector<std::string> held;
+  for (const devsim::Packet& record : unit.receiver.Records("waypoints")) {
+    const std::optional<devsim::Record> waypoint = devsim::DecodeRecord(108, record.data);
+    ASSERT_TRUE(waypoint.has_value());
+    held.push_back(waypoint->Trimmed("ident"));
+  }
+  EXPECT_EQ(held, std::vector<std::string>{"OLD"});
 }
