@@ -148,8 +148,12 @@ TEST(LateAnswerSweep, NewerUnitUnpaced) {
 struct SoakCase_t {
   const char* profile;
   std::uint32_t pace;
+  // A friend, found by the test's printer through the case's type, so that
+  // no other file's printer of the same name stands beside it.
+  friend void PrintTo(const SoakCase_t& c, std::ostream* out) {
+    *out << c.profile << (c.pace ? " at 9600 baud" : " unpaced");
+  }
 };
-void PrintTo(const SoakCase_t& c, std::ostream* out) { *out << c.profile << (c.pace ? " at 9600 baud" : " unpaced"); }
 class LateAnswerSoak : public ::testing::TestWithParam<SoakCase_t> {};
 TEST_P(LateAnswerSoak, Delays0To100) {
   std::uint32_t seed = 240 + GetParam().pace;

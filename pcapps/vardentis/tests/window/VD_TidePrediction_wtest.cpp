@@ -224,7 +224,7 @@ struct Row_t {
   std::wstring time, type, height;
 };
 
-std::vector<Row_t> ListRows(cel::TideDialog_t& dialog) {
+std::vector<Row_t> TideRows(cel::TideDialog_t& dialog) {
   std::vector<Row_t> rows;
   afx::ListCtrl_t<int>& list = dialog.GetList();
   for (int i = 0; i < list.GetItemCount(); ++i)
@@ -402,14 +402,14 @@ TEST_F(TidePrediction, TheLowOneMinuteAfterMidnightOn24April2027IsListed) {
     EXPECT_TRUE(vdtest::PumpUntil([&] { return !cel::TimesDiffer(d.GetStart(), day24); }))
         << "the start typed, read on the station's clock: " << d.GetStart().GetSeconds();
     dayStart = d.GetStart();
-    day = ListRows(d);
+    day = TideRows(d);
     TypeInto(input, date, "4/23/27", kTab);
     auto& weekView = vdwx::FindControl<wxRadioButton>(d, cel::kIdcTideWeek);
     input.Click(weekView, wxPoint(8, weekView.GetSize().GetHeight() / 2));
     EXPECT_TRUE(vdtest::PumpUntil([&] { return d.GetDays() == 7 && !cel::TimesDiffer(d.GetStart(), day23); }))
         << "the week from 23 April";
     weekStart = d.GetStart();
-    week = ListRows(d);
+    week = TideRows(d);
   });
   cel::TideDialog_t::SetUseStationTime(stationTimeBefore);
   mat::GetUnitSettings().SetDepthUnits(units);
