@@ -332,9 +332,10 @@ void TrackPointStream_t::SendElementBatch() {
     m_elementsRead.emplace_back();
   }
   if (m_elementReaders.empty() && !m_readsElementsHere) {
-    // One core stays the parser's, one the points'.
-    const unsigned cores = win::GetUsableProcessorCount();
-    const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostElementReaders);
+    // One core stays the parser's, one the points': threads past the cores
+    // the process has would only take turns with the parser on them.
+    const unsigned cores = UsableCores();
+    const unsigned threads = std::min(cores > 2 ? cores - 2 : 0u, kMostElementReaders);
     for (unsigned i = 0; i < threads; ++i) {
       try {
         m_elementReaders.emplace_back([this] { ReadElementBatches(); });
@@ -405,8 +406,16 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scrat
   }
 }
 
+unsigned TrackPointStream_t::UsableCores() {
+  if (m_cores == 0) m_cores = win::GetUsableProcessorCount();
+  return m_cores;
+}
+
 void TrackPointStream_t::SendBatch() {
   std::unique_ptr<Batch_t> full = std::move(m_gathering);
+  // On one core the parser reads its own points: a thread there would only
+  // add its switches and hand-overs.
+  if (!m_reader.joinable() && !m_readsHere && UsableCores() < 2) m_readsHere = true;
   if (!m_reader.joinable() && !m_readsHere) {
     try {
       {
