@@ -32,10 +32,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 if [ -z "$file" ]; then
   file=$scratch/bench.gpx
-  printf '#include "GpxBenchFile.h"\nint main(int, char** argv) { return gpxbench::WriteBenchGpx(argv[1]) ? 0 : 1; }\n' \
-    >"$scratch/make.cpp"
-  g++ -std=c++20 -O2 -Ibench/gpx "$scratch/make.cpp" -o "$scratch/make"
-  "$scratch/make" "$file"
+  bench/gpx/make-bench-gpx.sh "$file"
 fi
 
 # The first N cores this process may use, as a taskset list.
