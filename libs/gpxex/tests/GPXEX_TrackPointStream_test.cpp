@@ -13,9 +13,9 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <thread>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
@@ -27,6 +27,7 @@
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "vdb/records/VDB_DocInfo.h"
+#include "support/FirstProcessors.h"
 #include "vdb/doc/VDB_DocStream.h"
 #include "win/WIN_System.h"
 #include "xml/XML_Exception.h"
@@ -369,11 +370,7 @@ TEST(TrackPointStream, TheImportStartsNoMoreThreadsThanTheCoresItMayUse) {
       watched.store(true);
     });
     std::thread([&] {
-      cpu_set_t some;
-      CPU_ZERO(&some);
-      unsigned taken = 0;
-      for (int cpu = 0; cpu < CPU_SETSIZE && taken < want; ++cpu)
-        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++taken;
+      const cpu_set_t some = vdtest::FirstProcessors(all, want);
       ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
       usable = win::GetUsableProcessorCount();
       before = ThreadsOfThisProcess();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/FirstProcessors.h"
 #include "support/TestEnv.h"
 #include "win/WIN_CgroupQuota.h"
 #include "win/WIN_CriticalSection.h"
@@ -223,11 +224,7 @@ TEST(System, UsableProcessorsFollowTheAffinityMask) {
   std::thread([&] {
     for (unsigned want : {1u, 2u, 3u}) {
       if (want > allowed) break;
-      cpu_set_t some;
-      CPU_ZERO(&some);
-      unsigned taken = 0;
-      for (int cpu = 0; cpu < CPU_SETSIZE && taken < want; ++cpu)
-        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++taken;
+      const cpu_set_t some = vdtest::FirstProcessors(all, want);
       ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
       EXPECT_EQ(win::GetUsableProcessorCount(), std::min(want, usable)) << want;
     }
