@@ -191,13 +191,16 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   void JoinReaders();
   // Hands a batch to the threads that read the queue.
   void Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std::unique_ptr<Batch_t> batch);
-  // The next batch of the queue, waiting for one; null once the readers
-  // are to end and the queue is empty.
-  std::unique_ptr<Batch_t> NextToRead(std::unique_lock<std::mutex>& hold, std::vector<std::unique_ptr<Batch_t>>& queue);
+  // Starts the points' thread unless it runs (on two cores it reads the
+  // waypoints and routes too); false when the points are read here.
+  bool StartReader();
   void ReadBatches();
   void ReadBatch(Batch_t& batch);
   void ReadPoint(const Batch_t& batch, const Item_t& item);
   void ReadElementBatches();
+  // Reads the first batch of waypoints and routes waiting, the lock
+  // released meanwhile.
+  void ReadNextElementBatch(std::unique_lock<std::mutex>& hold, Scratch_t& scratch);
   static void ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read);
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
@@ -240,6 +243,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   std::size_t m_batches = 0;  // made so far, gathered, read or spare
   std::thread m_reader;
   bool m_readsHere = false;  // one core, or no thread could be started
+  bool m_sharedReader = false;  // the points' thread reads the waypoints and routes too
   // The same for the batches of waypoints and routes, each read into the
   // results at its sequence.
   std::vector<std::unique_ptr<Batch_t>> m_elementsToRead;
