@@ -4,11 +4,11 @@
 // (CreateDocument, ToDatabase); and writing the imported database back
 // (FromDatabase and Write through WriteGpxFile). Each with the peak resident
 // size of one run measured in a child process; GDAL's ogr2ogr converting the
-// same file to CSV and gpsbabel reading it are the peers, and File Open is
-// to stay within 2 s and 400 MB and be faster than both (the validating
-// parse alone, BM_ValidateGpx11, is its floor). A GPX file with one
-// description of the longest length the XML reader takes, and one far
-// longer, which it refuses.
+// same file to CSV and gpsbabel reading it (converting it, and only reading
+// it) are the peers, and File Open is to stay within 2 s and 400 MB and be
+// faster than each (the validating parse alone, BM_ValidateGpx11, is its
+// floor). A GPX file with one description of the longest length the XML
+// reader takes, and one far longer, which it refuses.
 
 #include <benchmark/benchmark.h>
 
@@ -162,6 +162,24 @@ void BM_PeerGpsbabel(benchmark::State& state) {
   state.counters["peak_MB"] = peak;
 }
 
+// gpsbabel only reading the file: every kind of data dropped after the
+// read, an empty file written. What File Open is to be faster than on one
+// core and take at most 0.7 of on three (taskset; time-file-open.sh times
+// both as whole processes in turns).
+void BM_PeerGpsbabelReadOnly(benchmark::State& state) {
+  const std::string& path = BenchFile();
+  const std::string empty = path + "-empty.gpx";
+  double peak = -1;
+  for (auto _ : state) {
+    peak = RunPeer({"gpsbabel", "-t", "-w", "-r", "-i", "gpx", "-f", path, "-x", "nuketypes,waypoints,tracks,routes",
+                    "-o", "gpx", "-F", empty});
+    if (peak < 0) state.SkipWithError("gpsbabel failed or is missing");
+  }
+  std::remove(empty.c_str());
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = peak;
+}
+
 void BM_ExportGpx11(benchmark::State& state) {
   const std::string out = BenchFile() + ".out.gpx";
   double peak = -1;
@@ -226,6 +244,7 @@ void BM_ImportLongestDescription(benchmark::State& state) {
 // out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PeerGpsbabel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_PeerGpsbabelReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 // Before File Open, which leaves this process large: the child of the
 // validating parse then counts only its own pages.
 BENCHMARK(BM_ValidateGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

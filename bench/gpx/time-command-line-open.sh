@@ -45,12 +45,8 @@ finish() {
 trap finish EXIT
 
 if [ -z "$file" ]; then
-  # The benchmark's own file, made by the same code.
   file=$scratch/bench.gpx
-  printf '#include "GpxBenchFile.h"\nint main(int, char** argv) { return gpxbench::WriteBenchGpx(argv[1]) ? 0 : 1; }\n' \
-    >"$scratch/make.cpp"
-  g++ -std=c++20 -O2 -Ibench/gpx "$scratch/make.cpp" -o "$scratch/make"
-  "$scratch/make" "$file"
+  bench/gpx/make-bench-gpx.sh "$file"
 fi
 
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &

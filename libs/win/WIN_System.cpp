@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "win/WIN_CgroupQuota.h"
+
 namespace win {
 namespace {
 
@@ -35,11 +37,10 @@ unsigned QuotaCpus(double quota, double period) {
   return static_cast<unsigned>(std::max(1.0, std::ceil(quota / period)));
 }
 
-// The tightest CPU quota of the process's control group and the groups
-// above it (cgroup v2's cpu.max, else v1's cfs quota); 0 when none is set
-// or none can be read.
-unsigned CgroupQuotaCpus() {
-  std::ifstream self("/proc/self/cgroup");
+}  // namespace
+
+unsigned GetCgroupQuotaCpus(const std::string& membership, const std::string& root) {
+  std::ifstream self(membership);
   std::string line, v2, v1;
   for (int n = 0; n < 64 && std::getline(self, line); ++n) {
     if (line.rfind("0::", 0) == 0) v2 = line.substr(3);
@@ -55,22 +56,20 @@ unsigned CgroupQuotaCpus() {
   };
   // Each group up to the root: a parent's quota binds its children too.
   for (std::string path = v2;; path = path.substr(0, path.rfind('/'))) {
-    std::ifstream max("/sys/fs/cgroup" + path + "/cpu.max");
+    std::ifstream max(root + path + "/cpu.max");
     std::string quota;
     double period = 0;
     if (max >> quota >> period && quota != "max") take(QuotaCpus(std::atof(quota.c_str()), period));
     if (path.empty() || path == "/" || path.find('/') == std::string::npos) break;
   }
   if (tightest == 0 && !v1.empty()) {
-    std::ifstream quota("/sys/fs/cgroup/cpu" + v1 + "/cpu.cfs_quota_us");
-    std::ifstream period("/sys/fs/cgroup/cpu" + v1 + "/cpu.cfs_period_us");
+    std::ifstream quota(root + "/cpu" + v1 + "/cpu.cfs_quota_us");
+    std::ifstream period(root + "/cpu" + v1 + "/cpu.cfs_period_us");
     double q = 0, p = 0;
     if (quota >> q && period >> p) take(QuotaCpus(q, p));
   }
   return tightest;
 }
-
-}  // namespace
 
 unsigned GetUsableProcessorCount() {
   unsigned count = GetProcessorCount();
@@ -78,7 +77,7 @@ unsigned GetUsableProcessorCount() {
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
     count = static_cast<unsigned>(CPU_COUNT(&set));
-  if (const unsigned quota = CgroupQuotaCpus(); quota > 0) count = std::min(count, quota);
+  if (const unsigned quota = GetCgroupQuotaCpus("/proc/self/cgroup", "/sys/fs/cgroup"); quota > 0) count = std::min(count, quota);
   return std::max(count, 1u);
 }
 

@@ -281,7 +281,7 @@ std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch(
   const bool points = &spare == &m_spare;
   const std::size_t most = points ? kBatchesInFlight : kElementBatchesInFlight;
   std::unique_lock<std::mutex> hold(m_lock);
-  if (points ? m_reader.joinable() : !m_elementReaders.empty())
+  if (points ? m_reader.joinable() : !m_elementReaders.empty() || m_sharedReader)
     m_changed.wait(hold, [&] { return !spare.empty() || made < most; });
 
   if (!spare.empty()) {
@@ -331,10 +331,14 @@ void TrackPointStream_t::SendElementBatch() {
     full->sequence = m_elementsSent++;
     m_elementsRead.emplace_back();
   }
-  if (m_elementReaders.empty() && !m_readsElementsHere) {
-    // One core stays the parser's, one the points'.
-    const unsigned cores = win::GetUsableProcessorCount();
-    const unsigned threads = std::clamp(cores > 2 ? cores - 2 : 1u, 1u, kMostElementReaders);
+  if (m_elementReaders.empty() && !m_readsElementsHere && !m_sharedReader) {
+    // One core stays the parser's, one the points': threads past the cores
+    // the process has would only take turns with the parser on them. On
+    // two, the points' thread reads these as well (they come before the
+    // tracks, so the two seldom wait for each other).
+    const unsigned cores = UsableCores();
+    if (cores == 2) StartReader();
+    const unsigned threads = std::min(cores > 2 ? cores - 2 : 0u, kMostElementReaders);
     for (unsigned i = 0; i < threads; ++i) {
       try {
         m_elementReaders.emplace_back([this] { ReadElementBatches(); });
@@ -342,9 +346,9 @@ void TrackPointStream_t::SendElementBatch() {
         break;
       }
     }
-    if (m_elementReaders.empty()) m_readsElementsHere = true;
+    if (m_elementReaders.empty() && !m_sharedReader) m_readsElementsHere = true;
   }
-  if (m_elementReaders.empty()) {
+  if (m_elementReaders.empty() && !m_sharedReader) {
     ElementsRead_t read;
     ReadElementBatch(*full, m_elementScratch, read);
     {
@@ -362,18 +366,24 @@ void TrackPointStream_t::ReadElementBatches() {
   Scratch_t scratch;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    std::unique_ptr<Batch_t> batch = NextToRead(hold, m_elementsToRead);
-    if (!batch) return;
-    hold.unlock();
-    ElementsRead_t read;
-    ReadElementBatch(*batch, scratch, read);
-    const std::size_t sequence = batch->sequence;
-    batch->Clear();
-    hold.lock();
-    m_elementsRead[sequence] = std::move(read);
-    m_spareElements.push_back(std::move(batch));
-    m_changed.notify_all();
+    m_changed.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
+    if (m_elementsToRead.empty()) return;
+    ReadNextElementBatch(hold, scratch);
   }
+}
+
+void TrackPointStream_t::ReadNextElementBatch(std::unique_lock<std::mutex>& hold, Scratch_t& scratch) {
+  std::unique_ptr<Batch_t> batch = std::move(m_elementsToRead.front());
+  m_elementsToRead.erase(m_elementsToRead.begin());
+  hold.unlock();
+  ElementsRead_t read;
+  ReadElementBatch(*batch, scratch, read);
+  const std::size_t sequence = batch->sequence;
+  batch->Clear();
+  hold.lock();
+  m_elementsRead[sequence] = std::move(read);
+  m_spareElements.push_back(std::move(batch));
+  m_changed.notify_all();
 }
 
 void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read) {
@@ -405,21 +415,38 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scrat
   }
 }
 
+unsigned TrackPointStream_t::UsableCores() {
+  if (m_cores == 0) m_cores = win::GetUsableProcessorCount();
+  return m_cores;
+}
+
+bool TrackPointStream_t::StartReader() {
+  if (m_reader.joinable()) return true;
+  // On one core the parser reads everything itself: a thread there would
+  // only add its switches and hand-overs.
+  if (m_readsHere || UsableCores() < 2) {
+    m_readsHere = true;
+    return false;
+  }
+  m_sharedReader = UsableCores() == 2;
+  try {
+    {
+      // The element readers may be waiting on the flag already.
+      const std::lock_guard<std::mutex> hold(m_lock);
+      m_ending = false;
+    }
+    m_reader = std::thread([this] { ReadBatches(); });
+  } catch (const std::system_error&) {
+    m_readsHere = true;
+    m_sharedReader = false;
+    return false;
+  }
+  return true;
+}
+
 void TrackPointStream_t::SendBatch() {
   std::unique_ptr<Batch_t> full = std::move(m_gathering);
-  if (!m_reader.joinable() && !m_readsHere) {
-    try {
-      {
-        // The element readers may be waiting on the flag already.
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_ending = false;
-      }
-      m_reader = std::thread([this] { ReadBatches(); });
-    } catch (const std::system_error&) {
-      m_readsHere = true;
-    }
-  }
-  if (!m_reader.joinable()) {
+  if (!StartReader()) {
     ReadBatch(*full);
     full->Clear();
     m_gathering = std::move(full);
@@ -436,20 +463,19 @@ void TrackPointStream_t::Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std
   m_changed.notify_all();
 }
 
-std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::NextToRead(
-    std::unique_lock<std::mutex>& hold, std::vector<std::unique_ptr<Batch_t>>& queue) {
-  m_changed.wait(hold, [&] { return !queue.empty() || m_ending; });
-  if (queue.empty()) return nullptr;
-  std::unique_ptr<Batch_t> batch = std::move(queue.front());
-  queue.erase(queue.begin());
-  return batch;
-}
-
 void TrackPointStream_t::ReadBatches() {
+  Scratch_t scratch;  // for the waypoints and routes it reads on two cores
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    std::unique_ptr<Batch_t> batch = NextToRead(hold, m_toRead);
-    if (!batch) return;
+    m_changed.wait(hold, [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });
+    // The waypoints and routes come first in the file.
+    if (m_sharedReader && !m_elementsToRead.empty()) {
+      ReadNextElementBatch(hold, scratch);
+      continue;
+    }
+    if (m_toRead.empty()) return;
+    std::unique_ptr<Batch_t> batch = std::move(m_toRead.front());
+    m_toRead.erase(m_toRead.begin());
     hold.unlock();
     ReadBatch(*batch);
     batch->Clear();
@@ -476,6 +502,7 @@ void TrackPointStream_t::JoinReaders() {
   if (m_reader.joinable()) m_reader.join();
   for (std::thread& reader : m_elementReaders) reader.join();
   m_elementReaders.clear();
+  m_sharedReader = false;
   m_ending = false;
 }
 

@@ -177,11 +177,13 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   Item_t& NewElementItem(Kind_t kind);
   std::unique_ptr<Batch_t> SpareBatch(std::vector<std::unique_ptr<Batch_t>>& spare, std::size_t& made);
   // Hands the batch being gathered to the reading thread (or reads it here
-  // when no thread could be started).
+  // on one core or when no thread could be started).
   void SendBatch();
   // The same for the batch of waypoints and routes, to the threads that
-  // read those.
+  // read those (read here on fewer than three cores).
   void SendElementBatch();
+  // The cores the process may use, asked once a document.
+  unsigned UsableCores();
   // Reads what was handed over and waits for the reading threads' end.
   void Finish();
   // Ends the reading threads, reading no more; every batch is then spare.
@@ -189,13 +191,16 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   void JoinReaders();
   // Hands a batch to the threads that read the queue.
   void Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std::unique_ptr<Batch_t> batch);
-  // The next batch of the queue, waiting for one; null once the readers
-  // are to end and the queue is empty.
-  std::unique_ptr<Batch_t> NextToRead(std::unique_lock<std::mutex>& hold, std::vector<std::unique_ptr<Batch_t>>& queue);
+  // Starts the points' thread unless it runs (on two cores it reads the
+  // waypoints and routes too); false when the points are read here.
+  bool StartReader();
   void ReadBatches();
   void ReadBatch(Batch_t& batch);
   void ReadPoint(const Batch_t& batch, const Item_t& item);
   void ReadElementBatches();
+  // Reads the first batch of waypoints and routes waiting, the lock
+  // released meanwhile.
+  void ReadNextElementBatch(std::unique_lock<std::mutex>& hold, Scratch_t& scratch);
   static void ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read);
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
@@ -237,7 +242,8 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   bool m_ending = false;
   std::size_t m_batches = 0;  // made so far, gathered, read or spare
   std::thread m_reader;
-  bool m_readsHere = false;  // no thread could be started
+  bool m_readsHere = false;  // one core, or no thread could be started
+  bool m_sharedReader = false;  // the points' thread reads the waypoints and routes too
   // The same for the batches of waypoints and routes, each read into the
   // results at its sequence.
   std::vector<std::unique_ptr<Batch_t>> m_elementsToRead;
@@ -247,6 +253,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   std::vector<ElementsRead_t> m_elementsRead;  // by sequence
   std::size_t m_elementsSent = 0;
   bool m_readsElementsHere = false;
+  unsigned m_cores = 0;  // not asked yet
   Scratch_t m_elementScratch;  // when read here
 
   // The reading thread's own until it has ended.

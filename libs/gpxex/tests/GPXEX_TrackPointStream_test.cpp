@@ -7,9 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
@@ -21,7 +27,9 @@
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "vdb/records/VDB_DocInfo.h"
+#include "support/FirstProcessors.h"
 #include "vdb/doc/VDB_DocStream.h"
+#include "win/WIN_System.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
@@ -309,6 +317,85 @@ TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnRea
   // Read, not refused: the route points join the 700 waypoints.
   EXPECT_NE(read.find(" waypoints, 60 routes, 0 tracks"), std::string::npos) << read.substr(0, read.find(';'));
   EXPECT_TRUE(read == oracle);
+}
+
+std::size_t ThreadsOfThisProcess() {
+  std::size_t count = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+       task.increment(error))
+    ++count;
+  return count;
+}
+
+// The threads an import reads with stay within the cores the process may
+// use: on one the parser reads everything itself, and on more, its own
+// thread and the readers together are no more than the cores. A watcher
+// free of the mask counts the process's threads from the file's opening to
+// the database's filling (it can only miss a thread, never see one too
+// many); the database is the one read with every core.
+TEST(TrackPointStream, TheImportStartsNoMoreThreadsThanTheCoresItMayUse) {
+  std::string body;
+  // Waypoints and routes enough for several batches of each, then
+  // segments of many batches of points.
+  for (int i = 0; i < 1500; ++i)
+    body += "<wpt lat=\"" + std::to_string(i % 90) + ".25\" lon=\"2.5\"><name>W" + std::to_string(i) + "</name></wpt>";
+  for (int r = 0; r < 300; ++r) body += "<rte><name>R</name><rtept lat=\"1\" lon=\"2\"/></rte>";
+  for (int t = 0; t < 3; ++t) {
+    body += "<trk><trkseg>";
+    for (int p = 0; p < 12000; ++p)
+      body += "<trkpt lat=\"45." + std::to_string(p) + "\" lon=\"-110.5\"><ele>" + std::to_string(p % 700) +
+              ".5</ele><time>2009-08-11T13:46:40Z</time></trkpt>";
+    body += "</trkseg></trk>";
+  }
+  const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + gpxtest::kGpx11Open + ">" + body + "</gpx>\n");
+  const std::string everyCore = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  // The route points join the waypoints.
+  ASSERT_NE(everyCore.find("1800 waypoints, 300 routes, 3 tracks of 36000 points"), std::string::npos)
+      << everyCore.substr(0, everyCore.find(';'));
+
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&all));
+  for (unsigned want : {1u, 2u, 3u}) {
+    if (want > allowed) break;
+    std::atomic<bool> importing{false}, done{false}, watched{false};
+    std::atomic<std::size_t> most{0};
+    std::size_t before = 0;
+    unsigned usable = 0;
+    std::string held;
+    std::thread watcher([&] {
+      while (!importing.load()) std::this_thread::yield();
+      while (!done.load()) most.store(std::max(most.load(), ThreadsOfThisProcess()));
+      watched.store(true);
+    });
+    std::thread([&] {
+      const cpu_set_t some = vdtest::FirstProcessors(all, want);
+      ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+      usable = win::GetUsableProcessorCount();
+      before = ThreadsOfThisProcess();
+      importing.store(true);
+      held = Outcome([&](vdb::Database_t& db) {
+        const std::unique_ptr<gpxex::DocumentIntf_t> document = gpxtest::OpenFile(path);
+        document->ToDatabase(db);
+        // The read is over: what frees the document once it is done with
+        // is not counted.
+        done.store(true);
+        while (!watched.load()) std::this_thread::yield();
+      });
+      done.store(true);
+    }).join();
+    importing.store(true);
+    done.store(true);
+    watcher.join();
+    // This thread, the watcher and the importing thread were there before.
+    const std::size_t started = most.load() > before ? most.load() - before : 0;
+    EXPECT_LE(started + 1, std::max(usable, 1u)) << want << " cores, " << started << " threads started";
+    if (usable == 1) {
+      EXPECT_EQ(started, 0u);
+    }
+    EXPECT_TRUE(held == everyCore) << want << " cores";
+  }
 }
 
 }  // namespace

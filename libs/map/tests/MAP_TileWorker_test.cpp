@@ -17,6 +17,7 @@
 #include "map/tiles/MAP_TileWorker.h"
 #include "mapkit/MapKitDense.h"
 #include "mpl/MPL_MapFactory.h"
+#include "support/FirstProcessors.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_Product.h"
 #include "tdb/TDB_ProductDir.h"
@@ -407,11 +408,7 @@ TEST(TileWorkerThreads, AQueueStartsOneWorkerPerUsableProcessorAtMostSixteen) {
   const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&all));
   for (unsigned want : {1u, 2u}) {
     if (want > allowed) break;
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    unsigned taken = 0;
-    for (int cpu = 0; cpu < CPU_SETSIZE && taken < want; ++cpu)
-      if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++taken;
+    const cpu_set_t some = vdtest::FirstProcessors(all, want);
     ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
     const unsigned started = startedWorkers();
     if (want == 1) {

@@ -7,8 +7,15 @@
 #include <cerrno>
 #include <cmath>
 #include <cstddef>
+#include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "support/FirstProcessors.h"
+#include "support/TestEnv.h"
+#include "win/WIN_CgroupQuota.h"
 #include "win/WIN_CriticalSection.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Event.h"
@@ -217,15 +224,61 @@ TEST(System, UsableProcessorsFollowTheAffinityMask) {
   std::thread([&] {
     for (unsigned want : {1u, 2u, 3u}) {
       if (want > allowed) break;
-      cpu_set_t some;
-      CPU_ZERO(&some);
-      unsigned taken = 0;
-      for (int cpu = 0; cpu < CPU_SETSIZE && taken < want; ++cpu)
-        if (CPU_ISSET(cpu, &all)) CPU_SET(cpu, &some), ++taken;
+      const cpu_set_t some = vdtest::FirstProcessors(all, want);
       ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
       EXPECT_EQ(win::GetUsableProcessorCount(), std::min(want, usable)) << want;
     }
   }).join();
+}
+
+// A fake control-group tree: the cgroup file of a process and the groups
+// it names. A quota binds the group and everything below it, so the count
+// is the tightest one found up the tree, and a quota of part of a CPU more
+// grants that CPU too (1.5 CPUs can keep two threads half busy).
+TEST(System, TheCgroupQuotaIsTheTightestUpTheTreeRoundedUp) {
+  struct Case_t {
+    const char* membership;
+    std::vector<std::pair<const char*, const char*>> files;  // under the root
+    unsigned cpus;
+  };
+  const std::vector<Case_t> cases = {
+      // v2: the tightest of the group and its parents, wherever it sits.
+      {"0::/a/b/c\n", {{"a/cpu.max", "max 100000\n"}, {"a/b/cpu.max", "150000 100000\n"},
+                       {"a/b/c/cpu.max", "300000 100000\n"}}, 2},
+      {"0::/a/b/c\n", {{"a/cpu.max", "400000 100000\n"}, {"a/b/c/cpu.max", "150000 100000\n"}}, 2},
+      {"0::/a/b/c\n", {{"a/cpu.max", "100000 100000\n"}, {"a/b/cpu.max", "800000 100000\n"},
+                       {"a/b/c/cpu.max", "600000 100000\n"}}, 1},
+      {"0::/a/b\n", {{"a/cpu.max", "250000 50000\n"}, {"a/b/cpu.max", "max 100000\n"}}, 5},
+      // Part of a CPU is a whole one; a sliver still one.
+      {"0::/g\n", {{"g/cpu.max", "150000 100000\n"}}, 2},
+      {"0::/g\n", {{"g/cpu.max", "200001 100000\n"}}, 3},
+      {"0::/g\n", {{"g/cpu.max", "5000 100000\n"}}, 1},
+      // No quota, or none that can be read.
+      {"0::/g\n", {{"g/cpu.max", "max 100000\n"}}, 0},
+      {"0::/g\n", {}, 0},
+      {"0::/g\n", {{"g/cpu.max", "0 100000\n"}}, 0},
+      {"0::/g\n", {{"g/cpu.max", "garbage\n"}}, 0},
+      // v1: the cpu controller's group (possibly joined with others).
+      {"5:memory:/m\n4:cpu,cpuacct:/g\n", {{"cpu/g/cpu.cfs_quota_us", "150000\n"}, {"cpu/g/cpu.cfs_period_us", "100000\n"}}, 2},
+      {"4:cpuacct,cpu:/g\n", {{"cpu/g/cpu.cfs_quota_us", "-1\n"}, {"cpu/g/cpu.cfs_period_us", "100000\n"}}, 0},
+      {"4:cpuset:/g\n", {{"cpu/g/cpu.cfs_quota_us", "100000\n"}, {"cpu/g/cpu.cfs_period_us", "100000\n"}}, 0},
+      // A v2 quota found wins over v1's.
+      {"4:cpu:/g\n0::/h\n", {{"h/cpu.max", "300000 100000\n"}, {"cpu/g/cpu.cfs_quota_us", "100000\n"},
+                              {"cpu/g/cpu.cfs_period_us", "100000\n"}}, 3},
+  };
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const std::filesystem::path dir = vdtest::MakeTempDir("cgroup");
+    const std::filesystem::path root = dir / "fs";
+    std::filesystem::create_directories(root);
+    vdtest::WriteFileBytes(dir / "cgroup", cases[n].membership);
+    for (const auto& [file, text] : cases[n].files) {
+      std::filesystem::create_directories((root / file).parent_path());
+      vdtest::WriteFileBytes(root / file, text);
+    }
+    EXPECT_EQ(win::GetCgroupQuotaCpus((dir / "cgroup").string(), root.string()), cases[n].cpus) << "case " << n;
+  }
+  // A membership file that is not there.
+  EXPECT_EQ(win::GetCgroupQuotaCpus((vdtest::MakeTempDir("cgroup") / "none").string(), "/nonexistent"), 0u);
 }
 
 TEST(System, Queries) {
