@@ -171,22 +171,29 @@ std::vector<std::uint8_t> Bytes(std::size_t size, std::mt19937& random) {
   return bytes;
 }
 
+// The log make(n) gives for the n that brings it nearest `mb` MiB (a
+// little under), its size growing evenly with n from `low` up.
+template <class Make_t>
+std::string Fitted(std::size_t mb, std::size_t low, Make_t make) {
+  const double target = static_cast<double>(mb * kMiB) * 0.995;
+  const std::size_t high = low * 4;
+  const double at = static_cast<double>(make(low).size()), atHigh = static_cast<double>(make(high).size());
+  const double n = static_cast<double>(low) + (target - at) * static_cast<double>(high - low) / (atHigh - at);
+  return make(static_cast<std::size_t>(std::max(1.0, n)));
+}
+
 // A log of about `mb` MiB in one report of small attachments: as many as
 // the bound of elements lets (four elements each), and at least 200 bytes
 // of the log each.
 std::string ManyFilesLog(std::size_t mb) {
-  std::mt19937 random(241);
   const std::size_t files = std::min<std::size_t>(24000, mb * kMiB / 200);
-  auto make = [&](std::size_t bytes) {
+  return Fitted(mb, 16, [&](std::size_t bytes) {
+    std::mt19937 random(241);
     std::vector<bf1::File_t> list;
     for (std::size_t n = 0; n < files; ++n)
       list.emplace_back(Bytes(bytes, random), L"file" + std::to_wstring(n) + L".txt", L"Log");
     return DocumentOf({ErrorWith(L"note", std::move(list))});
-  };
-  // The markup alone, then base64 (78 characters for 57 bytes) to fill the rest.
-  const std::size_t markup = make(0).size();
-  const std::size_t room = mb * kMiB > markup ? (mb * kMiB - markup) / files : 0;
-  return make(std::max<std::size_t>(1, room / 78 * 57 + room % 78 * 3 / 4));
+  });
 }
 
 // About `mb` MiB of reports, each with one text of up to 1 MiB (the most
@@ -205,14 +212,15 @@ std::string LongTextLog(std::size_t mb) {
 // About `mb` MiB in one report of large attachments, each at most the
 // largest value the reader takes.
 std::string Base64Log(std::size_t mb) {
-  std::mt19937 random(241);
   const std::size_t largest = xml::kMaxValueChars / 78 * 57;
-  const std::size_t total = (mb * kMiB - 4096) / 78 * 57;
-  const std::size_t files = (total + largest - 1) / largest;
-  std::vector<bf1::File_t> list;
-  for (std::size_t n = 0; n < files; ++n)
-    list.emplace_back(Bytes(total / files, random), L"dump" + std::to_wstring(n) + L".bin", L"MiniDump");
-  return DocumentOf({ErrorWith(L"note", std::move(list))});
+  return Fitted(mb, 100000, [&](std::size_t total) {
+    std::mt19937 random(241);
+    const std::size_t files = (total + largest - 1) / largest;
+    std::vector<bf1::File_t> list;
+    for (std::size_t n = 0; n < files; ++n)
+      list.emplace_back(Bytes(total / files, random), L"dump" + std::to_wstring(n) + L".bin", L"MiniDump");
+    return DocumentOf({ErrorWith(L"note", std::move(list))});
+  });
 }
 
 // In the child: the log opened as the program opens it; the result says
