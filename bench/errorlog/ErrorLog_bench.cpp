@@ -305,6 +305,18 @@ void BM_OpenLogManyFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLogManyFiles)->Arg(1)->Arg(4)->Arg(16)->Arg(31)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same small attachments by their count, 512 bytes each: 8,000,
+// 16,000 and 24,000 (the most the bound of elements lets).
+void BM_OpenLogFileCount(benchmark::State& state) {
+  err::RegisterErrorSchemas();
+  std::mt19937 random(241);
+  std::vector<bf1::File_t> list;
+  for (std::int64_t n = 0; n < state.range(0); ++n)
+    list.emplace_back(Bytes(512, random), L"file" + std::to_wstring(n) + L".txt", L"Log");
+  OpenLog(state, DocumentOf({ErrorWith(L"note", std::move(list))}));
+}
+BENCHMARK(BM_OpenLogFileCount)->Arg(8000)->Arg(16000)->Arg(24000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_OpenLogLongTexts(benchmark::State& state) {
   err::RegisterErrorSchemas();
   OpenLog(state, LongTextLog(static_cast<std::size_t>(state.range(0))));
