@@ -22,4 +22,11 @@ bool IsCallStackCaptureOn();
 // own frame is left out. Never throws: a failure leaves fewer addresses.
 void CaptureCurrentStack(CallStack_t& stack) noexcept;
 
+// The stack of the code a signal interrupted, from inside its handler:
+// signalContext is the handler's ucontext_t. The first address is the
+// interrupted (for a fault, the faulting) instruction, then the return
+// addresses of its callers, at most 50 in all; the handler's own frames
+// are left out. Never throws; without a context the stack stays empty.
+void CaptureStackFromContext(const void* signalContext, CallStack_t& stack) noexcept;
+
 }  // namespace glo

@@ -86,6 +86,10 @@ void Exception_t::CaptureCallStack() {
   if (IsCallStackCaptureOn()) CaptureCurrentStack(m_callStack);
 }
 
+void Exception_t::CaptureCallStackFrom(const void* signalContext) {
+  if (IsCallStackCaptureOn()) CaptureStackFromContext(signalContext, m_callStack);
+}
+
 Assert_t::Assert_t(const char* sourceFile, unsigned line) : Exception_t(sourceFile, line) {
   CaptureCallStack();
   AttachMiniDump(nullptr);

@@ -49,6 +49,9 @@ class Exception_t : public ExceptionBase_t {
   void SetDetail(const std::string& detail) { m_detail = detail; }
   // Captures the stack when capturing is on (GLO_CallStack.h).
   void CaptureCallStack();
+  // The same from inside a signal's handler: the stack of the code the
+  // signal interrupted (signalContext is the handler's ucontext_t).
+  void CaptureCallStackFrom(const void* signalContext);
 
  private:
   std::string m_sourceFile;

@@ -311,13 +311,18 @@ std::wstring ToWideString(const char* text, std::size_t n, unsigned codePage, bo
       auto unit = [&](std::size_t i) -> char32_t {
         return big ? (s[i] << 8 | s[i + 1]) : (s[i + 1] << 8 | s[i]);
       };
+      // At most one wide character for each unit, written in place: the
+      // parser's texts (base64 attachments among them) come through here.
+      out.resize(n / 2);
+      wchar_t* const d = out.data();
+      std::size_t k = 0;
       std::size_t i = 0;
       for (; i + 1 < n; i += 2) {
         char32_t u = unit(i);
         if (u >= 0xD800 && u <= 0xDBFF && i + 3 < n) {
           char32_t l = unit(i + 2);
           if (l >= 0xDC00 && l <= 0xDFFF) {
-            out += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (l - 0xDC00));
+            d[k++] = static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (l - 0xDC00));
             i += 2;
             continue;
           }
@@ -326,8 +331,9 @@ std::wstring ToWideString(const char* text, std::size_t n, unsigned codePage, bo
           if (!lenient) fail();
           u = kReplacement;
         }
-        out += static_cast<wchar_t>(u);
+        d[k++] = static_cast<wchar_t>(u);
       }
+      out.resize(k);
       if (i < n) {  // odd trailing byte
         if (!lenient) fail();
         out += kReplacement;

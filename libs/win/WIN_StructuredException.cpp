@@ -168,7 +168,13 @@ StructuredException_t::StructuredException_t(const char* sourceFile, unsigned li
     : glo::Exception_t(sourceFile, line, DescribeStructuredException(code, pointers)),
       m_code(code),
       m_pointers(pointers) {
-  CaptureCallStack();
+  // From the fault's context, so that the stack starts at the faulting
+  // instruction and not in this constructor; a description made without a
+  // signal has only its own stack.
+  if (pointers != nullptr && pointers->context != nullptr)
+    CaptureCallStackFrom(pointers->context);
+  else
+    CaptureCallStack();
   AttachMiniDump(pointers);
 }
 

@@ -46,6 +46,26 @@ TEST(StringConv, RoundTrips) {
   EXPECT_EQ(glo::ToNarrowString(L"A", 1201), std::string("\0A", 2));
 }
 
+TEST(StringConv, Utf16UnitsThatPairWithNothingBecomeReplacements) {
+  const struct Case_t {
+    std::string bytes;  // UTF-16LE
+    std::wstring text;
+  } cases[] = {
+      {std::string("\x3D\xD8\x00\xDE\x41\x00", 6), L"\U0001F600A"},
+      {std::string("\x3D\xD8", 2), L"\uFFFD"},                  // a high surrogate at the end
+      {std::string("\x00\xDE\x41\x00", 4), L"\uFFFDA"},         // a low surrogate alone
+      {std::string("\x3D\xD8\x41\x00", 4), L"\uFFFDA"},         // a high one before no low one
+      {std::string("\x3D\xD8\x3D\xD8\x00\xDE", 6), L"\uFFFD\U0001F600"},
+      {std::string("\x41\x00\x42", 3), L"A\uFFFD"},              // an odd byte at the end
+      {std::string("\x00\x00\x41\x00", 4), std::wstring(L"\0A", 2)},
+  };
+  for (const Case_t& c : cases) {
+    EXPECT_EQ(glo::ToWideString(c.bytes.data(), c.bytes.size(), glo::kCodePageUtf16LE), c.text);
+    if (c.text.find(L'\uFFFD') != std::wstring::npos)
+      EXPECT_THROW(glo::ToWideString(c.bytes.data(), c.bytes.size(), glo::kCodePageUtf16LE, false), win::Error_t);
+  }
+}
+
 TEST(StringConv, StrictDecodingRejectsBadBytes) {
   EXPECT_EQ(glo::ToWideString("a\xC3", 65001, true), L"a\uFFFD");
   EXPECT_THROW(glo::ToWideString("a\xC3", 65001, false), win::Error_t);

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
+#include "glo/GLO_CallStack.h"
 #include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "vdres/Strings.h"
@@ -130,6 +135,57 @@ TEST(StructuredException, IntegerDivisionByZeroInAWorkerArrivesAsStructuredExcep
   EXPECT_EQ(dump.rfind("Vardentis dump 1\n", 0), 0u);
   EXPECT_NE(dump.find("Reason: Structured exception 0xC0000094\n"), std::string::npos);
   EXPECT_NE(dump.find("Signal: 8 (SIGFPE)\n"), std::string::npos);
+}
+
+// A recursion that divides by zero at its deepest call.
+#if defined(__clang__)
+__attribute__((noinline)) int DivideDeep(int depth, volatile int* zero) {
+  if (depth == 0) {
+    g_divide(1, zero);
+    return 0;
+  }
+  return DivideDeep(depth - 1, zero) + 1;
+}
+#else
+__attribute__((noipa, no_sanitize("integer-divide-by-zero"))) int DivideDeep(int depth, volatile int* zero) {
+  if (depth == 0) return 1 / *zero;
+  return DivideDeep(depth - 1, zero) + 1;
+}
+#endif
+
+TEST(StructuredException, ItsCallStackStartsAtTheFaultingInstruction) {
+  std::vector<std::uint32_t> stack;
+  std::wstring message;
+  bool caught = false;
+  glo::SetCallStackCapture(true);
+  std::thread worker([&] {
+    win::InstallSeTranslator();
+    volatile int zero = 0;
+    try {
+      DivideDeep(100, &zero);
+    } catch (const win::StructuredException_t& e) {
+      caught = true;
+      stack = e.GetCallStack();
+      message = e.GetMessage();
+    }
+  });
+  worker.join();
+  glo::SetCallStackCapture(false);
+  ASSERT_TRUE(caught);
+  // The faulting instruction as the description names it (the signal's
+  // own report of it), as its offset in the program.
+  const std::wstring start = L"Integer divide by zero at program address 0x";
+  ASSERT_EQ(message.compare(0, start.size(), start), 0) << glo::ToUtf8(message);
+  const auto fault = static_cast<std::uintptr_t>(std::stoull(message.substr(start.size(), 2 * sizeof(void*)), nullptr, 16));
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(fault), &info), 0);
+  const auto faultOffset = static_cast<std::uint32_t>(fault - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+  // Deeper than the most a stack holds: all 50, the fault first, then the
+  // callers: the recursion's frames all return to its one call site.
+  ASSERT_EQ(stack.size(), glo::kMostCallStackAddresses);
+  EXPECT_EQ(stack[0], faultOffset);
+  for (std::size_t n = 3; n < stack.size(); ++n) EXPECT_EQ(stack[n], stack[2]) << n;
+  EXPECT_NE(stack[2], stack[0]);
 }
 
 TEST(StructuredException, TheTranslatorIsPerThreadAndStaysInstalled) {

@@ -161,6 +161,7 @@ void BoundedParser_t::startDocument() {
   m_streamEntityDepth = 0;
   m_treeEntityDepth = 0;
   m_uriTexts.clear();
+  m_pendingText = std::u16string();
   xc::DOMLSParserImpl::startDocument();
 }
 
@@ -228,6 +229,7 @@ void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const uns
     if (!isEmpty) ++m_depth;
     return;
   }
+  FlushText();
   const bool taken = StreamStart(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty);
   if (!isEmpty) ++m_depth;
   if (!taken) xc::DOMLSParserImpl::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
@@ -243,6 +245,7 @@ void BoundedParser_t::endElement(const xc::XMLElementDecl& elemDecl, const unsig
     if (m_streamEntityDepth == 0) m_stream->EndElement();
     return;
   }
+  FlushText();
   xc::DOMLSParserImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
 
@@ -251,10 +254,30 @@ void BoundedParser_t::CountText(XMLSize_t length) {
   if (m_textLength > kMaxValueChars) RefuseValue();
 }
 
+void BoundedParser_t::FlushText() {
+  if (m_pendingText.empty()) return;
+  xc::DOMLSParserImpl::docCharacters(reinterpret_cast<const XMLCh*>(m_pendingText.data()), m_pendingText.size(),
+                                     false);
+  m_pendingText.clear();
+}
+
 void BoundedParser_t::docCharacters(const XMLCh* const chars, const XMLSize_t length, const bool cdataSection) {
   CountText(length);
   if (!m_buildsTree) return;
-  if (!Streaming()) return xc::DOMLSParserImpl::docCharacters(chars, length, cdataSection);
+  if (!Streaming()) {
+    // The scanner hands a text over in pieces (at each reference, at each
+    // refill of its buffer). The tree grows a text node for each piece and
+    // hands the old buffer back by a search through every block the
+    // document holds, so a document of many texts cost the square of its
+    // size; a text given whole costs one allocation. A CDATA section comes
+    // whole and is a node of its own.
+    if (!cdataSection) {
+      m_pendingText.append(reinterpret_cast<const char16_t*>(chars), length);
+      return;
+    }
+    FlushText();
+    return xc::DOMLSParserImpl::docCharacters(chars, length, cdataSection);
+  }
   if (m_streamEntityDepth == 0) m_stream->Characters(chars, length);
 }
 
@@ -262,7 +285,10 @@ void BoundedParser_t::ignorableWhitespace(const XMLCh* const chars, const XMLSiz
                                           const bool cdataSection) {
   CountText(length);
   if (!m_buildsTree) return;
-  if (!Streaming()) return xc::DOMLSParserImpl::ignorableWhitespace(chars, length, cdataSection);
+  if (!Streaming()) {
+    FlushText();
+    return xc::DOMLSParserImpl::ignorableWhitespace(chars, length, cdataSection);
+  }
   if (m_streamEntityDepth == 0 && getIncludeIgnorableWhitespace()) m_stream->Characters(chars, length);
 }
 
@@ -270,17 +296,22 @@ void BoundedParser_t::ignorableWhitespace(const XMLCh* const chars, const XMLSiz
 // readers of elements and text pass over them in a tree too.
 void BoundedParser_t::docComment(const XMLCh* const comment) {
   m_textLength = 0;
-  if (m_buildsTree && !Streaming()) xc::DOMLSParserImpl::docComment(comment);
+  if (!m_buildsTree || Streaming()) return;
+  FlushText();
+  xc::DOMLSParserImpl::docComment(comment);
 }
 
 void BoundedParser_t::docPI(const XMLCh* const target, const XMLCh* const data) {
   m_textLength = 0;
-  if (m_buildsTree && !Streaming()) xc::DOMLSParserImpl::docPI(target, data);
+  if (!m_buildsTree || Streaming()) return;
+  FlushText();
+  xc::DOMLSParserImpl::docPI(target, data);
 }
 
 void BoundedParser_t::startEntityReference(const xc::XMLEntityDecl& entDecl) {
   if (!m_buildsTree) return;
   if (!Streaming()) {
+    FlushText();
     if (getCreateEntityReferenceNodes()) ++m_treeEntityDepth;
     return xc::DOMLSParserImpl::startEntityReference(entDecl);
   }
@@ -291,10 +322,16 @@ void BoundedParser_t::startEntityReference(const xc::XMLEntityDecl& entDecl) {
 void BoundedParser_t::endEntityReference(const xc::XMLEntityDecl& entDecl) {
   if (!m_buildsTree) return;
   if (!Streaming()) {
+    FlushText();
     if (getCreateEntityReferenceNodes() && m_treeEntityDepth > 0) --m_treeEntityDepth;
     return xc::DOMLSParserImpl::endEntityReference(entDecl);
   }
   if (getCreateEntityReferenceNodes() && m_streamEntityDepth > 0) --m_streamEntityDepth;
+}
+
+void BoundedParser_t::endDocument() {
+  if (m_buildsTree) FlushText();
+  xc::DOMLSParserImpl::endDocument();
 }
 
 void BoundedParser_t::elementDecl(const xc::DTDElementDecl& decl, const bool isIgnoring) {

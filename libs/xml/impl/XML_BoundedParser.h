@@ -123,6 +123,7 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   void SetBuildsTree(bool builds) { m_buildsTree = builds; }
 
   void startDocument() override;
+  void endDocument() override;
   void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
                     const XMLCh* const elemPrefix,
                     const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
@@ -152,6 +153,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   const XMLCh* UriText(unsigned int id);
   // Characters of the text being read, since the last markup.
   void CountText(XMLSize_t length);
+  // Hands the text gathered so far to the tree, as one piece.
+  void FlushText();
   ParserMemory_t& m_memory;
   DomErrorHandler_t& m_errors;
   bool m_counting = false;
@@ -173,6 +176,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   static constexpr unsigned int kKeptUris = 64;
   std::vector<const XMLCh*> m_uriTexts;
   std::u16string m_qualifiedName;
+  // The tree's text since the last markup, not yet handed to it.
+  std::u16string m_pendingText;
   std::vector<StreamedAttribute_t> m_attributes;
 };
 

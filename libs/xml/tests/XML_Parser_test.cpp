@@ -9,12 +9,16 @@
 #include <thread>
 #include <vector>
 
+#include <xercesc/dom/DOM.hpp>
+
 #include "TestCatalog.h"
+#include "glo/GLO_StringConv.h"
 #include "support/TestEnv.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
+#include "xml/impl/XML_Text.h"
 
 namespace {
 
@@ -97,6 +101,65 @@ TEST(Parser, EncodingTableNames) {
   }
   EXPECT_FALSE(xml::CodePageOfEncoding(L"Latin1").IsSet());
   EXPECT_FALSE(xml::CodePageOfEncoding(L"ISO-8859-2").IsSet());
+}
+
+// The nodes below a node: text as T"..", CDATA as C"..", comments as
+// M"..", processing instructions as
+// P"..", entity references as E[..], elements as <name>[..].
+std::wstring NodeView(const XERCES_CPP_NAMESPACE::DOMNode& node) {
+  namespace xc = XERCES_CPP_NAMESPACE;
+  std::wstring out;
+  for (const xc::DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling()) {
+    const std::wstring value = xml::impl::FromXmlCh(child->getNodeValue());
+    switch (child->getNodeType()) {
+      case xc::DOMNode::TEXT_NODE: out += L"T\"" + value + L"\""; break;
+      case xc::DOMNode::CDATA_SECTION_NODE: out += L"C\"" + value + L"\""; break;
+      case xc::DOMNode::COMMENT_NODE: out += L"M\"" + value + L"\""; break;
+      case xc::DOMNode::PROCESSING_INSTRUCTION_NODE: out += L"P\"" + value + L"\""; break;
+      case xc::DOMNode::ENTITY_REFERENCE_NODE: out += L"E[" + NodeView(*child) + L"]"; break;
+      case xc::DOMNode::ELEMENT_NODE:
+        out += L"<" + xml::impl::FromXmlCh(child->getNodeName()) + L">[" + NodeView(*child) + L"]";
+        break;
+      default: out += L"?"; break;
+    }
+  }
+  return out;
+}
+
+TEST(Parser, CharacterDataBetweenMarkupIsOneTextNode) {
+  // The scanner hands text over in pieces (at references, at its buffer's
+  // end); the tree holds each run of character data as one text node, a
+  // CDATA section, instruction or entity reference as a node of its own
+  // (XML 1.0 and the DOM's data model), line ends as line feeds.
+  const std::string doctype =
+      "<!DOCTYPE r [<!ELEMENT r ANY><!ELEMENT b ANY><!ENTITY five \"5\"><!ENTITY two \"t<b>w</b>o\">]>";
+  std::wstring longText, longExpected;
+  for (int n = 0; n < 3000; ++n) {
+    longText += L"abcdefghijklmnopqrstuvwxyz0123456789&amp;&#x1F600;\n";
+    longExpected += L"abcdefghijklmnopqrstuvwxyz0123456789&\U0001F600\n";
+  }
+  const struct Case_t {
+    std::string body;
+    std::wstring nodes;
+  } cases[] = {
+      {"<r>a&amp;b&#65;&#x1F600;c&lt;&gt;&quot;&apos;</r>", L"T\"a&bA\U0001F600c<>\"'\""},
+      {"<r>a<![CDATA[b&amp;]]><![CDATA[c]]>d</r>", L"T\"a\"C\"b&amp;\"C\"c\"T\"d\""},
+      // Comments are not kept: the text on both sides is one run.
+      {"<r>a<!--x-->b<?p d?>c</r>", L"T\"ab\"P\"d\"T\"c\""},
+      {"<r>1&five;2&two;3</r>", L"T\"1\"E[T\"5\"]T\"2\"E[T\"t\"<b>[T\"w\"]T\"o\"]T\"3\""},
+      {"<r> <b>c</b>\n<b/>d&#10;</r>", L"T\" \"<b>[T\"c\"]T\"\n\"<b>[]T\"d\n\""},
+      {"<r>a\r\nb\rc</r>", L"T\"a\nb\nc\""},
+      {"<r></r>", L""},
+      {"<r>" + glo::ToUtf8(longText) + "</r>", L"T\"" + longExpected + L"\""},
+      {"<r>" + glo::ToUtf8(longText) + "<b/>" + glo::ToUtf8(longText) + "</r>",
+       L"T\"" + longExpected + L"\"<b>[]T\"" + longExpected + L"\""},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.body.substr(0, 80));
+    xml::IStringStream_t stream(doctype + c.body);
+    xml::Reader_t reader(stream, xml::SchemaList_t{});
+    EXPECT_EQ(NodeView(*reader.GetDocumentElement().Get()), c.nodes);
+  }
 }
 
 TEST(Parser, EntityExpansionIsCapped) {
