@@ -18,7 +18,11 @@ struct FitnessUnit_t {
   explicit FitnessUnit_t(const devsim::Profile& profile = devsim::FitnessOtherUnitProfile())
       : rig(profile), receiver(rig.receiver), gps(L"usb:1-1", kdx::GetCapabilitiesFinders()) {}
 
+  // What the unit took of the host's: a bulk write ends when the packet is
+  // taken, not when the unit has logged it, so the last packets of a send
+  // can still be on their way when the send returns on a loaded machine.
   std::vector<devsim::LogEntry> FromHost(int id) const {
+    rig.device.WaitHandled(10000);
     return rig.log.Select([id](const devsim::LogEntry& e) {
       return e.layer == "packet" && e.dir == devsim::Dir::FromHost && e.id == id;
     });
