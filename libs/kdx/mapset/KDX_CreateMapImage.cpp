@@ -290,19 +290,27 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
     ShowAndEnd(messageBox, Message(kNoDiskSpaceMessage, destinationName));
   }
 
-  DestinationMedia_t* destinationMedia = nullptr;
+  // Whether the PC's disk under the image filled, read while the image's
+  // media still lives: the handler below runs after it is gone.
+  bool destinationFull = false;
   try {
     const glo::SmartPtr_t<dsk::Media_t> file(new mpl::FileMedia_t(destination, false, L"", cancel));
-    const glo::SmartPtr_t<dsk::Media_t> media(destinationMedia = new DestinationMedia_t(file));
-    const glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(media, dsk::Disk_t::kUpdate, geometry));
-    MapBuilder_t().Build(*disk, cancel, messageBox, database, indexFiles.paths, trafficFiles.paths, typeFiles,
-                         scratch.GetPath(), progress, includeElevation, fixedGeometry);
-    // Closing completes the image: its failure is the build's.
-    disk->Close();
+    DestinationMedia_t* destinationMedia = new DestinationMedia_t(file);
+    const glo::SmartPtr_t<dsk::Media_t> media(destinationMedia);
+    try {
+      const glo::SmartPtr_t<dsk::Disk_t> disk(new dsk::Disk_t(media, dsk::Disk_t::kUpdate, geometry));
+      MapBuilder_t().Build(*disk, cancel, messageBox, database, indexFiles.paths, trafficFiles.paths, typeFiles,
+                           scratch.GetPath(), progress, includeElevation, fixedGeometry);
+      // Closing completes the image: its failure is the build's.
+      disk->Close();
+    } catch (const dsk::DiskFull_t&) {
+      destinationFull = destinationMedia->RanFull();
+      throw;
+    }
   } catch (const dsk::DiskFull_t&) {
     // The PC's disk under the image, the device's memory, or (with no
     // memory known) the format's limit.
-    if (destinationMedia != nullptr && destinationMedia->RanFull())
+    if (destinationFull)
       ShowAndEnd(messageBox, Message(kNoDiskSpaceMessage, DriveTextOf(destination)));
     if (!deviceMemory.IsSet()) ShowAndEnd(messageBox, Message(kTooLarge, win::GetAppMetaData().GetProductName()));
     // What the image takes with the index and traffic files as built.
