@@ -30,6 +30,7 @@
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_ComboItems.h"
 #include "fndw/FND_NameFeaturePages.h"
+#include "glo/GLO_StringConv.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
