@@ -3,6 +3,7 @@
 
 #include <wx/toplevel.h>
 
+#include "afx/AFX_Placement.h"
 #include "afx/AFX_WindowUtils.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
 #include "win/WIN_MessageBox.h"
@@ -107,7 +108,12 @@ void Dialog_t::RestorePlacement() {
         height = GetSize().GetHeight();
       }
       if (width > 0 && height > 0 && width <= 0x7fff && height <= 0x7fff) {
-        SetSize(stored.left, stored.top, static_cast<int>(width), static_cast<int>(height), wxSIZE_ALLOW_MINUS_ONE);
+        // Stored on a larger screen, the dialog may lie mostly past this one's
+        // edges with its buttons out of reach.
+        const Rect_t placed = FitOnScreen(stored.left, stored.top, width, height,
+                                          Rect_t{screen.left, screen.top, screen.right, screen.bottom});
+        SetSize(placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                wxSIZE_ALLOW_MINUS_ONE);
         restored = true;
       }
     }

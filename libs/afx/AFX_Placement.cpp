@@ -1,8 +1,29 @@
 #include "afx/AFX_Placement.h"
 
+#include <cstdint>
+
 #include "glo/GLO_Exception.h"
 
 namespace afx {
+
+namespace {
+// One axis: the span [start, start + length) cut to [low, high) and moved in.
+void FitSpan(long long start, long long length, long long low, long long high, std::int32_t& first,
+             std::int32_t& last) {
+  if (length > high - low) length = high - low;
+  if (start + length > high) start = high - length;
+  if (start < low) start = low;
+  first = static_cast<std::int32_t>(start);
+  last = static_cast<std::int32_t>(start + length);
+}
+}  // namespace
+
+Rect_t FitOnScreen(long long left, long long top, long long width, long long height, const Rect_t& screen) {
+  Rect_t r;
+  FitSpan(left, width, screen.left, screen.right, r.left, r.right);
+  FitSpan(top, height, screen.top, screen.bottom, r.top, r.bottom);
+  return r;
+}
 
 std::array<ButtonPlacement_t, 4> ArrangeSheetButtons(unsigned mask, const Rect_t& ok, const Rect_t& cancel,
                                                      const Rect_t& apply, const Rect_t& help, const Rect_t& client) {

@@ -35,6 +35,12 @@ struct Embedding_t {
 };
 Embedding_t EmbedInPlaceholder(const Rect_t& placeholder, const Size_t& childSize, const Rect_t& hostWindow);
 
+// Where a window of the given corner and size goes so that it lies wholly
+// on the screen: cut to the screen's width and height where it is larger,
+// then moved in by the least that brings every edge inside. The corner and
+// size are wide because they come from stored settings.
+Rect_t FitOnScreen(long long left, long long top, long long width, long long height, const Rect_t& screen);
+
 // The tool-tip part of a command string ("status text\ntip"): everything
 // after the first line feed, cut to fit a buffer of 80 characters with its
 // terminator. Empty for an empty id or a missing string.

@@ -86,8 +86,11 @@ void FindDialogBase_t::ShowResults() {
   if (m_results.Size() == 0) m_list->AddNoItemsRow();
   for (std::size_t i = 0; i < m_results.Size(); ++i)
     m_list->AddResult(*m_results.At(i), static_cast<int>(i), m_reference, false);
+  // A sortable list shows its heading's arrow from the start, so the rows
+  // stand as that arrow says from the first fill on; an unsortable one
+  // keeps the results' order.
+  if (m_list->IsSortable()) m_list->Resort();
   m_list->Thaw();
-  // In the results' order until a column is chosen.
   if (m_results.Size() > 0) m_list->SelectItem(0);
 }
 

@@ -43,7 +43,10 @@ void CentreOnMainWindow(wxWindow& window) {
   window.Move(frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
 }
 
-AboutDialog_t::AboutDialog_t(wxWindow* parent) : afx::NoRegDialog_t(100, parent, wxString(), wxBORDER_SIMPLE) {
+// The box draws no caption bar; the title is for the window lists and
+// switchers, named as the Help menu's command that opens the box.
+AboutDialog_t::AboutDialog_t(wxWindow* parent)
+    : afx::NoRegDialog_t(100, parent, "About Vardentis", wxBORDER_SIMPLE) {
   SetClientSize(ConvertDialogToPixels(kAboutTemplate));
   const wxSize button = ConvertDialogToPixels(kAboutButton);
   const struct {

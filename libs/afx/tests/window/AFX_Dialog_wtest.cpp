@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "afx/AFX_Dialog.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
+#include "win/WIN_System.h"
 
 namespace {
 
@@ -121,4 +123,37 @@ TEST(DialogPlacement, AStoredRectangleSmallerThanTheMinimumGrowsToIt) {
     d.EndModal(wxID_OK);
   });
   dialog.DoModal();
+}
+
+TEST(DialogPlacement, AStoredRectangleMostlyOffTheScreenReopensWhollyOnIt) {
+  const win::RECT screen = win::GetVirtualScreenRect();
+  const int width = screen.right - screen.left, height = screen.bottom - screen.top;
+  const struct {
+    const char* what;
+    win::Rect_t stored;
+  } cases[] = {
+      {"past the far corner", {screen.right - 100, screen.bottom - 80, screen.right + 300, screen.bottom + 220}},
+      {"before the near corner", {screen.left - 350, screen.top - 250, screen.left + 50, screen.top + 50}},
+      {"larger than the screen", {screen.left + 40, screen.top + 30, screen.right + 200, screen.bottom + 100}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const win::RegKey_t key = TestKey(L"OffScreen");
+    const win::RegKey_t dialogKey(key, L"Dialog");
+    const auto stored = Bytes(c.stored.left, c.stored.top, c.stored.right, c.stored.bottom);
+    dialogKey.SetValue(L"Position", win::kRegBinary, stored.data(), 16);
+    TestDialog_t dialog(key);
+    wxRect shown;
+    vdwx::WhenModalDialogShows([&shown](wxDialog& d) {
+      shown = d.GetRect();
+      d.EndModal(wxID_OK);
+    });
+    dialog.DoModal();
+    EXPECT_GE(shown.GetLeft(), screen.left);
+    EXPECT_GE(shown.GetTop(), screen.top);
+    EXPECT_LE(shown.GetRight() + 1, screen.right);
+    EXPECT_LE(shown.GetBottom() + 1, screen.bottom);
+    EXPECT_EQ(shown.GetWidth(), std::min(c.stored.right - c.stored.left, width));
+    EXPECT_EQ(shown.GetHeight(), std::min(c.stored.bottom - c.stored.top, height));
+  }
 }

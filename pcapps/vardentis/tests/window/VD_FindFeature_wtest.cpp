@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_ComboItems.h"
 #include "fndw/FND_NameFeaturePages.h"
+#include "glo/GLO_StringConv.h"
 #include "mapkit/MapKitCard.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitImage.h"
@@ -466,6 +468,81 @@ TEST_F(FindFeatureDenseWindow, AClickOnFindListsTheIndexedPointsWhoseNamesStartW
               }),
               1);
   }
+}
+
+// The found points come out of the index in its order, not by name. As the
+// list shows them, they stand as the Name heading's arrow says: ascending
+// from the first fill, descending once the heading is clicked, and a new
+// Find fills in the order then shown; the first row shown is the chosen one.
+TEST_F(FindFeatureDenseWindow, FoundPointsStandAsTheNameHeadingsArrowSaysFromTheFirstFindOn) {
+  Open(mapkit::kDenseProductKey);
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  // The generator's names are plain ASCII, which the product's sort table
+  // orders as letters regardless of case.
+  const auto upper = [](std::wstring name) {
+    for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+    return name;
+  };
+  const auto ordered = [&](const std::vector<std::wstring>& names, bool ascending) {
+    for (std::size_t i = 1; i < names.size(); ++i) {
+      const std::wstring a = upper(names[i - 1]), b = upper(names[i]);
+      if (ascending ? b < a : a < b) return false;
+    }
+    return true;
+  };
+  ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              const fnd::ResultsListCtrl_t& list = dialog.GetList();
+              wxDataViewColumn* nameHeading = nullptr;
+              for (unsigned i = 0; i < list.GetColumnCount(); ++i)
+                if (list.GetColumn(i)->GetModelColumn() == fnd::ResultsListCtrl_t::kNameColumn)
+                  nameHeading = list.GetColumn(i);
+              ASSERT_NE(nameHeading, nullptr);
+              const auto shownNames = [&] {
+                std::vector<std::wstring> names;
+                for (std::size_t r = 0; r < list.GetRowCount(); ++r)
+                  names.push_back(list.GetCellText(r, fnd::ResultsListCtrl_t::kNameColumn));
+                return names;
+              };
+              const auto foundNames = [&] {
+                std::vector<std::wstring> names;
+                for (std::size_t i = 0; i < dialog.GetResults().Size(); ++i)
+                  names.push_back(dialog.GetResults().At(i)->GetName());
+                return names;
+              };
+              const auto firstRowChosen = [&] {
+                return list.GetSelectedRows() == std::vector<int>{0} && dialog.GetSelectedIndex() >= 0 &&
+                       &dialog.GetSelectedResult() == list.GetRow(0).result;
+              };
+              RaisedFeaturePage(d);
+              EXPECT_EQ(vdtest::RealInput_t::GetHeadingArrow(*nameHeading), 1) << "as it opens";
+              TypeAndClickFind(input, dialog, "p");
+              ASSERT_GT(list.GetRowCount(), 10u);
+              EXPECT_FALSE(ordered(foundNames(), true)) << "the index gives the points in name order: no fault to show";
+              EXPECT_EQ(vdtest::RealInput_t::GetHeadingArrow(*nameHeading), 1);
+              EXPECT_TRUE(ordered(shownNames(), true)) << glo::ToUtf8(shownNames().front());
+              EXPECT_TRUE(firstRowChosen());
+
+              const wxRect heading = vdtest::RealInput_t::GetHeadingRect(*nameHeading);
+              ASSERT_FALSE(heading.IsEmpty());
+              input.MoveTo(wxPoint(heading.GetLeft() + heading.GetWidth() / 2, heading.GetTop() + heading.GetHeight() / 2));
+              input.Click();
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return vdtest::RealInput_t::GetHeadingArrow(*nameHeading) == 2; }));
+              EXPECT_TRUE(ordered(shownNames(), false));
+
+              TypeAndClickFind(input, dialog, "poi 81000002");
+              ASSERT_GT(list.GetRowCount(), 10u);
+              EXPECT_EQ(vdtest::RealInput_t::GetHeadingArrow(*nameHeading), 2) << "a new Find keeps the order chosen";
+              EXPECT_TRUE(ordered(shownNames(), false)) << glo::ToUtf8(shownNames().front());
+              EXPECT_TRUE(firstRowChosen());
+              input.ClickMiddle(vdwx::FindControl<wxButton>(d, wxID_CANCEL));
+              if (d.IsModal()) {
+                ADD_FAILURE() << "a click on Cancel left Find Places open";
+                d.EndModal(wxID_CANCEL);
+              }
+            }),
+            1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -635,6 +636,44 @@ TEST_F(FindPlacesWindow, EndToEndMakeWaypointOfAFoundWaypointByRealClicksMakesAN
     EXPECT_EQ(waypoint.comment, L"found");
     EXPECT_TRUE(waypoint.modifiedTime.IsSet()) << "a new waypoint is stamped as made now";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Find Places left at the far corner of a 1400x900 screen, as that session
+// stored it, reopens by Ctrl+F on this narrower screen wholly on
+// it, and its Cancel takes a real click.
+TEST_F(FindPlacesWindow, StoredAtTheFarSideOfALargerScreenItReopensWhollyOnThisOne) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  Open();
+  const wxRect screen = wxRect(0, 0, wxSystemSettings::GetMetric(wxSYS_SCREEN_X), wxSystemSettings::GetMetric(wxSYS_SCREEN_Y));
+  ASSERT_LT(screen.GetWidth(), 1400) << "the test screen is to be narrower than the one the place was stored on";
+  wxSize size;
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              size = d.GetSize();
+              input.ClickMiddle(vdwx::FindControl<wxButton>(d, wxID_CANCEL));
+            }),
+            1);
+  const std::int32_t stored[4] = {1400 - size.GetWidth(), 900 - size.GetHeight(), 1400, 900};
+  win::RegKey_t(fnd::Registry_t::Instance().GetKey(), L"Name").SetValue(L"Position", win::kRegBinary, stored, 16);
+  wxRect shown;
+  bool cancelled = false;
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              vdapptest::RaiseDialog(d);
+              shown = d.GetScreenRect();
+              input.ClickMiddle(vdwx::FindControl<wxButton>(d, wxID_CANCEL));
+              cancelled = !d.IsModal();
+              if (d.IsModal()) d.EndModal(wxID_CANCEL);
+            }),
+            1);
+  EXPECT_TRUE(screen.Contains(shown)) << shown.GetLeft() << "," << shown.GetTop() << " " << shown.GetWidth() << "x"
+                                      << shown.GetHeight() << " on " << screen.GetWidth() << "x" << screen.GetHeight();
+  EXPECT_EQ(shown.GetSize(), size);
+  EXPECT_EQ(shown.GetRight() + 1, screen.GetRight() + 1) << "moved in no further than the edge";
+  EXPECT_TRUE(cancelled) << "a click on Cancel left Find Places open";
 }
 
 }  // namespace

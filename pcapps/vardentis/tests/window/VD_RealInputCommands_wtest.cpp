@@ -182,6 +182,9 @@ TEST_F(RealInputCommands, AboutFromTheHelpMenuIsFollowedByTheProductsPicturesOne
   };
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     shown.push_back(dynamic_cast<vd::AboutDialog_t*>(&d) != nullptr ? "about" : "other");
+    // Titled for the window lists, with still no caption bar drawn.
+    EXPECT_EQ(d.GetTitle(), "About Vardentis");
+    EXPECT_FALSE(d.HasFlag(wxCAPTION));
     vdwx::ClickButton(d, wxID_OK);
   });
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
