@@ -35,6 +35,10 @@ NoRegDialog_t::NoRegDialog_t(unsigned templateId, wxWindow* parent, const wxStri
   SetLayoutWindow(m_layoutWindow.get());
   Bind(wxEVT_INIT_DIALOG, &NoRegDialog_t::OnInit, this);
   Bind(wxEVT_SIZE, &NoRegDialog_t::OnSize, this);
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    KeepKeyboardOnAControl();
+  });
 }
 
 NoRegDialog_t::~NoRegDialog_t() { SetLayoutWindow(nullptr); }
@@ -47,10 +51,58 @@ int NoRegDialog_t::DoModal() {
 }
 
 bool NoRegDialog_t::Show(bool show) {
+  const bool opening = show && !IsShown();
   // Before the derived dialog anchors its controls where they will stay,
   // which it does once the dialog shows.
-  if (show && !IsShown()) WidenDialogForTexts(*this);
-  return wxDialog::Show(show);
+  if (opening) WidenDialogForTexts(*this);
+  const bool changed = wxDialog::Show(show);
+  // After GTK has given the new window its own first focus, which it does
+  // not when the controls came in after the window was made (a template
+  // panel's, the ones OnInitDialog creates).
+  if (opening) CallAfter([this] { KeepKeyboardOnAControl(); });
+  return changed;
+}
+
+namespace {
+
+// The first control in tab order that can take the keyboard, looked for
+// inside the panels that hold controls rather than on the panel itself.
+wxWindow* FirstFocusableControl(wxWindow& parent) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (child->IsTopLevel() || !child->IsShown() || !child->IsEnabled()) continue;
+    if (!child->GetChildren().empty()) {
+      if (wxWindow* inner = FirstFocusableControl(*child)) return inner;
+      continue;
+    }
+    if (child->CanAcceptFocusFromKeyboard()) return child;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void NoRegDialog_t::KeepKeyboardOnAControl() {
+  if (!IsShown() || !IsActive()) return;
+  // GTK sends the keys of a window whose focus is on none of its controls
+  // nowhere, so neither Escape nor Return would reach the dialog. It
+  // leaves it so when the focused control is disabled (a device search
+  // disables its button and list while it runs) and when the controls came
+  // after the window.
+  wxWindow* focus = FindFocus();
+  auto* preferred = dynamic_cast<wxWindow*>(GetDefaultItem());
+  const bool preferredUsable = preferred != nullptr && preferred->IsShownOnScreen() && preferred->IsEnabled() &&
+                               preferred->CanAcceptFocusFromKeyboard();
+  // A control given the keyboard only while the default button was disabled
+  // hands it on once the button can take it, as long as the user has not
+  // moved it: Return then takes the default button.
+  if (focus != nullptr && focus != this && (focus != m_standIn || !preferredUsable)) return;
+  m_standIn = nullptr;
+  if (preferredUsable) {
+    preferred->SetFocus();
+    return;
+  }
+  m_standIn = FirstFocusableControl(*this);
+  if (m_standIn != nullptr) m_standIn->SetFocus();
 }
 
 void NoRegDialog_t::OnInit(wxInitDialogEvent& event) {

@@ -40,6 +40,8 @@ class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
   // Widens the controls for their texts before GTK first lays the dialog
   // out: wx initialises a dialog only once it shows, and GTK would have
   // given a control narrower than its text less than its minimum.
+  // While the dialog is active and no control has the keyboard, its default
+  // button takes it, or else its first control that can.
   bool Show(bool show = true) override;
 
   // The dialog cannot become smaller than it is now.
@@ -55,9 +57,12 @@ class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
   class Window_t;
   void OnInit(wxInitDialogEvent& event);
   void OnSize(wxSizeEvent& event);
+  void KeepKeyboardOnAControl();
 
   unsigned m_templateId;
   glo::Optional_t<Size_t> m_minimumSize;
+  // The control that holds the keyboard while the default button cannot.
+  wxWindow* m_standIn = nullptr;
   std::unique_ptr<Window_t> m_layoutWindow;
 };
 

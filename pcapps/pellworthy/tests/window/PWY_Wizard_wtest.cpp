@@ -83,6 +83,7 @@
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "net/NET_Exception.h"
 #include "netw/NETW_HyperLink.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestHttpServer.h"
 #include "support/TestProcess.h"
@@ -532,6 +533,50 @@ TEST_F(Wizard, TheFramesTitleMenuAboutBoxAndBusyState) {
   EXPECT_EQ(aboutBuild, Flat(texts.build));
   EXPECT_EQ(aboutTitle, Flat(texts.title));
   EXPECT_TRUE(iconShown);
+}
+
+// The about box's one button is also its Escape: a real Escape struck as
+// it opens closes it, and so does a real Return.
+TEST_F(Wizard, TheAboutBoxClosesOnARealEscapeOrReturnAsItOpens) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  struct Outcome_t {
+    bool shown = false, closed = false;
+    wxWindow* focus = nullptr;
+    int returned = wxID_NONE;
+  };
+  std::vector<Outcome_t> outcomes;
+  Run([&](app::WizardFrame_t& frame) {
+    for (const int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) {
+      Outcome_t outcome;
+      WhenDialogShows<app::SimpleAboutDialog_t>([&](app::SimpleAboutDialog_t& d) {
+        outcome.shown = true;
+        vdtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 2000);
+        d.Raise();
+        vdtest::PumpUntil([&] { return d.IsActive(); }, 2000);
+        vdtest::PumpFor(150);
+        outcome.focus = wxWindow::FindFocus();
+        input.Stroke(key);
+        vdtest::PumpUntil([&] { return !d.IsModal(); }, 1500);
+        outcome.closed = !d.IsModal();
+        outcome.returned = d.GetReturnCode();
+        if (d.IsModal()) d.EndModal(wxID_CANCEL);
+      });
+      // The window menu is the window manager's; its about entry sends this.
+      wxCommandEvent command(wxEVT_MENU, app::kIdAboutCommand);
+      frame.GetSystemMenu().ProcessEvent(command);
+      outcomes.push_back(outcome);
+    }
+    frame.EndModal(wxID_CANCEL);
+  });
+  ASSERT_EQ(outcomes.size(), 2u);
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const char* key = i == 0 ? "Escape" : "Return";
+    EXPECT_TRUE(outcomes[i].shown) << key;
+    EXPECT_NE(outcomes[i].focus, nullptr) << key << ": no control has the keyboard as it opens";
+    EXPECT_TRUE(outcomes[i].closed) << key << " left the about box open";
+    EXPECT_EQ(outcomes[i].returned, wxID_OK) << key;
+  }
 }
 
 TEST_F(Wizard, AReleaseBuildsAboutTextsHaveThreeNumbersAndAnInternalOneTheDateTimeAndLabel) {

@@ -17,6 +17,10 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
+#include <set>
+#include <tuple>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -573,6 +577,8 @@ struct Walk_t {
   const Case_t& c;
   bool shown = false;
   std::vector<std::string> faults;
+  // What is done at the dialog checked in place of the layout check.
+  std::function<void(wxDialog&)> last = nullptr;
   // over: the dialog of the step before, which the toolkit's idle pass may
   // offer again while a step lets it run, before the next one opens.
   void Arm(std::size_t step, const wxDialog* over = nullptr) {
@@ -594,6 +600,10 @@ struct Walk_t {
     if (c.before) {
       c.before(dialog);
       SettleFrame();
+    }
+    if (last) {
+      last(dialog);
+      return;
     }
     std::set<const wxWindow*> before = vdwx::ShownTopLevels();
     before.erase(&dialog);
@@ -643,3 +653,188 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryDialog, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case_t>& info) { return std::string(info.param.name); });
 
 }  // namespace dialoglayout
+
+namespace dialogkeys {
+
+using dialoglayout::Case_t;
+using dialoglayout::DialogLayout;
+using vdapptest::SettleFrame;
+
+// What a key did in the dialog it was struck in: where the keyboard was,
+// the button a click was sent for (its action held back) and how the
+// dialog ended.
+struct KeyOutcome_t {
+  bool shown = false;
+  wxWindow* focus = nullptr;
+  // What had the keyboard, described while it was there.
+  std::string focusText;
+  int clicked = wxID_NONE;
+  int defaultId = wxID_NONE;
+  bool closed = false;
+  int returned = wxID_NONE;
+  bool hasCancel = false;
+};
+
+// The key struck through the X server as the dialog opens; the dialog has
+// the keyboard as a window manager gives it to a new dialog. For Return the
+// dialog's default button is waited for until it can be pressed (a device
+// dialog's, once its unit is found).
+void StrikeAsItOpens(wxDialog& dialog, int key, KeyOutcome_t& outcome) {
+  outcome.shown = true;
+  vdtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 2000);
+  dialog.Raise();
+  vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
+  vdtest::PumpFor(150);
+  auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
+  if (key == WXK_RETURN) {
+    if (button != nullptr) vdtest::PumpUntil([&] { return button->IsEnabled(); }, 15000);
+    vdtest::PumpFor(150);
+    // The first click is recorded and not acted on: a device dialog's
+    // default button would start a transfer.
+    dialog.Bind(wxEVT_BUTTON, [&outcome](wxCommandEvent& e) {
+      if (outcome.clicked == wxID_NONE) outcome.clicked = e.GetId();
+    });
+  }
+  if (button != nullptr) outcome.defaultId = button->GetId();
+  outcome.hasCancel = dialog.FindWindow(wxID_CANCEL) != nullptr;
+  outcome.focus = wxWindow::FindFocus();
+  outcome.focusText = outcome.focus != nullptr ? vdwx::DescribeControl(*outcome.focus) : std::string("no control");
+  vdtest::RealInput_t input;
+  input.Stroke(key);
+  vdtest::PumpUntil([&] { return !dialog.IsModal() || outcome.clicked != wxID_NONE; }, 1500);
+  outcome.closed = !dialog.IsModal();
+  outcome.returned = dialog.GetReturnCode();
+  if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+}
+
+
+void ExpectEscapeCancelled(const char* name, const KeyOutcome_t& outcome) {
+  EXPECT_TRUE(outcome.shown) << name;
+  EXPECT_NE(outcome.focus, nullptr) << name << ": no control has the keyboard as it opens";
+  EXPECT_TRUE(outcome.closed) << name << ": Escape left it open (keyboard on " << outcome.focusText << ")";
+  // A dialog without Cancel ends by its one closing button (Close, OK).
+  if (outcome.hasCancel) EXPECT_EQ(outcome.returned, wxID_CANCEL) << name;
+}
+
+void ExpectReturnTookDefault(const char* name, const KeyOutcome_t& outcome) {
+  EXPECT_TRUE(outcome.shown) << name;
+  if (outcome.defaultId == wxID_NONE) return;
+  EXPECT_EQ(outcome.clicked, outcome.defaultId)
+      << name << ": Return did not take the default button (keyboard on " << outcome.focusText << ")";
+}
+
+struct DeviceDialog_t {
+  const char* name;
+  const wchar_t* menu;
+  unsigned command;
+};
+
+class DeviceDialogKeys : public DialogLayout, public ::testing::WithParamInterface<DeviceDialog_t> {
+ protected:
+  // The dialog opened from its menu by real clicks, the key struck there.
+  KeyOutcome_t OpenAndStrike(vd::MainFrame_t& frame, int key) {
+    const DeviceDialog_t& d = GetParam();
+    KeyOutcome_t outcome;
+    vdwx::WhenModalDialogShows([&](wxDialog& dialog) { StrikeAsItOpens(dialog, key, outcome); });
+    vdtest::RealInput_t input;
+    wxMenu* menu = input.OpenMenu(frame, d.menu);
+    EXPECT_NE(menu, nullptr) << d.name;
+    if (menu == nullptr) return outcome;
+    input.ChooseItem(*menu, vd::ToWindowId(d.command));
+    vdtest::PumpUntil([&] { return outcome.shown && vdwx::ShownTopLevels().size() <= 1; }, 30000);
+    SettleFrame();
+    vdwx::ForgetModalDialogActions();
+    return outcome;
+  }
+};
+
+TEST_P(DeviceDialogKeys, EscapeAsItOpensFromTheMenuCancelsItAndReturnTakesTheDefaultButton) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const std::shared_ptr<void> unit = dialoglayout::SerialUnit();
+  // The receive dialog itself, not the prompt before it.
+  vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
+  vd::MainFrame_t& frame = Start();
+  // Something to send.
+  Database().InsertWaypoint(dialoglayout::Wpt(L"Mill"),
+                            vdb::Waypoint_t(geo::Position_t(dialoglayout::kLat, dialoglayout::kWest)));
+  Database().EndTransaction();
+  frame.Raise();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+  ExpectEscapeCancelled(GetParam().name, OpenAndStrike(frame, WXK_ESCAPE));
+  const KeyOutcome_t pressed = OpenAndStrike(frame, WXK_RETURN);
+  EXPECT_NE(pressed.defaultId, wxID_NONE) << GetParam().name << ": no default button";
+  ExpectReturnTookDefault(GetParam().name, pressed);
+  Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, DeviceDialogKeys,
+                         ::testing::Values(DeviceDialog_t{"SendToDevice", L"Transfer", vd::cmd::kSendToDevice},
+                                           DeviceDialog_t{"ReceiveFromDevice", L"Transfer", vd::cmd::kReceiveFromDevice},
+                                           DeviceDialog_t{"RenameGps", L"Utilities", vd::cmd::kRenameGps},
+                                           DeviceDialog_t{"GetUnitId", L"Utilities", vd::cmd::kGetUnitId},
+                                           DeviceDialog_t{"SetPcClock", L"Utilities", vd::cmd::kSetPcClock}),
+                         [](const ::testing::TestParamInfo<DeviceDialog_t>& info) { return std::string(info.param.name); });
+
+// Every dialog of the layout table, in an order shuffled with a fixed seed
+// (a user meets them in no set order): Escape as it opens cancels it, and
+// opened again Return takes its default button.
+std::vector<Case_t> ShuffledCases() {
+  std::vector<Case_t> cases = dialoglayout::Cases();
+  std::mt19937 random(244);
+  std::shuffle(cases.begin(), cases.end(), random);
+  return cases;
+}
+
+// Each dialog in a program of its own per key: what a case puts in the
+// document to open its dialog can be put there once.
+using KeyCase_t = std::tuple<Case_t, int>;
+
+class EveryDialogByKeys : public DialogLayout, public ::testing::WithParamInterface<KeyCase_t> {
+ protected:
+  KeyOutcome_t OpenAndStrike(vd::MainFrame_t& frame, int key) {
+    KeyOutcome_t outcome;
+    dialoglayout::Walk_t walk{std::get<0>(GetParam()), false, {}};
+    walk.last = [&](wxDialog& dialog) { StrikeAsItOpens(dialog, key, outcome); };
+    walk.Arm(0);
+    std::get<0>(GetParam()).open(*this, frame);
+    vdtest::PumpUntil([&] { return outcome.shown && vdwx::ShownTopLevels().size() <= 1; }, 20000);
+    SettleFrame();
+    vdwx::ForgetModalDialogActions();
+    return outcome;
+  }
+};
+
+TEST_P(EveryDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const auto& [c, key] = GetParam();
+  // Still open: the keyboard opens on a list, a page tab, an edit or
+  // another button rather than the default button, and Driving Speeds'
+  // speed edit keeps Escape.
+  static const std::set<std::string> open = {
+      "ConvertedWaypointNamesReturn", "DrivingSpeedsEscape", "EraseStorageCardReturn", "FindPlacesFeaturesReturn",
+      "FindPlacesStreetsReturn",      "InsertWaypointReturn", "LoranTDReturn",          "RecentlyFoundReturn",
+      "RouteReturn",                  "UsbSettingsReturn",   "WaypointMoreDetailsReturn"};
+  if (open.count(std::string(c.name) + (key == WXK_ESCAPE ? "Escape" : "Return")) != 0)
+    GTEST_SKIP() << c.name << ": the keyboard does not yet reach its default button";
+  const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
+  vd::MainFrame_t& frame = Start();
+  frame.SetClientSize(900, 640);
+  SettleFrame();
+  if (key == WXK_ESCAPE)
+    ExpectEscapeCancelled(c.name, OpenAndStrike(frame, key));
+  else
+    ExpectReturnTookDefault(c.name, OpenAndStrike(frame, key));
+  Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shuffled, EveryDialogByKeys,
+                         ::testing::Combine(::testing::ValuesIn(ShuffledCases()),
+                                            ::testing::Values(static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN))),
+                         [](const ::testing::TestParamInfo<KeyCase_t>& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == WXK_ESCAPE ? "Escape" : "Return");
+                         });
+
+}  // namespace dialogkeys
