@@ -70,38 +70,65 @@ struct Shape_t : Measures_t {
   std::vector<Child_t> children;
 };
 
+// The UTF-16 units of UTF-8 bytes: one for each byte that begins a
+// character, two for one past the Basic Multilingual Plane. No branches, so
+// the compiler takes many bytes a step: most of a log is such runs.
+std::size_t Utf16Units(const char* begin, const char* end) {
+  std::size_t units = 0;
+  for (const char* p = begin; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    units += static_cast<std::size_t>((c & 0xC0) != 0x80) + static_cast<std::size_t>(c >= 0xF0);
+  }
+  return units;
+}
+
 // The characters the parser counts in [at, end): UTF-16 units, a reference
 // as the character it stands for, CR LF as the one line feed it becomes.
+// The runs between references and carriage returns are counted whole.
 std::size_t ParsedLength(const std::string& text, std::size_t at, std::size_t end, bool references) {
   std::size_t units = 0;
+  const char* data = text.data();
+  // The next of each, looked for again only once passed: a text of many of
+  // one and none of the other is not searched to its end at each.
+  const auto next = [&](char c, std::size_t from) {
+    const void* found = std::memchr(data + from, c, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
+  };
+  std::size_t ampAt = references ? next('&', at) : end;
+  std::size_t crAt = next('\r', at);
   while (at < end) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (references && c == '&') {
-      const std::size_t semicolon = text.find(';', at);
-      if (semicolon != std::string::npos && semicolon < end && semicolon - at <= 12) {
-        // A character past the Basic Multilingual Plane takes two units.
-        std::uint32_t value = 0;
-        if (text[at + 1] == '#') {
-          const bool hex = text[at + 2] == 'x';
-          for (std::size_t d = at + (hex ? 3 : 2); d < semicolon; ++d) {
-            const char digit = text[d];
-            const std::uint32_t v = digit >= '0' && digit <= '9'   ? std::uint32_t(digit - '0')
-                                    : digit >= 'a' && digit <= 'f' ? std::uint32_t(digit - 'a' + 10)
-                                    : digit >= 'A' && digit <= 'F' ? std::uint32_t(digit - 'A' + 10)
-                                                                   : 0;
-            value = value * (hex ? 16 : 10) + v;
-          }
-        }
-        units += value > 0xFFFF ? 2 : 1;
-        at = semicolon + 1;
-        continue;
-      }
-    }
-    if (c == '\r' && at + 1 < end && text[at + 1] == '\n') {
+    if (references && ampAt < at) ampAt = next('&', at);
+    if (crAt < at) crAt = next('\r', at);
+    const std::size_t stop = std::min(ampAt, crAt);
+    units += Utf16Units(data + at, data + stop);
+    at = stop;
+    if (at == end) break;
+    if (at == crAt) {
+      // CR LF counts as its line feed; a lone CR as itself.
+      if (!(at + 1 < end && text[at + 1] == '\n')) ++units;
       ++at;
       continue;
     }
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    const std::size_t semicolon = text.find(';', at);
+    if (semicolon != std::string::npos && semicolon < end && semicolon - at <= 12) {
+      // A character past the Basic Multilingual Plane takes two units.
+      std::uint32_t value = 0;
+      if (text[at + 1] == '#') {
+        const bool hex = text[at + 2] == 'x';
+        for (std::size_t d = at + (hex ? 3 : 2); d < semicolon; ++d) {
+          const char digit = text[d];
+          const std::uint32_t v = digit >= '0' && digit <= '9'   ? std::uint32_t(digit - '0')
+                                  : digit >= 'a' && digit <= 'f' ? std::uint32_t(digit - 'a' + 10)
+                                  : digit >= 'A' && digit <= 'F' ? std::uint32_t(digit - 'A' + 10)
+                                                                 : 0;
+          value = value * (hex ? 16 : 10) + v;
+        }
+      }
+      units += value > 0xFFFF ? 2 : 1;
+      at = semicolon + 1;
+      continue;
+    }
+    ++units;  // an ampersand that starts no reference
     ++at;
   }
   return units;
@@ -519,12 +546,13 @@ void LogFile_t::Read() {
     SetAside(L"its reports cannot be read back");
     return;
   }
-  const auto* report = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
+  auto* report = dynamic_cast<ae1::ErrorReport_t*>(root.Get());
   if (report == nullptr) {
     SetAside(L"it holds another document than an error log");
     return;
   }
-  m_report = std::make_unique<ae1::ErrorReport_t>(*report);
+  // The root read is this object's alone.
+  m_report = std::make_unique<ae1::ErrorReport_t>(std::move(*report));
 }
 
 void LogFile_t::SetAside(const std::wstring& why) {
