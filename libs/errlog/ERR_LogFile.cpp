@@ -63,9 +63,14 @@ struct Measures_t {
 };
 
 struct Shape_t : Measures_t {
-  std::size_t elements = 0;
+  // Nodes of content of other formats in reports' Extra elements, as the
+  // reader counts them against its budget (xml::IStream_t::kMaxKeptNodes):
+  // each element, text, CDATA section, comment and processing instruction.
+  // An element taken for another format's is counted too, which only
+  // leaves out more than it need.
+  std::size_t elements = 0, foreignNodes = 0;
   struct Child_t : Measures_t {
-    std::size_t begin = 0, end = 0, elements = 0;
+    std::size_t begin = 0, end = 0, elements = 0, foreignNodes = 0;
   };
   std::vector<Child_t> children;
 };
@@ -144,8 +149,22 @@ Shape_t ScanShape(const std::string& text) {
   std::size_t depth = 0;
   std::size_t at = 0;
   std::size_t run = 0;
+  // Report, exception, Extra: the children of an Extra other than the
+  // attached files are content of other formats, all that is in them too.
+  constexpr std::size_t kExtraDepth = 4;
+  static const std::string kFilesNamespace = glo::ToUtf8(bf1::kNamespace);
+  bool inExtra = false, inForeign = false, foreignText = false;
   auto child = [&]() -> Measures_t* {
     return depth >= 2 && !shape.children.empty() ? &shape.children.back() : nullptr;
+  };
+  auto foreignNode = [&] {
+    ++shape.foreignNodes;
+    if (!shape.children.empty()) ++shape.children.back().foreignNodes;
+  };
+  // A text of other content ends at the next markup.
+  auto endForeignText = [&] {
+    if (inForeign && foreignText) foreignNode();
+    foreignText = false;
   };
   auto endRun = [&] {
     Measures_t m;
@@ -160,12 +179,16 @@ Shape_t ScanShape(const std::string& text) {
   };
   for (;;) {
     const std::size_t begin = text.find('<', at);
-    run += ParsedLength(text, at, begin == std::string::npos ? text.size() : begin, true);
+    const std::size_t textEnd = begin == std::string::npos ? text.size() : begin;
+    run += ParsedLength(text, at, textEnd, true);
+    foreignText = foreignText || textEnd > at;
     if (begin == std::string::npos) break;
     at = begin;
+    endForeignText();
     if (text.compare(at, 4, "<!--") == 0) {
       skipPast("-->");
       endRun();
+      if (inForeign) foreignNode();
       continue;
     }
     if (text.compare(at, 9, "<![CDATA[") == 0) {
@@ -173,11 +196,13 @@ Shape_t ScanShape(const std::string& text) {
       const std::size_t stop = found == std::string::npos ? text.size() : found;
       run += ParsedLength(text, at + 9, stop, false);
       at = found == std::string::npos ? text.size() : found + 3;
+      if (inForeign) foreignNode();
       continue;
     }
     if (text.compare(at, 2, "<?") == 0) {
       skipPast("?>");
       endRun();
+      if (inForeign) foreignNode();
       continue;
     }
     const bool closing = text.compare(at, 2, "</") == 0;
@@ -209,9 +234,33 @@ Shape_t ScanShape(const std::string& text) {
     endRun();
     if (closing) {
       if (depth > 0 && --depth == 1 && !shape.children.empty()) shape.children.back().end = at;
+      if (depth == kExtraDepth) inForeign = false;
+      if (depth < kExtraDepth) inExtra = false;
       continue;
     }
     ++shape.elements;
+    {
+      // The element's name and, for an attached files' element, whether it
+      // declares that format's namespace for its prefix itself, as the
+      // writer writes it.
+      const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", begin + 1);
+      const std::string name = text.substr(begin + 1, std::min(nameEnd, end) - begin - 1);
+      const std::size_t colon = name.find(':');
+      const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
+      if (depth == kExtraDepth - 1) inExtra = local == "Extra";
+      if (depth == kExtraDepth && inExtra && !inForeign) {
+        const std::string declaration = (colon == std::string::npos ? std::string(" xmlns=\"")
+                                                                    : " xmlns:" + name.substr(0, colon) + "=\"") +
+                                        kFilesNamespace + "\"";
+        const std::string startTag = text.substr(begin, end - begin);
+        inForeign = !(local == "BinaryFile" && startTag.find(declaration) != std::string::npos);
+        if (inForeign) foreignNode();
+        // One that closes itself holds nothing more.
+        if (inForeign && end < text.size() && end > begin && text[end - 1] == '/') inForeign = false;
+      } else if (inForeign) {
+        foreignNode();
+      }
+    }
     tag.deepest = depth + 1;
     const bool empty = end < text.size() && end > begin && text[end - 1] == '/';
     if (depth == 1) {
@@ -799,10 +848,33 @@ void LogFile_t::KeepWithinBounds(std::string& text, std::size_t olderGone) {
   for (int round = 0; round < 24; ++round) {
     const Shape_t shape = ScanShape(text);
     refusal = RefusalOf(text.size(), shape);
+    // The reader's budget of other formats' content, which it counts as it
+    // binds the reports rather than before.
+    constexpr std::size_t kMaxForeign = xml::IStream_t::kMaxKeptNodes;
+    const bool foreignPast = refusal.empty() && shape.foreignNodes > kMaxForeign;
+    if (foreignPast)
+      refusal = L"it holds " + std::to_wstring(shape.foreignNodes) + L" nodes of other formats, more than the " +
+                std::to_wstring(kMaxForeign) + L" an error log may hold";
     if (refusal.empty()) return;
     const bool spans = shape.children.size() == errors.size();
     bool acted = false;
-    if (shape.PastContentBounds()) {
+    if (foreignPast) {
+      // The oldest reports' content of other formats first, as much as the
+      // budget asks.
+      std::size_t over = shape.foreignNodes - kMaxForeign;
+      for (std::size_t n = 0; n < errors.size() && over > 0; ++n) {
+        const std::size_t held = spans ? shape.children[n].foreignNodes : over;
+        if (held == 0) continue;
+        const std::size_t foreign = LeaveOutForeign(errors[n]);
+        if (foreign == 0) continue;
+        if (n + 1 == errors.size())
+          losses.foreign += foreign;
+        else
+          AppendText(errors[n], ForeignLeftOut(foreign));
+        over -= std::min(over, held);
+        acted = true;
+      }
+    } else if (shape.PastContentBounds()) {
       std::vector<std::size_t> gone;
       for (std::size_t n = 0; n < errors.size(); ++n) {
         if (spans && !shape.children[n].PastContentBounds()) continue;
