@@ -66,6 +66,29 @@ std::wstring ReadAndClose(wxDialog& d) {
   return information;
 }
 
+// The test's own error-report server, which accepts every log, made the
+// program's and reachable while the object lives.
+struct ServedReports_t {
+  static constexpr const char* kPath = "/emailDispatch/servlet/EmailDispatch";
+  ServedReports_t() {
+    if (!server.IsReady()) return;
+    server.Serve(kPath, ReportReply_t::Ok("<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>"));
+    err::ErrorReportServer_t target;
+    target.url = glo::FromUtf8(server.Url(kPath));
+    target.port = static_cast<std::uint16_t>(server.Port());
+    target.extraCaFile = glo::FromUtf8(server.CaFile());
+    old = err::SetErrorReportServer(target);
+    err::SetServerReachableFunction([] { return true; });
+  }
+  ~ServedReports_t() {
+    if (server.IsReady()) err::SetErrorReportServer(old);
+  }
+  ServedReports_t(const ServedReports_t&) = delete;
+  ServedReports_t& operator=(const ServedReports_t&) = delete;
+  ReportServer_t server{ReportServer_t::Mode_t::kTls};
+  err::ErrorReportServer_t old;
+};
+
 class ErrorReport : public vdapptest::AppTest_t {
  protected:
   void SetUp() override {
@@ -76,16 +99,10 @@ class ErrorReport : public vdapptest::AppTest_t {
 };
 
 TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDeletesIt) {
-  ReportServer_t server(ReportServer_t::Mode_t::kTls);
-  if (!server.IsReady()) GTEST_SKIP() << "no TLS test server";
-  const char* const path = "/emailDispatch/servlet/EmailDispatch";
-  server.Serve(path, ReportReply_t::Ok("<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>"));
-  err::ErrorReportServer_t target;
-  target.url = glo::FromUtf8(server.Url(path));
-  target.port = static_cast<std::uint16_t>(server.Port());
-  target.extraCaFile = glo::FromUtf8(server.CaFile());
-  const err::ErrorReportServer_t oldServer = err::SetErrorReportServer(target);
-  err::SetServerReachableFunction([] { return true; });
+  ServedReports_t reports;
+  if (!reports.server.IsReady()) GTEST_SKIP() << "no TLS test server";
+  ReportServer_t& server = reports.server;
+  const char* const path = ServedReports_t::kPath;
   const std::filesystem::path log =
       glo::ToUtf8(win::GetTempFolder() + win::GetAppMetaData().GetProductName()) + "/ErrorReport.xml";
   std::filesystem::remove(log);
@@ -107,7 +124,6 @@ TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDelete
   });
   wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
   EXPECT_EQ(app.Run(), 0);
-  err::SetErrorReportServer(oldServer);
 
   EXPECT_NE(information.find(L"\nVD_COMMANDS-21-"), std::wstring::npos) << information;
   EXPECT_NE(information.find(L"The command broke"), std::wstring::npos) << information;
@@ -125,16 +141,8 @@ TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDelete
 // A log damaged while its report is shown is set aside when the user sends
 // it; the dialog, now offering to copy the report, says where it went.
 TEST_F(ErrorReport, ALogSetAsideWhenSendingIsNamedInTheDialog) {
-  ReportServer_t server(ReportServer_t::Mode_t::kTls);
-  if (!server.IsReady()) GTEST_SKIP() << "no TLS test server";
-  const char* const path = "/emailDispatch/servlet/EmailDispatch";
-  server.Serve(path, ReportReply_t::Ok("<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>"));
-  err::ErrorReportServer_t target;
-  target.url = glo::FromUtf8(server.Url(path));
-  target.port = static_cast<std::uint16_t>(server.Port());
-  target.extraCaFile = glo::FromUtf8(server.CaFile());
-  const err::ErrorReportServer_t oldServer = err::SetErrorReportServer(target);
-  err::SetServerReachableFunction([] { return true; });
+  ServedReports_t reports;
+  if (!reports.server.IsReady()) GTEST_SKIP() << "no TLS test server";
   const std::filesystem::path log = FreshLog();
   std::filesystem::remove(log);
 
@@ -159,9 +167,8 @@ TEST_F(ErrorReport, ALogSetAsideWhenSendingIsNamedInTheDialog) {
   });
   wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
   EXPECT_EQ(app.Run(), 0);
-  err::SetErrorReportServer(oldServer);
 
-  EXPECT_TRUE(server.Recorded().empty());
+  EXPECT_TRUE(reports.server.Recorded().empty());
   const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
   ASSERT_EQ(aside.size(), 1u);
   std::erase(information, L'\r');
