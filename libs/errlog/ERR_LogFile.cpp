@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "glo/GLO_Exception.h"
@@ -239,26 +240,27 @@ Shape_t ScanShape(const std::string& text) {
       continue;
     }
     ++shape.elements;
-    {
+    if (inForeign) {
+      foreignNode();
+    } else if (depth == kExtraDepth - 1 || (depth == kExtraDepth && inExtra)) {
       // The element's name and, for an attached files' element, whether it
       // declares that format's namespace for its prefix itself, as the
       // writer writes it.
-      const std::size_t nameEnd = text.find_first_of(" \t\r\n/>", begin + 1);
-      const std::string name = text.substr(begin + 1, std::min(nameEnd, end) - begin - 1);
+      const std::string_view tagText(text.data() + begin, end - begin);
+      const std::string_view name = tagText.substr(1, tagText.find_first_of(" \t\r\n/>", 1) - 1);
       const std::size_t colon = name.find(':');
-      const std::string local = colon == std::string::npos ? name : name.substr(colon + 1);
-      if (depth == kExtraDepth - 1) inExtra = local == "Extra";
-      if (depth == kExtraDepth && inExtra && !inForeign) {
-        const std::string declaration = (colon == std::string::npos ? std::string(" xmlns=\"")
-                                                                    : " xmlns:" + name.substr(0, colon) + "=\"") +
-                                        kFilesNamespace + "\"";
-        const std::string startTag = text.substr(begin, end - begin);
-        inForeign = !(local == "BinaryFile" && startTag.find(declaration) != std::string::npos);
+      const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+      if (depth == kExtraDepth - 1) {
+        inExtra = local == "Extra";
+      } else {
+        const std::string declaration =
+            (colon == std::string_view::npos ? std::string(" xmlns=\"")
+                                             : " xmlns:" + std::string(name.substr(0, colon)) + "=\"") +
+            kFilesNamespace + "\"";
+        inForeign = !(local == "BinaryFile" && tagText.find(declaration) != std::string_view::npos);
         if (inForeign) foreignNode();
         // One that closes itself holds nothing more.
-        if (inForeign && end < text.size() && end > begin && text[end - 1] == '/') inForeign = false;
-      } else if (inForeign) {
-        foreignNode();
+        if (inForeign && tagText.back() == '/') inForeign = false;
       }
     }
     tag.deepest = depth + 1;
