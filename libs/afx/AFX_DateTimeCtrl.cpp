@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "win/WIN_DateTime.h"
 #include "win/WIN_Locale.h"
 
 namespace afx {
@@ -214,13 +215,6 @@ DateOrder_t ReadDateOrder(const std::wstring& picture) {
   return result;
 }
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // A year written with one or two digits: the one ending in them nearest
 // nearYear, the later of two as near.
 int NearestYear(int lastDigits, int nearYear) {
@@ -284,7 +278,10 @@ bool ParseDatePicture(const std::wstring& picture, const std::wstring& text, int
   }
   if (yearDigits == 3 || (yearDigits == 4 && y == 0)) return false;
   if (yearDigits <= 2) y = NearestYear(y, nearYear);
-  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  if (y < 1 || m < 1 || m > 12 || d < 1 ||
+      d > static_cast<int>(win::DaysInMonth(static_cast<unsigned>(y), static_cast<unsigned>(m)))) {
+    return false;
+  }
   year = y;
   month = m;
   day = d;
