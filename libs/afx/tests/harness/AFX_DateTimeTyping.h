@@ -215,6 +215,7 @@ struct DateTimeFields_t {
   std::function<glo::Time_t()> taken;  // the dialog's time
   glo::TimeSpan_t offset;              // the shown clock's, fixed for the sweep
   bool utcSuffix = false;              // the time field ends with " UTC"
+  bool inactive = false;               // the dialog must not get the focus
   // The failures the program has reported so far (error reports).
   std::function<int()> failures = [] { return 0; };
 };
@@ -447,6 +448,7 @@ class DateTimeTyping_t {
                     const std::wstring& shownText) const {
     if (m_fields.failures() != failuresBefore) return "a failure was reported";
     if (!m_fields.dialog->IsModal()) return "the dialog ended";
+    if (m_fields.inactive && m_fields.dialog->IsActive()) return "the dialog got the focus";
     const std::tm now = Shown();
     if (now.tm_year != want.tm_year || now.tm_mon != want.tm_mon || now.tm_mday != want.tm_mday ||
         now.tm_hour != want.tm_hour || now.tm_min != want.tm_min || now.tm_sec != want.tm_sec) {

@@ -72,6 +72,7 @@ struct TidesLike_t {
       fields.taken = [this] { return time; };
       fields.offset = glo::TimeSpan_t(offset * 3600);
       fields.utcSuffix = offset == 0;
+      fields.inactive = focus == afxtest::Focus_t::kOwner;
       fields.failures = [this] { return failures; };
       sweep(input, fields);
       open = shown.IsModal();

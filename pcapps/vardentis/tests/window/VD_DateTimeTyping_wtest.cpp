@@ -98,16 +98,16 @@ TEST_F(DateTimeTyping, TheTideDialogsDateAndTimeTakeWhatTheySayOrKeepTheirs) {
     EXPECT_TRUE(afxtest::HandFocus(d, frame, afxtest::Focus_t::kOwner));
     auto start = [dialog] { return dialog->GetStart(); };
     afxtest::DateTimeFields_t fields = Fields(d, cel::kIdcTideDate, cel::kIdcTideTime, start, 0);
+    fields.inactive = true;
     utcTimes = afxtest::DateTimeTyping_t(input, fields, 2391).SweepTimes();
     if (d.IsModal()) dates = afxtest::DateTimeTyping_t(input, fields, 2392).SweepDates();
     // The station's standard time: its offset, no suffix.
     if (d.IsModal()) {
       input.ClickMiddle(vdwx::FindControl<wxCheckBox>(d, cel::kIdcTideStationTime));
       EXPECT_TRUE(vdtest::PumpUntil([] { return cel::TideDialog_t::GetUseStationTime(); }));
-      stationTimes =
-          afxtest::DateTimeTyping_t(input, Fields(d, cel::kIdcTideDate, cel::kIdcTideTime, start, kKitStationZoneHours),
-                                    2393)
-              .SweepTimes();
+      fields = Fields(d, cel::kIdcTideDate, cel::kIdcTideTime, start, kKitStationZoneHours);
+      fields.inactive = true;
+      stationTimes = afxtest::DateTimeTyping_t(input, fields, 2393).SweepTimes();
     }
     if (d.IsModal()) input.ClickMiddle(vdwx::FindControl<wxWindow>(d, win::kIdOk));
     if (d.IsModal()) d.EndModal(win::kIdOk);
@@ -147,8 +147,9 @@ TEST_F(DateTimeTyping, CelestialInformationsDateAndTimeTakeWhatTheySayOrKeepThei
       shown = true;
       EXPECT_TRUE(afxtest::HandFocus(d, frame, pass.focus));
       using Dialog_t = cel::CelestialInfoDialog_t;
-      const afxtest::DateTimeFields_t fields = Fields(
+      afxtest::DateTimeFields_t fields = Fields(
           d, Dialog_t::kIdDate, Dialog_t::kIdTime, [dialog] { return dialog->GetChosenTime(); }, pass.offsetHours);
+      fields.inactive = pass.focus == afxtest::Focus_t::kOwner;
       times = afxtest::DateTimeTyping_t(input, fields, pass.seed).SweepTimes();
       if (d.IsModal()) dates = afxtest::DateTimeTyping_t(input, fields, pass.seed + 10).SweepDates();
       if (d.IsModal()) input.ClickMiddle(vdwx::FindControl<wxWindow>(d, Dialog_t::kIdClose));
