@@ -361,9 +361,9 @@ void DateTimeCtrl_t::OnGtkFocusChanged(void* widget, void*, void* control) {
   if (GtkFocusCalls().isFocus(widget) != 0) return;
   wxWindow* time = self->m_timeWindow.get();
   wxWindow* text = self->m_dateText.get();
-  // Nothing is read from a dialog that goes.
   wxWindow* field = time != nullptr && time->GetHandle() == widget ? time : text;
   if (field == nullptr || field->GetHandle() != widget) return;
+  // Nothing is read from a dialog that goes.
   const wxWindow* top = wxGetTopLevelParent(field);
   if (top == nullptr || top->IsBeingDeleted() || field->IsBeingDeleted()) return;
   if (field == time) {
