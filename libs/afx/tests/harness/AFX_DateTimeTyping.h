@@ -398,10 +398,7 @@ class DateTimeTyping_t {
   // the focus), all it holds selected, and the text typed or pasted over
   // it.
   void Type(wxTextCtrl& field, const std::wstring& text, bool pasted) {
-    if (m_keyboardIn != &field) {
-      m_input.ClickMiddle(field);
-      vdtest::PumpFor(50);
-    }
+    if (m_keyboardIn != &field) m_input.ClickToFocus(field);
     m_typedInto = &field;
     m_input.Stroke('a', wxMOD_CONTROL);
     if (pasted) {
@@ -428,7 +425,7 @@ class DateTimeTyping_t {
       case End_t::kReturn: m_input.Stroke(WXK_RETURN); break;
       case End_t::kTab: m_input.Stroke(WXK_TAB); break;
       case End_t::kShiftTab: m_input.Stroke(WXK_TAB, wxMOD_SHIFT); break;
-      case End_t::kClickAway: if (other != nullptr) m_input.ClickMiddle(*other); break;
+      case End_t::kClickAway: if (other != nullptr) m_input.ClickToFocus(*other); break;
     }
     m_keyboardIn = end == End_t::kReturn ? m_typedInto : nullptr;
   }
