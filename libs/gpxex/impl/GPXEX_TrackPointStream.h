@@ -147,8 +147,9 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     bool failed = false;
     std::exception_ptr error;
   };
-  // A document to build small trees in, renewed now and then so that its
-  // pools stay small.
+  // A document to build the trees of points that need the binding in,
+  // renewed now and then so that its pools stay small. (The waypoints and
+  // routes are built in the document their extensions are kept in.)
   class Scratch_t {
    public:
     Scratch_t() = default;
