@@ -785,11 +785,11 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
       if (node) node->release();
     }
   } unfinished;
-  // Every node is new, in the same document, and goes under an element
-  // that is not yet where it could be its own ancestor: the checks of
-  // appendChild (each a few casts across the library's class tree, which
-  // took a third of the reading of a waypoint) all hold by construction.
-  // The parser builds its own tree the same way.
+  // Every node is new, of this document, and goes under an element while it
+  // has no children of its own, so it cannot be that element's ancestor:
+  // the checks of appendChild (each a few casts across the library's class
+  // tree, which took a third of the reading of a waypoint) all hold by
+  // construction. The parser builds its own tree the same way.
   auto append = [](xc::DOMNode* parent, xc::DOMNode* child) { xc::castToParentImpl(parent)->appendChildFast(child); };
   for (std::size_t i = 0; i < item.nodeCount; ++i) {
     const Node_t& node = nodes[i];
