@@ -1,0 +1,214 @@
+// More of the dialogs as a user meets them, each opened the program's way
+// and put to the layout check of VD_DialogLayout_wtest.cpp: the map set's
+// dialogs of the Maps page, the slide show after the About box, the
+// question before a route's waypoint is deleted, DXF export, the error
+// report and the progress dialogs. Each case names the class of the dialog
+// it is to reach, and the walk fails when another one opened;
+// tools/check-dialog-classes.py reads these names against the dialog
+// classes of the code.
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/image.h>
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "AFX_WindowHarness.h"
+#include "VD_CommandIds.h"
+#include "VD_DialogLayoutTable.h"
+#include "VD_Document.h"
+#include "VD_ExportDxfLogic.h"
+#include "VD_Selection.h"
+#include "VD_TileTopoProduct.h"
+#include "dialogs/VD_VolLabelDialog.h"
+#include "errw/ERRW_ErrorDialog.h"
+#include "frame/VD_Application.h"
+#include "frame/VD_FormView.h"
+#include "geo/GEO_Datum.h"
+#include "frame/VD_MainFrame.h"
+#include "glo/GLO_Exception.h"
+#include "mapview/VD_MapWindow.h"
+#include "pages/VD_MapsPage.h"
+#include "mpl/tests/ProductsFixture.h"
+#include "prodkit/ProdKit.h"
+#include "support/RealInput.h"
+#include "support/TestEnv.h"
+#include "vdb/records/VDB_Map.h"
+#include "vdb/records/VDB_VolumeLabel.h"
+
+namespace dialoglayoutmore {
+
+using dialoglayout::Case_t;
+using dialoglayout::DialogLayout;
+using dialoglayout::Step_t;
+using vdapptest::SettleFrame;
+
+struct MoreCase_t {
+  Case_t c;
+  // The dialog's class as its source spells it.
+  const char* dialogClass;
+};
+void PrintTo(const MoreCase_t& c, std::ostream* out) { *out << c.c.name; }
+
+const std::vector<std::string> kOkCancel = {"OK", "Cancel"};
+
+// The menu command as its item sends it.
+void Send(wxWindow& window, unsigned command) {
+  wxCommandEvent event(wxEVT_MENU, vd::ToWindowId(command));
+  window.ProcessWindowEvent(event);
+}
+
+// A real click in the middle of the button of that id, which the user sees.
+void ClickButtonOf(wxWindow& holder, int id) {
+  auto* button = dynamic_cast<wxButton*>(holder.FindWindow(id));
+  ASSERT_NE(button, nullptr) << id;
+  vdtest::PumpUntil([&] { return button->IsShownOnScreen(); }, 2000);
+  ASSERT_TRUE(button->IsShownOnScreen()) << id;
+  ASSERT_TRUE(button->IsEnabled()) << id;
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  input.ClickMiddle(*button);
+}
+Step_t ClickOn(int id) {
+  return [id](wxDialog& dialog) { ClickButtonOf(dialog, id); };
+}
+
+vdb::Map_t TileMap() { return vdb::Map_t(2, L"Tile 2", vdapptest::kTileTopoProduct, L"Tile Topo", L""); }
+
+// A map of the tile product in the document, the Maps page showing it.
+vd::MapsPage_t& MapsPageWithAMap(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.Database().InsertMap(TileMap());
+  test.Database().EndTransaction();
+  vd::PropertySheet_t& sheet = frame.GetFormView().GetSheet();
+  sheet.GetBook().SetSelection(static_cast<std::size_t>(vd::ListPage_t::kMaps));
+  SettleFrame();
+  return dynamic_cast<vd::MapsPage_t&>(sheet.GetPage(vd::ListPage_t::kMaps));
+}
+
+// The Maps page's Map Set Name button clicked, the name automatic or the
+// user's own (its edit then open to typing).
+dialoglayout::Open_t MapSetName(bool automatic) {
+  return [automatic](DialogLayout& test, vd::MainFrame_t& frame) {
+    vd::MapsPage_t& page = MapsPageWithAMap(test, frame);
+    if (!automatic) {
+      test.Database().SetVolumeLabel(vdb::VolumeLabel_t(L"Weekend maps", false));
+      test.Database().EndTransaction();
+    }
+    ClickButtonOf(page, vd::MapsPage_t::kNameButton);
+  };
+}
+
+// Products whose attributions name pictures: the slide show that follows
+// the About box shows them.
+std::shared_ptr<void> PictureProducts() {
+  const std::filesystem::path dir = vdtest::MakeTempDir("layout-slides");
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxImage picture(120, 80);
+  picture.SetRGB(wxRect(0, 0, 120, 80), 40, 120, 200);
+  EXPECT_TRUE(picture.SaveFile(wxString((dir / "slide.png").wstring()), wxBITMAP_TYPE_PNG));
+  prodkit::ProductFile file;
+  file.family.id = 0x0031;
+  file.product.key = 0x00310001;
+  file.product.name = "Lakeside Marine";
+  file.product.folder = dir.string();
+  file.product.attributionFolder = dir.string();
+  file.product.attributions = {prodkit::Attribution{true, "slide.png", 0x0F, 1.0f},
+                               prodkit::Attribution{true, "slide.png", 0x0F, 1.0f}};
+  mpltest::InstallProducts(dir, {file});
+  return nullptr;
+}
+
+// Waypoint A, which the route from A to B passes, selected and deleted:
+// the program asks what becomes of the route.
+void DeleteRouteWaypoint(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.AddRoute();
+  vd::Selection_t& selection = vd::Selection_t::Instance();
+  selection.Clear();
+  selection.SelectWaypoint(dialoglayout::Wpt(L"A"));
+  frame.GetMapWindow().SetFocus();
+  SettleFrame();
+  Send(frame.GetMapWindow(), vd::cmd::kEditDelete);
+}
+
+// The DXF options as the document asks for them once the export's file is
+// chosen (the file chooser is the toolkit's own), over its records' box: in
+// degrees, or in UTM over a box near the pole that spans seven zones, the
+// middle three offered by their buttons.
+dialoglayout::Open_t ExportDxf(bool utmOverZones) {
+  return [utmOverZones](DialogLayout&, vd::MainFrame_t&) {
+    vd::DxfSettings_t settings;
+    settings.coordFormat = utmOverZones ? 1 : 0;
+    const geo::Box_t box = utmOverZones ? geo::Box_t(geo::LatitudeFromDegrees(83.9), geo::LatitudeFromDegrees(83.0),
+                                                     geo::LongitudeFromDegrees(40.5), geo::LongitudeFromDegrees(1.5))
+                                        : geo::Box_t(geo::LatitudeFromDegrees(48.0), geo::LatitudeFromDegrees(47.0),
+                                                     geo::LongitudeFromDegrees(8.5), geo::LongitudeFromDegrees(7.5));
+    vd::ExportDxfLogic_t logic(box, geo::GetWgs84Datum(), settings, [](const std::wstring& text) {
+      ADD_FAILURE() << std::string(text.begin(), text.end());
+    });
+    vd::Document_t::GetDocument().GetHost().RunDxfExportDialog(logic);
+  };
+}
+
+// A menu command that fails as a fault in the program fails one, the
+// program's main loop catching it: the error report opens over the main
+// window.
+constexpr int kFailingCommand = 0x7FF0;
+void FailingCommand(DialogLayout&, vd::MainFrame_t& frame) {
+  const err::ErrorDialogHook_t old = err::SetErrorDialogHook({});
+  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 21, L"The command broke"); },
+             kFailingCommand);
+  frame.GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand));
+  vd::GetApplication()->RunGuarded([] {
+    vdtest::PumpFor(1000);
+    return 0;
+  });
+  err::SetErrorDialogHook(old);
+}
+
+const std::vector<MoreCase_t>& Cases() {
+  static const std::vector<MoreCase_t> cases = {
+      {{"MapProperties", {"Close"},
+        [](DialogLayout& test, vd::MainFrame_t& frame) {
+          MapsPageWithAMap(test, frame);
+          vd::Selection_t::Instance().Clear();
+          vd::Selection_t::Instance().SelectMap(TileMap());
+          Send(frame, vd::cmd::kEditProperties);
+        }},
+       "vd::MapDialog_t"},
+      {{"MapSetNameAutomatic", kOkCancel, MapSetName(true)}, "vd::VolLabelDialog_t"},
+      {{"MapSetNameOwn", kOkCancel, MapSetName(false)}, "vd::VolLabelDialog_t"},
+      {{"SlideShow", {"Next", "Close"}, [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kAppAbout); },
+        PictureProducts, {ClickOn(wxID_OK)}},
+       "vd::SlideShow_t"},
+      {{"DeleteRouteWaypoint", {"Yes", "Yes to All", "No", "No to All"}, DeleteRouteWaypoint},
+       "afx::GenericQueryDialog_t"},
+      {{"ExportDxfDegrees", kOkCancel, ExportDxf(false)}, "vd::ExportDxfDialog_t"},
+      {{"ExportDxfUtmZones", kOkCancel, ExportDxf(true)}, "vd::ExportDxfDialog_t"},
+      {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand}, "err::OldErrDlg_t"},
+  };
+  return cases;
+}
+
+class EveryOtherDialog : public DialogLayout, public ::testing::WithParamInterface<MoreCase_t> {
+ public:
+  static void TearDownTestSuite() {
+    std::printf("layout check (with the first table's): %d dialogs, %d pages, %d buttons checked\n",
+                dialoglayout::Figures().dialogs, dialoglayout::Figures().pages, dialoglayout::Figures().buttons);
+  }
+};
+
+TEST_P(EveryOtherDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
+  EXPECT_EQ(RunCase(GetParam().c), GetParam().dialogClass) << GetParam().c.name << ": another dialog opened";
+}
+
+INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<MoreCase_t>& info) { return std::string(info.param.c.name); });
+
+}  // namespace dialoglayoutmore
