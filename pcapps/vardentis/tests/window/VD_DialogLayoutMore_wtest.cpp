@@ -14,10 +14,12 @@
 #include <wx/dialog.h>
 #include <wx/image.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
@@ -34,6 +36,12 @@
 #include "geo/GEO_Datum.h"
 #include "frame/VD_MainFrame.h"
 #include "glo/GLO_Exception.h"
+#include "mapkit/MapKitDense.h"
+#include "mapkit/MapKitDenseChart.h"
+#include "mapw/MAP_MenuPresenter.h"
+#include "mapw/MAP_Window.h"
+#include "mpl/MPL_MapFactory.h"
+#include "tdb/TDB_Registry.h"
 #include "mapview/VD_MapWindow.h"
 #include "pages/VD_MapsPage.h"
 #include "mpl/tests/ProductsFixture.h"
@@ -172,6 +180,68 @@ void FailingCommand(DialogLayout&, vd::MainFrame_t& frame) {
   err::SetErrorDialogHook(old);
 }
 
+// Chooses, of the map's context menu, the feature whose name has the text,
+// then its Feature Properties....
+class FeatureProperties_t : public map::MenuPresenterIntf_t {
+ public:
+  explicit FeatureProperties_t(std::wstring name) : m_name(std::move(name)) {}
+  int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
+    int feature = 0;
+    for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
+      if (item.command == map::Window_t::kFeaturePropertiesCommand) return item.command;
+      if (feature == 0 && !m_name.empty() && item.text.find(m_name) != std::wstring::npos) feature = item.command;
+    }
+    return feature;
+  }
+
+ private:
+  std::wstring m_name;
+};
+
+// The kit's marine chart shown over a feature, which a real right click
+// there asks for its properties. label: the feature's label in the chart.
+std::shared_ptr<void> ChartAt(const geo::Position_t& at) {
+  mapkit::UseDenseChartStore();
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseMarineProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
+  return nullptr;
+}
+dialoglayout::Open_t RightClickFeature(const geo::Position_t& at, std::uint32_t label) {
+  return [at, label](DialogLayout&, vd::MainFrame_t& frame) {
+    mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+    factory.SetProduct(mapkit::kDenseMarineProductKey);
+    factory.OpenBaseMap(at, 20, L"");
+    mpl::Map_t chart;
+    factory.OpenMapAt(chart, at, L"", 24);
+    const std::wstring name = chart.GetLabelText(label, 0x0800);
+    EXPECT_FALSE(name.empty());
+    vd::MapWindow_t& window = frame.GetMapWindow();
+    window.SetMenuPresenter(std::make_shared<FeatureProperties_t>(name));
+    window.SetTool(&window.GetHandTool());
+    frame.Raise();
+    SettleFrame();
+    vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
+    const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
+    vdtest::RealInput_t input;
+    input.MoveTo(window, wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
+    vdtest::PumpFor(600);
+    input.Click(3);
+    vdtest::PumpFor(500);
+    window.SetMenuPresenter(nullptr);
+  };
+}
+
+const mapkit::DenseMarineRecords& ChartRecords() { return mapkit::DenseChartProduct().records; }
+geo::Position_t ChartMiddle() {
+  const mapkit::DenseMarineRecords& r = ChartRecords();
+  return geo::Position_t((r.chartBox[0] + r.chartBox[2]) / 2, (r.chartBox[1] + r.chartBox[3]) / 2);
+}
+const mapkit::DenseLight& SectorLight() {
+  for (const mapkit::DenseLight& l : mapkit::DenseChartProduct().lights)
+    if (!l.navaid && l.sectorCount == 3) return l;
+  return mapkit::DenseChartProduct().lights.front();
+}
+
 const std::vector<MoreCase_t>& Cases() {
   static const std::vector<MoreCase_t> cases = {
       {{"MapProperties", {"Close"},
@@ -191,6 +261,13 @@ const std::vector<MoreCase_t>& Cases() {
        "afx::GenericQueryDialog_t"},
       {{"ExportDxfDegrees", kOkCancel, ExportDxf(false)}, "vd::ExportDxfDialog_t"},
       {{"ExportDxfUtmZones", kOkCancel, ExportDxf(true)}, "vd::ExportDxfDialog_t"},
+      {{"ChartProperties", {"Close"}, RightClickFeature(ChartMiddle(), ChartRecords().chartLabel),
+        [] { return ChartAt(ChartMiddle()); }},
+       "map::MarineChartPropertiesDialog_t"},
+      {{"LightProperties", {"Close"},
+        RightClickFeature(geo::Position_t(SectorLight().lat, SectorLight().lon), SectorLight().label),
+        [] { return ChartAt(geo::Position_t(SectorLight().lat, SectorLight().lon)); }},
+       "map::NameValuePropertiesDialog_t"},
       {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand}, "err::OldErrDlg_t"},
   };
   return cases;
