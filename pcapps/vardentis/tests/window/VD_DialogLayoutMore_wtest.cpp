@@ -42,6 +42,13 @@
 #include "mapw/MAP_Window.h"
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Registry.h"
+#include "tui/TUI_ProgressDlg.h"
+#include "UPD_TestSupport.h"
+#include "support/TestChild.h"
+#include "support/TestHttpServer.h"
+#include "updw/UPDW_SoftwareUpdatesDialog.h"
+#include "win/WIN_AppMetaData.h"
+#include "glo/GLO_StringConv.h"
 #include "mapview/VD_MapWindow.h"
 #include "pages/VD_MapsPage.h"
 #include "mpl/tests/ProductsFixture.h"
@@ -77,7 +84,8 @@ void Send(wxWindow& window, unsigned command) {
 void ClickButtonOf(wxWindow& holder, int id) {
   auto* button = dynamic_cast<wxButton*>(holder.FindWindow(id));
   ASSERT_NE(button, nullptr) << id;
-  vdtest::PumpUntil([&] { return button->IsShownOnScreen(); }, 2000);
+  // A device dialog's button waits for its unit to be found.
+  vdtest::PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 15000);
   ASSERT_TRUE(button->IsShownOnScreen()) << id;
   ASSERT_TRUE(button->IsEnabled()) << id;
   vdtest::RealInput_t input;
@@ -242,6 +250,30 @@ const mapkit::DenseLight& SectorLight() {
   return mapkit::DenseChartProduct().lights.front();
 }
 
+// A transfer's progress dialog once the transfer has ended (its Abort
+// button now OK).
+// The check's steps run in the toolkit's idle pass, which GTK does not
+// enter again while it runs: the transfer, which goes on in the dialog's
+// idle time, is given that time here.
+void UntilDone(wxDialog& dialog) {
+  auto& progress = dynamic_cast<tui::ProgressDlgBase_t&>(dialog);
+  vdtest::PumpUntil(
+      [&] {
+        wxTheApp->ProcessIdle();
+        return progress.IsDone();
+      },
+      30000);
+  ASSERT_TRUE(progress.IsDone());
+}
+
+// Something to send.
+void SendWaypoint(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.Database().InsertWaypoint(dialoglayout::Wpt(L"Mill"),
+                                 vdb::Waypoint_t(geo::Position_t(dialoglayout::kLat, dialoglayout::kWest)));
+  test.Database().EndTransaction();
+  Send(frame, vd::cmd::kSendToDevice);
+}
+
 const std::vector<MoreCase_t>& Cases() {
   static const std::vector<MoreCase_t> cases = {
       {{"MapProperties", {"Close"},
@@ -268,6 +300,8 @@ const std::vector<MoreCase_t>& Cases() {
         RightClickFeature(geo::Position_t(SectorLight().lat, SectorLight().lon), SectorLight().label),
         [] { return ChartAt(geo::Position_t(SectorLight().lat, SectorLight().lon)); }},
        "map::NameValuePropertiesDialog_t"},
+      {{"SendProgressDone", {"OK"}, SendWaypoint, dialoglayout::SerialUnit, {ClickOn(wxID_OK)}, UntilDone},
+       "kdx::GpsXferDialog_t"},
       {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand}, "err::OldErrDlg_t"},
   };
   return cases;
@@ -287,5 +321,59 @@ TEST_P(EveryOtherDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutA
 
 INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<MoreCase_t>& info) { return std::string(info.param.c.name); });
+
+// Help, Check for Software Updates against a loopback server that offers a
+// newer build: the check's transfer dialog ends by itself and Software
+// Updates opens over the main window. The machine settings that name the
+// server are read once a process, so the program runs in a child whose
+// fresh machine store names it.
+class UpdatesRun_t : public DialogLayout {
+ public:
+  void TestBody() override {}
+  void Run(const Case_t& c, const char* dialogClass) {
+    SetUpTestSuite();
+    SetUp();
+    EXPECT_EQ(RunCase(c), dialogClass) << c.name << ": another dialog opened";
+    TearDown();
+  }
+};
+
+// The check's own transfer dialog, left to end by itself.
+void UntilItEnds(wxDialog& dialog) {
+  if (dynamic_cast<upd::SoftwareUpdatesDialog_t*>(&dialog) != nullptr) return;
+  vdtest::PumpUntil(
+      [&] {
+        wxTheApp->ProcessIdle();
+        return !dialog.IsModal();
+      },
+      20000);
+  EXPECT_FALSE(dialog.IsModal()) << "the update check did not end";
+}
+
+VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdates) {
+  vdtest::TestHttpServer_t server(vdtest::TestHttpServer_t::Mode_t::kTls);
+  ASSERT_TRUE(server.IsReady());
+  const updtest::MachineSettings_t settings(server.Port(), server.CaFile());
+  const std::string partNumber = glo::ToUtf8(win::GetAppMetaData().GetPartNumber());
+  server.Serve("/setup.exe", vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
+  const auto& v = win::GetAppMetaData().GetVersion();
+  const std::string update = "<Update>" + updtest::VersionXml(std::to_string(v.major + 1) + ".0.0.0", "Release") +
+                             "<ChangeDescriptionFile>Better maps for the lakes</ChangeDescriptionFile><UpdateFile>"
+                             "<Location>" + server.Url("/setup.exe") + "</Location><Size>1024</Size></UpdateFile></Update>";
+  server.Serve("/support/PCSoftwareUpdate.jsp",
+               vdtest::TestHttpServer_t::Reply_t::Ok(updtest::Responses(updtest::ResponseXml(partNumber, update))));
+  const Case_t c{"SoftwareUpdates", {"Yes", "No"},
+                 [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kCheckForUpdates); }, nullptr,
+                 {UntilItEnds}};
+  UpdatesRun_t run;
+  run.Run(c, "upd::SoftwareUpdatesDialog_t");
+}
+
+TEST(DialogLayoutUpdates, SoftwareUpdatesShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCut) {
+  const std::filesystem::path root = vdtest::MakeTempDir("layout-machine");
+  vdtest::ChildEnvironment environment("DialogLayoutUpdatesChild.SoftwareUpdates",
+                                       {"KORVEX_MACHINE_ROOT=" + root.string()}, {"KORVEX_MACHINE_ROOT="});
+  EXPECT_EQ(vdtest::RunChild(environment), 0);
+}
 
 }  // namespace dialoglayoutmore

@@ -24,7 +24,10 @@
 #include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
 #include "VD_TileTopoProduct.h"
+#include "devsim/DevSimProfile.h"
+#include "devsim/DevSimSerial.h"
 #include "frame/VD_MainFrame.h"
+#include "spo/SPO_SerialPortSettings.h"
 #include "support/RealInput.h"
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_Track.h"
@@ -46,6 +49,25 @@ inline vdb::WaypointId_t Wpt(const wchar_t* name) { return vdb::WaypointId_t(vdb
 
 // On the tile product's middle tile.
 constexpr std::int32_t kLat = 0x11000000, kWest = 0x0A480000, kEast = 0x0A780000;
+
+// A receiver on a pseudo-terminal, the only port searched: the transfer
+// and utility dialogs list it.
+struct SerialUnit_t {
+  SerialUnit_t() {
+    std::string error;
+    EXPECT_TRUE(device.Start(&error)) << error;
+    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+    serial.DoSerial().Set(true);
+    serial.DoAutoSerial().Set(false);
+    serial.SerialPort().Set(std::wstring(device.SlavePath().begin(), device.SlavePath().end()));
+  }
+  ~SerialUnit_t() { device.Stop(); }
+  devsim::Log log;
+  devsim::FaultInjector faults;
+  devsim::Receiver receiver{devsim::NewerUnitProfile(), log, faults};
+  devsim::SerialDevice device{receiver, log, faults};
+};
+inline std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
 
 struct Case_t;
 
@@ -213,6 +235,8 @@ inline std::string DialogLayout::RunCase(const Case_t& c) {
   }
   vdwx::ForgetModalDialogActions();
   EXPECT_TRUE(walk.shown) << c.name;
+  // For the list of dialog classes against the tables.
+  std::printf("layout check: %s opens %s\n", c.name, walk.checkedClass.c_str());
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   Stop();
   return walk.checkedClass;

@@ -172,25 +172,6 @@ std::shared_ptr<void> RoutableProduct() {
   return nullptr;
 }
 
-// A receiver on a pseudo-terminal, the only port searched: the transfer
-// and utility dialogs list it.
-struct SerialUnit_t {
-  SerialUnit_t() {
-    std::string error;
-    EXPECT_TRUE(device.Start(&error)) << error;
-    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-    serial.DoSerial().Set(true);
-    serial.DoAutoSerial().Set(false);
-    serial.SerialPort().Set(std::wstring(device.SlavePath().begin(), device.SlavePath().end()));
-  }
-  ~SerialUnit_t() { device.Stop(); }
-  devsim::Log log;
-  devsim::FaultInjector faults;
-  devsim::Receiver receiver{devsim::NewerUnitProfile(), log, faults};
-  devsim::SerialDevice device{receiver, log, faults};
-};
-std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
-
 // Buttons that open a dialog over their own (by their ids): the About
 // box's "Copyright Info...", the track dialog's "Filter...", the via
 // points' "Insert Waypoint...".
