@@ -10,6 +10,8 @@ VD_DialogClasses.txt) gives each one a line:
     <class>: <case> [<case> ...]     the layout check's cases that open it
     <class>: left out: <reason>      a dialog the check does not open, and why
     <class>: base: <reason>          a base no program shows by itself
+    <class>: checked in: <file>      a window test of its own program puts it
+                                     to the layout check (Pellworthy's)
 
 The cases are the names of the layout check's tables (the window tests
 VD_DialogLayout*_wtest.cpp, an entry starting with its quoted name); a
@@ -32,7 +34,7 @@ TABLE_FILE = re.compile(r"^VD_DialogLayout\w*_wtest\.cpp$")
 
 CLASS = re.compile(r"\b(?:class|struct)\s+(?:[A-Z_]+_EXPORT\s+)?(\w+)(?:\s+final)?\s*:(?!:)\s*([^{;()]*?)\{", re.S)
 # A table entry: {"Name", ... or, in the second table, {{"Name", ...
-CASE = re.compile(r'^\s*\{\{?"(\w+)",', re.M)
+CASE = re.compile(r'^\s*\{\{?"(\w+)",|\bCase_t \w+\{"(\w+)",', re.M)
 # The second table's entries end with the dialog's class: ..., "ns::Class_t"},
 CASE_CLASS = re.compile(r'\{\{"(\w+)",.*?\},\s*"(?:\w+::)*(\w+)"\}', re.S)
 
@@ -99,7 +101,7 @@ def read_list(path):
                 continue
             if name in entries:
                 faults.append(f"{where}: {name} listed twice")
-            for kind in ("left out", "base"):
+            for kind in ("left out", "base", "checked in"):
                 if rest.startswith(kind + ":"):
                     reason = rest[len(kind) + 1:].strip()
                     if not reason:
@@ -122,7 +124,7 @@ def read_tables(folder):
             continue
         with open(os.path.join(folder, f), encoding="utf-8") as src:
             text = strip_comments(src.read())
-        cases.update(CASE.findall(text))
+        cases.update(a or b for a, b in CASE.findall(text))
         for case, name in CASE_CLASS.findall(text):
             classes[case] = name
     return cases, classes
@@ -139,6 +141,12 @@ def check(top):
     for name, (kind, detail, where) in sorted(entries.items()):
         if name not in code:
             faults.append(f"{where}: {name} is no dialog class of the code")
+        if kind == "checked in":
+            test = os.path.join(top, detail)
+            text = open(test, encoding="utf-8").read() if os.path.isfile(test) else ""
+            if "LayoutCheck_t" not in text:
+                faults.append(f"{where}: {detail} runs no layout check")
+            continue
         if kind != "checked":
             continue
         for case in detail:
@@ -151,20 +159,22 @@ def check(top):
         if kind == "checked" and case not in detail:
             faults.append(f"{LIST}: {name} leaves out the case {case} that opens it")
     kinds = [kind for kind, _, _ in entries.values()]
-    return faults, (len(code), kinds.count("checked"), kinds.count("left out"), kinds.count("base"), len(cases))
+    figures = (len(code), kinds.count("checked"), kinds.count("checked in"), kinds.count("left out"),
+               kinds.count("base"), len(cases))
+    return faults, figures
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("top", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     top = os.path.abspath(parser.parse_args().top)
-    faults, (found, checked, left, bases, cases) = check(top)
+    faults, (found, checked, elsewhere, left, bases, cases) = check(top)
     for fault in faults:
         print(fault)
     if faults:
         return 1
-    print(f"dialog classes: {found} in the code; {checked} in the layout check ({cases} cases), "
-          f"{left} left out, {bases} bases")
+    print(f"dialog classes: {found} in the code; {checked} in the layout check's tables ({cases} cases), "
+          f"{elsewhere} in its own program's layout check, {left} left out, {bases} bases")
     return 0
 
 

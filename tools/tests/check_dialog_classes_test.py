@@ -47,6 +47,11 @@ PLANTED = [
     ("a left-out class without a reason",
      {LIST: TREE[LIST].replace("MapDialog_t: MapProperties", "MapDialog_t: left out:")},
      "MapDialog_t is left out with no reason"),
+    ("a program's own test that runs no layout check",
+     {"pcapps/pwy/PWY_About.h": "class About_t : public afx::NoRegDialog_t {};\n",
+      "pcapps/pwy/tests/PWY_About_wtest.cpp": "TEST(About, Opens) {}\n",
+      LIST: TREE[LIST] + "About_t: checked in: pcapps/pwy/tests/PWY_About_wtest.cpp\n"},
+     "PWY_About_wtest.cpp runs no layout check"),
     ("the second table's case opening another class",
      {SECOND: TREE[SECOND].replace('"vd::MapDialog_t"', '"vd::GoToDialog_t"')},
      "opens GoToDialog_t, not MapDialog_t"),
@@ -75,7 +80,7 @@ class CheckDialogClasses(unittest.TestCase):
         self.write(TREE)
         result = run(self.top)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("4 in the code; 2 in the layout check (2 cases), 0 left out, 2 bases", result.stdout)
+        self.assertIn("4 in the code; 2 in the layout check's tables (2 cases), 0 in its own program's layout check, 0 left out, 2 bases", result.stdout)
 
     def test_each_planted_fault_fails_naming_it(self):
         for what, files, shown in PLANTED:
