@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 
 #include <cxxabi.h>
 
@@ -29,6 +30,8 @@
 #include "frame/VD_MainFrame.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/RealInput.h"
+#include "tdb/TDB_ProductDir.h"
+#include "vdb/database/VDB_Database.h"
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_Track.h"
 #include "win/WIN_RegKey.h"
