@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 
@@ -43,6 +44,11 @@
 #include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "VD_DeviceChoice.h"
+#include "kdx/devices/KDX_Drives.h"
+#include "kdxw/KDXW_DeviceDialog.h"
+#include "spo/SPO_SerialPortSettings.h"
+#include "support/FakeRemovableDrives.h"
 #include "UPD_TestSupport.h"
 #include "support/TestChild.h"
 #include "support/TestHttpServer.h"
@@ -274,6 +280,36 @@ void SendWaypoint(DialogLayout& test, vd::MainFrame_t& frame) {
   Send(frame, vd::cmd::kSendToDevice);
 }
 
+// A folder reported as a removable card, the only device searched: Send To
+// Device offers it.
+constexpr const char* kCardFolder = "CARD";
+std::shared_ptr<void> RemovableCard() {
+  const std::filesystem::path machine = vdtest::MakeTempDir("layout-removable");
+  const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {machine / "media" / kCardFolder});
+  const kdx::Drives_t::Scanner_t old =
+      kdx::Drives_t::SetScanner([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
+  kdx::Drives_t::Instance().Reset();
+  const bool serial = spo::GetSerialPortSettings().DoSerial().Get();
+  spo::GetSerialPortSettings().DoSerial().Set(false);
+  return std::shared_ptr<void>(nullptr, [old, serial](void*) {
+    kdx::Drives_t::SetScanner(old);
+    kdx::Drives_t::Instance().Reset();
+    spo::GetSerialPortSettings().DoSerial().Set(serial);
+  });
+}
+// The card chosen in the device list, then Send clicked.
+void SendToCard(wxDialog& dialog) {
+  wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
+  ASSERT_NE(list, nullptr);
+  vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
+  std::wstring card;
+  for (unsigned i = 0; i < list->GetCount(); ++i)
+    if (list->GetString(i).ToStdWstring().find(L"Removable Media") != std::wstring::npos) card = list->GetString(i).ToStdWstring();
+  ASSERT_FALSE(card.empty()) << "the card is not offered";
+  ASSERT_TRUE(vdapptest::ChooseDevice(dialog, card));
+  ClickButtonOf(dialog, wxID_OK);
+}
+
 const std::vector<MoreCase_t>& Cases() {
   static const std::vector<MoreCase_t> cases = {
       {{"MapProperties", {"Close"},
@@ -302,6 +338,8 @@ const std::vector<MoreCase_t>& Cases() {
        "map::NameValuePropertiesDialog_t"},
       {{"SendProgressDone", {"OK"}, SendWaypoint, dialoglayout::SerialUnit, {ClickOn(wxID_OK)}, UntilDone},
        "kdx::GpsXferDialog_t"},
+      {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendToCard}, UntilDone},
+       "kdx::RemovableMediaXferDialog_t"},
       {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand}, "err::OldErrDlg_t"},
   };
   return cases;
