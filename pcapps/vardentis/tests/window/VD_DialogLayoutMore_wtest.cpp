@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
+#include "VD_ChartLabel.h"
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
 #include "VD_Document.h"
@@ -41,7 +42,6 @@
 #include "mapkit/MapKitDenseChart.h"
 #include "mapw/MAP_MenuPresenter.h"
 #include "mapw/MAP_Window.h"
-#include "mpl/MPL_MapFactory.h"
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "VD_DeviceChoice.h"
@@ -222,12 +222,7 @@ std::shared_ptr<void> ChartAt(const geo::Position_t& at) {
 }
 dialoglayout::Open_t RightClickFeature(const geo::Position_t& at, std::uint32_t label) {
   return [at, label](DialogLayout&, vd::MainFrame_t& frame) {
-    mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-    factory.SetProduct(mapkit::kDenseMarineProductKey);
-    factory.OpenBaseMap(at, 20, L"");
-    mpl::Map_t chart;
-    factory.OpenMapAt(chart, at, L"", 24);
-    const std::wstring name = chart.GetLabelText(label, 0x0800);
+    const std::wstring name = vdapptest::ChartLabelText(at, label);
     EXPECT_FALSE(name.empty());
     vd::MapWindow_t& window = frame.GetMapWindow();
     window.SetMenuPresenter(std::make_shared<FeatureProperties_t>(name));
