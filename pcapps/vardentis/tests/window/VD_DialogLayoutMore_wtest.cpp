@@ -44,6 +44,8 @@
 #include "mapw/MAP_Window.h"
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
+#include "devsim/DevSimCardProgrammer.h"
+#include "usb/tests/USB_SimRig.h"
 #include "VD_DeviceChoice.h"
 #include "kdx/devices/KDX_Drives.h"
 #include "kdxw/KDXW_DeviceDialog.h"
@@ -305,6 +307,14 @@ void SendToCard(wxDialog& dialog) {
   ClickButtonOf(dialog, wxID_OK);
 }
 
+// devsim's card programmer on the USB path the erase dialog lists, its
+// card blank.
+struct CardProgrammer_t {
+  CardProgrammer_t() { rig.Attach(usbtest::kPath, programmer); }
+  devsim::CardProgrammer programmer{usbtest::ShapeOf(0xEC, 0x73)};
+  usbtest::SimRig_t rig;
+};
+
 const std::vector<MoreCase_t>& Cases() {
   static const std::vector<MoreCase_t> cases = {
       {{"MapProperties", {"Close"},
@@ -335,6 +345,10 @@ const std::vector<MoreCase_t>& Cases() {
        "kdx::GpsXferDialog_t"},
       {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendToCard}, UntilDone},
        "kdx::RemovableMediaXferDialog_t"},
+      {{"EraseProgressDone", {"OK"},
+        [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); },
+        [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {ClickOn(wxID_OK)}, UntilDone},
+       "vd::UsbEraseDialog_t"},
       {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand}, "err::OldErrDlg_t"},
   };
   return cases;
