@@ -182,18 +182,24 @@ dialoglayout::Open_t ExportDxf(bool utmOverZones) {
 
 // A menu command that fails as a fault in the program fails one, the
 // program's main loop catching it: the error report opens over the main
-// window.
+// window, offering to send the report when the report server answers and
+// to copy the log when it does not.
 constexpr int kFailingCommand = 0x7FF0;
-void FailingCommand(DialogLayout&, vd::MainFrame_t& frame) {
-  const err::ErrorDialogHook_t old = err::SetErrorDialogHook({});
-  frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 21, L"The command broke"); },
-             kFailingCommand);
-  frame.GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand));
-  vd::GetApplication()->RunGuarded([] {
-    vdtest::PumpFor(1000);
-    return 0;
-  });
-  err::SetErrorDialogHook(old);
+dialoglayout::Open_t FailingCommand(bool serverReachable) {
+  return [serverReachable](DialogLayout&, vd::MainFrame_t& frame) {
+    const err::ErrorDialogHook_t old = err::SetErrorDialogHook({});
+    const err::ServerReachableFunction_t reachable =
+        err::SetServerReachableFunction([serverReachable] { return serverReachable; });
+    frame.Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 21, L"The command broke"); },
+               kFailingCommand);
+    frame.GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand));
+    vd::GetApplication()->RunGuarded([] {
+      vdtest::PumpFor(1000);
+      return 0;
+    });
+    err::SetServerReachableFunction(reachable);
+    err::SetErrorDialogHook(old);
+  };
 }
 
 // Chooses, of the map's context menu, the feature whose name has the text,
@@ -349,7 +355,8 @@ const std::vector<MoreCase_t>& Cases() {
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); },
         [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {ClickOn(wxID_OK)}, UntilDone},
        "vd::UsbEraseDialog_t"},
-      {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand}, "err::OldErrDlg_t"},
+      {{"ErrorReport", {"Copy log file to the clipboard", "OK"}, FailingCommand(false)}, "err::OldErrDlg_t"},
+      {{"ErrorReportSend", {"Send Error Report", "No, thanks"}, FailingCommand(true)}, "err::OldErrDlg_t"},
   };
   return cases;
 }
