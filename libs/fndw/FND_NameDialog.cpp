@@ -197,8 +197,9 @@ void NameDialog_t::BuildControls() {
   wxWindow* placeholder = afx::GetDlgItem(this, kIdSheet);
   m_sheet = new wxNotebook(this, wxID_ANY, placeholder->GetPosition(), placeholder->GetSize());
   placeholder->Hide();
-  // Tab order as the template's: the pages come before the list.
-  m_sheet->MoveAfterInTabOrder(placeholder);
+  // Tab order as the template's: the pages come before the list (a
+  // language pack's placeholder may lie on a panel of its own).
+  if (placeholder->GetParent() == this) m_sheet->MoveAfterInTabOrder(placeholder);
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
     event.Skip();
     OnPageChanging(event.GetOldSelection());
