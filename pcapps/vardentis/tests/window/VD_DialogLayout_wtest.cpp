@@ -483,11 +483,39 @@ struct KeyOutcome_t {
   wxWindow* focus = nullptr;
   // What had the keyboard, described while it was there.
   std::string focusText;
+  // The button that had the keyboard, if a button had it.
+  int focusButton = wxID_NONE;
   int clicked = wxID_NONE;
   int defaultId = wxID_NONE;
+  // The default button could be pressed when the key was struck.
+  bool defaultUsable = false;
+  // The user gave the keyboard to a control before (a click on it).
+  bool moved = false;
   bool closed = false;
   int returned = wxID_NONE;
   bool hasCancel = false;
+};
+
+// The first button click sent in the dialog, recorded and held back
+// wherever it would be handled (a page handles its own Find): a device
+// dialog's default button would start a transfer, a Find a search.
+class ClickRecorder_t : public wxEventFilter {
+ public:
+  explicit ClickRecorder_t(wxDialog& dialog) : m_dialog(dialog) { wxEvtHandler::AddFilter(this); }
+  ~ClickRecorder_t() override { wxEvtHandler::RemoveFilter(this); }
+  ClickRecorder_t(const ClickRecorder_t&) = delete;
+  ClickRecorder_t& operator=(const ClickRecorder_t&) = delete;
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_BUTTON) return Event_Skip;
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (source == nullptr || wxGetTopLevelParent(source) != &m_dialog) return Event_Skip;
+    if (clicked == wxID_NONE) clicked = event.GetId();
+    return Event_Processed;
+  }
+  int clicked = wxID_NONE;
+
+ private:
+  wxDialog& m_dialog;
 };
 
 // The key struck through the X server as the dialog opens; the dialog has
@@ -501,41 +529,59 @@ void StrikeAsItOpens(wxDialog& dialog, int key, KeyOutcome_t& outcome) {
   vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
   vdtest::PumpFor(150);
   auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
+  std::unique_ptr<ClickRecorder_t> recorder;
   if (key == WXK_RETURN) {
     if (button != nullptr) vdtest::PumpUntil([&] { return button->IsEnabled(); }, 15000);
     vdtest::PumpFor(150);
-    // The first click is recorded and not acted on: a device dialog's
-    // default button would start a transfer.
-    dialog.Bind(wxEVT_BUTTON, [&outcome](wxCommandEvent& e) {
-      if (outcome.clicked == wxID_NONE) outcome.clicked = e.GetId();
-    });
+    recorder = std::make_unique<ClickRecorder_t>(dialog);
   }
-  if (button != nullptr) outcome.defaultId = button->GetId();
+  if (button != nullptr) {
+    outcome.defaultId = button->GetId();
+    outcome.defaultUsable = button->IsShownOnScreen() && button->IsEnabled();
+  }
   outcome.hasCancel = dialog.FindWindow(wxID_CANCEL) != nullptr;
   outcome.focus = wxWindow::FindFocus();
   outcome.focusText = outcome.focus != nullptr ? vdwx::DescribeControl(*outcome.focus) : std::string("no control");
+  if (dynamic_cast<wxButton*>(outcome.focus) != nullptr) outcome.focusButton = outcome.focus->GetId();
   vdtest::RealInput_t input;
   input.Stroke(key);
-  vdtest::PumpUntil([&] { return !dialog.IsModal() || outcome.clicked != wxID_NONE; }, 1500);
+  const auto clicked = [&] { return recorder != nullptr && recorder->clicked != wxID_NONE; };
+  vdtest::PumpUntil([&] { return !dialog.IsModal() || clicked(); }, 1500);
+  if (recorder != nullptr) outcome.clicked = recorder->clicked;
+  recorder.reset();
   outcome.closed = !dialog.IsModal();
   outcome.returned = dialog.GetReturnCode();
   if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
 }
-
 
 void ExpectEscapeCancelled(const char* name, const KeyOutcome_t& outcome) {
   EXPECT_TRUE(outcome.shown) << name;
   EXPECT_NE(outcome.focus, nullptr) << name << ": no control has the keyboard as it opens";
   EXPECT_TRUE(outcome.closed) << name << ": Escape left it open (keyboard on " << outcome.focusText << ")";
   // A dialog without Cancel ends by its one closing button (Close, OK).
-  if (outcome.hasCancel) EXPECT_EQ(outcome.returned, wxID_CANCEL) << name;
+  if (outcome.hasCancel) {
+    EXPECT_EQ(outcome.returned, wxID_CANCEL) << name;
+  }
 }
 
+// Return presses the default button, whatever has the keyboard (a list, a
+// drop-down, a field, a page tab), as a dialog's Return does. A button the
+// user gave the keyboard takes Return itself, as every button that has it
+// does (a click on Waypoint's More Details leaves it there, reading Fewer
+// Details). While the default button cannot be pressed (no unit found, no
+// programmer, nothing found), only a button that has the keyboard is, and
+// the dialog stays open.
 void ExpectReturnTookDefault(const char* name, const KeyOutcome_t& outcome) {
   EXPECT_TRUE(outcome.shown) << name;
-  if (outcome.defaultId == wxID_NONE) return;
-  EXPECT_EQ(outcome.clicked, outcome.defaultId)
-      << name << ": Return did not take the default button (keyboard on " << outcome.focusText << ")";
+  int expected = outcome.defaultUsable ? outcome.defaultId : wxID_NONE;
+  if (outcome.focusButton != wxID_NONE && (outcome.moved || !outcome.defaultUsable)) expected = outcome.focusButton;
+  if (outcome.defaultId == wxID_NONE && expected == wxID_NONE) return;
+  EXPECT_EQ(outcome.clicked, expected) << name << ": Return did not take the button " << expected << " (default "
+                                       << outcome.defaultId << (outcome.defaultUsable ? "" : ", disabled")
+                                       << "; keyboard on " << outcome.focusText << ")";
+  if (expected == wxID_NONE) {
+    EXPECT_FALSE(outcome.closed) << name << ": Return ended it with no button to press";
+  }
 }
 
 struct DeviceDialog_t {
@@ -609,6 +655,7 @@ class EveryDialogByKeys : public DialogLayout, public ::testing::WithParamInterf
  protected:
   KeyOutcome_t OpenAndStrike(vd::MainFrame_t& frame, int key) {
     KeyOutcome_t outcome;
+    outcome.moved = std::get<0>(GetParam()).before != nullptr;
     dialoglayout::Walk_t walk{std::get<0>(GetParam()), false, {}};
     walk.last = [&](wxDialog& dialog) { StrikeAsItOpens(dialog, key, outcome); };
     walk.Arm(0);
@@ -624,15 +671,6 @@ TEST_P(EveryDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
   vdtest::RealInput_t input;
   if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
   const auto& [c, key] = GetParam();
-  // Still open: the keyboard opens on a list, a page tab, an edit or
-  // another button rather than the default button, and Driving Speeds'
-  // speed edit keeps Escape.
-  static const std::set<std::string> open = {
-      "ConvertedWaypointNamesReturn", "DrivingSpeedsEscape", "EraseStorageCardReturn", "FindPlacesFeaturesReturn",
-      "FindPlacesStreetsReturn",      "InsertWaypointReturn", "LoranTDReturn",          "RecentlyFoundReturn",
-      "RouteReturn",                  "UsbSettingsReturn",   "WaypointMoreDetailsReturn"};
-  if (open.count(std::string(c.name) + (key == WXK_ESCAPE ? "Escape" : "Return")) != 0)
-    GTEST_SKIP() << c.name << ": the keyboard does not yet reach its default button";
   const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(900, 640);
