@@ -80,18 +80,22 @@ function(vd_test name)
   if(NOT VD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "SHARDS;COST" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST;TIMES" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
   vd_test_compile_options(test_${name})
   add_dependencies(vd_tests_all test_${name})
-  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" COST "${A_COST}" ALONE ${A_ALONE} LABELS ${A_LABELS})
+  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" COST "${A_COST}" TIMES "${A_TIMES}" ALONE ${A_ALONE}
+                  LABELS ${A_LABELS})
 endfunction()
 
 # The CTest entries of a test program (see vd_test); also for test programs
-# made elsewhere, that add ALONE filters or shards later.
+# made elsewhere, that add ALONE filters or shards later. TIMES names a file
+# of the suites' measured seconds ("Suite seconds" lines) that the shards
+# are balanced by; a suite it does not list counts as its tests' number
+# times the listed suites' mean seconds a test.
 function(vd_test_entries name target)
-  cmake_parse_arguments(A "" "SHARDS;COST" "LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;COST;TIMES" "LABELS;ALONE" ${ARGN})
   set(alone "")
   foreach(filter ${A_ALONE})
     add_test(NAME "${name}.${filter}" COMMAND ${target})
@@ -113,6 +117,9 @@ function(vd_test_entries name target)
     foreach(i RANGE 1 ${A_SHARDS})
       add_test(NAME ${name}.${i} COMMAND ${target})
       set_property(TEST ${name}.${i} PROPERTY ENVIRONMENT "VD_TEST_SELECT=*${skip}" "VD_TEST_SHARD=${i}/${A_SHARDS}")
+      if(A_TIMES)
+        set_property(TEST ${name}.${i} APPEND PROPERTY ENVIRONMENT "VD_TEST_TIMES=${A_TIMES}")
+      endif()
       list(APPEND entries ${name}.${i})
     endforeach()
   endif()
@@ -127,6 +134,19 @@ function(vd_test_entries name target)
   if(A_COST)
     set_tests_properties(${entries} PROPERTIES COST ${A_COST})
   endif()
+endfunction()
+
+# Marks entries as soak parts (label soak): the test command runs one a pass
+# (see tools/test.sh), `ctest -L soak` all of them. A part is among the
+# longest entries of its pass, and its folder holds no time of it when the
+# pass before ran another part (CTest also takes a time it keeps only for an
+# entry without a COST): the highest cost starts it first, so that it never
+# runs on alone after the others.
+function(vd_soak_entries)
+  foreach(entry ${ARGN})
+    set_property(TEST ${entry} APPEND PROPERTY LABELS soak)
+    set_property(TEST ${entry} PROPERTY COST 10000)
+  endforeach()
 endfunction()
 
 function(vd_bench name)

@@ -3,8 +3,13 @@
 failed in the failed ones.
 
   tools/slowest-tests.py COUNT FILE ...
+  tools/slowest-tests.py --suite-seconds GTEST_XML ...
 
 Each file is one pass's (its folder names the pass); the list is over all.
+--suite-seconds prints each suite's seconds from the XML reports of a test
+program's runs (GTEST_OUTPUT=xml:FILE) and the number of its tests they are
+of, one "Suite seconds tests" line each, as the files a program's shards are
+balanced by hold them (a suite in two reports: its longer time).
 A CI log may keep only its end: there each failed entry names its failed
 tests and their failure lines, which its whole output (printed where it
 failed) may have lost in the middle.
@@ -30,7 +35,23 @@ def failure_lines(text, limit=40):
     return seen[:limit]
 
 
+def suite_seconds(paths):
+    seconds = {}
+    for path in paths:
+        for suite in ET.parse(path).getroot().iter("testsuite"):
+            name = suite.get("name", "")
+            if name:
+                time = (float(suite.get("time", "0")), int(suite.get("tests", "0")))
+                seconds[name] = max(seconds.get(name, time), time)
+    for name in sorted(seconds):
+        time, tests = seconds[name]
+        print(f"{name} {time:.1f} {tests}")
+    return 0
+
+
 def main():
+    if sys.argv[1:2] == ["--suite-seconds"]:
+        return suite_seconds(sys.argv[2:])
     count = int(sys.argv[1])
     entries = []
     failed = []

@@ -186,6 +186,14 @@ bg_join() {
     return
   fi
   local rc=0 since=$SECONDS line
+  # The run now only waits for it, so it takes the run's own priority back:
+  # at the lower one it yields to every other process on the run's cores,
+  # and on a machine with other work the wait for it grew with their load
+  # (on two cores beside a load of 23 to 34, 1,289 s for the sanitizer
+  # build after the normal tests). Raising a priority needs the right to
+  # (root, or a nice limit that allows it); without it the build keeps its
+  # own.
+  renice -n "$(nice)" -g "$BG_PID" >/dev/null 2>&1 || true
   wait "$BG_PID" || rc=$?
   BG_PID=''
   # The time the run waited for it, which no phase of its own shows.

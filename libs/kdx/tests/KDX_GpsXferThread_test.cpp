@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "devsim/DevSimFrame.h"
 #include "devsim/DevSimMapImage.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
@@ -677,6 +678,58 @@ TEST(GpsReceive, WhatWasSentComesBackAndAnEmptyUnitNamesTheKinds) {
 
 namespace {
 
+// The starts of the link checks in the host's pieces of line bytes after
+// `after` (log micros), in milliseconds after it. The simulated line reads a
+// frame in as many pieces as its schedule allows, and a loaded machine may
+// hold its reader between two of them: the checks are cut from the bytes by
+// the line's framing, not by the gaps between pieces.
+std::vector<long long> LinkCheckStarts(const std::vector<devsim::LogEntry>& pieces, std::int64_t after) {
+  std::vector<long long> times;
+  devsim::FrameDecoder decoder;
+  std::vector<devsim::DecodedFrame> frames;
+  std::int64_t start = -1;  // of the frame being read: its opening DLE's piece
+  for (const devsim::LogEntry& e : pieces) {
+    if (e.micros <= after) continue;
+    for (char c : e.data) {
+      if (start < 0 && static_cast<unsigned char>(c) == devsim::kDle) start = e.micros;
+      frames.clear();
+      decoder.Feed(devsim::Bytes(1, c), frames);
+      if (frames.empty()) continue;
+      for (const devsim::DecodedFrame& f : frames)
+        if (f.good && f.id == 10 && f.data == devsim::Bytes("\x3a\x00", 2)) times.push_back((start - after) / 1000);
+      start = -1;
+    }
+  }
+  return times;
+}
+
+}  // namespace
+
+TEST(GpsSerial, LinkChecksAreCountedByTheirFramesHoweverTheLineReadsThem) {
+  // Link checks 10, 210 and 410 ms after the region's end; the second read
+  // in two pieces 103 ms apart (a reader held by a loaded machine), the third with a stray ACK
+  // of the host in front of it.
+  const devsim::Bytes check = devsim::EncodeFrame(10, devsim::Bytes("\x3a\x00", 2));
+  const devsim::Bytes ack = devsim::EncodeFrame(6, devsim::Bytes("\x0a\x00", 2));
+  auto piece = [](std::int64_t ms, devsim::Bytes bytes) {
+    devsim::LogEntry e;
+    e.micros = 5000000 + ms * 1000;
+    e.data = std::move(bytes);
+    return e;
+  };
+  const std::vector<devsim::LogEntry> pieces{
+      piece(-300, check),  // before the region's end
+      piece(10, check),
+      piece(210, check.substr(0, 3)),
+      piece(313, check.substr(3)),
+      piece(409, ack),
+      piece(410, check),
+  };
+  EXPECT_EQ(LinkCheckStarts(pieces, 5000000), (std::vector<long long>{10, 210, 410}));
+}
+
+namespace {
+
 struct SerialXfer_t {
   SerialXfer_t(const std::string& list, std::uint32_t rate, devsim::Profile profile = {})
       : unit(WithRegion(std::move(profile), list), list) {
@@ -702,20 +755,12 @@ struct SerialXfer_t {
     }
     return times;
   }
-  // The starts of the host's bursts of bytes after the region's end (the
-  // unit hears none of them), in milliseconds after it.
-  std::vector<long long> BurstsAfterRegion() const {
+  // The starts of the host's link checks after the region's end (the unit
+  // hears none of them), in milliseconds after it.
+  std::vector<long long> LinkChecksAfterRegion() const {
     const auto ends = unit.FromHost(45);
-    std::vector<long long> times;
-    if (ends.empty()) return times;
-    const std::int64_t end = ends.front().micros;
-    std::int64_t last = -1;
-    for (const devsim::LogEntry& e : unit.log.Of("bytes", devsim::Dir::FromHost)) {
-      if (e.micros <= end) continue;
-      if (last < 0 || e.micros - last > 100000) times.push_back((e.micros - end) / 1000);
-      last = e.micros;
-    }
-    return times;
+    if (ends.empty()) return {};
+    return LinkCheckStarts(unit.log.Of("bytes", devsim::Dir::FromHost), ends.front().micros);
   }
   // Line 5882's texts before the completion page's.
   std::vector<std::wstring> RateLine() {
@@ -780,7 +825,7 @@ TEST(GpsSerial, AUnitSilentAfterTheUploadIsCheckedEvery200MsFor10Seconds) {
   const auto shown = x.run.recorders->Messages();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, XferText(5793));
-  const auto checks = x.BurstsAfterRegion();
+  const auto checks = x.LinkChecksAfterRegion();
   ASSERT_GE(checks.size(), 2u);
   // 800 ms of quiet and 200 ms before the first try; then a try at least
   // every 200 ms plus its wait for the answer.
