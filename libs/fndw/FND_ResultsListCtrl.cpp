@@ -49,6 +49,8 @@ class ResultsListCtrl_t::Model_t : public wxDataViewVirtualListModel {
 // highlight colours.
 class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
  public:
+  // The icon drawn 2 pixels in, the name 3 pixels after it.
+  static constexpr int kIconGap = 5;
   explicit NameRenderer_t(ResultsListCtrl_t& list) : wxDataViewCustomRenderer("long"), m_list(list) {}
   bool SetValue(const wxVariant& value) override {
     m_row = value.GetLong();
@@ -58,7 +60,20 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
     value = m_row;
     return true;
   }
-  wxSize GetSize() const override { return wxSize(120, 18); }
+  // As Render lays the row out: the icon and its gap, then the name.
+  wxSize GetSize() const override {
+    wxSize size(0, 18);
+    if (m_row < 0 || static_cast<std::size_t>(m_row) >= m_list.GetRowCount()) return size;
+    const std::size_t row = static_cast<std::size_t>(m_row);
+    if (const wxBitmap& icon = m_list.GetIconBitmap(row); icon.IsOk()) {
+      size.x += icon.GetWidth() + kIconGap;
+      size.y = std::max(size.y, icon.GetHeight());
+    }
+    const wxSize text = m_list.GetTextExtent(wxString(m_list.GetCellText(row, kNameColumn)));
+    size.x += text.x;
+    size.y = std::max(size.y, text.y);
+    return size;
+  }
   bool Render(wxRect cell, wxDC* dc, int state) override {
     if (m_row < 0 || static_cast<std::size_t>(m_row) >= m_list.GetRowCount()) return true;
     const std::size_t row = static_cast<std::size_t>(m_row);
@@ -66,7 +81,7 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
     const wxBitmap& icon = m_list.GetIconBitmap(row);
     if (icon.IsOk()) {
       dc->DrawBitmap(icon, x + 2, cell.y + (cell.height - icon.GetHeight()) / 2, true);
-      x += icon.GetWidth() + 5;
+      x += icon.GetWidth() + kIconGap;
     }
     const std::wstring name = m_list.GetCellText(row, kNameColumn);
     const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
