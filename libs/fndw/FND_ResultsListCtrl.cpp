@@ -51,6 +51,7 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
  public:
   // The icon drawn 2 pixels in, the name 3 pixels after it.
   static constexpr int kIconGap = 5;
+  static constexpr int kRowHeight = 18;
   explicit NameRenderer_t(ResultsListCtrl_t& list) : wxDataViewCustomRenderer("long"), m_list(list) {}
   bool SetValue(const wxVariant& value) override {
     m_row = value.GetLong();
@@ -62,16 +63,11 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
   }
   // As Render lays the row out: the icon and its gap, then the name.
   wxSize GetSize() const override {
-    wxSize size(0, 18);
+    wxSize size(0, kRowHeight);
     if (m_row < 0 || static_cast<std::size_t>(m_row) >= m_list.GetRowCount()) return size;
     const std::size_t row = static_cast<std::size_t>(m_row);
-    if (const wxBitmap& icon = m_list.GetIconBitmap(row); icon.IsOk()) {
-      size.x += icon.GetWidth() + kIconGap;
-      size.y = std::max(size.y, icon.GetHeight());
-    }
-    const wxSize text = m_list.GetTextExtent(wxString(m_list.GetCellText(row, kNameColumn)));
-    size.x += text.x;
-    size.y = std::max(size.y, text.y);
+    if (const wxBitmap& icon = m_list.GetIconBitmap(row); icon.IsOk()) size.x += icon.GetWidth() + kIconGap;
+    size.x += m_list.GetTextExtent(wxString(m_list.GetCellText(row, kNameColumn))).x;
     return size;
   }
   bool Render(wxRect cell, wxDC* dc, int state) override {
@@ -278,8 +274,9 @@ void ResultsListCtrl_t::FitNameColumn() {
 void ResultsListCtrl_t::SelectItem(int row) {
   glo::Assert(!HasNoResults(), __FILE__, __LINE__);
   glo::Assert(row >= 0 && static_cast<std::size_t>(row) < m_rows.size(), __FILE__, __LINE__);
+  // The keyboard stays where it is: Find Nearest selects the first place
+  // after every search a letter typed into its Containing field starts.
   const wxDataViewItem item = m_model->GetItem(static_cast<unsigned>(row));
-  SetFocus();
   Select(item);
   SetCurrentItem(item);
   afx::ScrollRowIntoView(*this, static_cast<unsigned>(row));
