@@ -256,6 +256,8 @@ void ClickButton(wxDialog& dialog, int id) {
     refusal = "a click no user can make: the dialog \"" + dialog.GetTitle().ToStdString() + "\" " + refusal;
     if (!RefusedClickReporter()) throw std::runtime_error(refusal);
     RefusedClickReporter()(refusal);
+    // The test waits for the dialog to close: it ends, not hangs.
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
     return;
   }
   wxCommandEvent click(wxEVT_BUTTON, id);

@@ -16,6 +16,7 @@
 
 #include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
+#include "win/WIN_MessageBox.h"
 #include "VD_Document.h"
 #include "dialogs/VD_FindNearestDialog.h"
 #include "dialogs/VD_FindRecentDialog.h"
@@ -193,7 +194,7 @@ TEST_F(FindNearestWindow, MakeWaypointIsOnlyForASelectedPlaceAndItsOkAloneRecord
       vdwx::WhenModalDialogShows([&](wxDialog& w) {
         ++shown;
         EXPECT_NE(dynamic_cast<vd::WaypointDialog_t*>(&w), nullptr);
-        vdwx::ClickButton(w, waypointEnd);
+        vdwx::ClickButton(w, waypointEnd == wxID_OK ? win::kIdOk : win::kIdCancel);  // its own buttons' ids
       });
       vdwx::ClickButton(d, fnd::NearestDialog_t::kIdMakeWaypoint);
       EXPECT_EQ(shown, 1);
