@@ -3,7 +3,8 @@
 // the test whether it is XML included), and the factory alone
 // (CreateDocument, ToDatabase); and writing the imported database back
 // (FromDatabase and Write through WriteGpxFile). Each with the peak resident
-// size of one run measured in a child process; GDAL's ogr2ogr converting the
+// size of one run measured in a child of a small process (CleanChild.h), so
+// that it is the run's own; GDAL's ogr2ogr converting the
 // same file to CSV and gpsbabel reading it (converting it, and only reading
 // it) are the peers, and File Open is to stay within 2 s and 400 MB and be
 // faster than each (the validating parse alone, BM_ValidateGpx11, is its
@@ -12,10 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildPeak.h"
+#include "CleanChild.h"
 #include "GpxBenchFile.h"
 #include "VD_Document.h"
 #include "VD_QuietHost.h"
@@ -39,9 +37,11 @@
 #include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
 
-extern char** environ;
-
 namespace {
+
+// Forked before the file is made or anything is read; every measured child,
+// the peers' too, comes from it.
+vdbench::CleanSpawner_t g_spawner;
 
 // The generated file, removed when the program ends.
 struct BenchFile_t {
@@ -64,75 +64,68 @@ std::int64_t FileSize(const std::string& path) {
   return stat(path.c_str(), &st) == 0 ? st.st_size : 0;
 }
 
-void ImportInto(vdb::Database_t& database) {
-  const auto document = gpxex::CreateDocument(glo::FromUtf8(BenchFile()));
+void ImportInto(const std::string& path, vdb::Database_t& database) {
+  const auto document = gpxex::CreateDocument(glo::FromUtf8(path));
   document->ToDatabase(database);
 }
 
-std::size_t ImportOnce() {
+std::size_t ImportOnce(const std::string& path) {
   vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
-  ImportInto(database);
+  ImportInto(path, database);
   return database.GetWaypoints().size() + database.GetTracks().size();
 }
 
-// Runs a program to completion; its peak resident size in MB, or -1.
+// Runs a program to completion in a clean child; its peak resident size in
+// MB, or -1.
 double RunPeer(const std::vector<std::string>& args) {
-  std::vector<std::string> copy = args;
-  std::vector<char*> argv;
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0x1 /* O_WRONLY */, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1, 0);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss / 1024.0;
+  const vdbench::ChildUse_t use = g_spawner.Exec(args);
+  return use.ok ? use.peakMb : -1;
 }
 
-// Times readOnce over the bench file, with the peak of one run in a child.
+// Times readOnce over the bench file, with the peak of one run of it in a
+// clean child (inChild reads the file named by its text as readOnce does).
 template <class Fn_t>
-void MeasureReading(benchmark::State& state, Fn_t readOnce) {
+void MeasureReading(benchmark::State& state, Fn_t readOnce, vdbench::CleanSpawner_t::Work_t inChild) {
   // The file is made before anything is timed: a run of this benchmark
   // alone (--benchmark_filter) would otherwise time its making (0.6 s) in
   // the first iteration.
-  BenchFile();
-  // The child is forked before this process has grown, so its peak is its own.
-  const double peak = vdbench::PeakOfChild(readOnce);
-  for (auto _ : state) benchmark::DoNotOptimize(readOnce());
-  state.SetBytesProcessed(state.iterations() * FileSize(BenchFile()));
-  state.counters["peak_MB"] = peak;
+  const std::string& path = BenchFile();
+  const vdbench::ChildUse_t use = g_spawner.Run(inChild, path);
+  for (auto _ : state) benchmark::DoNotOptimize(readOnce(path));
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["peak_MB"] = use.ok ? use.peakMb : -1;
 }
 
-void BM_ImportGpx11(benchmark::State& state) { MeasureReading(state, ImportOnce); }
+void BM_ImportGpx11(benchmark::State& state) {
+  MeasureReading(state, ImportOnce, [](const char* path) { ImportOnce(path); });
+}
 
 // The schema-validating parse of the same file with every bound and into no
 // tree: what the XML library's scanner costs, the floor of File Open.
-std::size_t ValidateOnce() {
-  xml::IFileStream_t stream(glo::FromUtf8(BenchFile()));
+std::size_t ValidateOnce(const std::string& path) {
+  xml::IFileStream_t stream(glo::FromUtf8(path));
   xml::CheckDocument(stream, gpxex::MakeSchemaSet());
   return 1;
 }
 
-void BM_ValidateGpx11(benchmark::State& state) { MeasureReading(state, ValidateOnce); }
+void BM_ValidateGpx11(benchmark::State& state) {
+  MeasureReading(state, ValidateOnce, [](const char* path) { ValidateOnce(path); });
+}
 
 // File Open of the program's document with a host that shows nothing.
-std::size_t OpenOnce() {
+std::size_t OpenOnce(const std::string& path) {
   static vdbench::QuietHost_t host;
   // The document's texts come from the compiled-in table.
   static const bool texts = (win::SetResourceModule(nullptr), true);
   (void)texts;
   vd::Document_t document(host, vdb::Name_t(L"WPT"), 32);
-  if (!document.OnOpenDocument(glo::FromUtf8(BenchFile()))) std::abort();
+  if (!document.OnOpenDocument(glo::FromUtf8(path))) std::abort();
   return document.GetDatabase().GetWaypoints().size() + document.GetDatabase().GetTracks().size();
 }
 
-void BM_FileOpen(benchmark::State& state) { MeasureReading(state, OpenOnce); }
+void BM_FileOpen(benchmark::State& state) {
+  MeasureReading(state, OpenOnce, [](const char* path) { OpenOnce(path); });
+}
 
 void BM_PeerOgr2ogrToCsv(benchmark::State& state) {
   const std::string& path = BenchFile();
@@ -180,14 +173,22 @@ void BM_PeerGpsbabelReadOnly(benchmark::State& state) {
   state.counters["peak_MB"] = peak;
 }
 
+// The clean child imports the file and writes it back: its peak is the
+// larger of the import's and the database's with the writing's.
+void ExportInChild(const char* path) {
+  vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
+  ImportInto(path, database);
+  gpxex::WriteGpxFile(glo::FromUtf8(std::string(path) + ".child.gpx"), database, false);
+  std::remove((std::string(path) + ".child.gpx").c_str());
+}
+
 void BM_ExportGpx11(benchmark::State& state) {
   const std::string out = BenchFile() + ".out.gpx";
-  double peak = -1;
+  const vdbench::ChildUse_t use = g_spawner.Run(&ExportInChild, BenchFile());
+  const double peak = use.ok ? use.peakMb : -1;
   {
     vdb::Database_t database(vdb::Name_t(L"WPT"), 32);
-    ImportInto(database);
-    // The child's peak includes the imported database it starts with.
-    peak = vdbench::PeakOfChild([&] { gpxex::WriteGpxFile(glo::FromUtf8(out), database, false); });
+    ImportInto(BenchFile(), database);
     for (auto _ : state) gpxex::WriteGpxFile(glo::FromUtf8(out), database, false);
   }
   state.SetBytesProcessed(state.iterations() * FileSize(out));
@@ -229,9 +230,9 @@ void BM_ImportLongestDescription(benchmark::State& state) {
   const std::size_t length = state.range(0) == 0 ? xml::kMaxValueChars - 1000 : std::size_t(100) << 20;
   const std::string path = WriteLongDescription(length);
   const bool expected = state.range(0) == 0;
-  const double peak = vdbench::PeakOfChild([&] {
-    if (ImportFile(path) != expected) std::abort();
-  });
+  const vdbench::ChildUse_t use = g_spawner.Run(
+      [](const char* file) { vdbench::CleanSpawner_t::MeasuredPart().result = ImportFile(file) ? 1 : 0; }, path);
+  const double peak = use.ok && use.result == (expected ? 1 : 0) ? use.peakMb : -1;
   for (auto _ : state) {
     if (ImportFile(path) != expected) state.SkipWithError("the file was not read as expected");
   }
@@ -240,13 +241,9 @@ void BM_ImportLongestDescription(benchmark::State& state) {
   std::remove(path.c_str());
 }
 
-// The peer runs first, while this process is small: a spawned child starts
-// out counting its parent's resident pages.
 BENCHMARK(BM_PeerOgr2ogrToCsv)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PeerGpsbabel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_PeerGpsbabelReadOnly)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-// Before File Open, which leaves this process large: the child of the
-// validating parse then counts only its own pages.
 BENCHMARK(BM_ValidateGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_FileOpen)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ImportGpx11)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

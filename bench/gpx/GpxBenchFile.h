@@ -2,7 +2,8 @@
 // A large GPX 1.1 file made the same way on every run: 10,000 waypoints with
 // the maker's extensions (every tenth a geocache), 200 routes of 10 points
 // with shaping points, and 12 tracks of 50,000 points (600,000 in all) with
-// elevation and time; about 61 MB.
+// elevation and time; about 61 MB. Smaller files of the same form for tests
+// hold fewer of each.
 
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +31,16 @@ inline std::string IsoTime(std::int64_t seconds) {
   return text;
 }
 
+// How many of each the file holds; the benchmark's own by default.
+struct BenchGpxSize_t {
+  int waypoints = 10000;
+  int routes = 200;
+  int tracks = 12;
+  int pointsPerTrack = 50000;
+};
+
 // Writes the file; false when it cannot be written.
-inline bool WriteBenchGpx(const std::string& path) {
+inline bool WriteBenchGpx(const std::string& path, const BenchGpxSize_t& size = {}) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
   const std::string v3 = "http://www.korvex.example/xmlschemas/GpxExtensions/v3";
@@ -42,7 +51,7 @@ inline bool WriteBenchGpx(const std::string& path) {
     std::fwrite(text.data(), 1, text.size(), out);
     text.clear();
   };
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < size.waypoints; ++i) {
     text += "<wpt lat=\"" + Coordinate(40.0 + i * 0.0007) + "\" lon=\"" + Coordinate(-120.0 + i * 0.0011) +
             "\"><ele>" + std::to_string(100 + i % 900) + ".5</ele><time>" + IsoTime(1200000000 + i * 60) +
             "</time><name>WPT" + std::to_string(i) + "</name><cmt>Comment " + std::to_string(i) +
@@ -59,7 +68,7 @@ inline bool WriteBenchGpx(const std::string& path) {
     text += "</extensions></wpt>\n";
   }
   flush();
-  for (int r = 0; r < 200; ++r) {
+  for (int r = 0; r < size.routes; ++r) {
     text += "<rte><name>Route " + std::to_string(r) + "</name><extensions><gpxx:RouteExtension><gpxx:IsAutoNamed>"
             "false</gpxx:IsAutoNamed><gpxx:DisplayColor>Red</gpxx:DisplayColor></gpxx:RouteExtension></extensions>\n";
     for (int p = 0; p < 10; ++p) {
@@ -74,9 +83,9 @@ inline bool WriteBenchGpx(const std::string& path) {
     text += "</rte>\n";
   }
   flush();
-  for (int t = 0; t < 12; ++t) {
+  for (int t = 0; t < size.tracks; ++t) {
     text += "<trk><name>Track " + std::to_string(t) + "</name><trkseg>\n";
-    for (int p = 0; p < 50000; ++p) {
+    for (int p = 0; p < size.pointsPerTrack; ++p) {
       text += "<trkpt lat=\"" + Coordinate(45.0 + t * 0.1 + p * 1e-5) + "\" lon=\"" +
               Coordinate(-110.0 + t * 0.1 + p * 1.3e-5) + "\"><ele>" + std::to_string(1000 + p % 700) +
               "</ele><time>" + IsoTime(1250000000 + t * 100000 + p) + "</time></trkpt>\n";

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "glo/GLO_Exception.h"
+#include "win/WIN_DateTime.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_Locale.h"
 
 namespace afx {
@@ -189,6 +191,33 @@ wxTextCtrl* FindDateText(wxWindow& picker) {
   return nullptr;
 }
 
+// GTK moves the keyboard between the controls of a window that is not the
+// active one without telling them that they lost it, and wx then sends no
+// wxEVT_KILL_FOCUS. A modal dialog that never got the focus is such a
+// window: with no window manager to hand it over, the X server keeps it on
+// the owner, and the toolkit's grab brings the keys to the dialog all the
+// same. The window's focus widget changes every time, which the widget
+// tells as its "is-focus" property. GTK is reached through the symbols wx
+// brought into the process (its headers are not part of the build).
+struct GtkFocusCalls_t {
+  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
+                           int flags) = nullptr;
+  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+  int (*isFocus)(void* widget) = nullptr;
+  bool IsComplete() const { return connect != nullptr && disconnect != nullptr && isFocus != nullptr; }
+};
+
+const GtkFocusCalls_t& GtkFocusCalls() {
+  static const GtkFocusCalls_t calls = [] {
+    GtkFocusCalls_t c;
+    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
+    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
+    c.isFocus = win::FindLoadedFunction<decltype(c.isFocus)>("gtk_widget_is_focus");
+    return c;
+  }();
+  return calls;
+}
+
 // The order of a date picture's numbers: 'd', 'm' and 'y' as they come,
 // and the separators it writes between them.
 struct DateOrder_t {
@@ -212,13 +241,6 @@ DateOrder_t ReadDateOrder(const std::wstring& picture) {
   result.endsWithSeparator = last != std::wstring::npos && last > 0 && picture[last - 1] != L'%' &&
                              result.separators.find(picture[last]) != std::wstring::npos;
   return result;
-}
-
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
 // A year written with one or two digits: the one ending in them nearest
@@ -284,7 +306,10 @@ bool ParseDatePicture(const std::wstring& picture, const std::wstring& text, int
   }
   if (yearDigits == 3 || (yearDigits == 4 && y == 0)) return false;
   if (yearDigits <= 2) y = NearestYear(y, nearYear);
-  if (m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return false;
+  if (y < 1 || m < 1 || m > 12 || d < 1 ||
+      d > static_cast<int>(win::DaysInMonth(static_cast<unsigned>(y), static_cast<unsigned>(m)))) {
+    return false;
+  }
   year = y;
   month = m;
   day = d;
@@ -311,6 +336,41 @@ DateTimeCtrl_t::~DateTimeCtrl_t() {
     text->Unbind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
     text->Unbind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnDateTextKillFocus, this);
   }
+  for (FocusWatch_t& watch : m_focusWatches) {
+    if (watch.window.get() != nullptr && watch.window->GetHandle() == watch.widget) {
+      GtkFocusCalls().disconnect(watch.widget, watch.handler);
+    }
+  }
+}
+
+void DateTimeCtrl_t::WatchFocus(wxWindow* field) {
+  const GtkFocusCalls_t& gtk = GtkFocusCalls();
+  if (field == nullptr || field->GetHandle() == nullptr || !gtk.IsComplete()) return;
+  using Handler_t = void (*)(void*, void*, void*);
+  const Handler_t handler = &DateTimeCtrl_t::OnGtkFocusChanged;
+  FocusWatch_t watch;
+  watch.window = field;
+  watch.widget = field->GetHandle();
+  watch.handler =
+      gtk.connect(watch.widget, "notify::is-focus", reinterpret_cast<void (*)()>(handler), this, nullptr, 0);
+  m_focusWatches.push_back(watch);
+}
+
+void DateTimeCtrl_t::OnGtkFocusChanged(void* widget, void*, void* control) {
+  auto* self = static_cast<DateTimeCtrl_t*>(control);
+  if (GtkFocusCalls().isFocus(widget) != 0) return;
+  wxWindow* time = self->m_timeWindow.get();
+  wxWindow* text = self->m_dateText.get();
+  wxWindow* field = time != nullptr && time->GetHandle() == widget ? time : text;
+  if (field == nullptr || field->GetHandle() != widget) return;
+  // Nothing is read from a dialog that goes.
+  const wxWindow* top = wxGetTopLevelParent(field);
+  if (top == nullptr || top->IsBeingDeleted() || field->IsBeingDeleted()) return;
+  if (field == time) {
+    self->LeaveTimeField();
+  } else {
+    self->ReadTypedDate();
+  }
 }
 
 void DateTimeCtrl_t::Initialize(wxWindow* dialog, int dateId, int timeId, bool useComputerTimeZone,
@@ -322,6 +382,7 @@ void DateTimeCtrl_t::Initialize(wxWindow* dialog, int dateId, int timeId, bool u
   // Return (a field without wxTE_PROCESS_ENTER sends none).
   if (m_time->HasFlag(wxTE_PROCESS_ENTER)) m_time->Bind(wxEVT_TEXT_ENTER, &DateTimeCtrl_t::OnTimeEnter, this);
   m_time->Bind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnTimeKillFocus, this);
+  WatchFocus(m_time.Get());
   // Ahead of the picker's own handlers, which take every text that reads as
   // a date as it is typed ("7/4/2" of "7/4/2012" is a date too) and read a
   // year of fewer digits than they show as written ("8/18/2" as the year 2).
@@ -335,6 +396,7 @@ void DateTimeCtrl_t::Initialize(wxWindow* dialog, int dateId, int timeId, bool u
     m_dateText = text;
     text->Bind(wxEVT_KEY_DOWN, &DateTimeCtrl_t::OnDateKey, this);
     text->Bind(wxEVT_KILL_FOCUS, &DateTimeCtrl_t::OnDateTextKillFocus, this);
+    WatchFocus(text);
   }
   SetRange(useComputerTimeZone, minimum, maximum);
   SetTimeFormat(initial);
@@ -501,6 +563,10 @@ void DateTimeCtrl_t::ReadTypedDate() {
 
 void DateTimeCtrl_t::OnTimeKillFocus(wxFocusEvent& event) {
   event.Skip();
+  LeaveTimeField();
+}
+
+void DateTimeCtrl_t::LeaveTimeField() {
   if (m_time->GetValue().ToStdWstring() == m_shownText) return;
   RestoreUnreadableText();
   if (m_time->GetValue().ToStdWstring() == m_shownText) return;

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "afx/AFX_Controls.h"
 #include "glo/GLO_NonCopyable.h"
@@ -109,6 +110,12 @@ class DateTimeCtrl_t : private glo::NonCopyable_t {
   void ReadTypedDate();
   // A field that holds no time shows the clock last shown again.
   void RestoreUnreadableText();
+  // The time field left after an edit: the dialog is told as of a Return.
+  void LeaveTimeField();
+  // The field's leaving told by GTK where wx tells of none (an inactive
+  // window's focus moving); GTK's callback.
+  void WatchFocus(wxWindow* field);
+  static void OnGtkFocusChanged(void* widget, void* property, void* control);
 
   Ctrl_t<wxDatePickerCtrl> m_date;
   Ctrl_t<wxTextCtrl> m_time;
@@ -125,6 +132,12 @@ class DateTimeCtrl_t : private glo::NonCopyable_t {
   // What the user typed into the date picker since it was last read.
   std::optional<std::wstring> m_typedDate;
   std::wstring m_datePicture;  // the short date picture the picker writes
+  struct FocusWatch_t {
+    wxWeakRef<wxWindow> window;
+    void* widget = nullptr;
+    unsigned long handler = 0;
+  };
+  std::vector<FocusWatch_t> m_focusWatches;
 };
 
 }  // namespace afx

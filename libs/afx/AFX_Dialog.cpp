@@ -1,8 +1,11 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_WindowSystem.h"
 
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include "afx/AFX_Controls.h"
 #include "afx/AFX_Placement.h"
 #include "afx/AFX_WindowUtils.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
@@ -39,6 +42,9 @@ NoRegDialog_t::NoRegDialog_t(unsigned templateId, wxWindow* parent, const wxStri
     event.Skip();
     KeepKeyboardOnAControl();
   });
+  // Bound first, so it runs after the derived dialogs' own key handlers
+  // (and after the controls', which see the key before their dialog).
+  BindDialogKeys(*this);
 }
 
 NoRegDialog_t::~NoRegDialog_t() { SetLayoutWindow(nullptr); }
@@ -59,7 +65,13 @@ bool NoRegDialog_t::Show(bool show) {
   // After GTK has given the new window its own first focus, which it does
   // not when the controls came in after the window was made (a template
   // panel's, the ones OnInitDialog creates).
-  if (opening) CallAfter([this] { KeepKeyboardOnAControl(); });
+  if (opening) {
+    CallAfter([this] {
+      if (m_firstFocus != nullptr && m_firstFocus->IsShownOnScreen() && m_firstFocus->IsEnabled())
+        m_firstFocus->SetFocus();
+      KeepKeyboardOnAControl();
+    });
+  }
   return changed;
 }
 
@@ -79,7 +91,55 @@ wxWindow* FirstFocusableControl(wxWindow& parent) {
   return nullptr;
 }
 
+bool IsEnter(const wxKeyEvent& key) { return key.GetKeyCode() == WXK_RETURN || key.GetKeyCode() == WXK_NUMPAD_ENTER; }
+
+// A control that takes Return itself: a multi-line edit, a field that
+// asked for it (its Enter event), a window that wants every key.
+bool KeepsReturn(const wxWindow& focus) {
+  if (focus.HasFlag(wxWANTS_CHARS)) return true;
+  if (dynamic_cast<const wxTextCtrl*>(&focus) == nullptr && dynamic_cast<const wxComboBox*>(&focus) == nullptr)
+    return false;
+  return focus.HasFlag(wxTE_MULTILINE) || focus.HasFlag(wxTE_PROCESS_ENTER);
+}
+
+void TakeDialogKey(wxDialog& dialog, wxKeyEvent& key) {
+  if (key.ControlDown() || key.ShiftDown() || key.AltDown()) {
+    key.Skip();
+    return;
+  }
+  wxWindow* focus = wxWindow::FindFocus();
+  if (IsEnter(key) && (focus == nullptr || !KeepsReturn(*focus))) {
+    // GTK would give Return to the focused list (a row's activation), drop-
+    // down (it opens) or page tab instead of the dialog's default button.
+    auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
+    const bool usable = button != nullptr && button->IsShownOnScreen() && button->IsEnabled();
+    // A disabled default button is not pressed, and nothing else is.
+    ClickDefaultOnEnter(key, focus != nullptr ? focus : &dialog, usable ? button : nullptr);
+    return;
+  }
+  if (key.GetKeyCode() == WXK_ESCAPE) {
+    // wx cancels by a click on the escape button; a dialog without one
+    // (its only button is Close, which keeps what was typed) is cancelled
+    // all the same.
+    const int escape = dialog.GetEscapeId();
+    const bool missing = escape == wxID_ANY
+                             ? dialog.FindWindow(wxID_CANCEL) == nullptr && dialog.FindWindow(dialog.GetAffirmativeId()) == nullptr
+                             : escape != wxID_NONE && dialog.FindWindow(escape) == nullptr;
+    if (missing) {
+      wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+      cancel.SetEventObject(&dialog);
+      dialog.ProcessWindowEvent(cancel);
+      return;
+    }
+  }
+  key.Skip();
+}
+
 }  // namespace
+
+void BindDialogKeys(wxDialog& dialog) {
+  dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& key) { TakeDialogKey(dialog, key); });
+}
 
 void NoRegDialog_t::KeepKeyboardOnAControl() {
   if (!IsShown() || !IsActive()) return;

@@ -22,6 +22,14 @@ wxWindow* GetDlgItem(wxWindow* parent, int controlId);
 Rect_t GetWindowRect(const wxWindow& window);
 Rect_t ToRect(const wxRect& r);
 
+// Return and Escape as a dialog takes them whatever control has the
+// keyboard: Return presses the focused button or else the default one
+// (unless the control takes Return itself: a multi-line edit, a field with
+// its own Enter); Escape cancels even a dialog without a Cancel button.
+// The dialog bases bind it; a dialog made on wxDialog binds it itself,
+// before its own key handlers (which then see the keys first).
+void BindDialogKeys(wxDialog& dialog);
+
 class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
  public:
   // The dialog is created at once (wx windows are made with their object);
@@ -51,6 +59,10 @@ class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
   bool IsDialogResizable() const { return (GetWindowStyleFlag() & wxRESIZE_BORDER) != 0; }
 
  protected:
+  // The control that has the keyboard as the dialog opens, in place of the
+  // one GTK picks (the first in tab order); set in OnInitDialog.
+  void SetFirstFocus(wxWindow* control) { m_firstFocus = control; }
+
   bool m_placementTracked = false;
 
  private:
@@ -63,6 +75,7 @@ class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
   glo::Optional_t<Size_t> m_minimumSize;
   // The control that holds the keyboard while the default button cannot.
   wxWindow* m_standIn = nullptr;
+  wxWindow* m_firstFocus = nullptr;
   std::unique_ptr<Window_t> m_layoutWindow;
 };
 

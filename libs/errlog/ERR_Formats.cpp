@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "glo/GLO_Exception.h"
@@ -132,7 +133,9 @@ Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
   for (xc::DOMNode* child = e.Get()->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     const auto type = child->getNodeType();
     if (type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE) {
-      texts.push_back(xml::OptXercesString_t(child->getNodeValue()).GetOrEmpty());
+      // Taken, not copied: a report's texts may be megabytes long.
+      xml::OptXercesString_t text(child->getNodeValue());
+      texts.push_back(text.IsSet() ? std::move(text.Get()) : std::wstring());
     } else if (type == xc::DOMNode::ELEMENT_NODE) {
       const xml::DomElement_t element(static_cast<xc::DOMElement*>(child));
       xml::WildcardPtr_t bound = stream.CreateWildcard(element);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "xml/XML_Element.h"
@@ -285,6 +286,9 @@ class ErrorReport_t : public xml::Wildcard_t {
   explicit ErrorReport_t(std::vector<Error_t> errors);
   ErrorReport_t(const xml::DomElement_t& e, xml::IStream_t& s)
       : xml::Wildcard_t(e), errors(xml::GetChildElements(e, L"Error"), s) {}
+  ErrorReport_t(const ErrorReport_t&) = default;
+  // The reports are taken, not copied: a log's attachments are most of it.
+  ErrorReport_t(ErrorReport_t&& other) noexcept : xml::Wildcard_t(other), errors(std::move(other.errors.Get())) {}
   std::wstring GetElementName() const override { return kElementName; }
   void WriteContent(const xml::DomElement_t& e) const override { errors.Write(e, L"Error"); }
   xml::Vector_t<Error_t> errors;

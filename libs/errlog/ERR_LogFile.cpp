@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "glo/GLO_Exception.h"
@@ -63,45 +64,77 @@ struct Measures_t {
 };
 
 struct Shape_t : Measures_t {
-  std::size_t elements = 0;
+  // Nodes of content of other formats in reports' Extra elements, as the
+  // reader counts them against its budget (xml::IStream_t::kMaxKeptNodes):
+  // each element, text, CDATA section, comment and processing instruction.
+  // An element taken for another format's is counted too, which only
+  // leaves out more than it need.
+  std::size_t elements = 0, foreignNodes = 0;
   struct Child_t : Measures_t {
-    std::size_t begin = 0, end = 0, elements = 0;
+    std::size_t begin = 0, end = 0, elements = 0, foreignNodes = 0;
   };
   std::vector<Child_t> children;
 };
 
+// The UTF-16 units of UTF-8 bytes: one for each byte that begins a
+// character, two for one past the Basic Multilingual Plane. No branches, so
+// the compiler takes many bytes a step: most of a log is such runs.
+std::size_t Utf16Units(const char* begin, const char* end) {
+  std::size_t units = 0;
+  for (const char* p = begin; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    units += static_cast<std::size_t>((c & 0xC0) != 0x80) + static_cast<std::size_t>(c >= 0xF0);
+  }
+  return units;
+}
+
 // The characters the parser counts in [at, end): UTF-16 units, a reference
 // as the character it stands for, CR LF as the one line feed it becomes.
+// The runs between references and carriage returns are counted whole.
 std::size_t ParsedLength(const std::string& text, std::size_t at, std::size_t end, bool references) {
   std::size_t units = 0;
+  const char* data = text.data();
+  // The next of each, looked for again only once passed: a text of many of
+  // one and none of the other is not searched to its end at each.
+  const auto next = [&](char c, std::size_t from) {
+    const void* found = std::memchr(data + from, c, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : end;
+  };
+  std::size_t ampAt = references ? next('&', at) : end;
+  std::size_t crAt = next('\r', at);
   while (at < end) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    if (references && c == '&') {
-      const std::size_t semicolon = text.find(';', at);
-      if (semicolon != std::string::npos && semicolon < end && semicolon - at <= 12) {
-        // A character past the Basic Multilingual Plane takes two units.
-        std::uint32_t value = 0;
-        if (text[at + 1] == '#') {
-          const bool hex = text[at + 2] == 'x';
-          for (std::size_t d = at + (hex ? 3 : 2); d < semicolon; ++d) {
-            const char digit = text[d];
-            const std::uint32_t v = digit >= '0' && digit <= '9'   ? std::uint32_t(digit - '0')
-                                    : digit >= 'a' && digit <= 'f' ? std::uint32_t(digit - 'a' + 10)
-                                    : digit >= 'A' && digit <= 'F' ? std::uint32_t(digit - 'A' + 10)
-                                                                   : 0;
-            value = value * (hex ? 16 : 10) + v;
-          }
-        }
-        units += value > 0xFFFF ? 2 : 1;
-        at = semicolon + 1;
-        continue;
-      }
-    }
-    if (c == '\r' && at + 1 < end && text[at + 1] == '\n') {
+    if (references && ampAt < at) ampAt = next('&', at);
+    if (crAt < at) crAt = next('\r', at);
+    const std::size_t stop = std::min(ampAt, crAt);
+    units += Utf16Units(data + at, data + stop);
+    at = stop;
+    if (at == end) break;
+    if (at == crAt) {
+      // CR LF counts as its line feed; a lone CR as itself.
+      if (!(at + 1 < end && text[at + 1] == '\n')) ++units;
       ++at;
       continue;
     }
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    const std::size_t semicolon = text.find(';', at);
+    if (semicolon != std::string::npos && semicolon < end && semicolon - at <= 12) {
+      // A character past the Basic Multilingual Plane takes two units.
+      std::uint32_t value = 0;
+      if (text[at + 1] == '#') {
+        const bool hex = text[at + 2] == 'x';
+        for (std::size_t d = at + (hex ? 3 : 2); d < semicolon; ++d) {
+          const char digit = text[d];
+          const std::uint32_t v = digit >= '0' && digit <= '9'   ? std::uint32_t(digit - '0')
+                                  : digit >= 'a' && digit <= 'f' ? std::uint32_t(digit - 'a' + 10)
+                                  : digit >= 'A' && digit <= 'F' ? std::uint32_t(digit - 'A' + 10)
+                                                                 : 0;
+          value = value * (hex ? 16 : 10) + v;
+        }
+      }
+      units += value > 0xFFFF ? 2 : 1;
+      at = semicolon + 1;
+      continue;
+    }
+    ++units;  // an ampersand that starts no reference
     ++at;
   }
   return units;
@@ -117,8 +150,22 @@ Shape_t ScanShape(const std::string& text) {
   std::size_t depth = 0;
   std::size_t at = 0;
   std::size_t run = 0;
+  // Report, exception, Extra: the children of an Extra other than the
+  // attached files are content of other formats, all that is in them too.
+  constexpr std::size_t kExtraDepth = 4;
+  static const std::string kFilesNamespace = glo::ToUtf8(bf1::kNamespace);
+  bool inExtra = false, inForeign = false, foreignText = false;
   auto child = [&]() -> Measures_t* {
     return depth >= 2 && !shape.children.empty() ? &shape.children.back() : nullptr;
+  };
+  auto foreignNode = [&] {
+    ++shape.foreignNodes;
+    if (!shape.children.empty()) ++shape.children.back().foreignNodes;
+  };
+  // A text of other content ends at the next markup.
+  auto endForeignText = [&] {
+    if (inForeign && foreignText) foreignNode();
+    foreignText = false;
   };
   auto endRun = [&] {
     Measures_t m;
@@ -133,12 +180,16 @@ Shape_t ScanShape(const std::string& text) {
   };
   for (;;) {
     const std::size_t begin = text.find('<', at);
-    run += ParsedLength(text, at, begin == std::string::npos ? text.size() : begin, true);
+    const std::size_t textEnd = begin == std::string::npos ? text.size() : begin;
+    run += ParsedLength(text, at, textEnd, true);
+    foreignText = foreignText || textEnd > at;
     if (begin == std::string::npos) break;
     at = begin;
+    endForeignText();
     if (text.compare(at, 4, "<!--") == 0) {
       skipPast("-->");
       endRun();
+      if (inForeign) foreignNode();
       continue;
     }
     if (text.compare(at, 9, "<![CDATA[") == 0) {
@@ -146,11 +197,13 @@ Shape_t ScanShape(const std::string& text) {
       const std::size_t stop = found == std::string::npos ? text.size() : found;
       run += ParsedLength(text, at + 9, stop, false);
       at = found == std::string::npos ? text.size() : found + 3;
+      if (inForeign) foreignNode();
       continue;
     }
     if (text.compare(at, 2, "<?") == 0) {
       skipPast("?>");
       endRun();
+      if (inForeign) foreignNode();
       continue;
     }
     const bool closing = text.compare(at, 2, "</") == 0;
@@ -182,9 +235,34 @@ Shape_t ScanShape(const std::string& text) {
     endRun();
     if (closing) {
       if (depth > 0 && --depth == 1 && !shape.children.empty()) shape.children.back().end = at;
+      if (depth == kExtraDepth) inForeign = false;
+      if (depth < kExtraDepth) inExtra = false;
       continue;
     }
     ++shape.elements;
+    if (inForeign) {
+      foreignNode();
+    } else if (depth == kExtraDepth - 1 || (depth == kExtraDepth && inExtra)) {
+      // The element's name and, for an attached files' element, whether it
+      // declares that format's namespace for its prefix itself, as the
+      // writer writes it.
+      const std::string_view tagText(text.data() + begin, end - begin);
+      const std::string_view name = tagText.substr(1, tagText.find_first_of(" \t\r\n/>", 1) - 1);
+      const std::size_t colon = name.find(':');
+      const std::string_view local = colon == std::string_view::npos ? name : name.substr(colon + 1);
+      if (depth == kExtraDepth - 1) {
+        inExtra = local == "Extra";
+      } else {
+        const std::string declaration =
+            (colon == std::string_view::npos ? std::string(" xmlns=\"")
+                                             : " xmlns:" + std::string(name.substr(0, colon)) + "=\"") +
+            kFilesNamespace + "\"";
+        inForeign = !(local == "BinaryFile" && tagText.find(declaration) != std::string_view::npos);
+        if (inForeign) foreignNode();
+        // One that closes itself holds nothing more.
+        if (inForeign && tagText.back() == '/') inForeign = false;
+      }
+    }
     tag.deepest = depth + 1;
     const bool empty = end < text.size() && end > begin && text[end - 1] == '/';
     if (depth == 1) {
@@ -519,12 +597,13 @@ void LogFile_t::Read() {
     SetAside(L"its reports cannot be read back");
     return;
   }
-  const auto* report = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
+  auto* report = dynamic_cast<ae1::ErrorReport_t*>(root.Get());
   if (report == nullptr) {
     SetAside(L"it holds another document than an error log");
     return;
   }
-  m_report = std::make_unique<ae1::ErrorReport_t>(*report);
+  // The root read is this object's alone.
+  m_report = std::make_unique<ae1::ErrorReport_t>(std::move(*report));
 }
 
 void LogFile_t::SetAside(const std::wstring& why) {
@@ -771,10 +850,33 @@ void LogFile_t::KeepWithinBounds(std::string& text, std::size_t olderGone) {
   for (int round = 0; round < 24; ++round) {
     const Shape_t shape = ScanShape(text);
     refusal = RefusalOf(text.size(), shape);
+    // The reader's budget of other formats' content, which it counts as it
+    // binds the reports rather than before.
+    constexpr std::size_t kMaxForeign = xml::IStream_t::kMaxKeptNodes;
+    const bool foreignPast = refusal.empty() && shape.foreignNodes > kMaxForeign;
+    if (foreignPast)
+      refusal = L"it holds " + std::to_wstring(shape.foreignNodes) + L" nodes of other formats, more than the " +
+                std::to_wstring(kMaxForeign) + L" an error log may hold";
     if (refusal.empty()) return;
     const bool spans = shape.children.size() == errors.size();
     bool acted = false;
-    if (shape.PastContentBounds()) {
+    if (foreignPast) {
+      // The oldest reports' content of other formats first, as much as the
+      // budget asks.
+      std::size_t over = shape.foreignNodes - kMaxForeign;
+      for (std::size_t n = 0; n < errors.size() && over > 0; ++n) {
+        const std::size_t held = spans ? shape.children[n].foreignNodes : over;
+        if (held == 0) continue;
+        const std::size_t foreign = LeaveOutForeign(errors[n]);
+        if (foreign == 0) continue;
+        if (n + 1 == errors.size())
+          losses.foreign += foreign;
+        else
+          AppendText(errors[n], ForeignLeftOut(foreign));
+        over -= std::min(over, held);
+        acted = true;
+      }
+    } else if (shape.PastContentBounds()) {
       std::vector<std::size_t> gone;
       for (std::size_t n = 0; n < errors.size(); ++n) {
         if (spans && !shape.children[n].PastContentBounds()) continue;

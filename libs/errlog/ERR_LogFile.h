@@ -57,6 +57,9 @@ class LogFile_t {
   // place. The next report added carries a note of where it went and why,
   // and so does the next one shown when that one is a non-fatal report.
   const std::wstring& GetSetAsidePath() const { return m_setAside; }
+  // What the next report added tells of the log set aside, each line after
+  // a line break; empty when none was or a report has told it.
+  const std::wstring& GetSetAsideNote() const { return m_setAsideNote; }
 
   // The schema map the error-report server's reply is read with: the reply
   // format without namespace, its root bound (ERR_Upload).

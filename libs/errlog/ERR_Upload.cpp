@@ -73,6 +73,10 @@ xml::SchemaMap_t LogFile_t::GetResponseSchemas() {
 bool UploadErrorLog(const std::wstring& email, const std::wstring& description) {
   const ReportSettings_t settings = GetReportSettings();
   LogFile_t log(settings.logFolder.empty() ? win::GetAppMetaData().GetProductName() : settings.logFolder);
+  // The reports the user meant to send went with the log; the user learns
+  // where, in the words a report would have used.
+  if (log.GetReport() == nullptr && !log.GetSetAsideNote().empty())
+    throw LogSetAside_t(__FILE__, __LINE__, log.GetSetAsideNote());
   ClientError_t entry = log.GetLatestError();
   if (!description.empty()) entry.SetUserDescription(description);
   log.ReplaceLatestError(entry);

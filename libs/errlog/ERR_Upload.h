@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "glo/GLO_Exception.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_SchemaBuiltIn.h"
 #include "xml/XML_Wildcard.h"
@@ -70,11 +71,20 @@ struct ErrorReportServer_t {
 ErrorReportServer_t SetErrorReportServer(const ErrorReportServer_t& server);
 ErrorReportServer_t GetErrorReportServer();
 
+// A log the upload found unreadable and set aside, so nothing was sent; the
+// message says where it went, as a report says it (LogFile_t).
+class LogSetAside_t : public glo::Exception_t {
+ public:
+  LogSetAside_t(const char* sourceFile, unsigned line, const std::wstring& note)
+      : glo::Exception_t(sourceFile, line, note) {}
+};
+
 // Puts the description (when not empty) on the newest report and saves the
 // log, puts the e-mail address (when not empty) on every report in memory
 // only, and posts the log. True when the server accepted it; the log file is
-// then deleted. A log that cannot be opened or holds no report raises; every
-// failure of the post and of the reply gives false and keeps the reports.
+// then deleted. A log that cannot be opened or holds no report raises, one
+// set aside on the way LogSetAside_t; every failure of the post and of the
+// reply gives false and keeps the reports.
 bool UploadErrorLog(const std::wstring& email, const std::wstring& description);
 
 }  // namespace err

@@ -228,6 +228,10 @@ void OldErrDlg_t::OnSendOrCopy(wxCommandEvent&) {
     const std::wstring email = m_email->GetValue().ToStdWstring();
     try {
       sent = UploadErrorLog(email, description);
+    } catch (const LogSetAside_t& e) {
+      // The note follows the report shown, as it would in a report's text.
+      m_information->AppendText(wxString(e.GetMessage()));
+      sent = false;
     } catch (...) {
       // A log that could not be read or held no report was not sent either.
       sent = false;

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "afx/AFX_Controls.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "afx/AFX_WindowUtils.h"
 #include "fnd/FND_AddressStrategy.h"
@@ -54,6 +55,16 @@ std::set<std::uint32_t> InstalledMapsOf(const mpl::MapDirectory_t& directory) {
   }
 }
 
+// The first field of a page that takes typing, in tab order.
+wxWindow* FirstEditOf(wxWindow& parent) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (!child->IsShown() || !child->IsEnabled()) continue;
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(child); edit != nullptr && edit->IsEditable()) return edit;
+    if (wxWindow* inner = FirstEditOf(*child)) return inner;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Beep() { wxBell(); }
@@ -82,11 +93,8 @@ NamePageIntf_t::NamePageIntf_t(wxWindow* sheet, unsigned templateId)
       event.Skip();
       return;
     }
-    if (wxWindow* find = FindWindow(kIdFind)) {
-      wxCommandEvent click(wxEVT_BUTTON, kIdFind);
-      click.SetEventObject(find);
-      find->GetEventHandler()->ProcessEvent(click);
-    }
+    // A focused button of the page (Select..., Reset) is pressed itself.
+    if (!afx::ClickDefaultOnEnter(event, FindFocus(), FindWindow(kIdFind))) event.Skip();
   });
 }
 
@@ -189,6 +197,9 @@ void NameDialog_t::BuildControls() {
   wxWindow* placeholder = afx::GetDlgItem(this, kIdSheet);
   m_sheet = new wxNotebook(this, wxID_ANY, placeholder->GetPosition(), placeholder->GetSize());
   placeholder->Hide();
+  // Tab order as the template's: the pages come before the list (a
+  // language pack's placeholder may lie on a panel of its own).
+  if (placeholder->GetParent() == this) m_sheet->MoveAfterInTabOrder(placeholder);
   m_sheet->Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, [this](wxBookCtrlEvent& event) {
     event.Skip();
     OnPageChanging(event.GetOldSelection());
@@ -322,6 +333,11 @@ void NameDialog_t::OnInitDialog() {
   SelectPage(Registry_t::Instance().nameType.Get());
   if (m_sheet->GetSelection() == first) OnPageChanged(first);
   InitializeFrame();
+  // The keyboard opens in the page's first field, where the name is typed
+  // (GTK would give it to the page tabs).
+  const int page = m_sheet->GetSelection();
+  if (page >= 0 && static_cast<std::size_t>(page) < m_pages.size())
+    SetFirstFocus(FirstEditOf(*m_pages[static_cast<std::size_t>(page)]));
 }
 
 void NameDialog_t::OnPageChanging(int page) {

@@ -41,6 +41,9 @@ void RecentDialog_t::OnInitDialog() {
   LoadRecentResults(Registry_t::Instance().recentResults, GetResults());
   // Newest first, as stored.
   ShowResults();
+  // The keyboard opens on the places, also when none is kept (GTK would
+  // give it to the first button).
+  SetFirstFocus(&GetList());
 }
 
 void RecentDialog_t::Refresh() {

@@ -130,13 +130,20 @@ ResultsListCtrl_t::ResultsListCtrl_t(wxWindow* parent, int id, const win::RegKey
   wxSize size = wxDefaultSize;
   // The placeholder may lie on a panel of a language pack's template.
   wxWindow* host = parent;
-  if (wxWindow* placeholder = parent->FindWindow(id)) {
+  wxWindow* placeholder = parent->FindWindow(id);
+  if (placeholder != nullptr) {
     at = placeholder->GetPosition();
     size = placeholder->GetSize();
     host = placeholder->GetParent();
-    placeholder->Destroy();
   }
   Create(host, id, at, size, (multiple ? wxDV_MULTIPLE : wxDV_SINGLE) | wxDV_ROW_LINES);
+  // The list keeps the placeholder's place in tab order (before the
+  // buttons), so that a dialog with nothing found opens with the keyboard
+  // on it.
+  if (placeholder != nullptr) {
+    MoveAfterInTabOrder(placeholder);
+    placeholder->Destroy();
+  }
   AssociateModel(m_model);
   m_model->DecRef();
   m_header = std::make_unique<ResultsHeader_t>(dialogKey, withDistance);

@@ -166,11 +166,16 @@ afx::ListCtrl_t<int>* MakePropertyList(wxWindow* dialog, int id, unsigned firstH
   return list;
 }
 
+// The names column starts as wide as the sample; a longer name in another
+// font than the sample was measured in ("Soundings Displayed in") widens it
+// to be read whole, the values column taking what is left.
 void InsertProperties(afx::ListCtrl_t<int>& list, const PropertyList_t& properties) {
   for (const auto& [name, value] : properties) {
     const int row = list.InsertItem(list.GetItemCount(), name, static_cast<int>(list.GetItemCount()));
     list.SetItemText(row, 1, value);
   }
+  list.WidenColumnToContents(0);
+  AdjustPropertyColumns(list);
 }
 
 }  // namespace

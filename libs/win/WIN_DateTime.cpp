@@ -14,6 +14,14 @@
 #include "win/WIN_Locale.h"
 
 namespace win {
+
+bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned DaysInMonth(unsigned y, unsigned m) {
+  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
+}
+
 namespace {
 
 // The names a locale gives to days, months, eras and the halves of the day.
@@ -115,13 +123,6 @@ void AppendNumber(std::wstring& out, unsigned value, std::size_t minDigits) {
   } while (value != 0);
   for (std::size_t i = n; i < minDigits; ++i) out += L'0';
   while (n > 0) out += digits[--n];
-}
-
-bool IsLeap(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-unsigned DaysInMonth(unsigned y, unsigned m) {
-  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
 }
 
 // SYSTEMTIME's range of valid dates.

@@ -56,6 +56,11 @@ std::string FormatDateNarrow(unsigned locale, const SystemTime_t& st, const char
 std::wstring FormatTime(unsigned locale, const SystemTime_t& st, int style);
 std::string FormatTimeNarrow(unsigned locale, const SystemTime_t& st, int style);
 
+// Whether the year of the Gregorian calendar has 29 February.
+bool IsLeap(unsigned year);
+// The days of the month (1-12) in that year.
+unsigned DaysInMonth(unsigned year, unsigned month);
+
 // year = tm_year + 1900, month = tm_mon + 1; day of week, day, hour, minute
 // and second copied; milliseconds 0.
 SystemTime_t TmToSystemTime(const std::tm& tm);

@@ -1,11 +1,13 @@
 #include "xml/XML_SchemaBuiltIn.h"
 
+#include <array>
 #include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
 
 #include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include "glo/GLO_Char.h"
 #include "xml/XML_Exception.h"
@@ -122,41 +124,67 @@ std::wstring hexBinaryConverter_t::ToString(const std::vector<std::uint8_t>& val
   return text;
 }
 
-std::vector<std::uint8_t> base64BinaryConverter_t::FromString(const std::wstring& text) {
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() / 4 * 3);
+namespace {
+
+// The value of each character of the alphabet, kPad for '=', kOther for any
+// other character below 128.
+constexpr std::uint8_t kPad = 64, kOther = 255;
+constexpr auto kBase64Values = [] {
+  std::array<std::uint8_t, 128> values {};
+  values.fill(kOther);
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::uint8_t n = 0; n < 64; ++n) values[static_cast<unsigned char>(alphabet[n])] = n;
+  values['='] = kPad;
+  return values;
+}();
+
+// Wide text or the UTF-16 of a document's node alike: a unit of a surrogate
+// pair is no white space, as the character it makes is none.
+template <class Char_t>
+std::vector<std::uint8_t> DecodeBase64(const Char_t* text, std::size_t length) {
+  std::vector<std::uint8_t> bytes(length / 4 * 3);
+  std::uint8_t* out = bytes.data();
   std::uint32_t accumulator = 0;
   int significant = 0;  // characters of the current group
   int padding = 0;
-  for (wchar_t c : text) {
-    int value;
-    if (c >= L'A' && c <= L'Z') {
-      value = c - L'A';
-    } else if (c >= L'a' && c <= L'z') {
-      value = c - L'a' + 26;
-    } else if (c >= L'0' && c <= L'9') {
-      value = c - L'0' + 52;
-    } else if (c == L'+') {
-      value = 62;
-    } else if (c == L'/') {
-      value = 63;
-    } else if (c == L'=') {
-      value = -1;
-    } else if (IsSpace(c)) {
-      continue;
-    } else {
+  for (std::size_t i = 0; i < length; ++i) {
+    // Whole groups of four characters of the alphabet, most of any text,
+    // go at once.
+    if (significant == 0) {
+      while (i + 4 <= length) {
+        const auto c0 = static_cast<std::uint32_t>(text[i]), c1 = static_cast<std::uint32_t>(text[i + 1]),
+                   c2 = static_cast<std::uint32_t>(text[i + 2]), c3 = static_cast<std::uint32_t>(text[i + 3]);
+        if ((c0 | c1 | c2 | c3) >= 128) break;
+        const std::uint32_t v0 = kBase64Values[c0], v1 = kBase64Values[c1], v2 = kBase64Values[c2],
+                            v3 = kBase64Values[c3];
+        if ((v0 | v1 | v2 | v3) >= 64) break;
+        const std::uint32_t bits = (v0 << 18) | (v1 << 12) | (v2 << 6) | v3;
+        out[0] = static_cast<std::uint8_t>(bits >> 16);
+        out[1] = static_cast<std::uint8_t>(bits >> 8);
+        out[2] = static_cast<std::uint8_t>(bits);
+        out += 3;
+        i += 4;
+      }
+      if (i == length) break;
+    }
+    const auto c = static_cast<std::uint32_t>(text[i]);
+    const std::uint8_t value = c < 128 ? kBase64Values[c] : kOther;
+    if (value == kOther) {
+      if (IsSpace(static_cast<wchar_t>(c))) continue;
       throw Exception_t(__FILE__, __LINE__);
     }
     accumulator <<= 6;
-    if (value < 0)
+    if (value == kPad)
       ++padding;
     else if (padding == 0)
-      accumulator |= static_cast<std::uint32_t>(value);
+      accumulator |= value;
     if (++significant < 4) continue;
     if (padding > 2) throw Exception_t(__FILE__, __LINE__);
-    bytes.push_back(static_cast<std::uint8_t>(accumulator >> 16));
-    if (padding < 2) bytes.push_back(static_cast<std::uint8_t>(accumulator >> 8));
-    if (padding < 1) bytes.push_back(static_cast<std::uint8_t>(accumulator));
+    // Each group takes four characters, so the bytes written stay within
+    // the three a group of the text's length allows.
+    *out++ = static_cast<std::uint8_t>(accumulator >> 16);
+    if (padding < 2) *out++ = static_cast<std::uint8_t>(accumulator >> 8);
+    if (padding < 1) *out++ = static_cast<std::uint8_t>(accumulator);
     accumulator = 0;
     significant = 0;
     padding = 0;
@@ -164,7 +192,14 @@ std::vector<std::uint8_t> base64BinaryConverter_t::FromString(const std::wstring
   // White space after the last group (a document's line break) is no group;
   // a group cut short is.
   if (significant != 0) throw Exception_t(__FILE__, __LINE__);
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> base64BinaryConverter_t::FromString(const std::wstring& text) {
+  return DecodeBase64(text.data(), text.size());
 }
 
 std::wstring base64BinaryConverter_t::ToString(const std::vector<std::uint8_t>& value) {
@@ -198,7 +233,11 @@ std::wstring base64BinaryConverter_t::ToString(const std::vector<std::uint8_t>& 
 
 namespace impl {
 
-bool ReadSimpleText(const DomNode_t& node, std::wstring& text) {
+namespace {
+
+// The text of a simple value's node as the document holds it; false when
+// the node has no children.
+bool SimpleTextOf(const DomNode_t& node, const XMLCh*& text) {
   node.ThrowIfMissing(__FILE__, __LINE__);
   return CallDom(__FILE__, __LINE__, [&] {
     const xc::DOMNode* child = node.Get()->getFirstChild();
@@ -209,9 +248,18 @@ bool ReadSimpleText(const DomNode_t& node, std::wstring& text) {
                              L"Element '" + FromXmlCh(node.Get()->getNodeName()) +
                                  L"' holds other content where a simple value is expected.");
     }
-    text = FromXmlCh(child->getNodeValue());
+    text = child->getNodeValue();
     return true;
   });
+}
+
+}  // namespace
+
+bool ReadSimpleText(const DomNode_t& node, std::wstring& text) {
+  const XMLCh* value = nullptr;
+  if (!SimpleTextOf(node, value)) return false;
+  text = FromXmlCh(value);
+  return true;
 }
 
 DomElement_t CreateSimpleElement(const DomElement_t& parent, const std::wstring& name,
@@ -234,4 +282,14 @@ void WriteSimpleAttribute(const DomElement_t& parent, const std::wstring& name,
 }
 
 }  // namespace impl
+
+// An attachment's text is decoded from the document's UTF-16 as it stands:
+// made wide first, it would take twice its size again.
+template <>
+SchemaBuiltIn_t<base64BinaryConverter_t>::SchemaBuiltIn_t(const DomNode_t& node, IStream_t& /*stream*/)
+    : m_value(base64BinaryConverter_t::Default()) {
+  const XMLCh* text = nullptr;
+  if (impl::SimpleTextOf(node, text) && text != nullptr) m_value = DecodeBase64(text, xc::XMLString::stringLen(text));
+}
+
 }  // namespace xml

@@ -153,4 +153,8 @@ class SchemaBuiltIn_t {
   Value_t m_value;
 };
 
+// Reads an attachment's text without a wide copy of it.
+template <>
+SchemaBuiltIn_t<base64BinaryConverter_t>::SchemaBuiltIn_t(const DomNode_t& node, IStream_t& stream);
+
 }  // namespace xml

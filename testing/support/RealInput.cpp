@@ -221,6 +221,30 @@ void RealInput_t::ClickMiddle(wxWindow& window, int button) {
   Click(window, wxPoint(size.GetWidth() / 2, size.GetHeight() / 2), button);
 }
 
+void RealInput_t::ClickToFocus(wxWindow& window) {
+  const wxSize size = window.GetClientSize();
+  const wxPoint client(size.GetWidth() / 2, size.GetHeight() / 2);
+  const wxPoint screen = window.ClientToScreen(client);
+  // Longer than GTK's default double-click time (400 ms) and farther than
+  // its distance (5 px).
+  constexpr long long kDoubleClickMs = 600;
+  constexpr int kDoubleClickDistance = 8;
+  const auto nowMs = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
+  if (std::abs(screen.x - m_lastFocusClick.x) <= kDoubleClickDistance &&
+      std::abs(screen.y - m_lastFocusClick.y) <= kDoubleClickDistance) {
+    const long long waited = nowMs() - m_lastFocusClickMs;
+    if (waited < kDoubleClickMs) PumpFor(static_cast<int>(kDoubleClickMs - waited));
+  }
+  MoveTo(window, client);
+  Press(1);
+  Release(1);
+  m_lastFocusClick = screen;
+  m_lastFocusClickMs = nowMs();
+}
+
 void RealInput_t::Drag(wxWindow& window, const wxPoint& from, const wxPoint& to, int steps, bool release) {
   MoveTo(window, from);
   Press(1);

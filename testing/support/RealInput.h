@@ -79,6 +79,11 @@ class RealInput_t {
   void Click(wxWindow& window, const wxPoint& client, int button = 1);
   // The same in the middle of the window's client area.
   void ClickMiddle(wxWindow& window, int button = 1);
+  // A left click in the middle of the window that only hands it the
+  // keyboard, for sweeps that click from field to field: it returns once the
+  // toolkit has taken it. A click falling where the last such click fell
+  // waits first until the two can no longer make a double click.
+  void ClickToFocus(wxWindow& window);
   // Button 1 held from one client point to another through steps moves,
   // and let go there unless told to keep it held.
   void Drag(wxWindow& window, const wxPoint& from, const wxPoint& to, int steps = 8, bool release = true);
@@ -130,6 +135,8 @@ class RealInput_t {
   struct State_t;
   std::unique_ptr<State_t> m_state;
   std::unique_ptr<wxUIActionSimulator> m_simulator;
+  wxPoint m_lastFocusClick{-1000, -1000};
+  long long m_lastFocusClickMs = 0;
 };
 
 // A window of another X client, in a corner of the screen, that takes the

@@ -587,6 +587,19 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
   foreignLog.insert(foreignLog.find("<Extra>older") + 12, wide);
   foreignLog.insert(foreignLog.find("<ErrorReport ") + 13, "xmlns:f=\"urn:foreign\" ");
 
+  // Foreign content of elements only, in a log of no mixed content, the
+  // foreign nodes within the reader's budget: the writer lays such a log
+  // out with line breaks, each a text node more when it is read again.
+  const auto elementsOnly = [&](int items) {
+    std::string list = "<f:List xmlns:f=\"urn:foreign\">";
+    for (int n = 0; n < items; ++n) list += "<f:Item/>";
+    std::string log = one;
+    return log.replace(log.find("<Extra>older</Extra>") + 7, 5, list + "</f:List>");
+  };
+  // 2,100 items and as many line breaks and more pass the budget; 2,000
+  // and theirs stay within it.
+  const std::string layoutLog = elementsOnly(2100), layoutKeptLog = elementsOnly(2000);
+  const ClientError_t bare = Record(L"");
   const ClientError_t longText = Record(std::wstring(kTextBound + 1, L'x'));
   const ClientError_t nearBound = Record(std::wstring(kTextBound - 10, L'y'));
   const ClientError_t longDetail(meta, "log.cpp", 9, L"detail", std::string(9000000, 'd'), {});
@@ -621,6 +634,8 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
       {"a user description of 9 MB", Repeated(one, 3), &longDescription, 4, {}, {}, {}},
       {"40,000 one-byte files", "", &withTiny, 1, {}, {L"more attached files were left out"}, {}},
       {"a foreign element of 256 attributes", foreignLog, &plain, 2, {}, {}, {}},
+      {"foreign elements the layout would take past the reader's budget", layoutLog, &bare, 2, {}, {}, {}},
+      {"foreign elements the layout keeps within the reader's budget", layoutKeptLog, &bare, 2, {}, {}, {}},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);
@@ -680,10 +695,13 @@ TEST_F(LogFixture_t, EveryWriterCaseReadsBackWithEveryLossSaid) {
       EXPECT_NE(summary.find(L"\n" + std::to_wstring(40000 - kept - 10) + L" more attached files were left out"),
                 std::wstring::npos);
     }
-    if (c.older == foreignLog) {
+    if (c.older == foreignLog || c.older == layoutLog || c.older == layoutKeptLog) {
       const ae1::Error_t& older = log.GetReport()->errors.Get().front();
-      EXPECT_NE(Joined(older.exception.extra.Get().texts).find(L"\n1 elements of other formats were left out"),
-                std::wstring::npos);
+      const bool lost = c.older != layoutKeptLog;
+      EXPECT_EQ(Joined(older.exception.extra.Get().texts).find(L"\n1 elements of other formats were left out") !=
+                    std::wstring::npos,
+                lost);
+      EXPECT_EQ(older.exception.extra.Get().elements.empty(), lost);
     }
   }
   for (const err::Attachment_t& dump : five) fs::remove(glo::ToUtf8(dump.path));

@@ -151,6 +151,60 @@ TEST_F(Upload, AnEmptyLogRaisesBeforeAnythingIsSent) {
   EXPECT_TRUE(server.Recorded().empty());
 }
 
+// A log found unreadable when the user sends it is set aside like any
+// other, and the upload says where it went in the words a report uses:
+// nothing is posted, and the note is given once.
+TEST_F(Upload, ALogSetAsideOnTheWayIsNamedAndNothingIsSent) {
+  server.Serve(kPath, UploadReply_t::Ok(kAccepted));
+  std::string tooMany = "<ErrorReport xmlns=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\">";
+  for (int n = 0; n < 1500; ++n) tooMany += "<Error/>";
+  tooMany += "</ErrorReport>";
+  const struct {
+    const char* name;
+    std::string text;  // empty: a folder
+    std::wstring why;
+  } cases[] = {
+      {"damaged", "<ErrorReport><Error>dam", L"it is not a valid error log: "},
+      {"past the reports a log holds", tooMany, L"it holds 1500 reports, more than the 1000 an error log may hold"},
+      {"a folder", "", L"it is a folder, not a plain file"},
+  };
+  const fs::path folder = fs::path(logPath).parent_path();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(logPath);
+    if (c.text.empty())
+      fs::create_directory(logPath);
+    else
+      vdtest::WriteFileBytes(logPath, c.text);
+    std::wstring note;
+    try {
+      err::UploadErrorLog(L"a@b.c", L"typed");
+      ADD_FAILURE() << "no failure";
+    } catch (const err::LogSetAside_t& e) {
+      note = e.GetMessage();
+    } catch (...) {
+      ADD_FAILURE() << "the upload failed without saying where the log went";
+    }
+    std::vector<fs::path> aside;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().find("-unreadable-") != std::string::npos) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    const std::wstring start = L"\nThe error log " + glo::FromUtf8(logPath) + L"\ncould not be read, because " + c.why;
+    EXPECT_EQ(note.rfind(start, 0), 0u) << glo::ToUtf8(note);
+    const std::wstring end = L";\nit was kept as " + glo::FromUtf8(aside[0].string()) + L"\nand a new log was begun.";
+    EXPECT_TRUE(note.size() >= end.size() && note.compare(note.size() - end.size(), end.size(), end) == 0)
+        << glo::ToUtf8(note);
+    EXPECT_TRUE(server.Recorded().empty());
+    // Told once: the next report does not tell it again.
+    {
+      err::LogFile_t log(L"UploadTests");
+      log.AddError(err::ClientError_t(meta, "upload.cpp", 9, L"next", "", {}));
+      EXPECT_EQ(log.GetLatestError().GetSummaryText().find(L"could not be read"), std::wstring::npos);
+    }
+    fs::remove_all(aside[0]);
+  }
+}
+
 TEST(UploadServer, ThePortIs443AndTheReplySchemaHasNoNamespace) {
   EXPECT_EQ(err::ErrorReportServer_t().port, 443);
   EXPECT_EQ(std::wstring(err::ErrorReportServer_t().url).rfind(L"https://", 0), 0u);

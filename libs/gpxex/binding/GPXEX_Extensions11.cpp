@@ -5,6 +5,8 @@
 #include <xsd/cxx/xml/dom/elements.hxx>
 #include <xsd/cxx/xml/dom/parsing-source.hxx>
 
+#include <vector>
+
 namespace gpx11 {
 
 namespace {
@@ -16,13 +18,18 @@ std::shared_ptr<::xercesc::DOMDocument> NewDocument() {
   return std::shared_ptr<::xercesc::DOMDocument>(::xsd::cxx::xml::dom::create_document<char>());
 }
 
+ExtensionsOwner_t* OwnerAmong(::xml_schema::container* c) {
+  for (; c != nullptr; c = c->_container()) {
+    if (auto* owner = dynamic_cast<ExtensionsOwner_t*>(c)) return owner;
+  }
+  return nullptr;
+}
+
 // The owner's document when one is among the containers, else one of the
 // element's own.
 std::shared_ptr<::xercesc::DOMDocument> DocumentFor(::xml_schema::container* c) {
-  for (; c != nullptr; c = c->_container()) {
-    if (auto* owner = dynamic_cast<ExtensionsOwner_t*>(c)) return owner->Document();
-  }
-  return NewDocument();
+  ExtensionsOwner_t* owner = OwnerAmong(c);
+  return owner ? owner->Document() : NewDocument();
 }
 
 }  // namespace
@@ -44,14 +51,26 @@ extensionsType::extensionsType(const ::xercesc::DOMElement& e, ::xml_schema::fla
   if ((f & ::xml_schema::flags::base) != 0) return;
   // As the generated class reads the schema's wildcard: elements of any
   // namespace but GPX 1.1's own, up to the first other.
+  const ExtensionsOwner_t* owner = OwnerAmong(c);
+  const bool moves = owner != nullptr && owner->MovesElementsOf(e.getOwnerDocument());
+  std::vector<::xercesc::DOMElement*> moved;
   ::xsd::cxx::xml::dom::parser<char> p(e, true, false, false);
   for (; p.more_content(); p.next_content(false)) {
     const ::xercesc::DOMElement& i = p.cur_element();
     const ::xsd::cxx::xml::qualified_name<char> n = ::xsd::cxx::xml::dom::name<char>(i);
     if (n.namespace_().empty() || n.namespace_() == kGpx11Namespace) break;
+    if (moves) {
+      // Taken out once the walk over the siblings is done.
+      moved.push_back(const_cast<::xercesc::DOMElement*>(&i));
+      continue;
+    }
     auto* r = static_cast<::xercesc::DOMElement*>(
         m_document->importNode(const_cast<::xercesc::DOMElement*>(&i), true));
     m_any.push_back(r);
+  }
+  for (::xercesc::DOMElement* i : moved) {
+    i->getParentNode()->removeChild(i);
+    m_any.push_back(i);
   }
 }
 

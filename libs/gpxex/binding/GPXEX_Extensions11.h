@@ -36,8 +36,18 @@ class ExtensionsOwner_t : public ::xml_schema::type {
 
   std::shared_ptr<::xercesc::DOMDocument> Document();
 
+  // The elements read are built in the owner's document and read once:
+  // extensions found there are moved out of the tree being read, which
+  // then lacks them, instead of copied (a copy of each node of a tree in
+  // this library costs several times as much as the move).
+  void MoveElementsOfItsDocument() { m_moves = true; }
+  bool MovesElementsOf(const ::xercesc::DOMDocument* document) const {
+    return m_moves && document != nullptr && document == m_document.get();
+  }
+
  private:
   std::shared_ptr<::xercesc::DOMDocument> m_document;
+  bool m_moves = false;
 };
 
 class extensionsType : public ::xml_schema::type {

@@ -7,6 +7,10 @@
 #include <utility>
 
 #include <xercesc/dom/DOM.hpp>
+// castToParentImpl and DOMParentNode::appendChildFast, what the library's
+// own parser builds its trees with.
+#include <xercesc/dom/impl/DOMCasts.hpp>
+#include <xercesc/dom/impl/DOMParentNode.hpp>
 #include <xsd/cxx/xml/string.hxx>
 
 #include "gpxex/GPXEX_Document.h"
@@ -22,7 +26,7 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-// Elements read through a tree before the scratch document is made anew.
+// Points read through a tree before the scratch document is made anew.
 constexpr std::size_t kTreesPerScratchDocument = 4096;
 // Points handed over at a time, and batches at most in existence: the
 // parser waits when the reading falls that far behind, so the points in
@@ -350,7 +354,7 @@ void TrackPointStream_t::SendElementBatch() {
   }
   if (m_elementReaders.empty() && !m_sharedReader) {
     ElementsRead_t read;
-    ReadElementBatch(*full, m_elementScratch, read);
+    ReadElementBatch(*full, read);
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_elementsRead[full->sequence] = std::move(read);
@@ -363,21 +367,20 @@ void TrackPointStream_t::SendElementBatch() {
 }
 
 void TrackPointStream_t::ReadElementBatches() {
-  Scratch_t scratch;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
     m_changed.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
     if (m_elementsToRead.empty()) return;
-    ReadNextElementBatch(hold, scratch);
+    ReadNextElementBatch(hold);
   }
 }
 
-void TrackPointStream_t::ReadNextElementBatch(std::unique_lock<std::mutex>& hold, Scratch_t& scratch) {
+void TrackPointStream_t::ReadNextElementBatch(std::unique_lock<std::mutex>& hold) {
   std::unique_ptr<Batch_t> batch = std::move(m_elementsToRead.front());
   m_elementsToRead.erase(m_elementsToRead.begin());
   hold.unlock();
   ElementsRead_t read;
-  ReadElementBatch(*batch, scratch, read);
+  ReadElementBatch(*batch, read);
   const std::size_t sequence = batch->sequence;
   batch->Clear();
   hold.lock();
@@ -386,15 +389,19 @@ void TrackPointStream_t::ReadNextElementBatch(std::unique_lock<std::mutex>& hold
   m_changed.notify_all();
 }
 
-void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read) {
+void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, ElementsRead_t& read) {
   // The batch is read on one thread, and its results are freed together.
+  // Each element is built in the document its extensions are kept in, and
+  // they are moved from the element's tree instead of copied; the rest of
+  // the tree gives its memory back to that document for the next one.
   gpx11::ExtensionsOwner_t owner;
+  owner.MoveElementsOfItsDocument();
   try {
     for (const Item_t& item : batch.items) {
       struct Release_t {
         xc::DOMNode* node;
         ~Release_t() { node->release(); }
-      } release{BuildTree(batch, item, scratch)};
+      } release{BuildTree(batch, item, *owner.Document())};
       const xc::DOMElement& element = *static_cast<xc::DOMElement*>(release.node);
       if (item.kind == Kind_t::kWaypoint) {
         read.waypoints.push_back(ReadSharingExtensions<gpx11::wptType>(element, owner));
@@ -464,13 +471,12 @@ void TrackPointStream_t::Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std
 }
 
 void TrackPointStream_t::ReadBatches() {
-  Scratch_t scratch;  // for the waypoints and routes it reads on two cores
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
     m_changed.wait(hold, [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });
     // The waypoints and routes come first in the file.
     if (m_sharedReader && !m_elementsToRead.empty()) {
-      ReadNextElementBatch(hold, scratch);
+      ReadNextElementBatch(hold);
       continue;
     }
     if (m_toRead.empty()) return;
@@ -672,7 +678,7 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
       struct Release_t {
         xc::DOMNode* node;
         ~Release_t() { node->release(); }
-      } release{BuildTree(batch, item, m_scratch)};
+      } release{BuildTree(batch, item, m_scratch.Get())};
       point = MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node)));
     }
     m_tracks.back().AppendTrackpoint(std::move(point));
@@ -760,8 +766,7 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   return true;
 }
 
-xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, Scratch_t& scratch) {
-  xc::DOMDocument& document = scratch.Get();
+xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, xc::DOMDocument& document) {
   // The tree takes texts that end with a zero; none is there for a namespace
   // that is empty.
   std::u16string ns, name, value;
@@ -773,13 +778,19 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   // Nodes come in document order, each after its parent.
   std::vector<xc::DOMNode*> made(item.nodeCount, nullptr);
   // A failure half-way gives back what was made (the nodes made are
-  // the scratch document's in any case).
+  // the document's in any case).
   struct Release_t {
     xc::DOMNode* node = nullptr;
     ~Release_t() {
       if (node) node->release();
     }
   } unfinished;
+  // Every node is new, of this document, and goes under an element while it
+  // has no children of its own, so it cannot be that element's ancestor:
+  // the checks of appendChild (each a few casts across the library's class
+  // tree, which took a third of the reading of a waypoint) all hold by
+  // construction. The parser builds its own tree the same way.
+  auto append = [](xc::DOMNode* parent, xc::DOMNode* child) { xc::castToParentImpl(parent)->appendChildFast(child); };
   for (std::size_t i = 0; i < item.nodeCount; ++i) {
     const Node_t& node = nodes[i];
     if (node.element) {
@@ -792,12 +803,12 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
                                 zeroEnded(name, attribute.qualifiedName), zeroEnded(value, attribute.value));
       }
       // Its own text comes before the children that follow.
-      if (node.hasText) element->appendChild(document.createTextNode(zeroEnded(value, node.text)));
+      if (node.hasText) append(element, document.createTextNode(zeroEnded(value, node.text)));
       made[i] = element;
     } else {
       made[i] = document.createTextNode(zeroEnded(value, node.text));
     }
-    if (i > 0) made[node.parent]->appendChild(made[i]);
+    if (i > 0) append(made[node.parent], made[i]);
   }
   unfinished.node = nullptr;
   return static_cast<xc::DOMElement*>(made[0]);

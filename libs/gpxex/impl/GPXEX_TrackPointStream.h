@@ -147,8 +147,9 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     bool failed = false;
     std::exception_ptr error;
   };
-  // A document to build small trees in, renewed now and then so that its
-  // pools stay small.
+  // A document to build the trees of points that need the binding in,
+  // renewed now and then so that its pools stay small. (The waypoints and
+  // routes are built in the document their extensions are kept in.)
   class Scratch_t {
    public:
     Scratch_t() = default;
@@ -200,14 +201,14 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   void ReadElementBatches();
   // Reads the first batch of waypoints and routes waiting, the lock
   // released meanwhile.
-  void ReadNextElementBatch(std::unique_lock<std::mutex>& hold, Scratch_t& scratch);
-  static void ReadElementBatch(const Batch_t& batch, Scratch_t& scratch, ElementsRead_t& read);
+  void ReadNextElementBatch(std::unique_lock<std::mutex>& hold);
+  static void ReadElementBatch(const Batch_t& batch, ElementsRead_t& read);
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
   static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
-  // The item's element as a tree of the scratch document; the caller
-  // releases it.
-  static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item, Scratch_t& scratch);
+  // The item's element as a tree of the document; the caller releases it.
+  static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item,
+                                                     XERCES_CPP_NAMESPACE::DOMDocument& document);
   // The points, waypoints and routes read; raises what stopped a reading
   // other than the binding.
   void TakeElementsRead();
@@ -254,7 +255,6 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   std::size_t m_elementsSent = 0;
   bool m_readsElementsHere = false;
   unsigned m_cores = 0;  // not asked yet
-  Scratch_t m_elementScratch;  // when read here
 
   // The reading thread's own until it has ended.
   std::vector<vdb::Track_t> m_tracks;

@@ -20,6 +20,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include "GpxBenchFile.h"
 #include "GpxexImport.h"
 #include "GpxexTestFiles.h"
 #include "glo/GLO_Exception.h"
@@ -212,8 +213,10 @@ TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
 }
 
 // A node and everything under it, in order: elements with their names and
-// attributes, texts with their characters.
-std::string Describe(const xercesc::DOMNode& node) {
+// attributes, texts with their characters. Joined, the texts in a row (a
+// CDATA section among them, which the parser's tree keeps as a node of its
+// own) are one, as a reader of the element's text sees them.
+std::string Describe(const xercesc::DOMNode& node, bool joinTexts = false) {
   auto text = [](const XMLCh* chars) {
     return chars ? glo::ToUtf8(std::wstring(chars, chars + xercesc::XMLString::stringLen(chars))) : std::string();
   };
@@ -223,9 +226,58 @@ std::string Describe(const xercesc::DOMNode& node) {
   for (XMLSize_t i = 0; attributes && i < attributes->getLength(); ++i)
     out += " " + text(attributes->item(i)->getNodeName()) + "=" + text(attributes->item(i)->getNodeValue());
   out += ">";
-  for (const xercesc::DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling())
-    out += Describe(*child);
+  bool afterText = false;
+  for (const xercesc::DOMNode* child = node.getFirstChild(); child; child = child->getNextSibling()) {
+    std::string described = Describe(*child, joinTexts);
+    const bool isText = child->getNodeType() != xercesc::DOMNode::ELEMENT_NODE;
+    if (joinTexts && isText && afterText) {
+      // The closing quote of the text before and the opening one of this.
+      out.pop_back();
+      described.erase(0, 1);
+    }
+    out += described;
+    afterText = isText;
+  }
   return out + "</>";
+}
+
+// The extensions of every waypoint, route and route point of the root, each
+// element described in order under a line naming whose they are.
+std::vector<std::string> DescribeExtensions(const gpx11::gpxType& gpx) {
+  std::vector<std::string> out;
+  auto add = [&out](const std::string& whose, const gpx11::wptType::extensions_optional& extensions) {
+    out.push_back(whose + (extensions ? "" : " none"));
+    if (extensions)
+      for (const xercesc::DOMElement& element : extensions->any()) out.push_back(Describe(element, true));
+  };
+  for (std::size_t w = 0; w < gpx.wpt().size(); ++w) add("wpt " + std::to_string(w), gpx.wpt()[w].extensions());
+  for (std::size_t r = 0; r < gpx.rte().size(); ++r) {
+    add("rte " + std::to_string(r), gpx.rte()[r].extensions());
+    for (std::size_t p = 0; p < gpx.rte()[r].rtept().size(); ++p)
+      add("rtept " + std::to_string(p), gpx.rte()[r].rtept()[p].extensions());
+  }
+  return out;
+}
+
+// The file's waypoints and routes read while it is parsed keep the same
+// extensions, element for element, as the root's own reading of the tree
+// (whose texts are joined: the reading while parsing has always made one
+// text of a CDATA section and the texts beside it).
+void ExpectSameExtensions(const std::filesystem::path& path) {
+  const auto document = gpxtest::OpenFile(path);
+  const auto* doc11 = dynamic_cast<const gpxex::Document11_t*>(document.get());
+  ASSERT_TRUE(doc11 && doc11->GetTree());
+  xml::IFileStream_t stream(glo::FromUtf8(path.string()));
+  xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
+  const gpx11::gpxType oracle(*reader.GetDocumentElement().Get());
+  const std::vector<std::string> read = DescribeExtensions(*doc11->GetTree()), expected = DescribeExtensions(oracle);
+  EXPECT_EQ(read.size(), expected.size());
+  EXPECT_TRUE(read == expected);
+  for (std::size_t i = 0; i < std::min(read.size(), expected.size()); ++i)
+    if (read[i] != expected[i]) {
+      ADD_FAILURE() << "first difference at " << i << ": " << read[i] << " / " << expected[i];
+      break;
+    }
 }
 
 // The extensions of a waypoint keep their texts and elements in the order of
@@ -317,6 +369,23 @@ TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnRea
   // Read, not refused: the route points join the 700 waypoints.
   EXPECT_NE(read.find(" waypoints, 60 routes, 0 tracks"), std::string::npos) << read.substr(0, read.find(';'));
   EXPECT_TRUE(read == oracle);
+  ExpectSameExtensions(path);
+}
+
+// The benchmark's file with one track of its points (a tenth of its size):
+// what File Open reads while it parses makes the same database, and keeps
+// the same extensions, as the reading of the whole tree.
+TEST(TrackPointStream, TheBenchmarksFileMakesTheSameDocumentAsTheTree) {
+  const std::filesystem::path path = gpxtest::WriteTestFile("");
+  gpxbench::BenchGpxSize_t size;
+  size.tracks = 1;
+  size.pointsPerTrack = 20000;
+  ASSERT_TRUE(gpxbench::WriteBenchGpx(path.string(), size));
+  const std::string read = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  EXPECT_EQ(read.substr(0, read.find(';')), "12000 waypoints, 200 routes, 1 tracks of 20000 points");
+  const std::string throughTree = Outcome([&](vdb::Database_t& db) { ImportThroughTree(path, db); });
+  EXPECT_TRUE(read == throughTree);
+  ExpectSameExtensions(path);
 }
 
 std::size_t ThreadsOfThisProcess() {

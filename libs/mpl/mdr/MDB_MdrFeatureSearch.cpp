@@ -190,10 +190,9 @@ int FeatureRange(MDB_mdr_ctx* ctx, MDB_mdr_feature_query* q, const char* typed, 
   }
   q->range_first = static_cast<std::int32_t>(lo);
   q->range_last = static_cast<std::int32_t>(hi);
-  if (mode == 0) {
-    q->position = lo;
-    return MDB_OK;
-  }
+  // Every mode places the search at the typed text's first match, mode 0
+  // too over the whole table: a completing field asks for the names from
+  // the text on.
   std::uint32_t at = lo, exact = 0;
   if (int st = NameEqualRange(ctx, FeatureNameLoad{ctx}, typed, MDB_srt_strlen(&ctx->srt, typed), lo, hi, &at, &exact))
     return st;

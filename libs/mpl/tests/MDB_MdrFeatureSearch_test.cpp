@@ -87,8 +87,11 @@ TEST(MdrFeatureSearch, PositionsByModeAndTheEndRule) {
     std::int32_t rangeFirst, rangeLast;
   };
   const Case cases[] = {
-      {0, "C", MDB_OK, 1, 0, 4},      // one character in mode 0: the whole table from its first record
-      {0, "BAN", MDB_OK, 1, 0, 4},
+      {0, "C", MDB_OK, 5, 0, 4},      // mode 0: the whole table, from the text's first match
+      {0, "BAN", MDB_OK, 3, 0, 4},
+      {0, "BAKERY", MDB_OK, 2, 0, 4},
+      {0, "BAL", MDB_OK, 3, 0, 4},    // no such name: the first name after the text
+      {0, "", MDB_OK, 1, 0, 4},
       {1, "BAN", MDB_OK, 4, 1, 3},    // after the exact matches
       {2, "BAN", MDB_OK, 2, 1, 3},    // before them
       {3, "BAN", MDB_OK, 3, 2, 2},    // the range of the whole text
@@ -437,8 +440,7 @@ TEST(MdrFeatureOracle, EveryPlaceKindAgreesWithAScanOfTheDescription) {
       std::vector<std::uint32_t> expected;
       if (lo <= hi) {
         std::uint32_t start = lo;
-        if (mode != 0) {
-          start = lo;
+        {
           while (start <= hi && features[start].name.substr(0, length) < typed) ++start;
           std::uint32_t exact = 0;
           while (start + exact <= hi && starts(start + exact, length)) ++exact;

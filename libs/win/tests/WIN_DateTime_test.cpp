@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -96,6 +97,21 @@ TEST(DateTime, BufferSizesFollowTheTwoCallProtocol) {
   } catch (const win::Error_t& e) {
     EXPECT_EQ(e.GetErrorCode(), win::kErrorInsufficientBuffer);
   }
+}
+
+// Every month of four whole 400-year cycles of the Gregorian calendar
+// against the standard library's calendar.
+TEST(DateTime, TheDaysOfEveryMonthAsTheCalendarHasThem) {
+  int wrong = 0;
+  for (unsigned year = 1601; year <= 3200; ++year) {
+    const std::chrono::year y{static_cast<int>(year)};
+    EXPECT_EQ(win::IsLeap(year), y.is_leap()) << year;
+    for (unsigned month = 1; month <= 12; ++month) {
+      const auto last = std::chrono::year_month_day_last(y, std::chrono::month_day_last(std::chrono::month(month)));
+      if (win::DaysInMonth(year, month) != static_cast<unsigned>(last.day())) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(DateTime, InvalidMomentsAndLocalesRaise) {

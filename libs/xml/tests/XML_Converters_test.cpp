@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "glo/GLO_StringConv.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
@@ -158,6 +161,51 @@ TEST(SchemaBuiltIn, ReadsTheFirstTextChildOfElementsAndAttributes) {
   EXPECT_EQ(Text(xml::GetChildElement(root, L"e"), doc.stream).Get(), L"");
   EXPECT_EQ(Text(xml::GetChildElement(root, L"s"), doc.stream).Get(), L"x<y");
   EXPECT_EQ(Text(xml::GetChildElement(root, L"m"), doc.stream).Get(), L"1");
+}
+
+// An attachment is decoded from the document's own text: the same bytes as
+// from its text made wide, the same refusals. RFC 4648's vectors, then a
+// sweep of random bytes whose text is broken by white space at random.
+TEST(SchemaBuiltIn, Base64IsReadFromTheDocumentAsFromItsText) {
+  using Base64 = xml::SchemaBuiltIn_t<xml::base64BinaryConverter_t>;
+  const auto read = [](const std::string& content) {
+    Doc_t doc("<r><b>" + content + "</b><a v=\"" + content + "\"/></r>");
+    const Bytes fromElement = Base64(xml::GetChildElement(doc.Root(), L"b"), doc.stream).Get();
+    const Bytes fromAttribute = Base64(xml::GetAttribute(xml::DomElement_t(xml::GetChildElement(doc.Root(), L"a")), L"v"), doc.stream).Get();
+    EXPECT_EQ(fromElement, fromAttribute) << content;
+    return fromElement;
+  };
+  const struct {
+    const char* text;
+    const char* bytes;
+  } rfc4648[] = {{"", ""},         {"Zg==", "f"},         {"Zm8=", "fo"},          {"Zm9v", "foo"},
+                 {"Zm9vYg==", "foob"}, {"Zm9vYmE=", "fooba"}, {"Zm9vYmFy", "foobar"}, {" Zm9v\nYmFy\n", "foobar"},
+                 {"Zm9vY\r\nmE=", "fooba"}, {"Z g = =", "f"}};
+  for (const auto& c : rfc4648) {
+    const std::string bytes = c.bytes;
+    EXPECT_EQ(read(c.text), Bytes(bytes.begin(), bytes.end())) << c.text;
+  }
+  Doc_t cdata("<r><![CDATA[Zm9v\nYmFy]]></r>");
+  EXPECT_EQ(Base64(cdata.Root(), cdata.stream).Get(), (Bytes{'f', 'o', 'o', 'b', 'a', 'r'}));
+  // Cut groups, characters outside the alphabet (one past the Basic
+  // Multilingual Plane among them), too much padding.
+  for (const char* text : {"TWF", "TWFuT", "TW!u", "TWFu\r\nTW", "====", "T\xc3\xa9Fu", "TWFu\xf0\x9f\x98\x80TWFu",
+                           "TWFuTWF=TWF"}) {
+    Doc_t doc(std::string("<r>") + text + "</r>");
+    EXPECT_THROW(Base64(doc.Root(), doc.stream), xml::Exception_t) << text;
+    EXPECT_THROW(xml::base64BinaryConverter_t::FromString(glo::FromUtf8(text)), xml::Exception_t) << text;
+  }
+  std::mt19937 random(241);
+  const char* const blanks[] = {" ", "\n", "\t", "\r\n", "  \n "};
+  for (int round = 0; round < 300; ++round) {
+    Bytes bytes(random() % 400);
+    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+    std::string text = glo::ToUtf8(xml::base64BinaryConverter_t::ToString(bytes));
+    for (std::size_t n = random() % 8; n > 0; --n)
+      text.insert(random() % (text.size() + 1), blanks[random() % std::size(blanks)]);
+    EXPECT_EQ(read(text), bytes) << text;
+    EXPECT_EQ(xml::base64BinaryConverter_t::FromString(glo::FromUtf8(text)), bytes) << text;
+  }
 }
 
 TEST(SchemaBuiltIn, MissingOrNonTextContentIsAParseFailure) {

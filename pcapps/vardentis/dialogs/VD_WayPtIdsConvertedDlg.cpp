@@ -7,6 +7,7 @@
 
 #include "VD_ConvertedNames.h"
 #include "afx/AFX_Clipboard.h"
+#include "afx/AFX_Dialog.h"
 #include "afx/AFX_DialogTemplate.h"
 #include "glo/GLO_Exception.h"
 #include "win/WIN_ClipData.h"
@@ -31,6 +32,8 @@ WayPtIdsConvertedDlg_t::WayPtIdsConvertedDlg_t(const std::vector<RenamedWaypoint
     : wxDialog(parent, wxID_ANY, "Waypoint Id's Converted", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_names(names) {
+  // Return on the list is Close, as on any control of a dialog.
+  afx::BindDialogKeys(*this);
   SetClientSize(afx::DlgSize(*this, kConvertedDlgSize));
   new wxStaticText(this, kText, wxString(), afx::DlgPos(*this, kConvertedText), afx::DlgSize(*this, kConvertedText),
                    wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);

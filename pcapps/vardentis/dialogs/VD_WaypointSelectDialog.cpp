@@ -19,6 +19,8 @@ constexpr afx::DlgRect_t kSelectCancel{193, 129, 50, 14};
 
 WaypointSelectDialog_t::WaypointSelectDialog_t(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Select Waypoint"), m_list(new WaypointsListCtrl_t(false)) {
+  // Return on the list is OK, as on any control of a dialog.
+  afx::BindDialogKeys(*this);
   BuildControls();
   OnInitDialog();
   SetAffirmativeId(kOk);

@@ -1,10 +1,14 @@
 #pragma once
 // Texts a user types or pastes into the date and time fields of a date-time
-// control (afx::DateTimeCtrl_t), each ended with Return or Tab by real keys
-// in random order, and what the field must end with: the date or clock the
-// text says taken, or the one it had kept; the field showing it; the dialog
-// still open and nothing reported. The control's own window test and the
-// program's dialogs sweep them alike.
+// control (afx::DateTimeCtrl_t), each ended by real input in random order
+// (Return, or the field left with Tab, Shift+Tab or a click on the other
+// field), and what the field must end with: the date or clock the text says
+// taken, or the one it had kept; the field showing it; the dialog still open
+// and nothing reported. The control's own window test and the program's
+// dialogs sweep them alike, in a dialog that has the focus as a window
+// manager gives it and in one that never got it (no window manager: the X
+// server keeps the focus on the owner, and the toolkit's grab brings the
+// keys to the dialog).
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -83,7 +87,8 @@ inline const std::vector<TypedTime_t>& TypedTimes() {
   return cases;
 }
 
-// A date text and the day it says, month first (year 0: it says none).
+// A date text and the day it says, month first (yearDigits 0: it says
+// none; a year written "00" is 0).
 // A year written with one or two digits (yearDigits) is the one ending in
 // them nearest the year the picker shows; the picker's range decides
 // whether it is taken.
@@ -210,14 +215,34 @@ struct DateTimeFields_t {
   std::function<glo::Time_t()> taken;  // the dialog's time
   glo::TimeSpan_t offset;              // the shown clock's, fixed for the sweep
   bool utcSuffix = false;              // the time field ends with " UTC"
+  bool inactive = false;               // the dialog must not get the focus
   // The failures the program has reported so far (error reports).
   std::function<int()> failures = [] { return 0; };
 };
 
+// How a typed text is ended.
+enum class End_t { kReturn, kTab, kShiftTab, kClickAway };
+inline constexpr int kEnds = 4;
+inline const char* EndName(End_t end) {
+  static const char* const kNames[kEnds] = {"Return", "Tab", "Shift+Tab", "a click on the other field"};
+  return kNames[static_cast<int>(end)];
+}
+
 // Cases run (a sweep stops where the dialog ended), how many were to be
-// taken and kept, and how many ended otherwise.
+// taken and kept, and how many ended otherwise; the same by each end.
 struct SweepFigures_t {
   int cases = 0, taken = 0, kept = 0, wrong = 0;
+  int casesByEnd[kEnds] = {}, wrongByEnd[kEnds] = {};
+  // "cases 58 wrong 0 (Return 14/0, Tab 15/0, ...)" for the log.
+  std::string Describe() const {
+    std::string text = "cases " + std::to_string(cases) + " (" + std::to_string(taken) + " to take, " +
+                       std::to_string(kept) + " to keep) wrong " + std::to_string(wrong) + ":";
+    for (int e = 0; e < kEnds; ++e) {
+      text += std::string(" ") + EndName(static_cast<End_t>(e)) + " " + std::to_string(casesByEnd[e]) + "/" +
+              std::to_string(wrongByEnd[e]);
+    }
+    return text;
+  }
 };
 
 // The text a generic date picker is typed into.
@@ -245,6 +270,23 @@ inline std::wstring DateText(const std::tm& f, int yearDigits) {
   return text;
 }
 
+// Where the X server has the keyboard while a sweep types: in the dialog,
+// raised and active, as a window manager gives it; or, as without one, on
+// the dialog's owner, the dialog never active (the toolkit's grab brings the
+// keys to it, and its fields hear of no focus they gain or lose).
+enum class Focus_t { kWindowManager, kOwner };
+
+// Hands the keyboard so; answers whether the dialog is as asked.
+inline bool HandFocus(wxDialog& dialog, wxWindow& owner, Focus_t focus) {
+  if (focus == Focus_t::kWindowManager) {
+    dialog.Raise();
+    return vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
+  }
+  vdtest::OtherClient_t server;
+  if (!server.GiveFocusTo(owner)) return false;
+  return vdtest::PumpUntil([&] { return !dialog.IsActive(); }, 2000);
+}
+
 class DateTimeTyping_t {
  public:
   // Texts written at random beside each table in a sweep.
@@ -270,20 +312,21 @@ class DateTimeTyping_t {
         want.tm_min = c.minute;
         want.tm_sec = c.second;
       }
-      const bool withReturn = m_random() % 2 == 0;
+      const End_t end = PickEnd();
       const int failuresBefore = m_fields.failures();
       Type(*m_fields.time, c.text, c.pasted);
-      End(*m_fields.time, withReturn);
+      End(end, DatePickerText(*m_fields.date));
       const std::wstring wantText = ClockText(want, m_fields.utcSuffix);
       std::string problem = AwaitCheck(failuresBefore, want, wantText, *m_fields.time);
       // Refused after Return: the field shows what it kept, selected, to be
       // typed over.
       long from = 0, to = 0;
       m_fields.time->GetSelection(&from, &to);
-      if (!takes && withReturn && problem.empty() && !(from == 0 && to == m_fields.time->GetLastPosition())) {
+      if (!takes && end == End_t::kReturn && problem.empty() &&
+          !(from == 0 && to == m_fields.time->GetLastPosition())) {
         problem = "the kept time is not selected";
       }
-      Count(figures, takes, problem, c.text, withReturn);
+      Count(figures, takes, problem, c.text, end);
       if (!m_fields.dialog->IsModal()) break;
     }
     return figures;
@@ -315,7 +358,7 @@ class DateTimeTyping_t {
       const TypedDate_t& c = cases[i];
       std::tm want = Shown();
       const int year = c.yearDigits <= 2 ? NearestYearEndingIn(c.year, want.tm_year + 1900) : c.year;
-      bool takes = c.year != 0 && IsCalendarDay(year, c.month, c.day);
+      bool takes = c.yearDigits != 0 && IsCalendarDay(year, c.month, c.day);
       if (takes) {
         const wxDateTime day(static_cast<wxDateTime::wxDateTime_t>(c.day), static_cast<wxDateTime::Month>(c.month - 1),
                              year);
@@ -327,11 +370,11 @@ class DateTimeTyping_t {
         want.tm_mon = c.month - 1;
         want.tm_mday = c.day;
       }
-      const bool withReturn = m_random() % 2 == 0;
+      const End_t end = PickEnd();
       const int failuresBefore = m_fields.failures();
       Type(*text, c.text, c.pasted);
-      End(*text, withReturn);
-      Count(figures, takes, AwaitCheck(failuresBefore, want, DateText(want, digits), *text), c.text, withReturn);
+      End(end, m_fields.time);
+      Count(figures, takes, AwaitCheck(failuresBefore, want, DateText(want, digits), *text), c.text, end);
       if (!m_fields.dialog->IsModal()) break;
     }
     return figures;
@@ -345,33 +388,18 @@ class DateTimeTyping_t {
     return order;
   }
 
-  // The toolkit names a composite control (the date picker) as the focus
-  // while its text has the keyboard.
-  static bool HasKeyboard(const wxWindow& field) {
-    const wxWindow* focus = wxWindow::FindFocus();
-    if (focus == &field) return true;
-    for (const wxWindow* w = field.GetParent(); w != nullptr && !w->IsTopLevel(); w = w->GetParent()) {
-      if (w == focus) return true;
-    }
-    return false;
-  }
+  End_t PickEnd() { return static_cast<End_t>(m_random() % kEnds); }
 
   // The date and clock the fields stand for now.
   std::tm Shown() const { return m_fields.taken().GetFields(m_fields.offset); }
 
-  // The keyboard back in the field unless it is there (Shift+Tab after the
-  // key that left it for the next control, else a click), all it holds
-  // selected, and the text typed or pasted over it.
+  // The keyboard back in the field by a click unless Return kept it there
+  // (the toolkit does not know where the keyboard is in a window without
+  // the focus), all it holds selected, and the text typed or pasted over
+  // it.
   void Type(wxTextCtrl& field, const std::wstring& text, bool pasted) {
-    if (!HasKeyboard(field) && m_leftWithTab == &field) {
-      m_input.Stroke(WXK_TAB, wxMOD_SHIFT);
-      vdtest::PumpUntil([&] { return HasKeyboard(field); }, 300);
-    }
-    if (!HasKeyboard(field)) {
-      m_input.ClickMiddle(field);
-      vdtest::PumpUntil([&] { return HasKeyboard(field); }, 2000);
-    }
-    m_leftWithTab = nullptr;
+    if (m_keyboardIn != &field) m_input.ClickToFocus(field);
+    m_typedInto = &field;
     m_input.Stroke('a', wxMOD_CONTROL);
     if (pasted) {
       if (wxTheClipboard->Open()) {
@@ -390,10 +418,16 @@ class DateTimeTyping_t {
     }
   }
 
-  // Return or Tab; either may take the keyboard to the next control.
-  void End(wxTextCtrl& field, bool withReturn) {
-    m_input.Stroke(withReturn ? WXK_RETURN : WXK_TAB);
-    m_leftWithTab = &field;
+  // Return keeps the keyboard in the field; the others take it away, the
+  // click to the other field of the control.
+  void End(End_t end, wxWindow* other) {
+    switch (end) {
+      case End_t::kReturn: m_input.Stroke(WXK_RETURN); break;
+      case End_t::kTab: m_input.Stroke(WXK_TAB); break;
+      case End_t::kShiftTab: m_input.Stroke(WXK_TAB, wxMOD_SHIFT); break;
+      case End_t::kClickAway: if (other != nullptr) m_input.ClickToFocus(*other); break;
+    }
+    m_keyboardIn = end == End_t::kReturn ? m_typedInto : nullptr;
   }
 
   // The check once it holds, or as it stands after a while.
@@ -411,6 +445,7 @@ class DateTimeTyping_t {
                     const std::wstring& shownText) const {
     if (m_fields.failures() != failuresBefore) return "a failure was reported";
     if (!m_fields.dialog->IsModal()) return "the dialog ended";
+    if (m_fields.inactive && m_fields.dialog->IsActive()) return "the dialog got the focus";
     const std::tm now = Shown();
     if (now.tm_year != want.tm_year || now.tm_mon != want.tm_mon || now.tm_mday != want.tm_mday ||
         now.tm_hour != want.tm_hour || now.tm_min != want.tm_min || now.tm_sec != want.tm_sec) {
@@ -424,20 +459,21 @@ class DateTimeTyping_t {
     return {};
   }
 
-  static void Count(SweepFigures_t& figures, bool takes, const std::string& problem, const std::wstring& text,
-                    bool withReturn) {
+  void Count(SweepFigures_t& figures, bool takes, const std::string& problem, const std::wstring& text, End_t end) {
     ++figures.cases;
+    ++figures.casesByEnd[static_cast<int>(end)];
     ++(takes ? figures.taken : figures.kept);
     if (problem.empty()) return;
     ++figures.wrong;
-    ADD_FAILURE() << "\"" << glo::ToUtf8(text.substr(0, 40)) << "\" and " << (withReturn ? "Return" : "Tab") << ": "
-                  << problem;
+    ++figures.wrongByEnd[static_cast<int>(end)];
+    ADD_FAILURE() << "\"" << glo::ToUtf8(text.substr(0, 40)) << "\" and " << EndName(end) << ": " << problem;
   }
 
   vdtest::RealInput_t& m_input;
   DateTimeFields_t m_fields;
   std::mt19937 m_random;
-  wxWindow* m_leftWithTab = nullptr;
+  wxTextCtrl* m_typedInto = nullptr;  // the field of the last text
+  wxTextCtrl* m_keyboardIn = nullptr;       // the field that kept the keyboard
 };
 
 }  // namespace afxtest

@@ -1,16 +1,21 @@
 // The date-time control alone in a modal dialog that reads it as the
 // program's dialogs do (Return in the time field, a changed date): texts
-// typed and pasted by real keys into both fields, ended with Return or Tab.
+// typed and pasted by real keys into both fields, ended with Return, Tab,
+// Shift+Tab or a click on the other field, in a dialog that has the focus
+// and in one that never got it.
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "../AFX_FixedOffset.h"
 #include "AFX_DateTimeTyping.h"
@@ -23,10 +28,12 @@ namespace {
 
 enum : int { kIdDate = 3101, kIdTime = 3102, kIdNow = 3103, kIdClose = 3104 };
 
-// A dialog with the two fields, a button before and after them and the
-// control over a fixed offset; its time is what the control last gave.
+// A dialog of an owner window with the two fields, a button before and
+// after them and the control over a fixed offset; its time is what the
+// control last gave.
 struct TidesLike_t {
   TidesLike_t(double offsetHours, long dateStyle) : offset(offsetHours) {
+    owner->Show();
     new wxButton(&dialog, kIdNow, "Now", wxPoint(10, 10));
     new wxDatePickerCtrl(&dialog, kIdDate, wxDefaultDateTime, wxPoint(10, 50), wxSize(160, -1), dateStyle);
     new wxTextCtrl(&dialog, kIdTime, "", wxPoint(10, 90), wxSize(160, -1), wxTE_PROCESS_ENTER);
@@ -48,13 +55,15 @@ struct TidesLike_t {
     dialog.Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { dialog.EndModal(kIdClose); }, kIdClose);
   }
 
-  // Runs the sweep in the shown dialog; answers whether the dialog was
-  // still open at its end.
-  bool Run(const std::function<void(vdtest::RealInput_t&, afxtest::DateTimeFields_t&)>& sweep) {
+  ~TidesLike_t() { owner->Destroy(); }
+
+  // Runs the sweep in the shown dialog, the keyboard handed as told;
+  // answers whether the dialog was still open at its end.
+  bool Run(const std::function<void(vdtest::RealInput_t&, afxtest::DateTimeFields_t&)>& sweep,
+           afxtest::Focus_t focus = afxtest::Focus_t::kWindowManager) {
     bool open = false;
     vdwx::WhenModalDialogShows([&](wxDialog& shown) {
-      shown.Raise();
-      vdtest::PumpUntil([&] { return shown.IsActive(); }, 2000);
+      EXPECT_TRUE(afxtest::HandFocus(shown, *owner, focus));
       vdtest::RealInput_t input;
       afxtest::DateTimeFields_t fields;
       fields.dialog = &shown;
@@ -63,6 +72,7 @@ struct TidesLike_t {
       fields.taken = [this] { return time; };
       fields.offset = glo::TimeSpan_t(offset * 3600);
       fields.utcSuffix = offset == 0;
+      fields.inactive = focus == afxtest::Focus_t::kOwner;
       fields.failures = [this] { return failures; };
       sweep(input, fields);
       open = shown.IsModal();
@@ -72,7 +82,8 @@ struct TidesLike_t {
     return open;
   }
 
-  wxDialog dialog{nullptr, wxID_ANY, "Tides", wxDefaultPosition, wxSize(320, 160)};
+  wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(0, 0), wxSize(200, 120));
+  wxDialog dialog{owner, wxID_ANY, "Tides", wxPoint(240, 0), wxSize(320, 160)};
   double offset;
   afxtest::FixedOffset_t offsets{offset};
   afx::DateTimeCtrl_t control{&offsets};
@@ -80,33 +91,59 @@ struct TidesLike_t {
   int failures = 0;
 };
 
+const char* FocusName(afxtest::Focus_t focus) {
+  return focus == afxtest::Focus_t::kWindowManager ? "the dialog has the focus" : "the owner keeps the focus";
+}
+
 TEST(DateTimeRealInput, EveryTypedTimeIsTakenOrKeptAndTheDialogGoesOn) {
   if (!vdtest::RealInput_t().IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
-  for (const double hours : {0.0, 2.0}) {
-    SCOPED_TRACE(hours);
-    TidesLike_t f(hours, wxDP_DROPDOWN);
-    EXPECT_EQ(f.control.GetTimePicture(), hours == 0 ? L"h:mm:ss tt 'UTC'" : L"h:mm:ss tt");
+  struct Pass_t {
+    double hours;
+    afxtest::Focus_t focus;
+    unsigned seed;
+  };
+  for (const Pass_t pass : {Pass_t{0, afxtest::Focus_t::kWindowManager, 239}, Pass_t{0, afxtest::Focus_t::kOwner, 241},
+                            Pass_t{2, afxtest::Focus_t::kOwner, 242}}) {
+    SCOPED_TRACE(std::to_string(pass.hours) + " h, " + FocusName(pass.focus));
+    TidesLike_t f(pass.hours, wxDP_DROPDOWN);
+    EXPECT_EQ(f.control.GetTimePicture(), pass.hours == 0 ? L"h:mm:ss tt 'UTC'" : L"h:mm:ss tt");
     afxtest::SweepFigures_t figures;
-    EXPECT_TRUE(f.Run([&](vdtest::RealInput_t& input, afxtest::DateTimeFields_t& fields) {
-      figures = afxtest::DateTimeTyping_t(input, fields, 239 + static_cast<unsigned>(hours)).SweepTimes();
-    }));
+    EXPECT_TRUE(f.Run(
+        [&](vdtest::RealInput_t& input, afxtest::DateTimeFields_t& fields) {
+          figures = afxtest::DateTimeTyping_t(input, fields, pass.seed).SweepTimes();
+        },
+        pass.focus));
+    std::printf("times at %+.0f h, %s: %s\n", pass.hours, FocusName(pass.focus), figures.Describe().c_str());
     EXPECT_EQ(figures.cases, static_cast<int>(afxtest::TypedTimes().size()) + afxtest::DateTimeTyping_t::kRandomTexts);
-    EXPECT_EQ(figures.wrong, 0) << figures.taken << " to take, " << figures.kept << " to keep";
+    EXPECT_EQ(figures.wrong, 0) << figures.Describe();
     EXPECT_EQ(f.failures, 0);
   }
 }
 
 TEST(DateTimeRealInput, EveryTypedDateIsTakenWholeOrKeptInBothKindsOfPicker) {
   if (!vdtest::RealInput_t().IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
-  for (const long style : {long(wxDP_DROPDOWN), long(wxDP_DEFAULT | wxDP_SHOWCENTURY)}) {
-    SCOPED_TRACE(style);
-    TidesLike_t f(0, style);
+  struct Pass_t {
+    long style;
+    afxtest::Focus_t focus;
+    unsigned seed;
+  };
+  const long twoDigits = wxDP_DROPDOWN, fourDigits = wxDP_DEFAULT | wxDP_SHOWCENTURY;
+  for (const Pass_t pass : {Pass_t{twoDigits, afxtest::Focus_t::kWindowManager, 240},
+                            Pass_t{twoDigits, afxtest::Focus_t::kOwner, 243},
+                            Pass_t{fourDigits, afxtest::Focus_t::kOwner, 244}}) {
+    SCOPED_TRACE(std::string(pass.style == twoDigits ? "two-digit years, " : "four-digit years, ") +
+                 FocusName(pass.focus));
+    TidesLike_t f(0, pass.style);
     afxtest::SweepFigures_t figures;
-    EXPECT_TRUE(f.Run([&](vdtest::RealInput_t& input, afxtest::DateTimeFields_t& fields) {
-      figures = afxtest::DateTimeTyping_t(input, fields, 240 + static_cast<unsigned>(style & 0xFF)).SweepDates();
-    }));
+    EXPECT_TRUE(f.Run(
+        [&](vdtest::RealInput_t& input, afxtest::DateTimeFields_t& fields) {
+          figures = afxtest::DateTimeTyping_t(input, fields, pass.seed).SweepDates();
+        },
+        pass.focus));
+    std::printf("dates with %s years, %s: %s\n", pass.style == twoDigits ? "two-digit" : "four-digit",
+                FocusName(pass.focus), figures.Describe().c_str());
     EXPECT_EQ(figures.cases, static_cast<int>(afxtest::TypedDates().size()) + afxtest::DateTimeTyping_t::kRandomTexts);
-    EXPECT_EQ(figures.wrong, 0) << figures.taken << " to take, " << figures.kept << " to keep";
+    EXPECT_EQ(figures.wrong, 0) << figures.Describe();
     EXPECT_EQ(f.failures, 0);
   }
 }

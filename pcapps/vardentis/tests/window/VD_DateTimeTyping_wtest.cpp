@@ -2,9 +2,13 @@
 // Tide Prediction dialog's (opened from a station of the dense product's
 // marine chart by a real right click) and Celestial Information's (from the
 // Utilities menu). Each text of the control's typing table, in random
-// order, ended with Return or Tab, leaves the dialog with the date or clock
-// it says or the one it had, shown in the field; the dialog stays open, no
-// error is reported and the program goes on.
+// order, ended with Return, Tab, Shift+Tab or a click on the other field,
+// leaves the dialog with the date or clock it says or the one it had, shown
+// in the field; the dialog stays open, no error is reported and the program
+// goes on. The keyboard is where the X server has it without a window
+// manager (on the main window: the dialog gets the keys through the
+// toolkit's grab and is never active), and, for one pass, in the dialog as
+// a window manager gives it.
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
@@ -13,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,10 +68,11 @@ class DateTimeTyping : public vdapptest::FrameTest_t {
     return fields;
   }
   // The table's texts and those written at random.
-  static void ExpectNone(const afxtest::SweepFigures_t& figures, std::size_t tableCases, const char* what) {
+  static void ExpectNone(const afxtest::SweepFigures_t& figures, std::size_t tableCases, const std::string& what) {
+    std::printf("%s: %s\n", what.c_str(), figures.Describe().c_str());
     EXPECT_EQ(figures.cases, static_cast<int>(tableCases) + afxtest::DateTimeTyping_t::kRandomTexts)
         << what << ": the sweep stopped where the dialog ended";
-    EXPECT_EQ(figures.wrong, 0) << what << ": " << figures.taken << " to take, " << figures.kept << " to keep";
+    EXPECT_EQ(figures.wrong, 0) << what << ": " << figures.Describe();
   }
 };
 
@@ -89,20 +95,19 @@ TEST_F(DateTimeTyping, TheTideDialogsDateAndTimeTakeWhatTheySayOrKeepTheirs) {
     auto* dialog = dynamic_cast<cel::TideDialog_t*>(&d);
     if (dialog == nullptr) return;
     shown = true;
-    d.Raise();
-    vdtest::PumpUntil([&] { return d.IsActive(); });
+    EXPECT_TRUE(afxtest::HandFocus(d, frame, afxtest::Focus_t::kOwner));
     auto start = [dialog] { return dialog->GetStart(); };
     afxtest::DateTimeFields_t fields = Fields(d, cel::kIdcTideDate, cel::kIdcTideTime, start, 0);
+    fields.inactive = true;
     utcTimes = afxtest::DateTimeTyping_t(input, fields, 2391).SweepTimes();
     if (d.IsModal()) dates = afxtest::DateTimeTyping_t(input, fields, 2392).SweepDates();
     // The station's standard time: its offset, no suffix.
     if (d.IsModal()) {
       input.ClickMiddle(vdwx::FindControl<wxCheckBox>(d, cel::kIdcTideStationTime));
       EXPECT_TRUE(vdtest::PumpUntil([] { return cel::TideDialog_t::GetUseStationTime(); }));
-      stationTimes =
-          afxtest::DateTimeTyping_t(input, Fields(d, cel::kIdcTideDate, cel::kIdcTideTime, start, kKitStationZoneHours),
-                                    2393)
-              .SweepTimes();
+      fields = Fields(d, cel::kIdcTideDate, cel::kIdcTideTime, start, kKitStationZoneHours);
+      fields.inactive = true;
+      stationTimes = afxtest::DateTimeTyping_t(input, fields, 2393).SweepTimes();
     }
     if (d.IsModal()) input.ClickMiddle(vdwx::FindControl<wxWindow>(d, win::kIdOk));
     if (d.IsModal()) d.EndModal(win::kIdOk);
@@ -111,9 +116,9 @@ TEST_F(DateTimeTyping, TheTideDialogsDateAndTimeTakeWhatTheySayOrKeepTheirs) {
   vdtest::PumpUntil([&] { return shown; }, 3000);
   vdwx::WhenModalDialogShows({});
   ASSERT_TRUE(shown) << "the Tide Prediction dialog";
-  ExpectNone(utcTimes, afxtest::TypedTimes().size(), "times in UTC");
-  ExpectNone(dates, afxtest::TypedDates().size(), "dates");
-  ExpectNone(stationTimes, afxtest::TypedTimes().size(), "times at the station");
+  ExpectNone(utcTimes, afxtest::TypedTimes().size(), "Tide Prediction, times in UTC");
+  ExpectNone(dates, afxtest::TypedDates().size(), "Tide Prediction, dates");
+  ExpectNone(stationTimes, afxtest::TypedTimes().size(), "Tide Prediction, times at the station");
   EXPECT_TRUE(vdapptest::ErrorReports().empty());
   EXPECT_EQ(vdapptest::CountMainFrames(), 1) << "the program goes on";
   window.SetMenuPresenter(nullptr);
@@ -124,10 +129,11 @@ TEST_F(DateTimeTyping, TheTideDialogsDateAndTimeTakeWhatTheySayOrKeepTheirs) {
 TEST_F(DateTimeTyping, CelestialInformationsDateAndTimeTakeWhatTheySayOrKeepTheirs) {
   struct Pass_t {
     double offsetHours;
+    afxtest::Focus_t focus;
     unsigned seed;
   };
   // The suffix UTC at offset 0; none at +3.
-  for (const Pass_t pass : {Pass_t{0, 2394}, Pass_t{3, 2395}}) {
+  for (const Pass_t pass : {Pass_t{0, afxtest::Focus_t::kWindowManager, 2394}, Pass_t{3, afxtest::Focus_t::kOwner, 2395}}) {
     SCOPED_TRACE(pass.offsetHours);
     celtest::TimeSetting_t setting("UTC", false, pass.offsetHours);
     vd::MainFrame_t& frame = Start();
@@ -139,11 +145,11 @@ TEST_F(DateTimeTyping, CelestialInformationsDateAndTimeTakeWhatTheySayOrKeepThei
       auto* dialog = dynamic_cast<cel::CelestialInfoDialog_t*>(&d);
       if (dialog == nullptr) return;
       shown = true;
-      d.Raise();
-      vdtest::PumpUntil([&] { return d.IsActive(); });
+      EXPECT_TRUE(afxtest::HandFocus(d, frame, pass.focus));
       using Dialog_t = cel::CelestialInfoDialog_t;
-      const afxtest::DateTimeFields_t fields = Fields(
+      afxtest::DateTimeFields_t fields = Fields(
           d, Dialog_t::kIdDate, Dialog_t::kIdTime, [dialog] { return dialog->GetChosenTime(); }, pass.offsetHours);
+      fields.inactive = pass.focus == afxtest::Focus_t::kOwner;
       times = afxtest::DateTimeTyping_t(input, fields, pass.seed).SweepTimes();
       if (d.IsModal()) dates = afxtest::DateTimeTyping_t(input, fields, pass.seed + 10).SweepDates();
       if (d.IsModal()) input.ClickMiddle(vdwx::FindControl<wxWindow>(d, Dialog_t::kIdClose));
@@ -156,8 +162,10 @@ TEST_F(DateTimeTyping, CelestialInformationsDateAndTimeTakeWhatTheySayOrKeepThei
     vdtest::PumpUntil([&] { return shown; }, 3000);
     vdwx::WhenModalDialogShows({});
     ASSERT_TRUE(shown) << "Celestial Information";
-    ExpectNone(times, afxtest::TypedTimes().size(), "times");
-    ExpectNone(dates, afxtest::TypedDates().size(), "dates");
+    const std::string name = "Celestial Information at " + std::to_string(static_cast<int>(pass.offsetHours)) + " h, " +
+                              (pass.focus == afxtest::Focus_t::kOwner ? "the main window keeps the focus" : "the dialog has it");
+    ExpectNone(times, afxtest::TypedTimes().size(), name + ", times");
+    ExpectNone(dates, afxtest::TypedDates().size(), name + ", dates");
     EXPECT_TRUE(vdapptest::ErrorReports().empty());
     EXPECT_EQ(vdapptest::CountMainFrames(), 1) << "the program goes on";
     Stop();

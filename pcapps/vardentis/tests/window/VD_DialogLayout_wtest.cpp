@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "AFX_LayoutCheck.h"
+#include "VD_DialogLayoutTable.h"
 #include "AFX_WindowHarness.h"
 #include "ART_RoutableProduct.h"
 #include "FND_TownFixture.h"
@@ -83,8 +84,6 @@
 // A named namespace: the window tests are compiled in unity batches.
 namespace dialoglayout {
 
-using vdapptest::SettleFrame;
-
 // What the user types on the Feature page to find the indexed product's
 // points of interest.
 constexpr const char* kFeatureTyped = "p";
@@ -99,90 +98,6 @@ class TownProduct_t : public fndtest::TownFamily {
     Install();
   }
   static constexpr std::uint32_t kKey = kProduct;
-};
-
-vdb::WaypointId_t Wpt(const wchar_t* name) { return vdb::WaypointId_t(vdb::Name_t(name)); }
-
-// On the tile product's middle tile.
-constexpr std::int32_t kLat = 0x11000000, kWest = 0x0A480000, kEast = 0x0A780000;
-
-class DialogLayout : public vdapptest::FrameTest_t {
- protected:
-  void SetUp() override {
-    FrameTest_t::SetUp();
-    vdapptest::InstallTileTopoProduct("layout");
-    // Each dialog opens as on a first run: the column widths an earlier
-    // test left (fitted to its texts, or set by hand) are not kept.
-    for (const wchar_t* key : {L"TrackDialog", L"Driving Directions", L"Web Links"})
-      win::GetSettingsKey().DeleteKeyTree(key);
-  }
-
- public:
-  vdb::Database_t& Database() { return m_app->GetDocument().GetDatabase(); }
-  // Two waypoints and the route from one to the other with a drawn leg,
-  // named as a user names them, at the length a device allows.
-  static constexpr const wchar_t* kFrom = L"TRAILHEAD PARKING NORTH";
-  static constexpr const wchar_t* kTo = L"SUMMIT LOOKOUT TOWER";
-  vdb::RouteId_t AddRoute() {
-    const geo::Position_t a(kLat, kWest), b(kLat, kEast);
-    Database().InsertWaypoint(Wpt(kFrom), vdb::Waypoint_t(a));
-    Database().InsertWaypoint(Wpt(kTo), vdb::Waypoint_t(b));
-    vdb::Path_t leg;
-    leg.type = vdb::Path_t::kDrawn;
-    geo::Polyline_t line;
-    line.Append(a);
-    line.Append(b);
-    leg.SetPolyline(line);
-    vdb::Route_t route;
-    route.points.emplace_back(Wpt(kFrom), leg);
-    route.points.emplace_back(Wpt(kTo));
-    route.RecalculateBounds();
-    route.RebuildPolyline();
-    vdb::RouteId_t key(vdb::Name_t(L"TRAILHEAD TO SUMMIT LOOKOUT"));
-    Database().InsertRoute(key, route);
-    Database().EndTransaction();
-    return key;
-  }
-  vdb::TrackId_t AddTrack() {
-    vdb::Track_t track;
-    for (int i = 0; i < 3; ++i) {
-      geo::Position_t p(kLat, kWest + i * ((kEast - kWest) / 2));
-      p.SetAltitudeMetres(100.0 * i);
-      track.AppendTrackpoint(vdb::Trackpoint_t(p));
-    }
-    vdb::TrackId_t key(vdb::Name_t(L"MORNING WALK ALONG THE RIVER"));
-    Database().InsertTrack(key, track);
-    Database().EndTransaction();
-    return key;
-  }
-  void ShowProduct(vd::MainFrame_t& frame, std::uint32_t key) {
-    frame.GetMapWindow().SetProduct(tdb::ProductDir_t::Instance().Find(key), L"", L"");
-    SettleFrame();
-  }
-};
-
-using Open_t = std::function<void(DialogLayout&, vd::MainFrame_t&)>;
-
-// A case's own products are installed before the program starts: installing
-// reads the product directory anew, and a map window showing a product of
-// the old directory would be left holding freed products. What install
-// hands back lives until the program has ended.
-using Install_t = std::function<std::shared_ptr<void>()>;
-// The way from a dialog shown to the next one, as the user goes: a click
-// on the button that opens it.
-using Step_t = std::function<void(wxDialog&)>;
-
-struct Case_t {
-  const char* name;
-  // The buttons the dialog is to offer, as they are labelled.
-  std::vector<std::string> buttons;
-  Open_t open;
-  Install_t install = nullptr;
-  // Dialogs opened on the way to the one checked.
-  std::vector<Step_t> path = {};
-  // What the user does in the dialog before it is looked at (a click that
-  // shows more of it).
-  Step_t before = nullptr;
 };
 
 void FindPlacesOn(DialogLayout&, vd::MainFrame_t& frame, int pageType) {
@@ -324,25 +239,6 @@ std::shared_ptr<void> RoutableProduct() {
   stored.GetAreaAvoidances().Clear();
   return nullptr;
 }
-
-// A receiver on a pseudo-terminal, the only port searched: the transfer
-// and utility dialogs list it.
-struct SerialUnit_t {
-  SerialUnit_t() {
-    std::string error;
-    EXPECT_TRUE(device.Start(&error)) << error;
-    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-    serial.DoSerial().Set(true);
-    serial.DoAutoSerial().Set(false);
-    serial.SerialPort().Set(std::wstring(device.SlavePath().begin(), device.SlavePath().end()));
-  }
-  ~SerialUnit_t() { device.Stop(); }
-  devsim::Log log;
-  devsim::FaultInjector faults;
-  devsim::Receiver receiver{devsim::NewerUnitProfile(), log, faults};
-  devsim::SerialDevice device{receiver, log, faults};
-};
-std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
 
 // Buttons that open a dialog over their own (by their ids): the About
 // box's "Copyright Info...", the track dialog's "Filter...", the via
@@ -622,14 +518,6 @@ const std::vector<Case_t>& Cases() {
   return cases;
 }
 
-// The figures of the run, for the closing line.
-struct Figures_t {
-  int dialogs = 0, pages = 0, buttons = 0;
-};
-Figures_t& Figures() {
-  static Figures_t figures;
-  return figures;
-}
 
 class EveryDialog : public DialogLayout, public ::testing::WithParamInterface<Case_t> {
  public:
@@ -639,83 +527,7 @@ class EveryDialog : public DialogLayout, public ::testing::WithParamInterface<Ca
   }
 };
 
-// Runs the steps from the dialog shown to the one checked, then the check
-// there; each dialog on the way is cancelled once its successor has closed.
-struct Walk_t {
-  const Case_t& c;
-  bool shown = false;
-  std::vector<std::string> faults;
-  // What is done at the dialog checked in place of the layout check.
-  std::function<void(wxDialog&)> last = nullptr;
-  // over: the dialog of the step before, which the toolkit's idle pass may
-  // offer again while a step lets it run, before the next one opens.
-  void Arm(std::size_t step, const wxDialog* over = nullptr) {
-    vdwx::WhenModalDialogShows([this, step, over](wxDialog& dialog) { At(dialog, step, over); });
-  }
-  void At(wxDialog& dialog, std::size_t step, const wxDialog* over) {
-    if (&dialog == over) {
-      Arm(step, over);
-      return;
-    }
-    if (step < c.path.size()) {
-      Arm(step + 1, &dialog);
-      c.path[step](dialog);
-      SettleFrame();
-      if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
-      return;
-    }
-    shown = true;
-    if (c.before) {
-      c.before(dialog);
-      SettleFrame();
-    }
-    if (last) {
-      last(dialog);
-      return;
-    }
-    std::set<const wxWindow*> before = vdwx::ShownTopLevels();
-    before.erase(&dialog);
-    vdwx::LayoutCheck_t check(c.name, before);
-    // The buttons as the dialog opens, before the sizes are tried.
-    SettleFrame();
-    Figures().buttons += check.CheckButtons(dialog, c.buttons);
-    check.CheckAtDefaultAndMinimumSize(dialog);
-    check.CheckSymbolPickers(dialog);
-    Figures().pages += check.GetPageCount();
-    ++Figures().dialogs;
-    // For a look at the dialogs in review: VD_LAYOUT_SHOTS names a folder
-    // that gets each dialog as the X server shows it.
-    if (const char* folder = std::getenv("VD_LAYOUT_SHOTS")) {
-      vdtest::RealInput_t input;
-      const wxImage shot = input.GrabClient(dialog);
-      if (shot.IsOk()) shot.SaveFile(std::string(folder) + "/" + c.name + ".png", wxBITMAP_TYPE_PNG);
-    }
-    faults = check.GetFaults();
-    dialog.EndModal(wxID_CANCEL);
-  }
-};
-
-TEST_P(EveryDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
-  const Case_t& c = GetParam();
-  const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
-  vd::MainFrame_t& frame = Start();
-  frame.SetClientSize(900, 640);
-  SettleFrame();
-  Walk_t walk{c, false, {}};
-  walk.Arm(0);
-  {
-    // From the dialog's opening to its close GTK gives no control less
-    // room than its content needs, not even before the dialog shows.
-    const vdwx::GtkLogCapture_t gtk;
-    c.open(*this, frame);
-    SettleFrame();
-    for (const std::string& message : gtk.Messages()) ADD_FAILURE() << c.name << ": GTK logged: " << message;
-  }
-  vdwx::ForgetModalDialogActions();
-  EXPECT_TRUE(walk.shown) << c.name;
-  for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
-  Stop();
-}
+TEST_P(EveryDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) { RunCase(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryDialog, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case_t>& info) { return std::string(info.param.name); });
@@ -736,11 +548,39 @@ struct KeyOutcome_t {
   wxWindow* focus = nullptr;
   // What had the keyboard, described while it was there.
   std::string focusText;
+  // The button that had the keyboard, if a button had it.
+  int focusButton = wxID_NONE;
   int clicked = wxID_NONE;
   int defaultId = wxID_NONE;
+  // The default button could be pressed when the key was struck.
+  bool defaultUsable = false;
+  // The user gave the keyboard to a control before (a click on it).
+  bool moved = false;
   bool closed = false;
   int returned = wxID_NONE;
   bool hasCancel = false;
+};
+
+// The first button click sent in the dialog, recorded and held back
+// wherever it would be handled (a page handles its own Find): a device
+// dialog's default button would start a transfer, a Find a search.
+class ClickRecorder_t : public wxEventFilter {
+ public:
+  explicit ClickRecorder_t(wxDialog& dialog) : m_dialog(dialog) { wxEvtHandler::AddFilter(this); }
+  ~ClickRecorder_t() override { wxEvtHandler::RemoveFilter(this); }
+  ClickRecorder_t(const ClickRecorder_t&) = delete;
+  ClickRecorder_t& operator=(const ClickRecorder_t&) = delete;
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_BUTTON) return Event_Skip;
+    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (source == nullptr || wxGetTopLevelParent(source) != &m_dialog) return Event_Skip;
+    if (clicked == wxID_NONE) clicked = event.GetId();
+    return Event_Processed;
+  }
+  int clicked = wxID_NONE;
+
+ private:
+  wxDialog& m_dialog;
 };
 
 // The key struck through the X server as the dialog opens; the dialog has
@@ -754,41 +594,59 @@ void StrikeAsItOpens(wxDialog& dialog, int key, KeyOutcome_t& outcome) {
   vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
   vdtest::PumpFor(150);
   auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
+  std::unique_ptr<ClickRecorder_t> recorder;
   if (key == WXK_RETURN) {
     if (button != nullptr) vdtest::PumpUntil([&] { return button->IsEnabled(); }, 15000);
     vdtest::PumpFor(150);
-    // The first click is recorded and not acted on: a device dialog's
-    // default button would start a transfer.
-    dialog.Bind(wxEVT_BUTTON, [&outcome](wxCommandEvent& e) {
-      if (outcome.clicked == wxID_NONE) outcome.clicked = e.GetId();
-    });
+    recorder = std::make_unique<ClickRecorder_t>(dialog);
   }
-  if (button != nullptr) outcome.defaultId = button->GetId();
+  if (button != nullptr) {
+    outcome.defaultId = button->GetId();
+    outcome.defaultUsable = button->IsShownOnScreen() && button->IsEnabled();
+  }
   outcome.hasCancel = dialog.FindWindow(wxID_CANCEL) != nullptr;
   outcome.focus = wxWindow::FindFocus();
   outcome.focusText = outcome.focus != nullptr ? vdwx::DescribeControl(*outcome.focus) : std::string("no control");
+  if (dynamic_cast<wxButton*>(outcome.focus) != nullptr) outcome.focusButton = outcome.focus->GetId();
   vdtest::RealInput_t input;
   input.Stroke(key);
-  vdtest::PumpUntil([&] { return !dialog.IsModal() || outcome.clicked != wxID_NONE; }, 1500);
+  const auto clicked = [&] { return recorder != nullptr && recorder->clicked != wxID_NONE; };
+  vdtest::PumpUntil([&] { return !dialog.IsModal() || clicked(); }, 1500);
+  if (recorder != nullptr) outcome.clicked = recorder->clicked;
+  recorder.reset();
   outcome.closed = !dialog.IsModal();
   outcome.returned = dialog.GetReturnCode();
   if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
 }
-
 
 void ExpectEscapeCancelled(const char* name, const KeyOutcome_t& outcome) {
   EXPECT_TRUE(outcome.shown) << name;
   EXPECT_NE(outcome.focus, nullptr) << name << ": no control has the keyboard as it opens";
   EXPECT_TRUE(outcome.closed) << name << ": Escape left it open (keyboard on " << outcome.focusText << ")";
   // A dialog without Cancel ends by its one closing button (Close, OK).
-  if (outcome.hasCancel) EXPECT_EQ(outcome.returned, wxID_CANCEL) << name;
+  if (outcome.hasCancel) {
+    EXPECT_EQ(outcome.returned, wxID_CANCEL) << name;
+  }
 }
 
+// Return presses the default button, whatever has the keyboard (a list, a
+// drop-down, a field, a page tab), as a dialog's Return does. A button the
+// user gave the keyboard takes Return itself, as every button that has it
+// does (a click on Waypoint's More Details leaves it there, reading Fewer
+// Details). While the default button cannot be pressed (no unit found, no
+// programmer, nothing found), only a button that has the keyboard is, and
+// the dialog stays open.
 void ExpectReturnTookDefault(const char* name, const KeyOutcome_t& outcome) {
   EXPECT_TRUE(outcome.shown) << name;
-  if (outcome.defaultId == wxID_NONE) return;
-  EXPECT_EQ(outcome.clicked, outcome.defaultId)
-      << name << ": Return did not take the default button (keyboard on " << outcome.focusText << ")";
+  int expected = outcome.defaultUsable ? outcome.defaultId : wxID_NONE;
+  if (outcome.focusButton != wxID_NONE && (outcome.moved || !outcome.defaultUsable)) expected = outcome.focusButton;
+  if (outcome.defaultId == wxID_NONE && expected == wxID_NONE) return;
+  EXPECT_EQ(outcome.clicked, expected) << name << ": Return did not take the button " << expected << " (default "
+                                       << outcome.defaultId << (outcome.defaultUsable ? "" : ", disabled")
+                                       << "; keyboard on " << outcome.focusText << ")";
+  if (expected == wxID_NONE) {
+    EXPECT_FALSE(outcome.closed) << name << ": Return ended it with no button to press";
+  }
 }
 
 struct DeviceDialog_t {
@@ -862,6 +720,7 @@ class EveryDialogByKeys : public DialogLayout, public ::testing::WithParamInterf
  protected:
   KeyOutcome_t OpenAndStrike(vd::MainFrame_t& frame, int key) {
     KeyOutcome_t outcome;
+    outcome.moved = std::get<0>(GetParam()).before != nullptr;
     dialoglayout::Walk_t walk{std::get<0>(GetParam()), false, {}};
     walk.last = [&](wxDialog& dialog) { StrikeAsItOpens(dialog, key, outcome); };
     walk.Arm(0);
@@ -877,15 +736,6 @@ TEST_P(EveryDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
   vdtest::RealInput_t input;
   if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
   const auto& [c, key] = GetParam();
-  // Still open: the keyboard opens on a list, a page tab, an edit or
-  // another button rather than the default button, and Driving Speeds'
-  // speed edit keeps Escape.
-  static const std::set<std::string> open = {
-      "ConvertedWaypointNamesReturn", "DrivingSpeedsEscape", "EraseStorageCardReturn", "FindPlacesFeaturesReturn",
-      "FindPlacesStreetsReturn",      "InsertWaypointReturn", "LoranTDReturn",          "RecentlyFoundReturn",
-      "RouteReturn",                  "UsbSettingsReturn",   "WaypointMoreDetailsReturn"};
-  if (open.count(std::string(c.name) + (key == WXK_ESCAPE ? "Escape" : "Return")) != 0)
-    GTEST_SKIP() << c.name << ": the keyboard does not yet reach its default button";
   const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
   vd::MainFrame_t& frame = Start();
   frame.SetClientSize(900, 640);

@@ -66,6 +66,29 @@ std::wstring ReadAndClose(wxDialog& d) {
   return information;
 }
 
+// The test's own error-report server, which accepts every log, made the
+// program's and reachable while the object lives.
+struct ServedReports_t {
+  static constexpr const char* kPath = "/emailDispatch/servlet/EmailDispatch";
+  ServedReports_t() {
+    if (!server.IsReady()) return;
+    server.Serve(kPath, ReportReply_t::Ok("<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>"));
+    err::ErrorReportServer_t target;
+    target.url = glo::FromUtf8(server.Url(kPath));
+    target.port = static_cast<std::uint16_t>(server.Port());
+    target.extraCaFile = glo::FromUtf8(server.CaFile());
+    old = err::SetErrorReportServer(target);
+    err::SetServerReachableFunction([] { return true; });
+  }
+  ~ServedReports_t() {
+    if (server.IsReady()) err::SetErrorReportServer(old);
+  }
+  ServedReports_t(const ServedReports_t&) = delete;
+  ServedReports_t& operator=(const ServedReports_t&) = delete;
+  ReportServer_t server{ReportServer_t::Mode_t::kTls};
+  err::ErrorReportServer_t old;
+};
+
 class ErrorReport : public vdapptest::AppTest_t {
  protected:
   void SetUp() override {
@@ -76,16 +99,10 @@ class ErrorReport : public vdapptest::AppTest_t {
 };
 
 TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDeletesIt) {
-  ReportServer_t server(ReportServer_t::Mode_t::kTls);
-  if (!server.IsReady()) GTEST_SKIP() << "no TLS test server";
-  const char* const path = "/emailDispatch/servlet/EmailDispatch";
-  server.Serve(path, ReportReply_t::Ok("<ErrorResponse><ResponseCode>0</ResponseCode></ErrorResponse>"));
-  err::ErrorReportServer_t target;
-  target.url = glo::FromUtf8(server.Url(path));
-  target.port = static_cast<std::uint16_t>(server.Port());
-  target.extraCaFile = glo::FromUtf8(server.CaFile());
-  const err::ErrorReportServer_t oldServer = err::SetErrorReportServer(target);
-  err::SetServerReachableFunction([] { return true; });
+  ServedReports_t reports;
+  if (!reports.server.IsReady()) GTEST_SKIP() << "no TLS test server";
+  ReportServer_t& server = reports.server;
+  const char* const path = ServedReports_t::kPath;
   const std::filesystem::path log =
       glo::ToUtf8(win::GetTempFolder() + win::GetAppMetaData().GetProductName()) + "/ErrorReport.xml";
   std::filesystem::remove(log);
@@ -107,7 +124,6 @@ TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDelete
   });
   wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
   EXPECT_EQ(app.Run(), 0);
-  err::SetErrorReportServer(oldServer);
 
   EXPECT_NE(information.find(L"\nVD_COMMANDS-21-"), std::wstring::npos) << information;
   EXPECT_NE(information.find(L"The command broke"), std::wstring::npos) << information;
@@ -118,6 +134,53 @@ TEST_F(ErrorReport, AFailingMenuCommandShowsTheReportAndSendPostsTheLogAndDelete
   EXPECT_NE(requests[0].body.find("user%40example%2eorg"), std::string::npos);
   EXPECT_NE(requests[0].body.find("I%20chose%20the%20command"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(log));
+  app.GetMainWnd()->Destroy();
+  app.ExitInstance();
+}
+
+// A log damaged while its report is shown is set aside when the user sends
+// it; the dialog, now offering to copy the report, says where it went.
+TEST_F(ErrorReport, ALogSetAsideWhenSendingIsNamedInTheDialog) {
+  ServedReports_t reports;
+  if (!reports.server.IsReady()) GTEST_SKIP() << "no TLS test server";
+  const std::filesystem::path log = FreshLog();
+  std::filesystem::remove(log);
+
+  vd::Application_t& app = MakeApp();
+  ASSERT_TRUE(app.InitInstance({}));
+  vd::MainFrame_t* frame = app.GetMainWnd();
+  ASSERT_NE(frame, nullptr);
+  frame->Bind(wxEVT_MENU, [](wxCommandEvent&) { throw glo::Exception_t("VD_Commands", 24, L"The command broke"); },
+              kFailingCommand);
+  std::wstring information;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    std::ofstream(log, std::ios::binary) << "<ErrorReport><Error>damaged";
+    auto* box = static_cast<wxTextCtrl*>(afx::GetDlgItem(&d, err::kIdcErrorInformation));
+    wxWindow* send = afx::GetDlgItem(&d, err::kIdcSendOrCopy);
+    vdtest::RealInput_t input;
+    if (input.IsReady() && send->IsShownOnScreen())
+      input.Click(*send, wxPoint(send->GetClientSize().x / 2, send->GetClientSize().y / 2));
+    else
+      vdwx::ClickButton(d, err::kIdcSendOrCopy);
+    vdtest::PumpUntil([&] { return box->GetValue().Find("could not be read") != wxNOT_FOUND; });
+    information = ReadAndClose(d);
+  });
+  wxTheApp->CallAfter([frame] { frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, kFailingCommand)); });
+  EXPECT_EQ(app.Run(), 0);
+
+  EXPECT_TRUE(reports.server.Recorded().empty());
+  const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
+  ASSERT_EQ(aside.size(), 1u);
+  std::erase(information, L'\r');
+  EXPECT_NE(information.find(L"The command broke"), std::wstring::npos) << glo::ToUtf8(information);
+  EXPECT_NE(information.find(L"\nThe error log " + glo::FromUtf8(log.string()) +
+                             L"\ncould not be read, because it is not a valid error log: "),
+            std::wstring::npos)
+      << glo::ToUtf8(information);
+  EXPECT_NE(information.find(L";\nit was kept as " + glo::FromUtf8(aside[0].string()) + L"\nand a new log was begun."),
+            std::wstring::npos);
+  std::filesystem::remove(aside[0]);
+  std::filesystem::remove(log);
   app.GetMainWnd()->Destroy();
   app.ExitInstance();
 }

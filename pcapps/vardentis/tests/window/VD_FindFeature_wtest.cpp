@@ -545,6 +545,70 @@ TEST_F(FindFeatureDenseWindow, FoundPointsStandAsTheNameHeadingsArrowSaysFromThe
             1);
 }
 
+// Typed by real keys with a pause after each, as a hand types, so that the
+// field completes between them: Find Places opens with the keyboard in the
+// Name field, every key that still leads to an indexed name stays (the
+// points of map 81000002 sort after all of map 81000001's), one that no
+// name follows is refused; Return takes the drop-down's entry, then is
+// Find, then, on the list of found places, OK. (The kit writes each map's 25 names in the order of their
+// numbers, -10 after -9, so the typing stops at the map's own.)
+TEST_F(FindFeatureDenseWindow, EveryKeyTypedWithPausesThatLeadsToANameStaysAndReturnTakesTheEntryFindsThenTakesOk) {
+  Open(mapkit::kDenseProductKey);
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  const auto upper = [](wxString text) { return text.Upper().ToStdString(); };
+  int ended = wxID_NONE;
+  ASSERT_EQ(vdapptest::PressCtrlF(*m_frame, [&](wxDialog& d) {
+              auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+              vdapptest::RaiseDialog(d);
+              vdtest::PumpFor(200);
+              auto& name = vdwx::FindControl<wxTextCtrl>(dialog.GetActivePage(), fnd::kIdFeatureName);
+              EXPECT_EQ(wxWindow::FindFocus(), &name) << "the keyboard opens elsewhere";
+              if (wxWindow::FindFocus() != &name) {
+                input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
+                input.Stroke('a', wxMOD_CONTROL);
+              }
+              const std::string typed = "poi 81000003-";
+              std::string shown;
+              for (const char key : typed) {
+                shown += key;
+                input.PostType(key);
+                // Longer than the field's pause before it completes.
+                vdtest::PumpFor(400);
+                EXPECT_EQ(upper(name.GetValue()), upper(shown)) << "after '" << key << "'";
+              }
+              input.PostType('x');
+              vdtest::PumpFor(400);
+              EXPECT_EQ(upper(name.GetValue()), upper(typed)) << "no name follows an x";
+              // Return on the open drop-down takes what was typed (no entry
+              // is highlighted) and closes it; Return then is the page's Find.
+              input.Stroke(WXK_RETURN);
+              vdtest::PumpFor(300);
+              EXPECT_EQ(upper(name.GetValue()), "POI 81000003-");
+              EXPECT_TRUE(dialog.GetResults().Size() == 0 && d.IsModal()) << "the first Return went past the name";
+              input.Stroke(WXK_RETURN);
+              EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Return ran no Find";
+              EXPECT_TRUE(d.IsModal()) << "Return on the page is Find, not OK";
+              // The 25 points of interest of map 81000003 (shown by their
+              // labels in the map).
+              EXPECT_EQ(dialog.GetResults().Size(), 25u);
+              // The found places have the keyboard: Return is OK.
+              EXPECT_TRUE(vdtest::PumpUntil([&] {
+                wxWindow* focus = wxWindow::FindFocus();
+                return focus != nullptr && (focus == &dialog.GetList() || dialog.GetList().IsDescendant(focus));
+              }));
+              input.Stroke(WXK_RETURN);
+              vdtest::PumpUntil([&] { return !d.IsModal(); }, 2000);
+              if (d.IsModal()) {
+                d.EndModal(wxID_CANCEL);
+              } else {
+                ended = d.GetReturnCode();
+              }
+            }),
+            1);
+  EXPECT_EQ(ended, wxID_OK);
+}
+
 }  // namespace
 
 namespace {

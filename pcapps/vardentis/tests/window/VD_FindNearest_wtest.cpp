@@ -497,6 +497,46 @@ TEST_F(FindNearestWindow, TheRecentDialogForARouteShowsItsTextsAndNoMakeWaypoint
   dialog.DoModal();
 }
 
+// Recently Found Places opened by Ctrl+Alt+F, by real keys: the keyboard is
+// on its list of places, with nothing kept as with places kept, and Return
+// is OK once there is a place to take (with none, OK cannot be pressed and
+// Return leaves the dialog open).
+TEST_F(FindNearestWindow, RecentlyFoundOpensWithTheKeyboardOnItsListAndReturnTakesOk) {
+  vd::MapWindow_t& window = Open();
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no display with the XTEST extension";
+  const auto strikeReturn = [&](bool kept) {
+    SCOPED_TRACE(kept ? "places kept" : "none kept");
+    int ended = wxID_NONE;
+    ASSERT_EQ(Press(wxMOD_CONTROL | wxMOD_ALT,
+                    [&](wxDialog& d) {
+                      auto& dialog = dynamic_cast<vd::FindRecentDialog_t&>(d);
+                      vdapptest::RaiseDialog(d);
+                      vdtest::PumpFor(200);
+                      wxWindow* focus = wxWindow::FindFocus();
+                      EXPECT_TRUE(focus != nullptr && (focus == &dialog.GetList() || dialog.GetList().IsDescendant(focus)))
+                          << "the keyboard is on "
+                          << (focus != nullptr ? focus->GetClassInfo()->GetClassName() : L"nothing");
+                      input.Stroke(WXK_RETURN);
+                      vdtest::PumpUntil([&] { return !d.IsModal(); }, 1500);
+                      if (d.IsModal()) {
+                        d.EndModal(wxID_CANCEL);
+                      } else {
+                        ended = d.GetReturnCode();
+                      }
+                    }),
+              1);
+    EXPECT_EQ(ended, kept ? wxID_OK : wxID_NONE);
+  };
+  strikeReturn(false);
+  RunNearest(window, 0, [&](vd::FindNearestDialog_t& d) {
+    WaitForSearch(d);
+    ASSERT_GE(d.GetResults().Size(), 1u);
+    fnd::StoreRecentResult(fnd::Registry_t::Instance().recentResults, *d.GetList().GetRow(0).result, 10, 1000);
+  });
+  strikeReturn(true);
+}
+
 }  // namespace
 
 namespace {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
+#include "VD_ChartLabel.h"
 #include "VD_FrameTest.h"
 #include "VD_MapViewTest.h"
 #include "mapview/VD_MapWindow.h"
@@ -34,7 +35,6 @@
 #include "mapkit/MapKitDenseChart.h"
 #include "mapprops/MAP_FeaturePropertyDialogs.h"
 #include "mapw/MAP_MenuPresenter.h"
-#include "mpl/MPL_MapFactory.h"
 #include "support/TestEnv.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
@@ -293,12 +293,7 @@ std::wstring ShowChartFeatureProperties(MapBrowse& test, const geo::Position_t& 
   EXPECT_TRUE(WaitForCompleteView(window, *counting, -1)) << counting->completions << " views completed";
   window.SetTool(&window.GetHandTool());
 
-  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-  factory.SetProduct(mapkit::kDenseMarineProductKey);
-  factory.OpenBaseMap(at, 20, L"");
-  mpl::Map_t chart;
-  factory.OpenMapAt(chart, at, L"", 24);
-  const std::wstring name = chart.GetLabelText(label, 0x0800);
+  const std::wstring name = vdapptest::ChartLabelText(at, label);
   EXPECT_FALSE(name.empty());
 
   frame.Raise();
@@ -401,12 +396,7 @@ TEST_F(MapBrowse, AMapFeatureUnderThePointerShowsItsNameIsChosenAmongOthersAndOp
   window.SetTool(&window.GetHandTool());
 
   // The navaid's name as the chart labels it, read apart from the window.
-  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-  factory.SetProduct(mapkit::kDenseMarineProductKey);
-  factory.OpenBaseMap(navaid, 20, L"");
-  mpl::Map_t chart;
-  factory.OpenMapAt(chart, navaid, L"", 24);
-  const std::wstring name = chart.GetLabelText(r.navaidLabel, 0x0800);
+  const std::wstring name = vdapptest::ChartLabelText(navaid, r.navaidLabel);
   ASSERT_FALSE(name.empty());
 
   frame.Raise();
