@@ -91,13 +91,17 @@ void FindDialogBase_t::ShowResults() {
   // keeps the results' order.
   if (m_list->IsSortable()) m_list->Resort();
   m_list->Thaw();
-  if (m_results.Size() > 0) m_list->SelectItem(0);
+  if (m_results.Size() > 0) {
+    m_list->SetFocus();
+    m_list->SelectItem(0);
+  }
 }
 
 void FindDialogBase_t::SelectItem(int index) {
   glo::Assert(index >= 0 && static_cast<std::size_t>(index) < m_results.Size(), __FILE__, __LINE__);
   const int row = m_list->FindRow(index);
   glo::Assert(row >= 0, __FILE__, __LINE__);
+  m_list->SetFocus();
   m_list->SelectItem(row);
 }
 

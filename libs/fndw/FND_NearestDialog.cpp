@@ -187,6 +187,7 @@ void NearestDialog_t::OnInitDialog() {
   if (!m_caption.empty()) SetTitle(wxString(m_caption));
   SaveInitialSize();
   RestorePlacement();
+  m_list->FitNameColumn();
   if (!HasUserWaypoints()) m_params->RemoveWaypointsCategory();
   FillCombos();
   m_searchingText->SetLabel(wxString());
@@ -431,7 +432,11 @@ void NearestDialog_t::OnWaypointInserted(const vdb::WaypointId_t&, const vdb::Wa
 }
 
 void NearestDialog_t::OnListResized() {
-  if (!m_initialised || m_results.Size() == 0) return;
+  if (!m_initialised) return;
+  // The names get the width the distance columns leave, as in every find
+  // dialog's list.
+  m_list->FitNameColumn();
+  if (m_results.Size() == 0) return;
   const std::uint16_t rows = m_list->CountVisibleRows();
   const std::uint16_t before = m_rows;
   m_rows = rows;

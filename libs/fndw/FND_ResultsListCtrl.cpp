@@ -49,6 +49,9 @@ class ResultsListCtrl_t::Model_t : public wxDataViewVirtualListModel {
 // highlight colours.
 class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
  public:
+  // The icon drawn 2 pixels in, the name 3 pixels after it.
+  static constexpr int kIconGap = 5;
+  static constexpr int kRowHeight = 18;
   explicit NameRenderer_t(ResultsListCtrl_t& list) : wxDataViewCustomRenderer("long"), m_list(list) {}
   bool SetValue(const wxVariant& value) override {
     m_row = value.GetLong();
@@ -58,7 +61,15 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
     value = m_row;
     return true;
   }
-  wxSize GetSize() const override { return wxSize(120, 18); }
+  // As Render lays the row out: the icon and its gap, then the name.
+  wxSize GetSize() const override {
+    wxSize size(0, kRowHeight);
+    if (m_row < 0 || static_cast<std::size_t>(m_row) >= m_list.GetRowCount()) return size;
+    const std::size_t row = static_cast<std::size_t>(m_row);
+    if (const wxBitmap& icon = m_list.GetIconBitmap(row); icon.IsOk()) size.x += icon.GetWidth() + kIconGap;
+    size.x += m_list.GetTextExtent(wxString(m_list.GetCellText(row, kNameColumn))).x;
+    return size;
+  }
   bool Render(wxRect cell, wxDC* dc, int state) override {
     if (m_row < 0 || static_cast<std::size_t>(m_row) >= m_list.GetRowCount()) return true;
     const std::size_t row = static_cast<std::size_t>(m_row);
@@ -66,7 +77,7 @@ class ResultsListCtrl_t::NameRenderer_t : public wxDataViewCustomRenderer {
     const wxBitmap& icon = m_list.GetIconBitmap(row);
     if (icon.IsOk()) {
       dc->DrawBitmap(icon, x + 2, cell.y + (cell.height - icon.GetHeight()) / 2, true);
-      x += icon.GetWidth() + 5;
+      x += icon.GetWidth() + kIconGap;
     }
     const std::wstring name = m_list.GetCellText(row, kNameColumn);
     const bool selected = (state & wxDATAVIEW_CELL_SELECTED) != 0;
@@ -270,8 +281,9 @@ void ResultsListCtrl_t::FitNameColumn() {
 void ResultsListCtrl_t::SelectItem(int row) {
   glo::Assert(!HasNoResults(), __FILE__, __LINE__);
   glo::Assert(row >= 0 && static_cast<std::size_t>(row) < m_rows.size(), __FILE__, __LINE__);
+  // The keyboard stays where it is: Find Nearest selects the first place
+  // after every search a letter typed into its Containing field starts.
   const wxDataViewItem item = m_model->GetItem(static_cast<unsigned>(row));
-  SetFocus();
   Select(item);
   SetCurrentItem(item);
   afx::ScrollRowIntoView(*this, static_cast<unsigned>(row));

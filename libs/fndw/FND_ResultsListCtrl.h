@@ -91,8 +91,8 @@ class ResultsListCtrl_t : public wxDataViewCtrl, public afx::ColumnHostIntf_t, p
   // The name column takes the client width the other columns leave (never
   // less than its minimum).
   void FitNameColumn();
-  // Selects and focuses the row; a failed check without results or beyond
-  // the rows.
+  // Selects the row and makes it the list's current one, leaving the
+  // keyboard where it is; a failed check without results or beyond the rows.
   void SelectItem(int row);
   // Selects or deselects a row, telling nothing.
   void SetRowSelected(std::size_t row, bool selected);

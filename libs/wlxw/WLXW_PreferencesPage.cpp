@@ -149,6 +149,9 @@ void PreferencesPage_t::OnRemove() {
     SetModified(true);
     m_changed = true;
   }
+  // GTK hands the selection of a deleted row to its neighbour; a further
+  // Remove would then take a link the user never chose.
+  m_list.DeselectAllItems();
   OnItemChanged();
 }
 

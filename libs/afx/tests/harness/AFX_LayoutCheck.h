@@ -207,22 +207,34 @@ class LayoutCheck_t {
       }
       ++found;
       BringUpPageOf(*button, window);
-      if (!button->IsShownOnScreen()) {
-        Fail(*button, "is not shown");
-        continue;
-      }
-      const wxRect rect = button->GetScreenRect();
-      for (wxWindow* holder = button->GetParent(); holder != nullptr; holder = holder->GetParent()) {
-        const wxRect client(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize());
-        if (!client.Contains(rect)) Fail(*button, "is cut by " + DescribeControl(*holder) + " (" + Text(rect) + " in " + Text(client) + ")");
-        if (holder == &window) break;
-      }
-      const wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
-      wxWindow* hit = wxFindWindowAtPoint(middle);
-      if (hit != button && (hit == nullptr || !button->IsDescendant(hit)))
-        Fail(*button, "is covered by " + (hit != nullptr ? DescribeControl(*hit) : std::string("nothing of the program")));
+      for (const std::string& fault : WhyAClickMisses(*button, window)) Fail(*button, fault);
     }
     return found;
+  }
+
+  // What keeps a click on the middle of the control, where a user aims it,
+  // from reaching it: not shown, cut by a window that holds it (up to the
+  // top one), off the screen, or covered by another window there. Empty
+  // when the click reaches it.
+  static std::vector<std::string> WhyAClickMisses(const wxWindow& control, const wxWindow& top) {
+    if (!control.IsShownOnScreen()) return {"is not shown"};
+    std::vector<std::string> faults;
+    const wxRect rect = control.GetScreenRect();
+    for (wxWindow* holder = control.GetParent(); holder != nullptr; holder = holder->GetParent()) {
+      const wxRect client(holder->ClientToScreen(wxPoint(0, 0)), holder->GetClientSize());
+      if (!client.Contains(rect))
+        faults.push_back("is cut by " + DescribeControl(*holder) + " (" + Text(rect) + " in " + Text(client) + ")");
+      if (holder == &top) break;
+    }
+    const wxPoint middle(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    if (!wxDisplay(0u).GetGeometry().Contains(middle)) {
+      faults.push_back("lies off the screen (" + Text(rect) + ")");
+      return faults;
+    }
+    wxWindow* hit = wxFindWindowAtPoint(middle);
+    if (hit != &control && (hit == nullptr || !control.IsDescendant(hit)))
+      faults.push_back("is covered by " + (hit != nullptr ? DescribeControl(*hit) : std::string("nothing of the program")));
+    return faults;
   }
 
   // A list's headings alone, each as Check looks at it (a list looked at
@@ -338,6 +350,15 @@ class LayoutCheck_t {
           if (iconText.GetIcon().IsOk()) image = iconText.GetIcon().GetWidth() + kCellTextPadding;
         } else if (value.GetType() == "string") {
           text = value.GetString();
+        } else if (auto* custom = dynamic_cast<wxDataViewCustomRenderer*>(column.GetRenderer())) {
+          // A cell the program draws itself (an icon, then a name with its
+          // matches highlighted) needs the width its renderer asks GTK for.
+          custom->SetValue(value);
+          const int needed = custom->GetSize().GetWidth() + kCellTextPadding;
+          if (needed > column.GetWidth())
+            Fail(list, "row " + std::to_string(r) + " is drawn cut in column \"" + column.GetTitle().ToStdString() +
+                           "\" (" + std::to_string(column.GetWidth()) + " wide, needs " + std::to_string(needed) + ")");
+          continue;
         }
         if (text.empty()) continue;
         const int needed = list.GetTextExtent(text).GetWidth() + kCellTextPadding + image;

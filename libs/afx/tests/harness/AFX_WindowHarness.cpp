@@ -232,15 +232,37 @@ void ForgetModalDialogActions() {
   g_actions.clear();
 }
 
+namespace {
+std::function<void(const std::string&)>& RefusedClickReporter() {
+  static std::function<void(const std::string&)> reporter;
+  return reporter;
+}
+}  // namespace
+
+void SetRefusedClickReporter(std::function<void(const std::string&)> reporter) {
+  RefusedClickReporter() = std::move(reporter);
+}
+
 void ClickButton(wxDialog& dialog, int id) {
-  wxCommandEvent click(wxEVT_BUTTON, id);
   wxWindow* button = dialog.FindWindow(id);
-  click.SetEventObject(button != nullptr ? button : &dialog);
-  if (button != nullptr) {
-    button->GetEventHandler()->ProcessEvent(click);
-  } else {
-    dialog.GetEventHandler()->ProcessEvent(click);
+  std::string refusal;
+  if (button == nullptr)
+    refusal = "has no button " + std::to_string(id);
+  else if (!button->IsShownOnScreen())
+    refusal = "does not show its button " + std::to_string(id);
+  else if (!button->IsEnabled())
+    refusal = "has its button " + std::to_string(id) + " disabled";
+  if (!refusal.empty()) {
+    refusal = "a click no user can make: the dialog \"" + dialog.GetTitle().ToStdString() + "\" " + refusal;
+    if (!RefusedClickReporter()) throw std::runtime_error(refusal);
+    RefusedClickReporter()(refusal);
+    // The test waits for the dialog to close: it ends, not hangs.
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+    return;
   }
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
 }
 
 void ChooseListItem(wxWindow& window, int id, const wxString& text) {

@@ -45,8 +45,14 @@ void WhenModalDialogShows(std::function<void(wxDialog&)> action);
 // dialog.
 void ForgetModalDialogActions();
 
-// Sends a button click to the dialog's button with the id.
+// Sends a button click to the dialog's button with the id, as the button
+// tells its dialog when the user presses it. A button the user could not
+// press (none of that id, hidden, disabled) is refused: nothing is sent and
+// the refusal goes to the reporter, which the window tests' environment
+// makes a test failure (without one it throws std::runtime_error), and a
+// modal dialog is then ended with Cancel so that its test does not hang.
 void ClickButton(wxDialog& dialog, int id);
+void SetRefusedClickReporter(std::function<void(const std::string&)> reporter);
 
 // The control of that id and type below the window; std::runtime_error when
 // there is none.

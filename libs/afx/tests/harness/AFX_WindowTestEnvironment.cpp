@@ -41,6 +41,7 @@ class WxEnvironment_t : public ::testing::Environment {
     ASSERT_TRUE(vdwx::StartErrorCopy()) << "the standard error cannot be copied";
     g_checkedUpTo = vdwx::MarkErrorCopy();
     ASSERT_TRUE(vdwx::StartWindowSystem(error)) << error;
+    vdwx::SetRefusedClickReporter([](const std::string& refusal) { ADD_FAILURE() << refusal; });
   }
   void TearDown() override {
     FailOnToolkitCriticals("GTK logged after the last test: ");

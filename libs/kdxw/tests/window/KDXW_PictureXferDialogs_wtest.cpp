@@ -119,7 +119,10 @@ TEST_F(PictureDialogs, CancelDuringAScreenshotDoesNothing) {
                      }).empty();
     });
     PictureDispatchUntil([] { return false; }, 1);
-    vdwx::ClickButton(d, tui::kIdcAbort);
+    // Cancel cannot be pressed then.
+    wxWindow* cancel = d.FindWindow(tui::kIdcAbort);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->IsEnabled());
     PictureDispatchUntil([] { return false; }, 1);
     openAfterCancel = d.IsModal();
   });

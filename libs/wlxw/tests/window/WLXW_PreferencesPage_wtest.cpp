@@ -1,10 +1,12 @@
-// The Web Links page on a folder of the test: its list, and what OK and
-// Cancel make of the additions and removals the user made.
+// The Web Links page on a folder of the test, shown as the user sees it:
+// its list, and what OK and Cancel make of the additions and removals the
+// user made by real clicks on its rows and buttons.
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <deque>
@@ -19,6 +21,7 @@
 #include "AFX_WindowHarness.h"
 #include "WIN_TestSupport.h"
 #include "WLX_TestLinks.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_RegKey.h"
@@ -81,24 +84,47 @@ class WebLinksPage : public testing::Test {
       return pick;
     });
     m_page->OnSetActive();  // the sheet shows it
+    m_dialog->Show();
+    m_dialog->Raise();
+    vdtest::PumpUntil([this] { return m_dialog->IsShownOnScreen() && m_dialog->IsActive(); }, 2000);
+    vdtest::PumpFor(100);
   }
+  // A real click in the middle of the page's button.
+  void Press(int id) { m_input.ClickMiddle(*m_dialog->FindWindow(id)); }
   // The user picks a file made with these bytes and presses Add.
   void Add(const std::string& name, const std::string& bytes) {
     vdtest::WriteFileBytes(m_source / name, bytes);
     m_picks.push_back((m_source / name).wstring());
-    vdwx::ClickButton(*m_dialog, wlx::PreferencesPage_t::kAddId);
+    Press(wlx::PreferencesPage_t::kAddId);
   }
+  // The rows of those files chosen as a user chooses them: a click on the
+  // first, Ctrl held for a click on each further one; with none wanted,
+  // Ctrl held for a click on each selected row, which lets it go.
   void Select(const std::vector<std::string>& names) {
     wlx::ListCtrl_t& list = m_page->GetList();
+    const auto click = [&](int row, bool control) {
+      const wxRect rect = list.GetItemRect(list.GetItemAt(row));
+      m_input.MoveTo(list, wxPoint(rect.GetLeft() + 20, rect.GetTop() + rect.GetHeight() / 2));
+      wxUIActionSimulator keys;
+      if (control) keys.KeyDown(WXK_CONTROL);
+      m_input.Click();
+      if (control) keys.KeyUp(WXK_CONTROL);
+    };
+    const std::vector<int> selected = list.GetSelectedItems();
+    bool first = true;
     for (int row = 0; row < list.GetItemCount(); ++row) {
       const std::string name = fs::path(list.GetItemKey(row)).filename().string();
-      list.SetItemSelected(row, std::find(names.begin(), names.end(), name) != names.end());
+      const bool wanted = std::find(names.begin(), names.end(), name) != names.end();
+      if (names.empty() && std::find(selected.begin(), selected.end(), row) != selected.end()) click(row, true);
+      if (!wanted) continue;
+      click(row, !first);
+      first = false;
     }
-    m_page->OnItemChanged();  // as the list tells the page
+    vdtest::PumpFor(100);
   }
   void Remove(const std::vector<std::string>& names) {
     Select(names);
-    vdwx::ClickButton(*m_dialog, wlx::PreferencesPage_t::kRemoveId);
+    Press(wlx::PreferencesPage_t::kRemoveId);
   }
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
@@ -120,6 +146,7 @@ class WebLinksPage : public testing::Test {
   std::unique_ptr<wxDialog> m_dialog;
   wlx::PreferencesPage_t* m_page = nullptr;
   std::deque<std::wstring> m_picks;
+  vdtest::RealInput_t m_input;
 };
 
 TEST_F(WebLinksPage, ListsTheLoadedLinksInThreeColumnsAndRemovesOnlyWithASelection) {
@@ -140,12 +167,14 @@ TEST_F(WebLinksPage, ListsTheLoadedLinksInThreeColumnsAndRemovesOnlyWithASelecti
   EXPECT_EQ(list.GetItemKey(2), m_folder.wstring() + L"/harbour.wlx");
   EXPECT_EQ(list.GetItemText(1, 1), L"View Satellite Imagery on maps.google.com");
 
+  // Nothing selected: there is nothing a click could remove.
   EXPECT_FALSE(RemoveEnabled());
-  vdwx::ClickButton(*m_dialog, wlx::PreferencesPage_t::kRemoveId);  // nothing selected: nothing happens
   EXPECT_EQ(Files().size(), 3u);
   Select({"harbour.wlx"});
   EXPECT_TRUE(RemoveEnabled());
   Remove({"harbour.wlx"});
+  // No other link is taken for the removed one.
+  EXPECT_TRUE(m_page->GetList().GetSelectedItems().empty());
   EXPECT_FALSE(RemoveEnabled());
   Select({"geocaching.wlx", "googlemaps.wlx"});
   EXPECT_TRUE(RemoveEnabled());
@@ -230,6 +259,7 @@ TEST_F(WebLinksPage, TheColumnsComeBackAsTheUserLeftThemAfterOkOrCancel) {
     wlx::ListCtrl_t& list = m_page->GetList();
     vdwx::MoveColumnAfter(list, 0, 2);  // the file name to the right end
     list.SetColumnWidth(1, ok ? 300 : 200);
+    vdtest::PumpFor(100);  // shown as it lays the list out again
     if (ok)
       m_page->OnOK();
     else

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AFX_LayoutCheck.h"
+#include "support/RealInput.h"
 #include "AFX_WindowHarness.h"
 #include "PWY_EmbeddedXferDialog.h"
 #include "PWY_RegionWriter.h"
@@ -121,15 +122,22 @@ TEST_F(XferDialogTest, CancelAndEnterCountOnlyWhenTheyMay) {
   bool stillOpenAfterBlockedCancel = false, stillOpenAfterEnter = false;
   vdwx::WhenModalDialogShows([&](wxDialog& shown) {
     ASSERT_EQ(&shown, &dialog);
-    // Region 12 goes with Cancel switched off: Cancel does nothing.
+    vdtest::RealInput_t input;
+    ASSERT_TRUE(input.IsReady()) << "no XTEST on this X server";
+    // The dialog has the keyboard, as a window manager gives it to a new one.
+    dialog.Raise();
+    vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
+    // Region 12 goes with Cancel switched off: there is no Abort to press,
+    // and Escape does nothing.
     XferDispatchUntil([&] { return dialog.IsCancelDisabled(); });
     ASSERT_TRUE(dialog.IsCancelDisabled());
-    vdwx::ClickButton(dialog, tui::kIdcAbort);
-    wxTheApp->Yield(true);
+    wxWindow* abort = dialog.FindWindow(tui::kIdcAbort);
+    ASSERT_NE(abort, nullptr);
+    EXPECT_FALSE(abort->IsShownOnScreen() && abort->IsEnabled());
+    input.Stroke(WXK_ESCAPE);
     stillOpenAfterBlockedCancel = dialog.IsModal();
-    // Enter before the end does nothing either.
-    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-    dialog.ProcessWindowEvent(ok);
+    // Return before the end does nothing either.
+    input.Stroke(WXK_RETURN);
     stillOpenAfterEnter = dialog.IsModal();
     // Once Cancel is on again (region 3 is being prepared) it stops the
     // worker.
@@ -139,7 +147,7 @@ TEST_F(XferDialogTest, CancelAndEnterCountOnlyWhenTheyMay) {
     layout.CheckButtons(dialog, {"Abort"});
     layout.Check(dialog, "default size");
     for (const std::string& fault : layout.GetFaults()) ADD_FAILURE() << fault;
-    vdwx::ClickButton(dialog, tui::kIdcAbort);
+    input.ClickMiddle(*abort);
   });
   EXPECT_EQ(dialog.DoModal(), win::kIdCancel);
   EXPECT_TRUE(stillOpenAfterBlockedCancel);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/toolbar.h>
 
@@ -32,6 +33,7 @@
 #include "VD_CommandIds.h"
 #include "VD_FindPlacesTest.h"
 #include "VD_FrameTest.h"
+#include "VD_IndexedDenseProduct.h"
 #include "VD_TideStationTest.h"
 #include "VD_TileTopoProduct.h"
 #include "fndw/FND_NameFeaturePages.h"
@@ -39,6 +41,11 @@
 #include "dialogs/VD_VerticalProfileDialog.h"
 #include "dialogs/VD_WaypointDialog.h"
 #include "fnd/FND_Registry.h"
+#include "fndw/FND_ResultsListCtrl.h"
+#include "fndw/FND_FindDialogBase.h"
+#include "fndw/FND_NearestDialog.h"
+#include "fnd/FND_StreetResult.h"
+#include "fnd/FND_RecentResults.h"
 #include "frame/VD_ApplicationCommands.h"
 #include "frame/VD_MainFrame.h"
 #include "afx/AFX_PropertySheet.h"
@@ -77,21 +84,9 @@
 // A named namespace: the window tests are compiled in unity batches.
 namespace dialoglayout {
 
-constexpr std::uint32_t kFeatureProduct = 0x00450001;
-
-// A product whose search index has features (the Feature pages).
-void InstallFeatureProduct() {
-  const auto dir = vdtest::MakeTempDir("layoutfeatures");
-  std::vector<mapkit::MdrFeatureSpec> features;
-  for (const char* name : {"ALPHA", "BRAVO"}) {
-    mapkit::MdrFeatureSpec f;
-    f.name = name;
-    features.push_back(f);
-  }
-  mapkit::MapIndexFile index;
-  index.entries.push_back({100, kFeatureProduct, 1});
-  fndtest::InstallSearchIndexProduct(dir, kFeatureProduct, mapkit::MdrFeatureFamily(features), index);
-}
+// What the user types on the Feature page to find the indexed product's
+// points of interest.
+constexpr const char* kFeatureTyped = "p";
 
 // The search layer's town family (streets, cities, postal codes): the
 // Address and Intersection pages.
@@ -121,14 +116,24 @@ Open_t MapCommand(unsigned command) {
   return [command](DialogLayout&, vd::MainFrame_t& frame) { Command(frame.GetMapWindow(), command); };
 }
 
-// A click on the button of that id where the user sees it: on the page a
-// sheet or a find dialog shows, else on the dialog.
+// A real click on the button of that id, in its middle as the X server
+// shows it, on the page a sheet or a find dialog shows, else on the
+// dialog. A button the user could not click (missing, hidden, disabled,
+// covered, off the screen) fails the case instead: a path the user cannot
+// take is no path to the dialog checked.
 void ClickShown(wxWindow& holder, int id) {
   wxWindow* button = holder.FindWindow(id);
-  ASSERT_NE(button, nullptr) << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->GetEventHandler()->ProcessEvent(click);
+  ASSERT_NE(button, nullptr) << "no button " << id << " in " << vdwx::DescribeControl(holder);
+  SettleFrame();
+  const std::vector<std::string> misses = vdwx::LayoutCheck_t::WhyAClickMisses(*button, *wxGetTopLevelParent(button));
+  for (const std::string& miss : misses) ADD_FAILURE() << vdwx::DescribeControl(*button) << " " << miss;
+  ASSERT_TRUE(misses.empty());
+  ASSERT_TRUE(button->IsEnabled()) << vdwx::DescribeControl(*button) << " is disabled";
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady()) << "no XTEST on this X server";
+  const wxRect rect = button->GetScreenRect();
+  input.MoveTo(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+  input.Click();
 }
 Step_t SheetPage(unsigned templateId, int button) {
   return [templateId, button](wxDialog& dialog) {
@@ -144,6 +149,69 @@ Step_t FindPage(int button) {
   return [button](wxDialog& dialog) {
     ClickShown(dynamic_cast<fnd::NameDialog_t&>(dialog).GetActivePage(), button);
   };
+}
+
+// The list of a find dialog once its search has filled it, as the user
+// waits for the places to show.
+void WaitForRows(fnd::ResultsListCtrl_t& list) {
+  vdtest::PumpUntil([&] { return !list.HasNoResults(); }, 20000);
+  SettleFrame();
+  ASSERT_FALSE(list.HasNoResults()) << "the find found nothing";
+}
+
+// The feature name typed on the page as a hand types it, then its Find
+// clicked: the list is looked at with what it found.
+void FindFeatureOnPage(wxDialog& dialog) {
+  auto& find = dynamic_cast<fnd::NameDialog_t&>(dialog);
+  fnd::NamePageIntf_t& page = find.GetActivePage();
+  auto* name = dynamic_cast<wxTextCtrl*>(page.FindWindow(fnd::kIdFeatureName));
+  ASSERT_NE(name, nullptr);
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady()) << "no XTEST on this X server";
+  input.Click(*name, wxPoint(10, name->GetClientSize().GetHeight() / 2));
+  input.Stroke('a', wxMOD_CONTROL);
+  input.PostText(kFeatureTyped);
+  ASSERT_TRUE(vdtest::PumpUntil([&] { return name->GetValue() == kFeatureTyped; })) << name->GetValue();
+  ClickShown(page, fnd::NamePageIntf_t::kIdFind);
+  WaitForRows(find.GetList());
+}
+
+// The kit's indexed dense product shown at its middle, the nearest
+// places of the category that finds "Hawthorn Garage" and its
+// neighbours asked for.
+std::shared_ptr<void> DenseNearestPlaces() {
+  mapkit::UseDenseChartStore();
+  const mapkit::DenseOptions options;
+  const std::int32_t half = options.mapsAcross * options.cellsAcross * mapkit::kDenseCell / 2;
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey,
+                                       geo::Position_t(mapkit::kDenseNorth - half, mapkit::kDenseWest + half), 128.0,
+                                       0.0);
+  fnd::Registry_t& find = fnd::Registry_t::Instance();
+  find.nearestType.Set(206);
+  find.nearestSubtype.Set(0);
+  return nullptr;
+}
+
+void WaitForNearest(wxDialog& dialog) {
+  auto& nearest = dynamic_cast<fnd::NearestDialog_t&>(dialog);
+  vdtest::PumpUntil([&] { return !nearest.IsSearching(); }, 20000);
+  WaitForRows(nearest.GetList());
+}
+
+// Places found before, newest first, as Recently Found lists them.
+std::shared_ptr<void> RecentFinds() {
+  fnd::Registry_t& settings = fnd::Registry_t::Instance();
+  const win::RegKey_t& recent = settings.recentResults;
+  while (recent.GetSubKeyCount() > 0) recent.DeleteKeyTree(0u);
+  int stamp = 1000;
+  for (const wchar_t* name : {L"Hawthorn Garage", L"Chestnut Museum", L"1200 Juniper Rd", L"Walnut Ave & Laurel St"}) {
+    fnd::AddressTexts_t texts;
+    texts.position = geo::Position_t(kLat, kWest + 1000 * stamp);
+    texts.name = name;
+    fnd::StoreRecentResult(recent, fnd::StreetResult_t(texts), settings.maxRecent.Get(), ++stamp);
+  }
+  return nullptr;
 }
 
 // The kit's marine chart, shown over its first tide station.
@@ -296,13 +364,14 @@ const std::vector<Case_t>& Cases() {
   static const std::vector<Case_t> cases = {
       {"FindPlacesFeatures", {"Preferences...", "Properties...", "OK", "Cancel", "Find"},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
-         test.ShowProduct(frame, kFeatureProduct);
+         test.ShowProduct(frame, mapkit::kDenseProductKey);
          FindPlacesOn(test, frame, fnd::kFirstFeatureType);
        },
        []() -> std::shared_ptr<void> {
-         InstallFeatureProduct();
+         vdapptest::InstallIndexedDenseProduct();
          return nullptr;
-       }},
+       },
+       {}, FindFeatureOnPage},
       {"FindPlacesStreets", {"Preferences...", "Properties...", "OK", "Cancel", "Find", "Reset", "Select..."},
        [](DialogLayout& test, vd::MainFrame_t& frame) {
          test.ShowProduct(frame, TownProduct_t::kKey);
@@ -324,16 +393,10 @@ const std::vector<Case_t>& Cases() {
          return town;
        },
        {FindPage(fnd::NameStreetPage_t::kIdFirstSelect)}},
-      {"FindNearest", kFindButtons,
-       [](DialogLayout& test, vd::MainFrame_t& frame) {
-         test.ShowProduct(frame, kFeatureProduct);
-         Command(frame.GetMapWindow(), vd::MapWindow_t::kFindNearestCommand);
-       },
-       []() -> std::shared_ptr<void> {
-         InstallFeatureProduct();
-         return nullptr;
-       }},
-      {"RecentlyFound", kFindButtons, MapCommand(vd::MapWindow_t::kFindRecentCommand)},
+      {"FindNearest", kFindButtons, MapCommand(vd::MapWindow_t::kFindNearestCommand), DenseNearestPlaces, {},
+       WaitForNearest},
+      {"RecentlyFound", kFindButtons, MapCommand(vd::MapWindow_t::kFindRecentCommand), RecentFinds, {},
+       [](wxDialog& dialog) { WaitForRows(dynamic_cast<fnd::FindDialogBase_t&>(dialog).GetList()); }},
       {"Waypoint", {"OK", "Cancel", "Show On Map"},
        [](DialogLayout& test, vd::MainFrame_t&) {
          // The details shown are a stored setting an earlier test may have
@@ -377,6 +440,8 @@ const std::vector<Case_t>& Cases() {
       {"PreferencesRouting", {"OK", "Cancel", "Apply", "Advanced...", "Driving Speeds..."},
        FrameCommand(vd::cmd::kPreferences), RoutableProduct},
       {"ManageRouteAvoidances", {"Close"}, FrameCommand(vd::cmd::kPreferences), RoutableProduct,
+       {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kAdvancedId)}},
+      {"ManageStoredRouteAvoidances", {"Close"}, FrameCommand(vd::cmd::kPreferences), StoredAvoidances,
        {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kAdvancedId)}},
       {"DrivingSpeeds", {"Reset", "Close"}, FrameCommand(vd::cmd::kPreferences), RoutableProduct,
        {SheetPage(art::PreferencesPage_t::kTemplateId, art::PreferencesPage_t::kDrivingSpeedsId)}},

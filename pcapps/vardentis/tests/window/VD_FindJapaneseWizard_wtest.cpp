@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AFX_WindowHarness.h"
+#include "support/RealInput.h"
 #include "FND_JpnHierarchyFixture.h"
 #include "dialogs/VD_FindNameDialog.h"
 #include "VD_FindPlacesTest.h"
@@ -91,6 +92,16 @@ class FindJapaneseWizardWindow : public vdapptest::MapToolTest_t {
 
 constexpr int kNext = fnd::NamePageIntf_t::kIdFind;
 
+// The wizard page hides the result area and its Cancel: the user leaves
+// the dialog by its title bar's close box, as the window manager tells it.
+void LeaveWizardByCloseBox(wxDialog& dialog) {
+  EXPECT_FALSE(dialog.FindWindow(wxID_CANCEL)->IsShown());
+  dialog.Close();
+  vdtest::PumpUntil([&] { return !dialog.IsModal(); }, 2000);
+  EXPECT_FALSE(dialog.IsModal()) << "the close box left it open";
+  if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+}
+
 TEST_F(FindJapaneseWizardWindow, NextAndBackWalkTheLevelsAndBackReselectsTheEnteredRow) {
   ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
               auto& dialog = dynamic_cast<fnd::NameDialog_t&>(d);
@@ -143,7 +154,7 @@ TEST_F(FindJapaneseWizardWindow, NextAndBackWalkTheLevelsAndBackReselectsTheEnte
               page.GetList().GetEventHandler()->ProcessEvent(activated);
               EXPECT_EQ(Rows(page), (Names_t{L"NAGOYA", L"TOYOTA"}));
               (void)dialog;
-              vdwx::ClickButton(d, wxID_CANCEL);
+              LeaveWizardByCloseBox(d);  // the result area, Cancel with it, gave way
             }),
             1);
 }
@@ -222,7 +233,7 @@ TEST_F(FindJapaneseWizardWindow, ASecondAfterTypingTheFoundEntrysRowIsSelectedAn
               page.OnSearchTimer();
               EXPECT_EQ(page.GetSelectedRow(), -1);
               EXPECT_FALSE(Enabled(page, kNext));
-              vdwx::ClickButton(d, wxID_CANCEL);
+              LeaveWizardByCloseBox(d);  // the result area, Cancel with it, gave way
             }),
             1);
 }

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
+#include "win/WIN_MessageBox.h"
 #include "VD_Document.h"
 #include "dialogs/VD_FindNearestDialog.h"
 #include "dialogs/VD_FindRecentDialog.h"
@@ -192,7 +194,7 @@ TEST_F(FindNearestWindow, MakeWaypointIsOnlyForASelectedPlaceAndItsOkAloneRecord
       vdwx::WhenModalDialogShows([&](wxDialog& w) {
         ++shown;
         EXPECT_NE(dynamic_cast<vd::WaypointDialog_t*>(&w), nullptr);
-        vdwx::ClickButton(w, waypointEnd);
+        vdwx::ClickButton(w, waypointEnd == wxID_OK ? win::kIdOk : win::kIdCancel);  // its own buttons' ids
       });
       vdwx::ClickButton(d, fnd::NearestDialog_t::kIdMakeWaypoint);
       EXPECT_EQ(shown, 1);
@@ -225,6 +227,37 @@ TEST_F(FindNearestWindow, EachKeystrokeRestartsAndTheNewestTextWinsAndIsHighligh
     // A text the program puts there starts nothing.
     containing.ChangeValue("zz");
     EXPECT_EQ(d.GetRequestCount(), before + typed.size());
+  });
+}
+
+// Typed by real keys at a hand's pace, each letter's search ending before
+// the next: the keyboard stays in the field, so every letter lands there
+// and not in the list the search fills.
+TEST_F(FindNearestWindow, TypingIntoContainingKeepsTheKeyboardThereWhileEachSearchFillsTheList) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  vd::MapWindow_t& window = Open();
+  RunNearest(window, 0, [&](vd::FindNearestDialog_t& d) {
+    // The dialog has the keyboard, as a window manager gives it to a new one.
+    vdtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 2000);
+    d.Raise();
+    vdtest::PumpUntil([&] { return d.IsActive(); }, 2000);
+    WaitForSearch(d);
+    wxTextCtrl& containing = vdwx::FindControl<wxTextCtrl>(d, fnd::NearestDialog_t::kIdContaining);
+    input.Click(containing, wxPoint(10, containing.GetClientSize().GetHeight() / 2));
+    const std::string typed = "garage";
+    for (char letter : typed) {
+      input.Stroke(letter);
+      WaitForSearch(d);
+      vdtest::PumpFor(100);
+    }
+    EXPECT_EQ(containing.GetValue(), typed);
+    wxWindow* focus = wxWindow::FindFocus();
+    EXPECT_TRUE(focus == &containing || (focus != nullptr && containing.IsDescendant(focus)))
+        << (focus != nullptr ? vdwx::DescribeControl(*focus) : std::string("no control"));
+    ASSERT_FALSE(d.GetList().HasNoResults());
+    for (std::size_t i = 0; i < d.GetList().GetRowCount(); ++i)
+      EXPECT_NE(d.GetList().GetRow(i).result->GetName().find(L"Garage"), std::wstring::npos);
   });
 }
 

@@ -20,6 +20,7 @@
 
 #include "AFX_ListColumnMove.h"
 #include "AFX_WindowHarness.h"
+#include "win/WIN_MessageBox.h"
 #include "VD_Document.h"
 #include "dialogs/VD_FindNameDialog.h"
 #include "VD_FindPlacesTest.h"
@@ -154,7 +155,7 @@ TEST_F(FindPlacesWindow, MakeWaypointCopiesAFoundWaypointAsANewUserWaypointThatC
                 vdwx::WhenModalDialogShows([&](wxDialog& w) {
                   ++waypointDialogs;
                   EXPECT_NE(dynamic_cast<vd::WaypointDialog_t*>(&w), nullptr);
-                  vdwx::ClickButton(w, waypointEnd);
+                  vdwx::ClickButton(w, waypointEnd == wxID_OK ? win::kIdOk : win::kIdCancel);  // its own buttons' ids
                 });
                 vdwx::ClickButton(d, fnd::NameDialog_t::kIdMakeWaypoint);
                 EXPECT_EQ(waypointDialogs, 1);

@@ -495,12 +495,12 @@ TEST_F(PointerTool, TheProgramsDialogsOpenForTheNewWaypointAndForARoute) {
   bool waypointDialog = false;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     waypointDialog = dynamic_cast<vd::WaypointDialog_t*>(&d) != nullptr;
-    vdwx::ClickButton(d, wxID_CANCEL);
+    vdwx::ClickButton(d, win::kIdCancel);  // the dialog's own ids
   });
   dialogs.OpenNewWaypointAt(window, {300, 300});
   EXPECT_TRUE(waypointDialog);
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints);
-  vdwx::WhenModalDialogShows([&](wxDialog& d) { vdwx::ClickButton(d, wxID_OK); });
+  vdwx::WhenModalDialogShows([&](wxDialog& d) { vdwx::ClickButton(d, win::kIdOk); });
   dialogs.OpenNewWaypointAt(window, {300, 300});
   EXPECT_EQ(Db().GetWaypoints().size(), waypoints + 1);
   EXPECT_TRUE(vd::Document_t::GetDocument().CanUndo());
@@ -511,7 +511,7 @@ TEST_F(PointerTool, TheProgramsDialogsOpenForTheNewWaypointAndForARoute) {
   bool routeDialog = false;
   vdwx::WhenModalDialogShows([&](wxDialog& d) {
     routeDialog = dynamic_cast<vd::RouteDialog_t*>(&d) != nullptr;
-    vdwx::ClickButton(d, wxID_CANCEL);
+    vdwx::ClickButton(d, win::kIdCancel);
   });
   dialogs.OpenRoute(Rte(L"AB"), false);
   EXPECT_TRUE(routeDialog);
@@ -572,7 +572,7 @@ TEST_F(PointerTool, EndToEndAGpxWaypointIsSelectedMovedAndPutBackAndTheWaypointT
   vdapptest::SendCommandFrom(frame, vd::ToWindowId(vd::MapWindow_t::kWaypointToolCommand));
   ASSERT_EQ(window.GetTool(), &window.GetWaypointTool());
   // The click's waypoint opens in its dialog, which OK leaves.
-  vdwx::WhenModalDialogShows([](wxDialog& d) { vdwx::ClickButton(d, wxID_OK); });
+  vdwx::WhenModalDialogShows([](wxDialog& d) { vdwx::ClickButton(d, win::kIdOk); });
   clickAt({west.x + 60, west.y + 80});
   EXPECT_EQ(Db().GetWaypoints().size(), 3u);
   EXPECT_TRUE(EndToEndBoxes().empty());
