@@ -243,7 +243,7 @@ std::string Describe(const xercesc::DOMNode& node, bool joinTexts = false) {
 
 // The extensions of every waypoint, route and route point of the root, each
 // element described in order under a line naming whose they are.
-std::vector<std::string> DescribeExtensions(const gpx11::gpxType& gpx) {
+std::vector<std::string> DescribeEveryExtension(const gpx11::gpxType& gpx) {
   std::vector<std::string> out;
   auto add = [&out](const std::string& whose, const gpx11::wptType::extensions_optional& extensions) {
     out.push_back(whose + (extensions ? "" : " none"));
@@ -270,7 +270,7 @@ void ExpectSameExtensions(const std::filesystem::path& path) {
   xml::IFileStream_t stream(glo::FromUtf8(path.string()));
   xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
   const gpx11::gpxType oracle(*reader.GetDocumentElement().Get());
-  const std::vector<std::string> read = DescribeExtensions(*doc11->GetTree()), expected = DescribeExtensions(oracle);
+  const std::vector<std::string> read = DescribeEveryExtension(*doc11->GetTree()), expected = DescribeEveryExtension(oracle);
   EXPECT_EQ(read.size(), expected.size());
   EXPECT_TRUE(read == expected);
   for (std::size_t i = 0; i < std::min(read.size(), expected.size()); ++i)
