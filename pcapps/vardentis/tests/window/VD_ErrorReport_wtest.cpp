@@ -53,6 +53,25 @@ std::filesystem::path FreshLog() {
   return log;
 }
 
+// The dialog's information box names the log, says it was no valid log and
+// where it was kept, after `before` (what the box says ahead of the note);
+// the kept log and the new one are then removed.
+void ExpectInvalidLogNamedAndRemove(std::wstring information, const std::wstring& before,
+                                    const std::filesystem::path& log) {
+  const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
+  ASSERT_EQ(aside.size(), 1u);
+  // Line ends as the box keeps them, whichever they are.
+  std::erase(information, L'\r');
+  EXPECT_NE(information.find(before + L"The error log " + glo::FromUtf8(log.string()) +
+                             L"\ncould not be read, because it is not a valid error log: "),
+            std::wstring::npos)
+      << glo::ToUtf8(information);
+  EXPECT_NE(information.find(L";\nit was kept as " + glo::FromUtf8(aside[0].string()) + L"\nand a new log was begun."),
+            std::wstring::npos);
+  std::filesystem::remove(aside[0]);
+  std::filesystem::remove(log);
+}
+
 // The dialog's information box, read before the dialog is closed as a user
 // closes it: a click on OK.
 std::wstring ReadAndClose(wxDialog& d) {
@@ -169,18 +188,8 @@ TEST_F(ErrorReport, ALogSetAsideWhenSendingIsNamedInTheDialog) {
   EXPECT_EQ(app.Run(), 0);
 
   EXPECT_TRUE(reports.server.Recorded().empty());
-  const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
-  ASSERT_EQ(aside.size(), 1u);
-  std::erase(information, L'\r');
   EXPECT_NE(information.find(L"The command broke"), std::wstring::npos) << glo::ToUtf8(information);
-  EXPECT_NE(information.find(L"\nThe error log " + glo::FromUtf8(log.string()) +
-                             L"\ncould not be read, because it is not a valid error log: "),
-            std::wstring::npos)
-      << glo::ToUtf8(information);
-  EXPECT_NE(information.find(L";\nit was kept as " + glo::FromUtf8(aside[0].string()) + L"\nand a new log was begun."),
-            std::wstring::npos);
-  std::filesystem::remove(aside[0]);
-  std::filesystem::remove(log);
+  ExpectInvalidLogNamedAndRemove(information, L"\n", log);
   app.GetMainWnd()->Destroy();
   app.ExitInstance();
 }
@@ -249,17 +258,7 @@ TEST_F(ErrorReport, ALogSetAsideByANonFatalReportIsNamedInTheNextDialog) {
   });
   EXPECT_EQ(app.Run(), 0);
 
-  const std::vector<std::filesystem::path> aside = SetAsideBeside(log);
-  ASSERT_EQ(aside.size(), 1u);
-  std::erase(information, L'\r');
-  EXPECT_NE(information.find(L"The command broke\nThe error log " + glo::FromUtf8(log.string()) +
-                             L"\ncould not be read, because it is not a valid error log: "),
-            std::wstring::npos)
-      << glo::ToUtf8(information);
-  EXPECT_NE(information.find(L";\nit was kept as " + glo::FromUtf8(aside[0].string()) + L"\nand a new log was begun."),
-            std::wstring::npos);
-  std::filesystem::remove(aside[0]);
-  std::filesystem::remove(log);
+  ExpectInvalidLogNamedAndRemove(information, L"The command broke\n", log);
   app.GetMainWnd()->Destroy();
   app.ExitInstance();
 }
