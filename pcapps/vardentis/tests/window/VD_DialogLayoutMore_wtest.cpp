@@ -14,8 +14,10 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
+#include <cwctype>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -28,6 +30,8 @@
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
 #include "VD_Document.h"
+#include "VD_FindPlacesTest.h"
+#include "VD_IndexedDenseProduct.h"
 #include "VD_ExportDxfLogic.h"
 #include "VD_Selection.h"
 #include "VD_TileTopoProduct.h"
@@ -202,21 +206,27 @@ dialoglayout::Open_t FailingCommand(bool serverReachable) {
   };
 }
 
-// Chooses, of the map's context menu, the feature whose name has the text,
-// then its Feature Properties....
+// Chooses, of the map's context menu, the feature whose name has the text
+// (in any case: a map's labels may be capitals), then its Feature
+// Properties....
 class FeatureProperties_t : public map::MenuPresenterIntf_t {
  public:
-  explicit FeatureProperties_t(std::wstring name) : m_name(std::move(name)) {}
+  explicit FeatureProperties_t(std::wstring name) : m_name(Lower(std::move(name))) {}
   int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
     int feature = 0;
     for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
       if (item.command == map::Window_t::kFeaturePropertiesCommand) return item.command;
-      if (feature == 0 && !m_name.empty() && item.text.find(m_name) != std::wstring::npos) feature = item.command;
+      if (feature == 0 && !m_name.empty() && Lower(item.text).find(m_name) != std::wstring::npos)
+        feature = item.command;
     }
     return feature;
   }
 
  private:
+  static std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+  }
   std::wstring m_name;
 };
 
@@ -228,24 +238,73 @@ std::shared_ptr<void> ChartAt(const geo::Position_t& at) {
   tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
   return nullptr;
 }
+// A real right click there with the hand tool, the context menu answered
+// by the feature of that name.
+void RightClickNamed(vd::MainFrame_t& frame, const geo::Position_t& at, const std::wstring& name) {
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetMenuPresenter(std::make_shared<FeatureProperties_t>(name));
+  window.SetTool(&window.GetHandTool());
+  frame.Raise();
+  SettleFrame();
+  vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
+  const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
+  vdtest::RealInput_t input;
+  input.MoveTo(window, wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
+  vdtest::PumpFor(600);
+  input.Click(3);
+  vdtest::PumpFor(500);
+  window.SetMenuPresenter(nullptr);
+}
 dialoglayout::Open_t RightClickFeature(const geo::Position_t& at, std::uint32_t label) {
   return [at, label](DialogLayout&, vd::MainFrame_t& frame) {
     const std::wstring name = vdapptest::ChartLabelText(at, label);
     EXPECT_FALSE(name.empty());
-    vd::MapWindow_t& window = frame.GetMapWindow();
-    window.SetMenuPresenter(std::make_shared<FeatureProperties_t>(name));
-    window.SetTool(&window.GetHandTool());
-    frame.Raise();
-    SettleFrame();
-    vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
-    const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
-    vdtest::RealInput_t input;
-    input.MoveTo(window, wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
-    vdtest::PumpFor(600);
-    input.Click(3);
-    vdtest::PumpFor(500);
-    window.SetMenuPresenter(nullptr);
+    RightClickNamed(frame, at, name);
   };
+}
+
+// The kit's indexed dense product, whose detail maps' streets carry house
+// numbers and whose points are points of interest with their records.
+std::shared_ptr<void> IndexedDense() {
+  vdapptest::InstallIndexedDenseProduct();
+  return nullptr;
+}
+// The first street of the first detail map, halfway between two of the
+// streets that cross it, in the view's middle.
+geo::Position_t FirstStreetMiddle() {
+  return geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseStreetStep,
+                         mapkit::kDenseWest + 15 * mapkit::kDenseStreetStep / 2);
+}
+std::shared_ptr<void> IndexedDenseAt(const geo::Position_t& at) {
+  IndexedDense();
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, at, 32.0, 0.0);
+  return nullptr;
+}
+void RightClickFirstStreet(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.ShowProduct(frame, mapkit::kDenseProductKey);
+  RightClickNamed(frame, FirstStreetMiddle(), L"street " + std::to_wstring(mapkit::kDenseFirstDetailId) + L"-0");
+}
+
+// Ctrl+F over the indexed dense product, Find Places on its Feature page.
+void FindPlacesOverIndexedDense(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.ShowProduct(frame, mapkit::kDenseProductKey);
+  fnd::Registry_t::Instance().nameType.Set(fnd::kFirstFeatureType);
+  frame.Raise();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+  wxUIActionSimulator keys;
+  keys.Char('F', wxMOD_CONTROL);
+  vdtest::PumpFor(1000);
+}
+// The first point of interest of the first detail map typed, Find and then
+// Properties... clicked.
+void FoundPointProperties(wxDialog& d) {
+  auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+  vdapptest::RaisedFeaturePage(d);
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  vdapptest::TypeAndClickFind(input, dialog, "poi " + std::to_string(mapkit::kDenseFirstDetailId) + "-0");
+  ClickButtonOf(d, fnd::NameDialog_t::kIdProperties);
 }
 
 const mapkit::DenseMarineRecords& ChartRecords() { return mapkit::DenseChartProduct().records; }
@@ -347,6 +406,11 @@ const std::vector<MoreCase_t>& Cases() {
         RightClickFeature(geo::Position_t(SectorLight().lat, SectorLight().lon), SectorLight().label),
         [] { return ChartAt(geo::Position_t(SectorLight().lat, SectorLight().lon)); }},
        "map::NameValuePropertiesDialog_t"},
+      {{"FoundPointProperties", {"Close"}, FindPlacesOverIndexedDense, IndexedDense, {FoundPointProperties}},
+       "map::PoiFeaturePropertiesDialog_t"},
+      {{"StreetAddressProperties", {"Close"}, RightClickFirstStreet,
+        [] { return IndexedDenseAt(FirstStreetMiddle()); }},
+       "map::PoiPropertiesDialog_t"},
       {{"SendProgressDone", {"OK"}, SendWaypoint, dialoglayout::SerialUnit, {ClickOn(wxID_OK)}, UntilDone},
        "kdx::GpsXferDialog_t"},
       {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendToCard}, UntilDone},
