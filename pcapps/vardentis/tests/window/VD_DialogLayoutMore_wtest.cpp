@@ -49,6 +49,10 @@
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "devsim/DevSimCardProgrammer.h"
+#include "devsim/DevSimMassStorage.h"
+#include "devsim/DevSimProfile.h"
+#include "kdx/devices/KDX_Finder.h"
+#include "win/WIN_Path.h"
 #include "usb/tests/USB_SimRig.h"
 #include "VD_DeviceChoice.h"
 #include "kdx/devices/KDX_Drives.h"
@@ -328,10 +332,12 @@ void UntilDone(wxDialog& dialog) {
   vdtest::PumpUntil(
       [&] {
         wxTheApp->ProcessIdle();
-        return progress.IsDone();
+        return progress.IsDone() && !progress.IsCancelDisabled();
       },
       30000);
   ASSERT_TRUE(progress.IsDone());
+  // A unit kind may hold its button back a while past the done state.
+  ASSERT_FALSE(progress.IsCancelDisabled());
 }
 
 // Something to send.
@@ -342,14 +348,11 @@ void SendWaypoint(DialogLayout& test, vd::MainFrame_t& frame) {
   Send(frame, vd::cmd::kSendToDevice);
 }
 
-// A folder reported as a removable card, the only device searched: Send To
-// Device offers it.
 constexpr const char* kCardFolder = "CARD";
-std::shared_ptr<void> RemovableCard() {
-  const std::filesystem::path machine = vdtest::MakeTempDir("layout-removable");
-  const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {machine / "media" / kCardFolder});
-  const kdx::Drives_t::Scanner_t old =
-      kdx::Drives_t::SetScanner([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
+// The drives the scanner reports, no serial port searched: these and the
+// units the devices folder describes are offered.
+std::shared_ptr<void> OnlyDrives(kdx::Drives_t::Scanner_t scanner) {
+  const kdx::Drives_t::Scanner_t old = kdx::Drives_t::SetScanner(std::move(scanner));
   kdx::Drives_t::Instance().Reset();
   const bool serial = spo::GetSerialPortSettings().DoSerial().Get();
   spo::GetSerialPortSettings().DoSerial().Set(false);
@@ -359,17 +362,43 @@ std::shared_ptr<void> RemovableCard() {
     spo::GetSerialPortSettings().DoSerial().Set(serial);
   });
 }
-// The card chosen in the device list, then Send clicked.
-void SendToCard(wxDialog& dialog) {
-  wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
-  ASSERT_NE(list, nullptr);
-  vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
-  std::wstring card;
-  for (unsigned i = 0; i < list->GetCount(); ++i)
-    if (list->GetString(i).ToStdWstring().find(L"Removable Media") != std::wstring::npos) card = list->GetString(i).ToStdWstring();
-  ASSERT_FALSE(card.empty()) << "the card is not offered";
-  ASSERT_TRUE(vdapptest::ChooseDevice(dialog, card));
-  ClickButtonOf(dialog, wxID_OK);
+// A folder reported as a removable card, the only drive: Send To Device
+// offers it.
+std::shared_ptr<void> RemovableCard() {
+  const std::filesystem::path machine = vdtest::MakeTempDir("layout-removable");
+  const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {machine / "media" / kCardFolder});
+  return OnlyDrives([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
+}
+// The device whose entry in the device list has the text chosen there,
+// then Send clicked.
+Step_t SendTo(std::wstring offered) {
+  return [offered](wxDialog& dialog) {
+    wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
+    ASSERT_NE(list, nullptr);
+    vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
+    std::wstring device;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+      if (list->GetString(i).ToStdWstring().find(offered) != std::wstring::npos)
+        device = list->GetString(i).ToStdWstring();
+    ASSERT_FALSE(device.empty()) << "not offered: " << glo::ToUtf8(offered);
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, device));
+    ClickButtonOf(dialog, wxID_OK);
+  };
+}
+
+// A mass-storage unit as devsim writes one into the devices folder, a
+// proxy for a unit on a drive.
+constexpr const wchar_t* kProxyName = L"Trail Proxy";
+std::shared_ptr<void> MassStorageProxy() {
+  const std::filesystem::path unit = win::ToSystemPath(kdx::GetDevicesFolder() + kProxyName);
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = glo::ToUtf8(kProxyName);
+  devsim::WriteMassStorageUnit(unit, devsim::TransferUnitDescription(profile), "KorvexDevice.XML");
+  const std::shared_ptr<void> units = OnlyDrives([](kdx::Drives_t&) {});
+  return std::shared_ptr<void>(nullptr, [unit, units](void*) {
+    std::error_code ignored;
+    std::filesystem::remove_all(unit, ignored);
+  });
 }
 
 // devsim's card programmer on the USB path the erase dialog lists, its
@@ -413,8 +442,10 @@ const std::vector<MoreCase_t>& Cases() {
        "map::PoiPropertiesDialog_t"},
       {{"SendProgressDone", {"OK"}, SendWaypoint, dialoglayout::SerialUnit, {ClickOn(wxID_OK)}, UntilDone},
        "kdx::GpsXferDialog_t"},
-      {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendToCard}, UntilDone},
+      {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendTo(L"Removable Media")}, UntilDone},
        "kdx::RemovableMediaXferDialog_t"},
+      {{"MassStorageProgressDone", {"OK"}, SendWaypoint, MassStorageProxy, {SendTo(kProxyName)}, UntilDone},
+       "kdx::MSTORXferDialog_t"},
       {{"EraseProgressDone", {"OK"},
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); },
         [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {ClickOn(wxID_OK)}, UntilDone},
