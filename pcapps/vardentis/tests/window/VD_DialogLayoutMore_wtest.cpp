@@ -49,7 +49,11 @@
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "devsim/DevSimCardProgrammer.h"
+#include "devsim/DevSimHandheld.h"
 #include "devsim/DevSimMassStorage.h"
+#include "ppd/PPD_Rapi.h"
+#include "ppd/tests/PPD_HandheldFolder.h"
+#include "win/WIN_RegKey.h"
 #include "devsim/DevSimProfile.h"
 #include "kdx/devices/KDX_Finder.h"
 #include "win/WIN_Path.h"
@@ -401,6 +405,29 @@ std::shared_ptr<void> MassStorageProxy() {
   });
 }
 
+// A Pocket PC on the program's own back end over a folder, devsim's map
+// library answering in place of the one on the handheld.
+struct PocketPc_t {
+  PocketPc_t() {
+    library.version = 110;
+    devsim::HandheldLocation card;
+    card.kind = 1;
+    card.name = "Storage Card";
+    card.path = "/Storage Card";
+    card.freeBytes = 64u << 20;
+    library.locations = {card};
+    ppd::SetRapi(nullptr);
+    ppd::GetFolderRapi().SetLibrary(ppd::test::LibraryOf(library));
+    win::GetSettingsKey().SetStringValue(L"HandheldFolder", vdtest::MakeTempDir("layout-pocketpc").wstring());
+  }
+  ~PocketPc_t() {
+    ppd::GetFolderRapi().SetLibrary({});
+    win::GetSettingsKey().DeleteValue(L"HandheldFolder");
+  }
+  devsim::Handheld library;
+  std::shared_ptr<void> drives = OnlyDrives([](kdx::Drives_t&) {});
+};
+
 // devsim's card programmer on the USB path the erase dialog lists, its
 // card blank.
 struct CardProgrammer_t {
@@ -446,6 +473,9 @@ const std::vector<MoreCase_t>& Cases() {
        "kdx::RemovableMediaXferDialog_t"},
       {{"MassStorageProgressDone", {"OK"}, SendWaypoint, MassStorageProxy, {SendTo(kProxyName)}, UntilDone},
        "kdx::MSTORXferDialog_t"},
+      {{"PocketPcProgressDone", {"OK"}, SendWaypoint,
+        [] { return std::shared_ptr<void>(std::make_shared<PocketPc_t>()); }, {SendTo(L"Korvex Zel Pro")}, UntilDone},
+       "kdx::PpdXferDialog_t"},
       {{"EraseProgressDone", {"OK"},
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); },
         [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {ClickOn(wxID_OK)}, UntilDone},
