@@ -51,6 +51,8 @@
 #include "devsim/DevSimCardProgrammer.h"
 #include "devsim/DevSimHandheld.h"
 #include "devsim/DevSimMassStorage.h"
+#include "plm/PLM_Desktop.h"
+#include "plm/tests/PLM_DesktopFolder.h"
 #include "ppd/PPD_Rapi.h"
 #include "ppd/tests/PPD_HandheldFolder.h"
 #include "win/WIN_RegKey.h"
@@ -336,12 +338,13 @@ void UntilDone(wxDialog& dialog) {
   vdtest::PumpUntil(
       [&] {
         wxTheApp->ProcessIdle();
-        return progress.IsDone() && !progress.IsCancelDisabled();
+        return progress.IsDone() && !progress.IsCancelDisabled() && progress.FindWindow(tui::kIdcAbort)->IsEnabled();
       },
       30000);
   ASSERT_TRUE(progress.IsDone());
   // A unit kind may hold its button back a while past the done state.
   ASSERT_FALSE(progress.IsCancelDisabled());
+  ASSERT_TRUE(progress.FindWindow(tui::kIdcAbort)->IsEnabled());
 }
 
 // Something to send.
@@ -428,6 +431,29 @@ struct PocketPc_t {
   std::shared_ptr<void> drives = OnlyDrives([](kdx::Drives_t&) {});
 };
 
+// A Palm desktop folder with one HotSync user, on the program's own back
+// end (the handheld's software is registered in the machine store for the
+// whole run, VD_PalmTransfer_wtest.cpp), the dense product's maps
+// installed.
+struct PalmDesktop_t {
+  PalmDesktop_t() {
+    mapkit::UseDenseChartStore();
+    desktop.AddUser(3, "Ann", "AnnF");
+    plm::SetDesktop(nullptr);
+    win::GetSettingsKey().SetStringValue(L"PalmDesktopFolder", desktop.root.wstring());
+  }
+  ~PalmDesktop_t() { win::GetSettingsKey().DeleteValue(L"PalmDesktopFolder"); }
+  plm::test::DesktopFolder_t desktop;
+  std::shared_ptr<void> drives = OnlyDrives([](kdx::Drives_t&) {});
+};
+// A map of the dense product to send: the Palm takes the map set.
+void SendDenseMap(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.Database().InsertMap(vdb::Map_t(mapkit::DenseChartProduct().details.at(0).id, L"Tile",
+                                       mapkit::kDenseProductKey, L"Dense", L"Area"));
+  test.Database().EndTransaction();
+  Send(frame, vd::cmd::kSendToDevice);
+}
+
 // devsim's card programmer on the USB path the erase dialog lists, its
 // card blank.
 struct CardProgrammer_t {
@@ -480,6 +506,9 @@ const std::vector<MoreCase_t>& Cases() {
         [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {SendTo(L"USB Data Card Programmer")},
         UntilDone},
        "kdx::DcpXferDialog_t"},
+      {{"PalmProgressDone", {"OK"}, SendDenseMap,
+        [] { return std::shared_ptr<void>(std::make_shared<PalmDesktop_t>()); }, {SendTo(L"iZel (Ann)")}, UntilDone},
+       "kdx::PalmXferDialog_t"},
       {{"EraseProgressDone", {"OK"},
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); },
         [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {ClickOn(wxID_OK)}, UntilDone},
