@@ -91,19 +91,28 @@ std::string Output(const std::vector<std::string>& args) {
   return r.output;
 }
 
+// Notes of 300 lines, several sheets, and a request for them in DejaVu Sans.
+void AppendNotes(prt::PrintJobText_t& notes) {
+  std::wstring text;
+  for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  notes.AppendText(text);
+}
+prt::PrintRequest_t RequestFor(const std::wstring& documentName) {
+  prt::PrintRequest_t request;
+  request.documentName = documentName;
+  request.font.lfWeight = 400;
+  gdi::SetFaceName(request.font, L"DejaVu Sans");
+  return request;
+}
+
 TEST(PrintRun, TheChosenSheetsGoToTheFileWithTheBoxSayingWhere) {
   const auto folder = vdtest::MakeTempDir("printrun");
   const auto target = folder / "notes.pdf";
   prttest::FileAnswer_t answer(target, 2, 3);
-  std::wstring text;
-  for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
   prt::PrintJobText_t notes;
-  notes.AppendText(text);
+  AppendNotes(notes);
   prt::PrintUnit_t unit;
-  prt::PrintRequest_t request;
-  request.documentName = L"A route name longer than thirty-one characters";
-  request.font.lfWeight = 400;
-  gdi::SetFaceName(request.font, L"DejaVu Sans");
+  prt::PrintRequest_t request = RequestFor(L"A route name longer than thirty-one characters");
   std::vector<std::wstring> portLines, documents;
   request.footer = [&](unsigned sheet, unsigned) {
     for (wxWindow* w : wxTopLevelWindows) {
@@ -157,15 +166,10 @@ TEST(PrintRun, TheBoxShowsEveryTextAndItsButtonWhollyWhileTheRunPrints) {
   const auto folder = vdtest::MakeTempDir("printrun-layout");
   const auto target = folder / "harbour-loop-directions-for-the-weekend.pdf";
   prttest::FileAnswer_t answer(target, 1, 2);
-  std::wstring text;
-  for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
   prt::PrintJobText_t notes;
-  notes.AppendText(text);
+  AppendNotes(notes);
   prt::PrintUnit_t unit;
-  prt::PrintRequest_t request;
-  request.documentName = L"Harbour Loop by the Western Piers and Back";
-  request.font.lfWeight = 400;
-  gdi::SetFaceName(request.font, L"DejaVu Sans");
+  prt::PrintRequest_t request = RequestFor(L"Harbour Loop by the Western Piers and Back");
   int checked = 0, buttons = 0;
   std::vector<std::string> faults;
   // Each sheet's footer is drawn with the box shown; the second sheet's

@@ -412,13 +412,7 @@ std::shared_ptr<void> MassStorageProxy() {
 // library answering in place of the one on the handheld.
 struct PocketPc_t {
   PocketPc_t() {
-    library.version = 110;
-    devsim::HandheldLocation card;
-    card.kind = 1;
-    card.name = "Storage Card";
-    card.path = "/Storage Card";
-    card.freeBytes = 64u << 20;
-    library.locations = {card};
+    ppd::test::WithStorageCard(library);
     ppd::SetRapi(nullptr);
     ppd::GetFolderRapi().SetLibrary(ppd::test::LibraryOf(library));
     win::GetSettingsKey().SetStringValue(L"HandheldFolder", vdtest::MakeTempDir("layout-pocketpc").wstring());
