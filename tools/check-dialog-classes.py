@@ -10,8 +10,8 @@ VD_DialogClasses.txt) gives each one a line:
     <class>: <case> [<case> ...]     the layout check's cases that open it
     <class>: left out: <reason>      a dialog the check does not open, and why
     <class>: base: <reason>          a base no program shows by itself
-    <class>: checked in: <file>      a window test of its own program puts it
-                                     to the layout check (Pellworthy's)
+    <class>: checked in: <file>      a window test of its own program or library puts it
+                                     to the layout check (Pellworthy's, the print box)
 
 The cases are the names of the layout check's tables (the window tests
 VD_DialogLayout*_wtest.cpp, an entry starting with its quoted name); a
@@ -174,7 +174,7 @@ def main():
     if faults:
         return 1
     print(f"dialog classes: {found} in the code; {checked} in the layout check's tables ({cases} cases), "
-          f"{elsewhere} in its own program's layout check, {left} left out, {bases} bases")
+          f"{elsewhere} in their own window tests' layout check, {left} left out, {bases} bases")
     return 0
 
 

@@ -210,7 +210,10 @@ void ProgressDlgBase_t::BuildControls(unsigned templateId) {
     int w, h, barX, barY, barW, barH, textX, textW, textY[3];
     bool button;
   };
-  Layout_t l{249, 57, 7, 41, 179, 10, 7, 179, {4, 16, 28}, true};
+  // The text lines lie above the bar and the button and span the dialog:
+  // a completion line such as the Palm's HotSync request is wider than the
+  // bar.
+  Layout_t l{249, 57, 7, 41, 179, 10, 7, 235, {4, 16, 28}, true};
   if (templateId == kIddProgressNoButton) l = {219, 54, 7, 41, 206, 10, 7, 206, {4, 16, 28}, false};
   if (templateId == kIddProgressCompact) l = {154, 40, 2, 30, 150, 8, 2, 150, {0, 10, 20}, false};
   auto du = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };

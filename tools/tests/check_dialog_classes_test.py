@@ -80,7 +80,7 @@ class CheckDialogClasses(unittest.TestCase):
         self.write(TREE)
         result = run(self.top)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("4 in the code; 2 in the layout check's tables (2 cases), 0 in its own program's layout check, 0 left out, 2 bases", result.stdout)
+        self.assertIn("4 in the code; 2 in the layout check's tables (2 cases), 0 in their own window tests' layout check, 0 left out, 2 bases", result.stdout)
 
     def test_each_planted_fault_fails_naming_it(self):
         for what, files, shown in PLANTED:

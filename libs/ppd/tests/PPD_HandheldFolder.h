@@ -27,6 +27,18 @@ inline HandheldLibrary_t LibraryOf(devsim::Handheld& handheld) {
   return library;
 }
 
+// A Pocket PC's map library of version 1.10 with one storage card of 64 MB
+// free.
+inline void WithStorageCard(devsim::Handheld& handheld) {
+  handheld.version = 110;
+  devsim::HandheldLocation card;
+  card.kind = 1;
+  card.name = "Storage Card";
+  card.path = "/Storage Card";
+  card.freeBytes = 64u << 20;
+  handheld.locations = {card};
+}
+
 class HandheldFolder_t {
  public:
   // With the simulator's library unless told otherwise.

@@ -6,9 +6,13 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 #include <tuple>
 #include <fstream>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "prt/PRT_PdfPrinter.h"
 #include "prt/PRT_PrintJobText.h"
@@ -87,19 +91,28 @@ std::string Output(const std::vector<std::string>& args) {
   return r.output;
 }
 
+// Notes of 300 lines, several sheets, and a request for them in DejaVu Sans.
+void AppendNotes(prt::PrintJobText_t& notes) {
+  std::wstring text;
+  for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
+  notes.AppendText(text);
+}
+prt::PrintRequest_t RequestFor(const std::wstring& documentName) {
+  prt::PrintRequest_t request;
+  request.documentName = documentName;
+  request.font.lfWeight = 400;
+  gdi::SetFaceName(request.font, L"DejaVu Sans");
+  return request;
+}
+
 TEST(PrintRun, TheChosenSheetsGoToTheFileWithTheBoxSayingWhere) {
   const auto folder = vdtest::MakeTempDir("printrun");
   const auto target = folder / "notes.pdf";
   prttest::FileAnswer_t answer(target, 2, 3);
-  std::wstring text;
-  for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
   prt::PrintJobText_t notes;
-  notes.AppendText(text);
+  AppendNotes(notes);
   prt::PrintUnit_t unit;
-  prt::PrintRequest_t request;
-  request.documentName = L"A route name longer than thirty-one characters";
-  request.font.lfWeight = 400;
-  gdi::SetFaceName(request.font, L"DejaVu Sans");
+  prt::PrintRequest_t request = RequestFor(L"A route name longer than thirty-one characters");
   std::vector<std::wstring> portLines, documents;
   request.footer = [&](unsigned sheet, unsigned) {
     for (wxWindow* w : wxTopLevelWindows) {
@@ -143,6 +156,42 @@ prt::Directions_t RouteDirections(int rows, const std::wstring& freeText) {
   d.listFont.lfWeight = 400;
   gdi::SetFaceName(d.listFont, L"DejaVu Sans");
   return d;
+}
+
+// The box as a run shows it, while the run prints, put to the layout check
+// of the program's dialogs: every text and the Cancel button whole, none
+// over another, with the longest document name the run keeps and a long
+// file name on its port line.
+TEST(PrintRun, TheBoxShowsEveryTextAndItsButtonWhollyWhileTheRunPrints) {
+  const auto folder = vdtest::MakeTempDir("printrun-layout");
+  const auto target = folder / "harbour-loop-directions-for-the-weekend.pdf";
+  prttest::FileAnswer_t answer(target, 1, 2);
+  prt::PrintJobText_t notes;
+  AppendNotes(notes);
+  prt::PrintUnit_t unit;
+  prt::PrintRequest_t request = RequestFor(L"Harbour Loop by the Western Piers and Back");
+  int checked = 0, buttons = 0;
+  std::vector<std::string> faults;
+  // Each sheet's footer is drawn with the box shown; the second sheet's
+  // box also shows its page.
+  request.footer = [&](unsigned sheet, unsigned) {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* box = dynamic_cast<Box_t*>(w);
+      if (box == nullptr || !box->IsShown() || sheet != 2) continue;
+      std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+      before.erase(box);
+      vdwx::LayoutCheck_t check("PrintingBox", before);
+      buttons += check.CheckButtons(*box, {"Cancel"});
+      check.CheckAtDefaultAndMinimumSize(*box);
+      faults = check.GetFaults();
+      ++checked;
+    }
+    return prt::HeaderFooter_t{};
+  };
+  EXPECT_EQ(prt::PrintJobs(nullptr, unit, {&notes}, request, wxPrintData()), prt::PrintResult_t::kPrinted);
+  EXPECT_EQ(checked, 1);
+  EXPECT_EQ(buttons, 1);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }
 
 TEST(PrintRun, OnAPrinterEachChosenSheetIsAPageOfItsOwn) {

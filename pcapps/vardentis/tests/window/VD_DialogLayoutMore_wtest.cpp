@@ -14,8 +14,10 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <cmath>
+#include <cwctype>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -28,6 +30,8 @@
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
 #include "VD_Document.h"
+#include "VD_FindPlacesTest.h"
+#include "VD_IndexedDenseProduct.h"
 #include "VD_ExportDxfLogic.h"
 #include "VD_Selection.h"
 #include "VD_TileTopoProduct.h"
@@ -45,6 +49,16 @@
 #include "tdb/TDB_Registry.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "devsim/DevSimCardProgrammer.h"
+#include "devsim/DevSimHandheld.h"
+#include "devsim/DevSimMassStorage.h"
+#include "plm/PLM_Desktop.h"
+#include "plm/tests/PLM_DesktopFolder.h"
+#include "ppd/PPD_Rapi.h"
+#include "ppd/tests/PPD_HandheldFolder.h"
+#include "win/WIN_RegKey.h"
+#include "devsim/DevSimProfile.h"
+#include "kdx/devices/KDX_Finder.h"
+#include "win/WIN_Path.h"
 #include "usb/tests/USB_SimRig.h"
 #include "VD_DeviceChoice.h"
 #include "kdx/devices/KDX_Drives.h"
@@ -202,21 +216,27 @@ dialoglayout::Open_t FailingCommand(bool serverReachable) {
   };
 }
 
-// Chooses, of the map's context menu, the feature whose name has the text,
-// then its Feature Properties....
+// Chooses, of the map's context menu, the feature whose name has the text
+// (in any case: a map's labels may be capitals), then its Feature
+// Properties....
 class FeatureProperties_t : public map::MenuPresenterIntf_t {
  public:
-  explicit FeatureProperties_t(std::wstring name) : m_name(std::move(name)) {}
+  explicit FeatureProperties_t(std::wstring name) : m_name(Lower(std::move(name))) {}
   int Track(const map::PopupMenu_t& menu, wxWindow&, const gdi::Point_t&) override {
     int feature = 0;
     for (const map::PopupMenu_t::Item_t& item : menu.GetItems()) {
       if (item.command == map::Window_t::kFeaturePropertiesCommand) return item.command;
-      if (feature == 0 && !m_name.empty() && item.text.find(m_name) != std::wstring::npos) feature = item.command;
+      if (feature == 0 && !m_name.empty() && Lower(item.text).find(m_name) != std::wstring::npos)
+        feature = item.command;
     }
     return feature;
   }
 
  private:
+  static std::wstring Lower(std::wstring text) {
+    for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+  }
   std::wstring m_name;
 };
 
@@ -228,24 +248,73 @@ std::shared_ptr<void> ChartAt(const geo::Position_t& at) {
   tdb::Registry_t::Instance().SaveView(mapkit::kDenseMarineProductKey, at, 128.0, 0.0);
   return nullptr;
 }
+// A real right click there with the hand tool, the context menu answered
+// by the feature of that name.
+void RightClickNamed(vd::MainFrame_t& frame, const geo::Position_t& at, const std::wstring& name) {
+  vd::MapWindow_t& window = frame.GetMapWindow();
+  window.SetMenuPresenter(std::make_shared<FeatureProperties_t>(name));
+  window.SetTool(&window.GetHandTool());
+  frame.Raise();
+  SettleFrame();
+  vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
+  const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
+  vdtest::RealInput_t input;
+  input.MoveTo(window, wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
+  vdtest::PumpFor(600);
+  input.Click(3);
+  vdtest::PumpFor(500);
+  window.SetMenuPresenter(nullptr);
+}
 dialoglayout::Open_t RightClickFeature(const geo::Position_t& at, std::uint32_t label) {
   return [at, label](DialogLayout&, vd::MainFrame_t& frame) {
     const std::wstring name = vdapptest::ChartLabelText(at, label);
     EXPECT_FALSE(name.empty());
-    vd::MapWindow_t& window = frame.GetMapWindow();
-    window.SetMenuPresenter(std::make_shared<FeatureProperties_t>(name));
-    window.SetTool(&window.GetHandTool());
-    frame.Raise();
-    SettleFrame();
-    vdtest::PumpUntil([&] { return window.GetDisplay().IsComplete(); }, 5000);
-    const gdi::Point_t spot = window.GetProjector().MapToScreen(at);
-    vdtest::RealInput_t input;
-    input.MoveTo(window, wxPoint(int(std::lround(spot.x)), int(std::lround(spot.y))));
-    vdtest::PumpFor(600);
-    input.Click(3);
-    vdtest::PumpFor(500);
-    window.SetMenuPresenter(nullptr);
+    RightClickNamed(frame, at, name);
   };
+}
+
+// The kit's indexed dense product, whose detail maps' streets carry house
+// numbers and whose points are points of interest with their records.
+std::shared_ptr<void> IndexedDense() {
+  vdapptest::InstallIndexedDenseProduct();
+  return nullptr;
+}
+// The first street of the first detail map, halfway between two of the
+// streets that cross it, in the view's middle.
+geo::Position_t FirstStreetMiddle() {
+  return geo::Position_t(mapkit::kDenseNorth - 2 * mapkit::kDenseStreetStep,
+                         mapkit::kDenseWest + 15 * mapkit::kDenseStreetStep / 2);
+}
+std::shared_ptr<void> IndexedDenseAt(const geo::Position_t& at) {
+  IndexedDense();
+  tdb::Registry_t::Instance().SetMRUProduct(mapkit::kDenseProductKey);
+  tdb::Registry_t::Instance().SaveView(mapkit::kDenseProductKey, at, 32.0, 0.0);
+  return nullptr;
+}
+void RightClickFirstStreet(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.ShowProduct(frame, mapkit::kDenseProductKey);
+  RightClickNamed(frame, FirstStreetMiddle(), L"street " + std::to_wstring(mapkit::kDenseFirstDetailId) + L"-0");
+}
+
+// Ctrl+F over the indexed dense product, Find Places on its Feature page.
+void FindPlacesOverIndexedDense(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.ShowProduct(frame, mapkit::kDenseProductKey);
+  fnd::Registry_t::Instance().nameType.Set(fnd::kFirstFeatureType);
+  frame.Raise();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+  wxUIActionSimulator keys;
+  keys.Char('F', wxMOD_CONTROL);
+  vdtest::PumpFor(1000);
+}
+// The first point of interest of the first detail map typed, Find and then
+// Properties... clicked.
+void FoundPointProperties(wxDialog& d) {
+  auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
+  vdapptest::RaisedFeaturePage(d);
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  vdapptest::TypeAndClickFind(input, dialog, "poi " + std::to_string(mapkit::kDenseFirstDetailId) + "-0");
+  ClickButtonOf(d, fnd::NameDialog_t::kIdProperties);
 }
 
 const mapkit::DenseMarineRecords& ChartRecords() { return mapkit::DenseChartProduct().records; }
@@ -269,10 +338,13 @@ void UntilDone(wxDialog& dialog) {
   vdtest::PumpUntil(
       [&] {
         wxTheApp->ProcessIdle();
-        return progress.IsDone();
+        return progress.IsDone() && !progress.IsCancelDisabled() && progress.FindWindow(tui::kIdcAbort)->IsEnabled();
       },
       30000);
   ASSERT_TRUE(progress.IsDone());
+  // A unit kind may hold its button back a while past the done state.
+  ASSERT_FALSE(progress.IsCancelDisabled());
+  ASSERT_TRUE(progress.FindWindow(tui::kIdcAbort)->IsEnabled());
 }
 
 // Something to send.
@@ -283,14 +355,11 @@ void SendWaypoint(DialogLayout& test, vd::MainFrame_t& frame) {
   Send(frame, vd::cmd::kSendToDevice);
 }
 
-// A folder reported as a removable card, the only device searched: Send To
-// Device offers it.
 constexpr const char* kCardFolder = "CARD";
-std::shared_ptr<void> RemovableCard() {
-  const std::filesystem::path machine = vdtest::MakeTempDir("layout-removable");
-  const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {machine / "media" / kCardFolder});
-  const kdx::Drives_t::Scanner_t old =
-      kdx::Drives_t::SetScanner([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
+// The drives the scanner reports, no serial port searched: these and the
+// units the devices folder describes are offered.
+std::shared_ptr<void> OnlyDrives(kdx::Drives_t::Scanner_t scanner) {
+  const kdx::Drives_t::Scanner_t old = kdx::Drives_t::SetScanner(std::move(scanner));
   kdx::Drives_t::Instance().Reset();
   const bool serial = spo::GetSerialPortSettings().DoSerial().Get();
   spo::GetSerialPortSettings().DoSerial().Set(false);
@@ -300,17 +369,83 @@ std::shared_ptr<void> RemovableCard() {
     spo::GetSerialPortSettings().DoSerial().Set(serial);
   });
 }
-// The card chosen in the device list, then Send clicked.
-void SendToCard(wxDialog& dialog) {
-  wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
-  ASSERT_NE(list, nullptr);
-  vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
-  std::wstring card;
-  for (unsigned i = 0; i < list->GetCount(); ++i)
-    if (list->GetString(i).ToStdWstring().find(L"Removable Media") != std::wstring::npos) card = list->GetString(i).ToStdWstring();
-  ASSERT_FALSE(card.empty()) << "the card is not offered";
-  ASSERT_TRUE(vdapptest::ChooseDevice(dialog, card));
-  ClickButtonOf(dialog, wxID_OK);
+// A folder reported as a removable card, the only drive: Send To Device
+// offers it.
+std::shared_ptr<void> RemovableCard() {
+  const std::filesystem::path machine = vdtest::MakeTempDir("layout-removable");
+  const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {machine / "media" / kCardFolder});
+  return OnlyDrives([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
+}
+// The device whose entry in the device list has the text chosen there,
+// then Send clicked.
+Step_t SendTo(std::wstring offered) {
+  return [offered](wxDialog& dialog) {
+    wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
+    ASSERT_NE(list, nullptr);
+    vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
+    std::wstring device;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+      if (list->GetString(i).ToStdWstring().find(offered) != std::wstring::npos)
+        device = list->GetString(i).ToStdWstring();
+    ASSERT_FALSE(device.empty()) << "not offered: " << glo::ToUtf8(offered);
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, device));
+    ClickButtonOf(dialog, wxID_OK);
+  };
+}
+
+// A mass-storage unit as devsim writes one into the devices folder, a
+// proxy for a unit on a drive.
+constexpr const wchar_t* kProxyName = L"Trail Proxy";
+std::shared_ptr<void> MassStorageProxy() {
+  const std::filesystem::path unit = win::ToSystemPath(kdx::GetDevicesFolder() + kProxyName);
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  profile.unitName = glo::ToUtf8(kProxyName);
+  devsim::WriteMassStorageUnit(unit, devsim::TransferUnitDescription(profile), "KorvexDevice.XML");
+  const std::shared_ptr<void> units = OnlyDrives([](kdx::Drives_t&) {});
+  return std::shared_ptr<void>(nullptr, [unit, units](void*) {
+    std::error_code ignored;
+    std::filesystem::remove_all(unit, ignored);
+  });
+}
+
+// A Pocket PC on the program's own back end over a folder, devsim's map
+// library answering in place of the one on the handheld.
+struct PocketPc_t {
+  PocketPc_t() {
+    ppd::test::WithStorageCard(library);
+    ppd::SetRapi(nullptr);
+    ppd::GetFolderRapi().SetLibrary(ppd::test::LibraryOf(library));
+    win::GetSettingsKey().SetStringValue(L"HandheldFolder", vdtest::MakeTempDir("layout-pocketpc").wstring());
+  }
+  ~PocketPc_t() {
+    ppd::GetFolderRapi().SetLibrary({});
+    win::GetSettingsKey().DeleteValue(L"HandheldFolder");
+  }
+  devsim::Handheld library;
+  std::shared_ptr<void> drives = OnlyDrives([](kdx::Drives_t&) {});
+};
+
+// A Palm desktop folder with one HotSync user, on the program's own back
+// end (the handheld's software is registered in the machine store for the
+// whole run, VD_PalmTransfer_wtest.cpp), the dense product's maps
+// installed.
+struct PalmDesktop_t {
+  PalmDesktop_t() {
+    mapkit::UseDenseChartStore();
+    desktop.AddUser(3, "Ann", "AnnF");
+    plm::SetDesktop(nullptr);
+    win::GetSettingsKey().SetStringValue(L"PalmDesktopFolder", desktop.root.wstring());
+  }
+  ~PalmDesktop_t() { win::GetSettingsKey().DeleteValue(L"PalmDesktopFolder"); }
+  plm::test::DesktopFolder_t desktop;
+  std::shared_ptr<void> drives = OnlyDrives([](kdx::Drives_t&) {});
+};
+// A map of the dense product to send: the Palm takes the map set.
+void SendDenseMap(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.Database().InsertMap(vdb::Map_t(mapkit::DenseChartProduct().details.at(0).id, L"Tile",
+                                       mapkit::kDenseProductKey, L"Dense", L"Area"));
+  test.Database().EndTransaction();
+  Send(frame, vd::cmd::kSendToDevice);
 }
 
 // devsim's card programmer on the USB path the erase dialog lists, its
@@ -347,10 +482,27 @@ const std::vector<MoreCase_t>& Cases() {
         RightClickFeature(geo::Position_t(SectorLight().lat, SectorLight().lon), SectorLight().label),
         [] { return ChartAt(geo::Position_t(SectorLight().lat, SectorLight().lon)); }},
        "map::NameValuePropertiesDialog_t"},
+      {{"FoundPointProperties", {"Close"}, FindPlacesOverIndexedDense, IndexedDense, {FoundPointProperties}},
+       "map::PoiFeaturePropertiesDialog_t"},
+      {{"StreetAddressProperties", {"Close"}, RightClickFirstStreet,
+        [] { return IndexedDenseAt(FirstStreetMiddle()); }},
+       "map::PoiPropertiesDialog_t"},
       {{"SendProgressDone", {"OK"}, SendWaypoint, dialoglayout::SerialUnit, {ClickOn(wxID_OK)}, UntilDone},
        "kdx::GpsXferDialog_t"},
-      {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendToCard}, UntilDone},
+      {{"CardProgressDone", {"OK"}, SendWaypoint, RemovableCard, {SendTo(L"Removable Media")}, UntilDone},
        "kdx::RemovableMediaXferDialog_t"},
+      {{"MassStorageProgressDone", {"OK"}, SendWaypoint, MassStorageProxy, {SendTo(kProxyName)}, UntilDone},
+       "kdx::MSTORXferDialog_t"},
+      {{"PocketPcProgressDone", {"OK"}, SendWaypoint,
+        [] { return std::shared_ptr<void>(std::make_shared<PocketPc_t>()); }, {SendTo(L"Korvex Zel Pro")}, UntilDone},
+       "kdx::PpdXferDialog_t"},
+      {{"CardProgrammerProgressDone", {"OK"}, SendWaypoint,
+        [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {SendTo(L"USB Data Card Programmer")},
+        UntilDone},
+       "kdx::DcpXferDialog_t"},
+      {{"PalmProgressDone", {"OK"}, SendDenseMap,
+        [] { return std::shared_ptr<void>(std::make_shared<PalmDesktop_t>()); }, {SendTo(L"iZel (Ann)")}, UntilDone},
+       "kdx::PalmXferDialog_t"},
       {{"EraseProgressDone", {"OK"},
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); },
         [] { return std::shared_ptr<void>(std::make_shared<CardProgrammer_t>()); }, {ClickOn(wxID_OK)}, UntilDone},

@@ -31,6 +31,7 @@
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/RealInput.h"
 #include "tdb/TDB_ProductDir.h"
+#include "tui/TUI_ProgressDlg.h"
 #include "vdb/database/VDB_Database.h"
 #include "vdb/records/VDB_Route.h"
 #include "vdb/records/VDB_Track.h"
@@ -178,7 +179,9 @@ struct Walk_t {
     vdwx::WhenModalDialogShows([this, step, over](wxDialog& dialog) { At(dialog, step, over); });
   }
   void At(wxDialog& dialog, std::size_t step, const wxDialog* over) {
-    if (&dialog == over) {
+    // A background task's progress (a find's search) ends by itself and
+    // is passed by on the way: the walk goes on at the dialog after it.
+    if (&dialog == over || dynamic_cast<tui::ProgressTaskDlg_t*>(&dialog) != nullptr) {
       Arm(step, over);
       return;
     }

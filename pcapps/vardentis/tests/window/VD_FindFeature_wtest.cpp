@@ -121,32 +121,13 @@ class FindFeatureWindow : public vdapptest::MapToolTest_t {
   std::unique_ptr<vd::UserDataDialogsIntf_t> m_recorded;
 };
 
+using vdapptest::RaisedFeaturePage;
+using vdapptest::TypeAndClickFind;
+
 std::vector<mpl::CategorySelection_t> Categories(fnd::NameFeaturePage_t& page) {
   return page.GetNameField().GetFunctor().GetCriteria().GetCategories().Get();
 }
 
-// Find Places brought to the front on its Feature page, as a user opens it.
-fnd::NamePageIntf_t& RaisedFeaturePage(wxDialog& d) {
-  auto& dialog = dynamic_cast<vd::FindNameDialog_t&>(d);
-  vdapptest::RaiseDialog(d);
-  dialog.SelectPage(fnd::kFirstFeatureType);
-  vdtest::PumpFor(200);
-  return dialog.GetActivePage();
-}
-
-// As a hand does it: a click in the name field, what it holds selected and
-// the name typed over it, a click on the page's Find button (the name's
-// drop-down is open then, and the click must not go to it).
-void TypeAndClickFind(vdtest::RealInput_t& input, vd::FindNameDialog_t& dialog, const std::string& typed) {
-  fnd::NamePageIntf_t& page = dialog.GetActivePage();
-  auto& name = vdwx::FindControl<wxTextCtrl>(page, fnd::kIdFeatureName);
-  input.Click(name, wxPoint(10, name.GetClientSize().GetHeight() / 2));
-  input.Stroke('a', wxMOD_CONTROL);
-  input.PostText(typed);
-  EXPECT_TRUE(vdtest::PumpUntil([&] { return name.GetValue() == typed; })) << name.GetValue();
-  input.ClickMiddle(*page.FindWindow(fnd::NamePageIntf_t::kIdFind));
-  EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
-}
 
 TEST_F(FindFeatureWindow, TheFeaturePageStartsOnAllPointsItsCriteriaFollowTheListsWhenLeftAndResetGivesTheDefaults) {
   Open();

@@ -91,13 +91,7 @@ class PocketPcTransfer : public vdapptest::UnitTransferTest_t {
   void SetUp() override {
     UnitTransferTest_t::SetUp();
     m_handheld = vdtest::MakeTempDir("pocketpc");
-    m_library.version = 110;
-    devsim::HandheldLocation card;
-    card.kind = 1;
-    card.name = "Storage Card";
-    card.path = "/Storage Card";
-    card.freeBytes = 64u << 20;
-    m_library.locations = {card};
+    ppd::test::WithStorageCard(m_library);
     // The program's own back end on the setting's folder, with devsim's map
     // library in place of the one on a handheld.
     ppd::SetRapi(nullptr);
