@@ -9,6 +9,7 @@
 
 #include "WIN_TestSupport.h"
 #include "support/TestEnv.h"
+#include "wlx/WLX_WebLinkManager.h"
 
 namespace vdapptest {
 
@@ -23,6 +24,10 @@ inline std::string ResourceFile(const std::string& relative) {
 // A language pack of the program's version with the English string table
 // and the dialog templates of these ids.
 inline void WriteDialogPack(const std::filesystem::path& path, const std::vector<const char*>& dialogs) {
+  // The pack says German. The web links take the program's language once,
+  // at their first use, as the program does at its start; a test loading a
+  // pack later must not make them German for every test after it.
+  wlx::WebLinkManager_t::Instance();
   wintest::ZipEntries_t files{
       {"version.txt", wintest::ProgramVersionText() + "\nTranslation\t040704b0\nProductName\tVardentis\n"},
       {"strings.txt", ResourceFile("strings/en.txt")}};
