@@ -21,6 +21,10 @@ constexpr std::uint32_t kUnnumberedProductKey = 0x002C0000;
 struct MapIndexState_t {
   std::mutex lock;
   std::shared_ptr<const MapIndex_t> index = std::make_shared<const MapIndex_t>();
+  // The product directory the index was read for: built anew from another
+  // store, the directory may give the family number another family, whose
+  // index file is another.
+  std::uint64_t generation = 0;
 };
 
 MapIndexState_t& MapIndexState() {
@@ -86,7 +90,9 @@ MapIndex_t::Iterator_t MapIndex_t::FindByProductRegion(Iterator_t first, Iterato
 std::shared_ptr<const MapIndex_t> GetMapIndex(std::uint16_t familyId) {
   MapIndexState_t& state = MapIndexState();
   std::lock_guard<std::mutex> lock(state.lock);
-  if (state.index->GetFamilyId() == familyId) return state.index;
+  const std::uint64_t generation = tdb::ProductDir_t::Generation();
+  if (state.index->GetFamilyId() == familyId && state.generation == generation) return state.index;
+  state.generation = generation;
   state.index = std::make_shared<const MapIndex_t>();
   if (familyId == 0) return state.index;
   const tdb::Family_t* family = tdb::ProductDir_t::Instance().FindFamily(familyId);

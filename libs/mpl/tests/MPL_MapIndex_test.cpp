@@ -99,6 +99,22 @@ TEST(MapIndex, AFileThatIsNoIndexIsABadInstallation) {
   }
 }
 
+// The same family number in a product directory built anew from another
+// store is another family, with its own index file.
+TEST_F(FamilyIndex, AFamilyOfADirectoryBuiltAnewIsReadFromItsOwnFile) {
+  InstallFamilies();
+  WriteIndex(7, {1, 12, std::nullopt, {{10, 0x00070001, 1}}});
+  EXPECT_EQ(EntriesOf(*mpl::GetMapIndex(7)), (IndexEntries{{10, 0x00070001, 1}}));
+  const fs::path other = vdtest::MakeTempDir("installed-other");
+  const fs::path otherIndex = other / "seven.idx";
+  vdtest::WriteFileBytes(otherIndex, mapkit::MapIndexBytes({1, 12, std::nullopt, {{40, 0x00070001, 4}}}));
+  prodkit::ProductFile seven = Product(0x00070001, 0, other);
+  seven.family.name = "Seven";
+  seven.family.paths[5] = otherIndex.string();
+  mpltest::InstallProducts(other, {seven});
+  EXPECT_EQ(EntriesOf(*mpl::GetMapIndex(7)), (IndexEntries{{40, 0x00070001, 4}}));
+}
+
 TEST_F(FamilyIndex, TheProcessWideIndexFollowsTheFamilyAskedFor) {
   InstallFamilies();
   // The index is the process's: an earlier test may have left family 7's
