@@ -189,7 +189,7 @@ TEST(SchemaBuiltIn, Base64IsReadFromTheDocumentAsFromItsText) {
   EXPECT_EQ(Base64(cdata.Root(), cdata.stream).Get(), (Bytes{'f', 'o', 'o', 'b', 'a', 'r'}));
   // Cut groups, characters outside the alphabet (one past the Basic
   // Multilingual Plane among them), too much padding.
-  for (const char* text : {"TWF", "TWFuT", "TW!u", "TWFu\r\nTW", "====", "T\xc3\xa9Fu", "TWFu\xf0\x9f\x98\x80TWFu",
+  for (const char* text : {"TWF", "TWFuT", "TW!u", "TWFu\r\nTW", "====", "T\xc3\xa9" "Fu", "TWFu\xf0\x9f\x98\x80TWFu",
                            "TWFuTWF=TWF"}) {
     Doc_t doc(std::string("<r>") + text + "</r>");
     EXPECT_THROW(Base64(doc.Root(), doc.stream), xml::Exception_t) << text;
