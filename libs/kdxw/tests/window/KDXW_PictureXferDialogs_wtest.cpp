@@ -1,7 +1,8 @@
 // The screenshot and picture dialogs through the unit operations of a USB
 // unit of devsim: a screenshot ends with OK and both vectors filled, a failed
 // one leaves them and makes the transfer incomplete, Cancel during one does
-// nothing, and pictures go to files and back.
+// nothing, and pictures go to files and back. Each dialog shows whole while
+// it waits on the unit.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -10,14 +11,18 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "bio/BIO_ScreenShot.h"
 #include "bio/BIO_Workers.h"
 #include "devsim/DevSimPictures.h"
+#include "devsim/DevSimReceiver.h"
 #include "glo/GLO_StringConv.h"
 #include "iou/tests/IOU_UsbRig.h"
 #include "kdx/core/KDX_Exception.h"
@@ -152,3 +157,84 @@ TEST_F(PictureDialogs, PicturesGoToFilesAndBackThroughTheUnitOperations) {
   EXPECT_EQ(1u, PictureBoxes().size());
   std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// A dialog of the unit operations, held open by a unit that stops answering
+// once the transfer has begun; `run` starts it as the program would.
+struct PictureLayoutCase_t {
+  const char* name;
+  bool screenShot;
+  std::function<void(kdx::UsbGps_t&, const std::vector<bio::ImageInfo_t>&, const std::string&)> run;
+  std::function<bool(wxDialog&)> isExpectedClass;
+};
+
+void PrintTo(const PictureLayoutCase_t& c, std::ostream* os) { *os << c.name; }
+
+class PictureDialogLayout : public PictureDialogs, public testing::WithParamInterface<PictureLayoutCase_t> {};
+
+std::vector<PictureLayoutCase_t> PictureLayoutCases() {
+  return {
+      {"ScreenShotWaiting", true,
+       [](kdx::UsbGps_t& gps, const std::vector<bio::ImageInfo_t>&, const std::string&) {
+         std::vector<std::uint8_t> information, bits;
+         gps.GetScreenShot(information, bits);
+       },
+       [](wxDialog& d) { return dynamic_cast<bio::UsbGpsScreenShotDialog_t*>(&d) != nullptr; }},
+      {"OnePictureWaiting", false,
+       [](kdx::UsbGps_t& gps, const std::vector<bio::ImageInfo_t>& pictures, const std::string& folder) {
+         gps.ReadImage(pictures.at(1), glo::FromUtf8(folder + "/one.bmp"));
+       },
+       [](wxDialog& d) { return dynamic_cast<bio::UsbGpsSingleXferDialog_t*>(&d) != nullptr; }},
+      {"PictureListWaiting", false,
+       [](kdx::UsbGps_t& gps, const std::vector<bio::ImageInfo_t>& pictures, const std::string& folder) {
+         gps.ReadImages(pictures, glo::FromUtf8(folder));
+       },
+       [](wxDialog& d) { return dynamic_cast<bio::UsbGpsXferDialog_t*>(&d) != nullptr; }},
+  };
+}
+
+}  // namespace
+
+TEST_P(PictureDialogLayout, TheDialogShowsItsTextsAndButtonWholeWhileItWaitsOnTheUnit) {
+  const PictureLayoutCase_t& c = GetParam();
+  devsim::ScreenShotScript script = KindZeroScreen();
+  script.stallAfter = 4;
+  ioutest::UsbRig_t rig(c.screenShot ? devsim::ScreenShotUnitProfile(KindZeroProduct(), script, true)
+                                     : devsim::PictureUnitProfile());
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  std::vector<bio::ImageInfo_t> pictures;
+  if (!c.screenShot) {
+    pictures = gps.GetImageList();
+    ASSERT_EQ(3u, pictures.size());
+    // The unit takes the picture's opening and says nothing more.
+    rig.receiver.OnPacket(devsim::kPictureOpen, [](devsim::Receiver&, const devsim::Packet&) {});
+  }
+  char pattern[] = "/tmp/kdxw-picture-layout-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string folder = pattern;
+  const std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+  std::vector<std::string> faults;
+  int buttons = 0;
+  bool expectedClass = false, waiting = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    expectedClass = c.isExpectedClass(d);
+    PictureDispatchUntil([] { return false; }, 1);
+    waiting = d.IsModal();
+    vdwx::LayoutCheck_t check(c.name, before);
+    buttons = check.CheckButtons(d, {"Abort"});
+    check.CheckAtDefaultAndMinimumSize(d);
+    faults = check.GetFaults();
+    wxWindow* cancel = d.FindWindow(tui::kIdcAbort);
+    if (cancel != nullptr && cancel->IsEnabled()) vdwx::ClickButton(d, tui::kIdcAbort);
+  });
+  EXPECT_THROW(c.run(gps, pictures, folder), kdx::IncompleteTransfer_t);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(expectedClass);
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(buttons, 1);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Usb, PictureDialogLayout, testing::ValuesIn(PictureLayoutCases()),
+                         [](const testing::TestParamInfo<PictureLayoutCase_t>& info) { return info.param.name; });
