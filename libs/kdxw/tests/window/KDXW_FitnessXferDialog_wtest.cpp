@@ -1,15 +1,18 @@
 // The fitness transfer dialog over devsim's fitness unit on USB: the
 // finished dialog waits for the user and ends with OK, and a cancel before
-// the end makes the transfer incomplete.
+// the end makes the transfer incomplete; the finished dialog shows whole.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 
 #include <chrono>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
 #include "devsim/DevSimFitness.h"
@@ -95,4 +98,32 @@ TEST_F(FitnessXferDialog, ACancelMakesTheTransferIncomplete) {
   kdx::FitnessTracks_t tracks;
   EXPECT_THROW(gps.TransferFitnessData(&runs, &laps, &tracks), kdx::IncompleteTransfer_t);
   EXPECT_TRUE(runs.empty());
+}
+
+// The dialog a user looks at once the unit has given everything: its texts
+// and its button whole and apart, at its own size and at its smallest.
+TEST_F(FitnessXferDialog, TheFinishedDialogShowsItsTextsAndButtonWhole) {
+  ioutest::UsbRig_t rig(devsim::FitnessOtherUnitProfile());
+  kdx::UsbGps_t gps(L"usb:1-1", kdx::GetCapabilitiesFinders());
+  const std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+  std::vector<std::string> faults;
+  int buttons = 0;
+  bool done = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    auto& dialog = static_cast<kdx::FitnessXferDialog_t&>(d);
+    FitnessDispatchUntil([&] { return dialog.IsDone(); });
+    done = dialog.IsDone();
+    vdwx::LayoutCheck_t check("FitnessTransferDone", before);
+    buttons = check.CheckButtons(d, {"OK"});
+    check.CheckAtDefaultAndMinimumSize(d);
+    faults = check.GetFaults();
+    vdwx::ClickButton(d, tui::kIdcAbort);
+  });
+  kdx::FitnessRuns_t runs;
+  kdx::FitnessLaps_t laps;
+  kdx::FitnessTracks_t tracks;
+  EXPECT_NO_THROW(gps.TransferFitnessData(&runs, &laps, &tracks));
+  EXPECT_TRUE(done);
+  EXPECT_EQ(buttons, 1);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
 }

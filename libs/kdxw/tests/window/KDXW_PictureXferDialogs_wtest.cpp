@@ -1,7 +1,8 @@
 // The screenshot and picture dialogs through the unit operations of a USB
 // unit of devsim: a screenshot ends with OK and both vectors filled, a failed
 // one leaves them and makes the transfer incomplete, Cancel during one does
-// nothing, and pictures go to files and back.
+// nothing, and pictures go to files and back. Each dialog, over USB and over
+// a serial line, shows whole while it waits on the unit.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -9,20 +10,26 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "bio/BIO_ScreenShot.h"
 #include "bio/BIO_Workers.h"
 #include "devsim/DevSimPictures.h"
+#include "devsim/DevSimReceiver.h"
 #include "glo/GLO_StringConv.h"
 #include "iou/tests/IOU_UsbRig.h"
 #include "kdx/core/KDX_Exception.h"
 #include "kdx/devices/KDX_Finder.h"
 #include "kdx/devices/KDX_UsbGps.h"
+#include "kdx/tests/KDX_TestSupport.h"
 #include "kdxw/KDXW_MSTORXferDialog.h"
 #include "kdxw/KDXW_PictureXferDialogs.h"
 #include "tui/TUI_ProgressDlgIntf.h"
@@ -152,3 +159,115 @@ TEST_F(PictureDialogs, PicturesGoToFilesAndBackThroughTheUnitOperations) {
   EXPECT_EQ(1u, PictureBoxes().size());
   std::filesystem::remove_all(folder);
 }
+
+namespace {
+
+// A dialog of the unit operations, held open by a unit that stops answering
+// once the transfer has begun; `run` starts it as the program would.
+struct PictureLayoutCase_t {
+  const char* name;
+  bool serial;
+  bool screenShot;
+  std::function<void(kdx::Gps_t&, const std::vector<bio::ImageInfo_t>&, const std::string&)> run;
+  std::function<bool(wxDialog&)> isExpectedClass;
+};
+
+void PrintTo(const PictureLayoutCase_t& c, std::ostream* os) { *os << c.name; }
+
+class PictureDialogLayout : public PictureDialogs, public testing::WithParamInterface<PictureLayoutCase_t> {};
+
+template <class Dialog_t>
+bool Is(wxDialog& d) {
+  return dynamic_cast<Dialog_t*>(&d) != nullptr;
+}
+
+void ScreenShot(kdx::Gps_t& gps, const std::vector<bio::ImageInfo_t>&, const std::string&) {
+  std::vector<std::uint8_t> information, bits;
+  gps.GetScreenShot(information, bits);
+}
+
+void OnePicture(kdx::Gps_t& gps, const std::vector<bio::ImageInfo_t>& pictures, const std::string& folder) {
+  gps.ReadImage(pictures.at(1), glo::FromUtf8(folder + "/one.bmp"));
+}
+
+void PictureList(kdx::Gps_t& gps, const std::vector<bio::ImageInfo_t>& pictures, const std::string& folder) {
+  gps.ReadImages(pictures, glo::FromUtf8(folder));
+}
+
+std::vector<PictureLayoutCase_t> PictureLayoutCases() {
+  return {
+      {"UsbScreenShotWaiting", false, true, &ScreenShot, &Is<bio::UsbGpsScreenShotDialog_t>},
+      {"UsbOnePictureWaiting", false, false, &OnePicture, &Is<bio::UsbGpsSingleXferDialog_t>},
+      {"UsbPictureListWaiting", false, false, &PictureList, &Is<bio::UsbGpsXferDialog_t>},
+      {"SerialScreenShotWaiting", true, true, &ScreenShot, &Is<bio::SerialGpsScreenShotDialog_t>},
+      {"SerialOnePictureWaiting", true, false, &OnePicture, &Is<bio::SerialGpsSingleXferDialog_t>},
+      {"SerialPictureListWaiting", true, false, &PictureList, &Is<bio::SerialGpsXferDialog_t>},
+  };
+}
+
+// The picture unit's pictures on a unit of the other transport.
+devsim::Profile SerialPictureUnitProfile() {
+  devsim::Profile profile = devsim::NewerUnitProfile();
+  const devsim::Profile pictures = devsim::PictureUnitProfile();
+  profile.pictureCategories = pictures.pictureCategories;
+  profile.pictures = pictures.pictures;
+  return profile;
+}
+
+}  // namespace
+
+TEST_P(PictureDialogLayout, TheDialogShowsItsTextsAndButtonWholeWhileItWaitsOnTheUnit) {
+  const PictureLayoutCase_t& c = GetParam();
+  devsim::ScreenShotScript script = KindZeroScreen();
+  script.stallAfter = 4;
+  const devsim::Profile profile = c.screenShot ? devsim::ScreenShotUnitProfile(KindZeroProduct(), script, !c.serial)
+                                  : c.serial   ? SerialPictureUnitProfile()
+                                               : devsim::PictureUnitProfile();
+  std::unique_ptr<ioutest::UsbRig_t> rig;
+  std::unique_ptr<kdxtest::SerialUnit_t> unit;
+  std::unique_ptr<kdx::Gps_t> gps;
+  devsim::Receiver* receiver = nullptr;
+  if (c.serial) {
+    unit = std::make_unique<kdxtest::SerialUnit_t>(profile, "L001 A010 A100 D108 A900");
+    gps = unit->MakeGps();
+    receiver = &unit->receiver;
+  } else {
+    rig = std::make_unique<ioutest::UsbRig_t>(profile);
+    gps = std::make_unique<kdx::UsbGps_t>(L"usb:1-1", kdx::GetCapabilitiesFinders());
+    receiver = &rig->receiver;
+  }
+  std::vector<bio::ImageInfo_t> pictures;
+  if (!c.screenShot) {
+    pictures = gps->GetImageList();
+    ASSERT_EQ(3u, pictures.size());
+    // The unit takes the picture's opening and says nothing more.
+    receiver->OnPacket(devsim::kPictureOpen, [](devsim::Receiver&, const devsim::Packet&) {});
+  }
+  char pattern[] = "/tmp/kdxw-picture-layout-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(pattern));
+  const std::string folder = pattern;
+  const std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+  std::vector<std::string> faults;
+  int buttons = 0;
+  bool expectedClass = false, waiting = false;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    expectedClass = c.isExpectedClass(d);
+    PictureDispatchUntil([] { return false; }, 1);
+    waiting = d.IsModal();
+    vdwx::LayoutCheck_t check(c.name, before);
+    buttons = check.CheckButtons(d, {"Abort"});
+    check.CheckAtDefaultAndMinimumSize(d);
+    faults = check.GetFaults();
+    wxWindow* abort = d.FindWindow(tui::kIdcAbort);
+    if (abort != nullptr && abort->IsEnabled()) vdwx::ClickButton(d, tui::kIdcAbort);
+  });
+  EXPECT_THROW(c.run(*gps, pictures, folder), kdx::IncompleteTransfer_t);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(expectedClass);
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(buttons, 1);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, PictureDialogLayout, testing::ValuesIn(PictureLayoutCases()),
+                         [](const testing::TestParamInfo<PictureLayoutCase_t>& info) { return info.param.name; });
