@@ -1,6 +1,7 @@
 #include "xml/impl/XML_Base64Check.h"
 
 #include <array>
+#include <utility>
 
 #include <xercesc/framework/XMLAttDefList.hpp>
 #include <xercesc/util/Base64.hpp>
@@ -47,10 +48,25 @@ std::int64_t Base64DataLength(const XMLCh* content) {
   bool afterSpace = true;  // a space first is one too many
   bool refused = false;
   std::uint8_t last = 0;  // the value of the last of the alphabet
-  for (const XMLCh* p = content; *p != 0; ++p) {
-    const XMLCh unit = *p;
-    const std::uint8_t c = unit < 128 ? kClasses[unit] : kOther;
+  const XMLCh* p = content;
+  for (;;) {
+    // Runs of the alphabet, most of any text, go first.
+    const XMLCh* const run = p;
+    std::uint8_t c = kOther;
+    for (;; ++p) {
+      const XMLCh unit = *p;
+      c = unit < 128 ? kClasses[unit] : kOther;
+      if (c >= 64) break;
+      last = c;
+    }
+    if (p != run) {
+      characters += p - run;
+      afterSpace = false;
+      refused = refused || pads > 0;  // the alphabet again after padding
+    }
+    if (*p == 0) break;
     if (c == kOther) return kUndecided;
+    ++p;
     if (c == kSpace) {
       refused = refused || afterSpace;
       afterSpace = true;
@@ -58,12 +74,7 @@ std::int64_t Base64DataLength(const XMLCh* content) {
     }
     afterSpace = false;
     ++characters;
-    if (c == kPad) {
-      ++pads;
-      continue;
-    }
-    refused = refused || pads > 0;  // the alphabet again after padding
-    last = c;
+    ++pads;
   }
   if (refused || afterSpace || characters % 4 != 0 || pads > 2) return -1;
   if (pads == 2 && (last & 0x0F) != 0) return -1;
@@ -93,17 +104,30 @@ class Base64Validator_t : public xc::Base64BinaryDatatypeValidator {
     if (length == kUndecided) return xc::Base64BinaryDatatypeValidator::checkValueSpace(content, manager);
     if (length < 0)
       ThrowXMLwithMemMgr1(xc::InvalidDatatypeValueException, xc::XMLExcepts::VALUE_Not_Base64, content, manager);
+    t_checked = {content, length};
   }
   XMLSize_t getLength(const XMLCh* const content, xc::MemoryManager* const manager) const override {
     if (content == nullptr || *content == 0) return 0;
-    const std::int64_t length = Base64DataLength(content);
+    // The library asks for the length of the text it has just had checked:
+    // that answer is taken once, not found by a second pass.
+    Checked_t checked{};
+    std::swap(checked, t_checked);
+    const std::int64_t length = checked.content == content ? checked.length : Base64DataLength(content);
     if (length == kUndecided) return xc::Base64BinaryDatatypeValidator::getLength(content, manager);
     return static_cast<XMLSize_t>(static_cast<int>(length));
   }
 
  private:
+  struct Checked_t {
+    const XMLCh* content = nullptr;
+    std::int64_t length = 0;
+  };
+  // Parsers on other threads share the validator.
+  static thread_local Checked_t t_checked;
   xc::DatatypeValidator* m_builtIn;
 };
+
+thread_local Base64Validator_t::Checked_t Base64Validator_t::t_checked;
 
 }  // namespace
 
