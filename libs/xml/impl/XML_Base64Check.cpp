@@ -25,13 +25,9 @@ namespace {
 
 // Each character below 128: its value in the alphabet, kPad, kSpace, or
 // kOther for one the library decides.
-constexpr std::uint8_t kPad = 64, kSpace = 65, kOther = 255;
+constexpr std::uint8_t kPad = kBase64Pad, kSpace = 65, kOther = kBase64Other;
 constexpr auto kClasses = [] {
-  std::array<std::uint8_t, 128> classes{};
-  classes.fill(kOther);
-  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::uint8_t n = 0; n < 64; ++n) classes[static_cast<unsigned char>(alphabet[n])] = n;
-  classes['='] = kPad;
+  std::array<std::uint8_t, 128> classes = kBase64Values;
   classes[' '] = kSpace;
   return classes;
 }();

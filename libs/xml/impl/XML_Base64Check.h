@@ -8,12 +8,25 @@
 // lexical rule, and anything else still goes to the library, which then
 // refuses or takes it as it always has, with the same message.
 
+#include <array>
 #include <cstdint>
 
 #include <xercesc/framework/XMLGrammarPool.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
 namespace xml::impl {
+
+// The value of each character of the base64 alphabet, kBase64Pad for '=',
+// kBase64Other for any other character below 128.
+constexpr std::uint8_t kBase64Pad = 64, kBase64Other = 255;
+constexpr std::array<std::uint8_t, 128> kBase64Values = [] {
+  std::array<std::uint8_t, 128> values{};
+  values.fill(kBase64Other);
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::uint8_t n = 0; n < 64; ++n) values[static_cast<unsigned char>(alphabet[n])] = n;
+  values['='] = kBase64Pad;
+  return values;
+}();
 
 // What the library's Base64::getDataLength (schema conformance) gives for
 // this content: the decoded length, or -1 when it is no base64Binary; and
