@@ -140,11 +140,8 @@ void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& positio
 // the symbols wx brought into the process (its headers are not part of the
 // build); without them headings are not clickable.
 namespace {
-struct GtkHeadingCalls_t {
+struct GtkHeadingCalls_t : win::SignalCalls_t {
   void (*setClickable)(void* column, int clickable) = nullptr;
-  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
-                           int flags) = nullptr;
-  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
   // wx shows the sort arrow of sortable headings alone.
   void (*setSortIndicator)(void* column, int shown) = nullptr;
   int (*getSortIndicator)(void* column) = nullptr;
@@ -154,10 +151,8 @@ struct GtkHeadingCalls_t {
 
 const GtkHeadingCalls_t& GtkHeadingCalls() {
   static const GtkHeadingCalls_t calls = [] {
-    GtkHeadingCalls_t c;
+    GtkHeadingCalls_t c{win::FindLoadedSignalCalls()};
     c.setClickable = win::FindLoadedFunction<decltype(c.setClickable)>("gtk_tree_view_column_set_clickable");
-    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
-    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
     c.setSortIndicator =
         win::FindLoadedFunction<decltype(c.setSortIndicator)>("gtk_tree_view_column_set_sort_indicator");
     c.getSortIndicator =
