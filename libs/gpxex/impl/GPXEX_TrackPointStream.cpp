@@ -144,6 +144,28 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
   return true;
 }
 
+// The GPX 1.1 children of a waypoint or route that are read from their
+// texts, in the schema's order.
+enum class Plain_t { kEle, kTime, kName, kCmt, kDesc, kSrc, kSym, kType, kExtensions, kRtept, kOther };
+
+Plain_t PlainChild(std::u16string_view name) {
+  static constexpr std::pair<std::u16string_view, Plain_t> kNames[] = {
+      {u"ele", Plain_t::kEle},   {u"time", Plain_t::kTime}, {u"name", Plain_t::kName},
+      {u"cmt", Plain_t::kCmt},   {u"desc", Plain_t::kDesc}, {u"src", Plain_t::kSrc},
+      {u"sym", Plain_t::kSym},   {u"type", Plain_t::kType}, {u"extensions", Plain_t::kExtensions},
+      {u"rtept", Plain_t::kRtept}};
+  for (const auto& [text, child] : kNames)
+    if (name == text) return child;
+  return Plain_t::kOther;
+}
+
+// A string's value as the binding takes it from the element's one text.
+std::unique_ptr<::xml_schema::string> ReadString(std::u16string_view text) {
+  if (text.empty()) return std::make_unique<::xml_schema::string>();
+  return std::make_unique<::xml_schema::string>(
+      xsd::cxx::xml::transcode<char>(reinterpret_cast<const XMLCh*>(text.data()), text.size()));
+}
+
 // The entry the import would make of the waypoint, read on the thread that
 // read it; null when that fails in any way, so that the import meets the
 // failure where it always did.
@@ -398,16 +420,23 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, ElementsRead_t& 
   owner.MoveElementsOfItsDocument();
   try {
     for (const Item_t& item : batch.items) {
-      struct Release_t {
-        xc::DOMNode* node;
-        ~Release_t() { node->release(); }
-      } release{BuildTree(batch, item, *owner.Document())};
-      const xc::DOMElement& element = *static_cast<xc::DOMElement*>(release.node);
+      auto throughTree = [&batch, &item, &owner]<class Binding_t>(std::unique_ptr<Binding_t>& read) {
+        if (read) return;
+        struct Release_t {
+          xc::DOMNode* node;
+          ~Release_t() { node->release(); }
+        } release{BuildTree(batch, item, *owner.Document())};
+        read = ReadSharingExtensions<Binding_t>(*static_cast<xc::DOMElement*>(release.node), owner);
+      };
       if (item.kind == Kind_t::kWaypoint) {
-        read.waypoints.push_back(ReadSharingExtensions<gpx11::wptType>(element, owner));
+        std::unique_ptr<gpx11::wptType> wpt = ReadPlainWaypoint(batch, item, 0, item.nodeCount, owner);
+        throughTree(wpt);
+        read.waypoints.push_back(std::move(wpt));
         read.entries.push_back(ReadEntry(*read.waypoints.back()));
       } else {
-        read.routes.push_back(ReadSharingExtensions<gpx11::rteType>(element, owner));
+        std::unique_ptr<gpx11::rteType> rte = ReadPlainRoute(batch, item, owner);
+        throughTree(rte);
+        read.routes.push_back(std::move(rte));
         read.routePointExtensions.push_back(ReadRoutePointExtensions(*read.routes.back()));
       }
     }
@@ -766,7 +795,176 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   return true;
 }
 
+namespace {
+
+// A child of a waypoint or route: its kind and its nodes [index, end).
+struct PlainPart_t {
+  Plain_t kind = Plain_t::kOther;
+  std::size_t index = 0, end = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<gpx11::wptType> TrackPointStream_t::ReadPlainWaypoint(const Batch_t& batch, const Item_t& item,
+                                                                     std::size_t first, std::size_t end,
+                                                                     gpx11::ExtensionsOwner_t& owner) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  const Node_t& wpt = nodes[first];
+  std::u16string_view latitude, longitude;
+  bool hasLatitude = false, hasLongitude = false;
+  for (std::size_t i = 0; i < wpt.attributeCount; ++i) {
+    const Attribute_t& attribute = batch.attributes[wpt.firstAttribute + i];
+    const std::u16string_view ns = batch.View(attribute.namespaceUri);
+    const std::u16string_view name = batch.View(attribute.qualifiedName);
+    if (ns == kXmlnsUri) continue;
+    if (!ns.empty()) return nullptr;
+    if (name == u"lat" && !hasLatitude) {
+      latitude = batch.View(attribute.value);
+      hasLatitude = true;
+    } else if (name == u"lon" && !hasLongitude) {
+      longitude = batch.View(attribute.value);
+      hasLongitude = true;
+    } else {
+      return nullptr;
+    }
+  }
+  if (!hasLatitude || !hasLongitude) return nullptr;
+  // The children, each once and in the schema's order; texts between them
+  // are passed over, as the binding does.
+  std::array<PlainPart_t, static_cast<std::size_t>(Plain_t::kRtept)> parts{};
+  std::size_t partCount = 0;
+  for (std::size_t i = first + 1; i < end;) {
+    const Node_t& node = nodes[i];
+    std::size_t next = i + 1;
+    while (next < end && nodes[next].parent >= i) ++next;
+    if (node.element) {
+      if (batch.View(node.namespaceUri) != Gpx11Uri()) return nullptr;
+      const Plain_t kind = PlainChild(batch.View(node.localName));
+      if (kind == Plain_t::kOther || kind == Plain_t::kRtept) return nullptr;
+      if (partCount > 0 && kind <= parts[partCount - 1].kind) return nullptr;
+      // A text element holds its one text alone.
+      if (kind != Plain_t::kExtensions && (node.attributeCount != 0 || next != i + 1)) return nullptr;
+      parts[partCount++] = {kind, i, next};
+    }
+    i = next;
+  }
+  DateTimeFields_t fields;
+  for (std::size_t p = 0; p < partCount; ++p) {
+    const Node_t& node = nodes[parts[p].index];
+    if (parts[p].kind == Plain_t::kTime && !(node.hasText && ReadPlainDateTime(batch.View(node.text), fields)))
+      return nullptr;
+  }
+
+  auto read = std::make_unique<gpx11::wptType>(gpx11::wptType::lat_type(ReadDecimal(latitude)),
+                                               gpx11::wptType::lon_type(ReadDecimal(longitude)));
+  for (std::size_t p = 0; p < partCount; ++p) {
+    const Node_t& node = nodes[parts[p].index];
+    const std::u16string_view text = node.hasText ? batch.View(node.text) : std::u16string_view();
+    switch (parts[p].kind) {
+      case Plain_t::kEle: read->ele(ReadDecimal(text)); break;
+      case Plain_t::kTime:
+        if (fields.hasZone)
+          read->time(std::make_unique<::xml_schema::date_time>(
+              fields.year, static_cast<unsigned short>(fields.month), static_cast<unsigned short>(fields.day),
+              static_cast<unsigned short>(fields.hours), static_cast<unsigned short>(fields.minutes), fields.seconds,
+              static_cast<short>(fields.zoneHours), static_cast<short>(fields.zoneMinutes)));
+        else
+          read->time(std::make_unique<::xml_schema::date_time>(
+              fields.year, static_cast<unsigned short>(fields.month), static_cast<unsigned short>(fields.day),
+              static_cast<unsigned short>(fields.hours), static_cast<unsigned short>(fields.minutes), fields.seconds));
+        break;
+      case Plain_t::kName: read->name(ReadString(text)); break;
+      case Plain_t::kCmt: read->cmt(ReadString(text)); break;
+      case Plain_t::kDesc: read->desc(ReadString(text)); break;
+      case Plain_t::kSrc: read->src(ReadString(text)); break;
+      case Plain_t::kSym: read->sym(ReadString(text)); break;
+      case Plain_t::kType: read->type(ReadString(text)); break;
+      case Plain_t::kExtensions: {
+        // Kept as a tree, in the owner's document, moved out of the
+        // extensions element built for them as the binding does.
+        struct Release_t {
+          xc::DOMNode* node;
+          ~Release_t() { node->release(); }
+        } release{BuildTree(batch, item, parts[p].index, parts[p].end, *owner.Document())};
+        read->extensions(
+            std::make_unique<gpx11::extensionsType>(*static_cast<xc::DOMElement*>(release.node), 0, &owner));
+        break;
+      }
+      case Plain_t::kRtept:
+      case Plain_t::kOther: break;
+    }
+  }
+  return read;
+}
+
+std::unique_ptr<gpx11::rteType> TrackPointStream_t::ReadPlainRoute(const Batch_t& batch, const Item_t& item,
+                                                                  gpx11::ExtensionsOwner_t& owner) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  const std::size_t end = item.nodeCount;
+  std::vector<PlainPart_t> parts;
+  for (std::size_t i = 1; i < end;) {
+    const Node_t& node = nodes[i];
+    std::size_t next = i + 1;
+    while (next < end && nodes[next].parent >= i) ++next;
+    if (node.element) {
+      if (batch.View(node.namespaceUri) != Gpx11Uri()) return nullptr;
+      const Plain_t kind = PlainChild(batch.View(node.localName));
+      switch (kind) {
+        case Plain_t::kName:
+        case Plain_t::kCmt:
+        case Plain_t::kDesc:
+        case Plain_t::kSrc:
+        case Plain_t::kType:
+          if (node.attributeCount != 0 || next != i + 1) return nullptr;
+          break;
+        case Plain_t::kExtensions:
+        case Plain_t::kRtept: break;
+        default: return nullptr;
+      }
+      if (!parts.empty() && (kind < parts.back().kind || (kind == parts.back().kind && kind != Plain_t::kRtept)))
+        return nullptr;
+      parts.push_back({kind, i, next});
+    }
+    i = next;
+  }
+
+  auto read = std::make_unique<gpx11::rteType>();
+  for (const PlainPart_t& part : parts) {
+    const Node_t& node = nodes[part.index];
+    const std::u16string_view text = node.hasText ? batch.View(node.text) : std::u16string_view();
+    switch (part.kind) {
+      case Plain_t::kName: read->name(ReadString(text)); break;
+      case Plain_t::kCmt: read->cmt(ReadString(text)); break;
+      case Plain_t::kDesc: read->desc(ReadString(text)); break;
+      case Plain_t::kSrc: read->src(ReadString(text)); break;
+      case Plain_t::kType: read->type(ReadString(text)); break;
+      case Plain_t::kExtensions: {
+        struct Release_t {
+          xc::DOMNode* node;
+          ~Release_t() { node->release(); }
+        } release{BuildTree(batch, item, part.index, part.end, *owner.Document())};
+        read->extensions(
+            std::make_unique<gpx11::extensionsType>(*static_cast<xc::DOMElement*>(release.node), 0, &owner));
+        break;
+      }
+      case Plain_t::kRtept: {
+        std::unique_ptr<gpx11::wptType> point = ReadPlainWaypoint(batch, item, part.index, part.end, owner);
+        if (!point) return nullptr;
+        read->rtept().push_back(std::move(point));
+        break;
+      }
+      default: break;
+    }
+  }
+  return read;
+}
+
 xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, xc::DOMDocument& document) {
+  return BuildTree(batch, item, 0, item.nodeCount, document);
+}
+
+xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, std::size_t first,
+                                              std::size_t end, xc::DOMDocument& document) {
   // The tree takes texts that end with a zero; none is there for a namespace
   // that is empty.
   std::u16string ns, name, value;
@@ -776,7 +974,7 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   };
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   // Nodes come in document order, each after its parent.
-  std::vector<xc::DOMNode*> made(item.nodeCount, nullptr);
+  std::vector<xc::DOMNode*> made(end - first, nullptr);
   // A failure half-way gives back what was made (the nodes made are
   // the document's in any case).
   struct Release_t {
@@ -791,12 +989,12 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   // tree, which took a third of the reading of a waypoint) all hold by
   // construction. The parser builds its own tree the same way.
   auto append = [](xc::DOMNode* parent, xc::DOMNode* child) { xc::castToParentImpl(parent)->appendChildFast(child); };
-  for (std::size_t i = 0; i < item.nodeCount; ++i) {
+  for (std::size_t i = first; i < end; ++i) {
     const Node_t& node = nodes[i];
     if (node.element) {
       xc::DOMElement* element = document.createElementNS(
           node.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, node.namespaceUri), zeroEnded(name, node.qualifiedName));
-      if (i == 0) unfinished.node = element;
+      if (i == first) unfinished.node = element;
       for (std::size_t a = 0; a < node.attributeCount; ++a) {
         const Attribute_t& attribute = batch.attributes[node.firstAttribute + a];
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
@@ -804,11 +1002,11 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
       }
       // Its own text comes before the children that follow.
       if (node.hasText) append(element, document.createTextNode(zeroEnded(value, node.text)));
-      made[i] = element;
+      made[i - first] = element;
     } else {
-      made[i] = document.createTextNode(zeroEnded(value, node.text));
+      made[i - first] = document.createTextNode(zeroEnded(value, node.text));
     }
-    if (i > 0) append(made[node.parent], made[i]);
+    if (i > first) append(made[node.parent - first], made[i - first]);
   }
   unfinished.node = nullptr;
   return static_cast<xc::DOMElement*>(made[0]);

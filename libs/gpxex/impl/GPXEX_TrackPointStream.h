@@ -11,8 +11,10 @@
 //
 // Each point is read as the binding would read it from the tree. A point of
 // position, elevation and time alone is read from its texts with the
-// binding's own value parsers; any other point, and every waypoint and
-// route, is built as a small tree and read by the binding itself.
+// binding's own value parsers; so are a waypoint or route of plain texts and
+// extensions (and route points of that kind), only the extensions built as
+// trees, as the binding keeps them. Any other is built as a small tree and
+// read by the binding itself.
 //
 // The parser's thread only gathers each element's names and texts; the
 // points are read batch after batch in document order on one thread, the
@@ -206,9 +208,21 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
   static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
+  // The waypoint or route as the binding reads it, from its texts, when its
+  // children are texts the binding reads as they are (and the time in its
+  // usual form), extensions, and (of a route) points of that kind; null for
+  // any other. The waypoint is the item's nodes [first, end).
+  static std::unique_ptr<gpx11::wptType> ReadPlainWaypoint(const Batch_t& batch, const Item_t& item,
+                                                           std::size_t first, std::size_t end,
+                                                           gpx11::ExtensionsOwner_t& owner);
+  static std::unique_ptr<gpx11::rteType> ReadPlainRoute(const Batch_t& batch, const Item_t& item,
+                                                        gpx11::ExtensionsOwner_t& owner);
   // The item's element as a tree of the document; the caller releases it.
   static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item,
                                                      XERCES_CPP_NAMESPACE::DOMDocument& document);
+  // The same for the item's nodes [first, end), an element and all it holds.
+  static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item, std::size_t first,
+                                                     std::size_t end, XERCES_CPP_NAMESPACE::DOMDocument& document);
   // The points, waypoints and routes read; raises what stopped a reading
   // other than the binding.
   void TakeElementsRead();
