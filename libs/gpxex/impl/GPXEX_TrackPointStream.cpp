@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -51,6 +52,13 @@ const std::u16string& Gpx11Uri() {
 constexpr std::u16string_view kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
 
 std::u16string_view View(const XMLCh* text) { return std::u16string_view(reinterpret_cast<const char16_t*>(text)); }
+
+// Equality alone, a block compare: the library's own comparison of these
+// texts goes character by character to give an order, and the points' reading
+// asks it a few times a point.
+bool Same(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 
 // Whether the text (ending with a zero) is `expected`, which holds no zero:
 // one pass that stops at the first difference, the text's end at the
@@ -155,7 +163,7 @@ Plain_t PlainChild(std::u16string_view name) {
       {u"sym", Plain_t::kSym},   {u"type", Plain_t::kType}, {u"extensions", Plain_t::kExtensions},
       {u"rtept", Plain_t::kRtept}};
   for (const auto& [text, child] : kNames)
-    if (name == text) return child;
+    if (Same(name, text)) return child;
   return Plain_t::kOther;
 }
 
@@ -725,29 +733,34 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   }
 }
 
-bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
-  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
-  const std::size_t used = item.nodeCount;
-  const Node_t& trkpt = nodes[0];
-  std::u16string_view latitude, longitude;
+bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& element, std::u16string_view& latitude,
+                                           std::u16string_view& longitude) {
   bool hasLatitude = false, hasLongitude = false;
-  for (std::size_t i = 0; i < trkpt.attributeCount; ++i) {
-    const Attribute_t& attribute = batch.attributes[trkpt.firstAttribute + i];
+  for (std::size_t i = 0; i < element.attributeCount; ++i) {
+    const Attribute_t& attribute = batch.attributes[element.firstAttribute + i];
     const std::u16string_view ns = batch.View(attribute.namespaceUri);
     const std::u16string_view name = batch.View(attribute.qualifiedName);
-    if (ns == kXmlnsUri) continue;
+    if (Same(ns, kXmlnsUri)) continue;
     if (!ns.empty()) return false;
-    if (name == u"lat" && !hasLatitude) {
+    if (Same(name, u"lat") && !hasLatitude) {
       latitude = batch.View(attribute.value);
       hasLatitude = true;
-    } else if (name == u"lon" && !hasLongitude) {
+    } else if (Same(name, u"lon") && !hasLongitude) {
       longitude = batch.View(attribute.value);
       hasLongitude = true;
     } else {
       return false;
     }
   }
-  if (!hasLatitude || !hasLongitude || trkpt.hasText) return false;
+  return hasLatitude && hasLongitude;
+}
+
+bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  const std::size_t used = item.nodeCount;
+  const Node_t& trkpt = nodes[0];
+  std::u16string_view latitude, longitude;
+  if (!ReadPositionTexts(batch, trkpt, latitude, longitude) || trkpt.hasText) return false;
   // ele, then time, each at most once, holding text alone.
   std::size_t ele = 0, time = 0;
   for (std::size_t i = 1; i < used; ++i) {
@@ -756,11 +769,11 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
       if (node.element || nodes[node.parent].parent != 0) return false;
       continue;
     }
-    if (!node.element || batch.View(node.namespaceUri) != Gpx11Uri() || node.attributeCount != 0) return false;
+    if (!node.element || !Same(batch.View(node.namespaceUri), Gpx11Uri()) || node.attributeCount != 0) return false;
     const std::u16string_view localName = batch.View(node.localName);
-    if (localName == u"ele" && ele == 0 && time == 0)
+    if (Same(localName, u"ele") && ele == 0 && time == 0)
       ele = i;
-    else if (localName == u"time" && time == 0)
+    else if (Same(localName, u"time") && time == 0)
       time = i;
     else
       return false;
@@ -809,26 +822,8 @@ std::unique_ptr<gpx11::wptType> TrackPointStream_t::ReadPlainWaypoint(const Batc
                                                                      std::size_t first, std::size_t end,
                                                                      gpx11::ExtensionsOwner_t& owner) {
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
-  const Node_t& wpt = nodes[first];
   std::u16string_view latitude, longitude;
-  bool hasLatitude = false, hasLongitude = false;
-  for (std::size_t i = 0; i < wpt.attributeCount; ++i) {
-    const Attribute_t& attribute = batch.attributes[wpt.firstAttribute + i];
-    const std::u16string_view ns = batch.View(attribute.namespaceUri);
-    const std::u16string_view name = batch.View(attribute.qualifiedName);
-    if (ns == kXmlnsUri) continue;
-    if (!ns.empty()) return nullptr;
-    if (name == u"lat" && !hasLatitude) {
-      latitude = batch.View(attribute.value);
-      hasLatitude = true;
-    } else if (name == u"lon" && !hasLongitude) {
-      longitude = batch.View(attribute.value);
-      hasLongitude = true;
-    } else {
-      return nullptr;
-    }
-  }
-  if (!hasLatitude || !hasLongitude) return nullptr;
+  if (!ReadPositionTexts(batch, nodes[first], latitude, longitude)) return nullptr;
   // The children, each once and in the schema's order; texts between them
   // are passed over, as the binding does.
   std::array<PlainPart_t, static_cast<std::size_t>(Plain_t::kRtept)> parts{};
@@ -838,7 +833,7 @@ std::unique_ptr<gpx11::wptType> TrackPointStream_t::ReadPlainWaypoint(const Batc
     std::size_t next = i + 1;
     while (next < end && nodes[next].parent >= i) ++next;
     if (node.element) {
-      if (batch.View(node.namespaceUri) != Gpx11Uri()) return nullptr;
+      if (!Same(batch.View(node.namespaceUri), Gpx11Uri())) return nullptr;
       const Plain_t kind = PlainChild(batch.View(node.localName));
       if (kind == Plain_t::kOther || kind == Plain_t::kRtept) return nullptr;
       if (partCount > 0 && kind <= parts[partCount - 1].kind) return nullptr;
@@ -907,7 +902,7 @@ std::unique_ptr<gpx11::rteType> TrackPointStream_t::ReadPlainRoute(const Batch_t
     std::size_t next = i + 1;
     while (next < end && nodes[next].parent >= i) ++next;
     if (node.element) {
-      if (batch.View(node.namespaceUri) != Gpx11Uri()) return nullptr;
+      if (!Same(batch.View(node.namespaceUri), Gpx11Uri())) return nullptr;
       const Plain_t kind = PlainChild(batch.View(node.localName));
       switch (kind) {
         case Plain_t::kName:

@@ -205,6 +205,10 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // released meanwhile.
   void ReadNextElementBatch(std::unique_lock<std::mutex>& hold);
   static void ReadElementBatch(const Batch_t& batch, ElementsRead_t& read);
+  // The texts of the element's lat and lon, when it has no other attribute
+  // (namespace declarations aside).
+  static bool ReadPositionTexts(const Batch_t& batch, const Node_t& element, std::u16string_view& latitude,
+                                std::u16string_view& longitude);
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
   static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
