@@ -152,9 +152,6 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
   return true;
 }
 
-// The GPX 1.1 children of a waypoint or route that are read from their
-// texts, in the schema's order.
-enum class Plain_t { kEle, kTime, kName, kCmt, kDesc, kSrc, kSym, kType, kExtensions, kRtept, kOther };
 
 Plain_t PlainChild(std::u16string_view name) {
   static constexpr std::pair<std::u16string_view, Plain_t> kNames[] = {
@@ -172,6 +169,30 @@ std::unique_ptr<::xml_schema::string> ReadString(std::u16string_view text) {
   if (text.empty()) return std::make_unique<::xml_schema::string>();
   return std::make_unique<::xml_schema::string>(
       xsd::cxx::xml::transcode<char>(reinterpret_cast<const XMLCh*>(text.data()), text.size()));
+}
+
+// The texts a waypoint and a route hold alike; false for any other child.
+template <class Binding_t>
+bool ReadSharedText(Binding_t& read, Plain_t kind, std::u16string_view text) {
+  switch (kind) {
+    case Plain_t::kName: read.name(ReadString(text)); return true;
+    case Plain_t::kCmt: read.cmt(ReadString(text)); return true;
+    case Plain_t::kDesc: read.desc(ReadString(text)); return true;
+    case Plain_t::kSrc: read.src(ReadString(text)); return true;
+    case Plain_t::kType: read.type(ReadString(text)); return true;
+    default: return false;
+  }
+}
+
+// The binding's dateTime of the fields, with a zone when they have one.
+std::unique_ptr<::xml_schema::date_time> MakeDateTime(const DateTimeFields_t& fields) {
+  const auto month = static_cast<unsigned short>(fields.month), day = static_cast<unsigned short>(fields.day);
+  const auto hours = static_cast<unsigned short>(fields.hours), minutes = static_cast<unsigned short>(fields.minutes);
+  if (!fields.hasZone)
+    return std::make_unique<::xml_schema::date_time>(fields.year, month, day, hours, minutes, fields.seconds);
+  return std::make_unique<::xml_schema::date_time>(fields.year, month, day, hours, minutes, fields.seconds,
+                                                   static_cast<short>(fields.zoneHours),
+                                                   static_cast<short>(fields.zoneMinutes));
 }
 
 // The entry the import would make of the waypoint, read on the thread that
@@ -808,15 +829,29 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   return true;
 }
 
-namespace {
-
-// A child of a waypoint or route: its kind and its nodes [index, end).
-struct PlainPart_t {
-  Plain_t kind = Plain_t::kOther;
-  std::size_t index = 0, end = 0;
-};
-
-}  // namespace
+bool TrackPointStream_t::ReadPlainParts(const Batch_t& batch, const Item_t& item, std::size_t first, std::size_t end,
+                                        std::vector<PlainPart_t>& parts) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  for (std::size_t i = first + 1; i < end;) {
+    const Node_t& node = nodes[i];
+    // Nodes come in document order: the child's own are those after it
+    // with a parent at or after it.
+    std::size_t next = i + 1;
+    while (next < end && nodes[next].parent >= i) ++next;
+    if (node.element) {
+      if (!Same(batch.View(node.namespaceUri), Gpx11Uri())) return false;
+      const Plain_t kind = PlainChild(batch.View(node.localName));
+      if (kind == Plain_t::kOther) return false;
+      if (!parts.empty() && (kind < parts.back().kind || (kind == parts.back().kind && kind != Plain_t::kRtept)))
+        return false;
+      const bool text = kind != Plain_t::kExtensions && kind != Plain_t::kRtept;
+      if (text && (node.attributeCount != 0 || next != i + 1)) return false;
+      parts.push_back({kind, i, next});
+    }
+    i = next;
+  }
+  return true;
+}
 
 std::unique_ptr<gpx11::wptType> TrackPointStream_t::ReadPlainWaypoint(const Batch_t& batch, const Item_t& item,
                                                                      std::size_t first, std::size_t end,
@@ -824,124 +859,61 @@ std::unique_ptr<gpx11::wptType> TrackPointStream_t::ReadPlainWaypoint(const Batc
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   std::u16string_view latitude, longitude;
   if (!ReadPositionTexts(batch, nodes[first], latitude, longitude)) return nullptr;
-  // The children, each once and in the schema's order; texts between them
-  // are passed over, as the binding does.
-  std::array<PlainPart_t, static_cast<std::size_t>(Plain_t::kRtept)> parts{};
-  std::size_t partCount = 0;
-  for (std::size_t i = first + 1; i < end;) {
-    const Node_t& node = nodes[i];
-    std::size_t next = i + 1;
-    while (next < end && nodes[next].parent >= i) ++next;
-    if (node.element) {
-      if (!Same(batch.View(node.namespaceUri), Gpx11Uri())) return nullptr;
-      const Plain_t kind = PlainChild(batch.View(node.localName));
-      if (kind == Plain_t::kOther || kind == Plain_t::kRtept) return nullptr;
-      if (partCount > 0 && kind <= parts[partCount - 1].kind) return nullptr;
-      // A text element holds its one text alone.
-      if (kind != Plain_t::kExtensions && (node.attributeCount != 0 || next != i + 1)) return nullptr;
-      parts[partCount++] = {kind, i, next};
-    }
-    i = next;
-  }
+  std::vector<PlainPart_t> parts;
+  if (!ReadPlainParts(batch, item, first, end, parts)) return nullptr;
+  for (const PlainPart_t& part : parts)
+    if (part.kind == Plain_t::kRtept) return nullptr;
   DateTimeFields_t fields;
-  for (std::size_t p = 0; p < partCount; ++p) {
-    const Node_t& node = nodes[parts[p].index];
-    if (parts[p].kind == Plain_t::kTime && !(node.hasText && ReadPlainDateTime(batch.View(node.text), fields)))
+  for (const PlainPart_t& part : parts) {
+    const Node_t& node = nodes[part.index];
+    if (part.kind == Plain_t::kTime && !(node.hasText && ReadPlainDateTime(batch.View(node.text), fields)))
       return nullptr;
   }
 
   auto read = std::make_unique<gpx11::wptType>(gpx11::wptType::lat_type(ReadDecimal(latitude)),
                                                gpx11::wptType::lon_type(ReadDecimal(longitude)));
-  for (std::size_t p = 0; p < partCount; ++p) {
-    const Node_t& node = nodes[parts[p].index];
+  for (const PlainPart_t& part : parts) {
+    const Node_t& node = nodes[part.index];
     const std::u16string_view text = node.hasText ? batch.View(node.text) : std::u16string_view();
-    switch (parts[p].kind) {
+    if (ReadSharedText(*read, part.kind, text)) continue;
+    switch (part.kind) {
       case Plain_t::kEle: read->ele(ReadDecimal(text)); break;
-      case Plain_t::kTime:
-        if (fields.hasZone)
-          read->time(std::make_unique<::xml_schema::date_time>(
-              fields.year, static_cast<unsigned short>(fields.month), static_cast<unsigned short>(fields.day),
-              static_cast<unsigned short>(fields.hours), static_cast<unsigned short>(fields.minutes), fields.seconds,
-              static_cast<short>(fields.zoneHours), static_cast<short>(fields.zoneMinutes)));
-        else
-          read->time(std::make_unique<::xml_schema::date_time>(
-              fields.year, static_cast<unsigned short>(fields.month), static_cast<unsigned short>(fields.day),
-              static_cast<unsigned short>(fields.hours), static_cast<unsigned short>(fields.minutes), fields.seconds));
-        break;
-      case Plain_t::kName: read->name(ReadString(text)); break;
-      case Plain_t::kCmt: read->cmt(ReadString(text)); break;
-      case Plain_t::kDesc: read->desc(ReadString(text)); break;
-      case Plain_t::kSrc: read->src(ReadString(text)); break;
+      case Plain_t::kTime: read->time(MakeDateTime(fields)); break;
       case Plain_t::kSym: read->sym(ReadString(text)); break;
-      case Plain_t::kType: read->type(ReadString(text)); break;
-      case Plain_t::kExtensions: {
-        // Kept as a tree, in the owner's document, moved out of the
-        // extensions element built for them as the binding does.
-        struct Release_t {
-          xc::DOMNode* node;
-          ~Release_t() { node->release(); }
-        } release{BuildTree(batch, item, parts[p].index, parts[p].end, *owner.Document())};
-        read->extensions(
-            std::make_unique<gpx11::extensionsType>(*static_cast<xc::DOMElement*>(release.node), 0, &owner));
-        break;
-      }
-      case Plain_t::kRtept:
-      case Plain_t::kOther: break;
+      case Plain_t::kExtensions: read->extensions(ReadExtensions(batch, item, part, owner)); break;
+      default: break;
     }
   }
   return read;
 }
 
+std::unique_ptr<gpx11::extensionsType> TrackPointStream_t::ReadExtensions(const Batch_t& batch, const Item_t& item,
+                                                                         const PlainPart_t& part,
+                                                                         gpx11::ExtensionsOwner_t& owner) {
+  // Kept as a tree, in the owner's document, and moved out of the
+  // extensions element built for them, as the binding does.
+  struct Release_t {
+    xc::DOMNode* node;
+    ~Release_t() { node->release(); }
+  } release{BuildTree(batch, item, part.index, part.end, *owner.Document())};
+  return std::make_unique<gpx11::extensionsType>(*static_cast<xc::DOMElement*>(release.node), 0, &owner);
+}
+
 std::unique_ptr<gpx11::rteType> TrackPointStream_t::ReadPlainRoute(const Batch_t& batch, const Item_t& item,
                                                                   gpx11::ExtensionsOwner_t& owner) {
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
-  const std::size_t end = item.nodeCount;
   std::vector<PlainPart_t> parts;
-  for (std::size_t i = 1; i < end;) {
-    const Node_t& node = nodes[i];
-    std::size_t next = i + 1;
-    while (next < end && nodes[next].parent >= i) ++next;
-    if (node.element) {
-      if (!Same(batch.View(node.namespaceUri), Gpx11Uri())) return nullptr;
-      const Plain_t kind = PlainChild(batch.View(node.localName));
-      switch (kind) {
-        case Plain_t::kName:
-        case Plain_t::kCmt:
-        case Plain_t::kDesc:
-        case Plain_t::kSrc:
-        case Plain_t::kType:
-          if (node.attributeCount != 0 || next != i + 1) return nullptr;
-          break;
-        case Plain_t::kExtensions:
-        case Plain_t::kRtept: break;
-        default: return nullptr;
-      }
-      if (!parts.empty() && (kind < parts.back().kind || (kind == parts.back().kind && kind != Plain_t::kRtept)))
-        return nullptr;
-      parts.push_back({kind, i, next});
-    }
-    i = next;
-  }
+  if (!ReadPlainParts(batch, item, 0, item.nodeCount, parts)) return nullptr;
+  for (const PlainPart_t& part : parts)
+    if (part.kind == Plain_t::kEle || part.kind == Plain_t::kTime || part.kind == Plain_t::kSym) return nullptr;
 
   auto read = std::make_unique<gpx11::rteType>();
   for (const PlainPart_t& part : parts) {
     const Node_t& node = nodes[part.index];
     const std::u16string_view text = node.hasText ? batch.View(node.text) : std::u16string_view();
+    if (ReadSharedText(*read, part.kind, text)) continue;
     switch (part.kind) {
-      case Plain_t::kName: read->name(ReadString(text)); break;
-      case Plain_t::kCmt: read->cmt(ReadString(text)); break;
-      case Plain_t::kDesc: read->desc(ReadString(text)); break;
-      case Plain_t::kSrc: read->src(ReadString(text)); break;
-      case Plain_t::kType: read->type(ReadString(text)); break;
-      case Plain_t::kExtensions: {
-        struct Release_t {
-          xc::DOMNode* node;
-          ~Release_t() { node->release(); }
-        } release{BuildTree(batch, item, part.index, part.end, *owner.Document())};
-        read->extensions(
-            std::make_unique<gpx11::extensionsType>(*static_cast<xc::DOMElement*>(release.node), 0, &owner));
-        break;
-      }
+      case Plain_t::kExtensions: read->extensions(ReadExtensions(batch, item, part, owner)); break;
       case Plain_t::kRtept: {
         std::unique_ptr<gpx11::wptType> point = ReadPlainWaypoint(batch, item, part.index, part.end, owner);
         if (!point) return nullptr;

@@ -42,6 +42,10 @@
 
 namespace gpxex::impl {
 
+// The GPX 1.1 children of a waypoint or route that are read from their
+// texts, in the schema's order.
+enum class Plain_t { kEle, kTime, kName, kCmt, kDesc, kSrc, kSym, kType, kExtensions, kRtept, kOther };
+
 class TrackPointStream_t : public xml::ElementStreamIntf_t {
  public:
   TrackPointStream_t();
@@ -221,6 +225,22 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
                                                            gpx11::ExtensionsOwner_t& owner);
   static std::unique_ptr<gpx11::rteType> ReadPlainRoute(const Batch_t& batch, const Item_t& item,
                                                         gpx11::ExtensionsOwner_t& owner);
+  // A child of a waypoint or route read that way: its kind and its nodes
+  // [index, end).
+  struct PlainPart_t {
+    Plain_t kind = Plain_t::kOther;
+    std::size_t index = 0, end = 0;
+  };
+  // The element children of the element of the item's nodes [first, end):
+  // each of a kind read from texts, in the schema's order (route points
+  // repeated), a text element holding its one text alone (texts between
+  // them are passed over, as the binding does); false for any other.
+  static bool ReadPlainParts(const Batch_t& batch, const Item_t& item, std::size_t first, std::size_t end,
+                             std::vector<PlainPart_t>& parts);
+  // The extensions element that is the part, as the binding keeps it.
+  static std::unique_ptr<gpx11::extensionsType> ReadExtensions(const Batch_t& batch, const Item_t& item,
+                                                               const PlainPart_t& part,
+                                                               gpx11::ExtensionsOwner_t& owner);
   // The item's element as a tree of the document; the caller releases it.
   static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item,
                                                      XERCES_CPP_NAMESPACE::DOMDocument& document);
