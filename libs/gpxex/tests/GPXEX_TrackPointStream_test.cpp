@@ -3,7 +3,7 @@
 // tree: a generated file of every form a point can take, and files the
 // binding or the schema refuses, go through both. The waypoints and routes
 // of a large file, of every form, make the same database as the root's own
-// reading of them.
+// reading of them, and hold the same value in every field.
 
 #include <gtest/gtest.h>
 
