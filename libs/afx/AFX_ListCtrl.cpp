@@ -5,6 +5,8 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "afx/AFX_Header.h"
 #include "win/WIN_Error.h"
@@ -397,8 +399,13 @@ void ListCtrlBase_t::WidenColumnToContents(int column) {
 void ListCtrlBase_t::WidenUnchangedColumnsToContents() {
   const Header_t* header = GetHeader();
   if (header == nullptr) return;
-  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column)
-    if (header->GetColumn(column).HasDefaultWidth()) WidenColumnToContents(column);
+  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column) {
+    if (!header->GetColumn(column).HasDefaultWidth()) continue;
+    // A column the user dragged since the list set its width is the user's
+    // now, though the header learns of it only when the list goes.
+    if (GetDataViewColumnAskedWidth(*Column(column)) != m_widths[static_cast<std::size_t>(column)]) continue;
+    WidenColumnToContents(column);
+  }
 }
 
 int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
@@ -415,8 +422,12 @@ int ListCtrlBase_t::MeasureHeadingWidth(int column) const {
 int ListCtrlBase_t::MeasureContentsWidth(int column) const {
   const int rows = GetItemCount();
   if (rows == 0) return 0;
-  std::vector<int> measured(static_cast<std::size_t>(rows));
-  for (int i = 0; i < rows; ++i) measured[static_cast<std::size_t>(i)] = i;
+  // Rows made on demand are made by reading them: a long list of them is
+  // measured over its first rows, the ones it shows first, instead of all
+  // being made to find the longest texts.
+  const int counted = AreRowsMadeOnDemand() ? std::min(rows, static_cast<int>(kMeasuredRows)) : rows;
+  std::vector<int> measured(static_cast<std::size_t>(counted));
+  for (int i = 0; i < counted; ++i) measured[static_cast<std::size_t>(i)] = i;
   if (measured.size() > kMeasuredRows) {
     auto longer = [this, column](int a, int b) { return GetItemText(a, column).size() > GetItemText(b, column).size(); };
     std::nth_element(measured.begin(), measured.begin() + kMeasuredRows, measured.end(), longer);
@@ -425,7 +436,14 @@ int ListCtrlBase_t::MeasureContentsWidth(int column) const {
   wxClientDC dc(const_cast<ListCtrlBase_t*>(this));
   dc.SetFont(GetFont());
   int widest = 0;
-  for (int row : measured) widest = std::max(widest, dc.GetTextExtent(wxString(GetItemText(row, column))).GetWidth());
+  // A column repeats its texts (a display mode, an empty cell): each is
+  // measured once.
+  std::unordered_set<std::wstring_view> seen;
+  for (int row : measured) {
+    const std::wstring& text = GetItemText(row, column);
+    if (text.empty() || !seen.insert(text).second) continue;
+    widest = std::max(widest, dc.GetTextExtent(wxString(text)).GetWidth());
+  }
   int imageWidth = 0;
   const wxImageList* images = m_imageLists[kImageListSmall];
   if (column == 0 && images != nullptr && images->GetImageCount() > 0) {

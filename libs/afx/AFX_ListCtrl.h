@@ -112,7 +112,9 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   // list then scrolls sideways); a wider one keeps its width.
   void WidenColumnToContents(int column);
   // The same for each column of the header whose width the user has not
-  // changed (the program's own widths were for a smaller font).
+  // changed, neither in an earlier run nor by a drag since (the program's
+  // own widths were for a smaller font and shorter texts). A list whose
+  // rows are made on demand is measured over its first rows.
   void WidenUnchangedColumnsToContents();
   int MeasureHeadingWidth(int column) const override;
   int MeasureContentsWidth(int column) const override;
