@@ -26,6 +26,10 @@ constexpr int kHiddenColumnWidth = 80;
 // hundred thousand texts would freeze the list for seconds, and the widest
 // text is all but always among the longest.
 constexpr std::size_t kMeasuredRows = 1000;
+// Rows made on demand are made by reading them, which is what a long list
+// of them saves: it is measured over its first rows, a few screens of them,
+// in the order it shows them.
+constexpr int kMeasuredRowsMadeOnDemand = 200;
 
 class ControlNotFound_t : public win::Error_t {
  public:
@@ -422,10 +426,7 @@ int ListCtrlBase_t::MeasureHeadingWidth(int column) const {
 int ListCtrlBase_t::MeasureContentsWidth(int column) const {
   const int rows = GetItemCount();
   if (rows == 0) return 0;
-  // Rows made on demand are made by reading them: a long list of them is
-  // measured over its first rows, the ones it shows first, instead of all
-  // being made to find the longest texts.
-  const int counted = AreRowsMadeOnDemand() ? std::min(rows, static_cast<int>(kMeasuredRows)) : rows;
+  const int counted = AreRowsMadeOnDemand() ? std::min(rows, kMeasuredRowsMadeOnDemand) : rows;
   std::vector<int> measured(static_cast<std::size_t>(counted));
   for (int i = 0; i < counted; ++i) measured[static_cast<std::size_t>(i)] = i;
   if (measured.size() > kMeasuredRows) {
