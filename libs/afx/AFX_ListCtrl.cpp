@@ -366,6 +366,11 @@ int ListCtrlBase_t::GetColumnWidth(int column) const {
   return shown > 0 ? shown : m_widths[static_cast<std::size_t>(column)];
 }
 
+int ListCtrlBase_t::GetGivenColumnWidth(int column) const {
+  const wxDataViewColumn* c = Column(column);
+  return c->IsHidden() ? 0 : GetDataViewColumnAskedWidth(*c);
+}
+
 void ListCtrlBase_t::SetColumnWidth(int column, int width) {
   wxDataViewColumn* c = Column(column);
   if (width == kWidthFitHeading) width = MeasureHeadingWidth(column);

@@ -106,6 +106,7 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) override;
   std::vector<int> GetColumnOrder() const override;
   int GetColumnWidth(int column) const override;
+  int GetGivenColumnWidth(int column) const override;
   void SetColumnWidth(int column, int width) override;
   void WidenToHeading(int column) override;
   // A shown column narrower than its rows' texts is widened to them (the

@@ -23,6 +23,7 @@
 #include "frame/VD_FormView.h"
 #include "frame/VD_MainFrame.h"
 #include "pages/VD_UserDataPage.h"
+#include "afx/AFX_Header.h"
 #include "afx/AFX_ListCtrl.h"
 #include "prodkit/ProdKit.h"
 #include "support/RealInput.h"
@@ -201,6 +202,31 @@ TEST_F(MainPagesLayout, ANameColumnDraggedNarrowerStaysSoWhenALongerNameComes) {
   EXPECT_EQ(list.GetItemCount(), 4);
   EXPECT_EQ(name->GetWidth(), dragged);
   Stop();
+}
+
+// What the Routes page leaves in the registry when the program ends: the
+// program's own widths for the columns the list fitted (Name to its long
+// name, and Color, which shows last and which GTK stretches over the room
+// no column takes), so the next start fits them again.
+TEST_F(MainPagesLayout, FittedAndStretchedColumnsLeaveTheProgramsWidthsStored) {
+  vd::MainFrame_t& frame = StartAt(wxSize(1500, 900), 1100);
+  Book(frame).SetSelection(static_cast<std::size_t>(vd::ListPage_t::kRoutes));
+  vdapptest::SettleFrame();
+  vdtest::PumpFor(100);
+  afx::ListCtrlBase_t& list = ListOf(frame, vd::ListPage_t::kRoutes);
+  vdwx::LayoutCheck_t::WaitUntilColumnsAreLaidOut(list);
+  // Color shows last, wider than any width the program or the user gave.
+  ASSERT_GT(list.GetColumnWidth(0), 200);
+  ASSERT_GT(list.GetColumnWidth(1), 140);
+  Stop();
+  // The page's defaults (Part widths): Color 60, Name 140, Length 75,
+  // Time 55, Course 75, Via Points 89.
+  constexpr int kDefaults[] = {60, 140, 75, 55, 75, 89};
+  afx::Header_t stored(win::GetSettingsKey(), L"Tabs\\Routes", 6);
+  for (int i = 0; i < 6; ++i) {
+    stored.AddColumn(i, i, L"", afx::kColumnLeft, 1);
+    EXPECT_EQ(stored.GetColumn(i).width.Get(), kDefaults[i]) << "column " << i;
+  }
 }
 
 }  // namespace mainpageslayout
