@@ -10,24 +10,38 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
+#include "VD_DialogLayoutUpdates.h"
 #include "VD_TestBoxes.h"
 #include "devsim/DevSimPackets.h"
 #include "devsim/DevSimRecords.h"
 #include "frame/VD_MainFrame.h"
 #include "glo/GLO_StringConv.h"
 #include "support/RealInput.h"
+#include "support/TestChild.h"
+#include "support/TestEnv.h"
+#include "support/TestHttpServer.h"
+#include "upd/UPD_Installer.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace dialoglayoutrunning {
@@ -146,13 +160,13 @@ std::size_t FramesFromProgram() {
   return frames;
 }
 
-// Left while the transfer runs, by a real click on Abort or by Escape: the
-// dialog ends at once, says nothing more, and the program writes nothing
-// more to the unit.
-Step_t Leave(bool escape) {
-  return [escape](wxDialog& dialog) {
+// Left while the work runs, by a real click on Abort or by Escape: the
+// dialog ends at once and says nothing more, and the work has stopped
+// (stopped: what the case finds after, given the time to go on).
+Step_t Leave(bool escape, std::function<void()> stopped) {
+  return [escape, stopped](wxDialog& dialog) {
     auto& progress = dynamic_cast<tui::ProgressDlgBase_t&>(dialog);
-    ASSERT_FALSE(progress.IsDone()) << "the transfer ended before it was left";
+    ASSERT_FALSE(progress.IsDone()) << "the work ended before it was left";
     vdapptest::Boxes().clear();
     vdtest::RealInput_t input;
     ASSERT_TRUE(input.IsReady());
@@ -171,15 +185,21 @@ Step_t Leave(bool escape) {
         },
         5000);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    ASSERT_FALSE(dialog.IsModal()) << (escape ? "Escape" : "Abort") << " left the transfer running";
+    ASSERT_FALSE(dialog.IsModal()) << (escape ? "Escape" : "Abort") << " left the work running";
     EXPECT_LT(took.count(), 3000) << "the dialog took that long to end";
-    const std::size_t frames = FramesFromProgram();
-    vdtest::PumpFor(1500);
-    EXPECT_EQ(FramesFromProgram(), frames) << "the program went on talking to the unit";
+    stopped();
     for (const vdapptest::Box_t& box : vdapptest::Boxes())
       ADD_FAILURE() << "a box after " << (escape ? "Escape" : "Abort") << ": " << glo::ToUtf8(box.text);
   };
 }
+
+// The program writes nothing more to the unit.
+void UnitLeftAlone() {
+  const std::size_t frames = FramesFromProgram();
+  vdtest::PumpFor(1500);
+  EXPECT_EQ(FramesFromProgram(), frames) << "the program went on talking to the unit";
+}
+Step_t LeaveUnit(bool escape) { return Leave(escape, UnitLeftAlone); }
 
 const std::vector<std::string> kAbort = {"Abort"};
 
@@ -187,14 +207,14 @@ const std::vector<RunningCase_t>& Cases() {
   static const std::vector<RunningCase_t> cases = {
       {{"ReceiveProgressRunning", kAbort,
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kReceiveFromDevice); }, UnitWithTrack,
-        {ClickOn(wxID_OK)}, WhileTracksMove("Receiving tracks..."), Leave(false)},
+        {ClickOn(wxID_OK)}, WhileTracksMove("Receiving tracks..."), LeaveUnit(false)},
        "kdx::GpsXferDialog_t"},
       {{"ReceiveProgressRunningEscape", kAbort,
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kReceiveFromDevice); }, UnitWithTrack,
-        {ClickOn(wxID_OK)}, WhileTracksMove("Receiving tracks..."), Leave(true)},
+        {ClickOn(wxID_OK)}, WhileTracksMove("Receiving tracks..."), LeaveUnit(true)},
        "kdx::GpsXferDialog_t"},
       {{"SendProgressRunning", kAbort, SendTrack, UnitWithTrack, {ClickOn(wxID_OK)},
-        WhileTracksMove("Sending tracks..."), Leave(false)},
+        WhileTracksMove("Sending tracks..."), LeaveUnit(false)},
        "kdx::GpsXferDialog_t"},
   };
   return cases;
@@ -213,6 +233,149 @@ TEST_P(RunningDialog, ShowsEveryControlAndAbortWhollyWhileItsWorkRunsAndLeavingS
 }
 
 INSTANTIATE_TEST_SUITE_P(Running, RunningDialog, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<RunningCase_t>& info) {
+                           return std::string(info.param.c.name);
+                         });
+
+// Help, Check for Software Updates against a loopback server that holds
+// its answer (the check's request), or that sends half the installer and
+// then holds the rest (the download after Software Updates' Yes).
+constexpr std::chrono::seconds kHeld{120};
+
+// The server in the child, where the steps can reach it.
+vdtest::TestHttpServer_t*& CurrentServer() {
+  static vdtest::TestHttpServer_t* server = nullptr;
+  return server;
+}
+
+// The request's bar is a marquee: the dialog is under way once it shows
+// with its button. The program has asked the server by then.
+void WhileTheServerHolds(wxDialog& dialog) {
+  vdtest::PumpUntil(
+      [&] {
+        wxTheApp->ProcessIdle();
+        return dialog.IsShownOnScreen() && CurrentServer()->Recorded().size() >= 1;
+      },
+      15000);
+  ASSERT_FALSE(CurrentServer()->Recorded().empty()) << "the program asked the server nothing";
+  vdtest::PumpFor(300);
+}
+
+// The installer asked for and half of it sent, the rest held. (The bar
+// is not looked at: the half comes in one burst within the first update
+// interval, and the adapter drops the updates of that interval with no
+// later one to show them.)
+void WhileTheDownloadHolds(wxDialog&) {
+  const auto asked = [] {
+    for (const std::string& path : CurrentServer()->Requests())
+      if (path.rfind("/setup.exe", 0) == 0) return true;
+    return false;
+  };
+  vdtest::PumpUntil(
+      [&] {
+        wxTheApp->ProcessIdle();
+        return asked();
+      },
+      15000);
+  ASSERT_TRUE(asked()) << "the program did not ask for the installer";
+  vdtest::PumpFor(1000);
+}
+
+// No dialog follows the one left (Software Updates, a failure's report);
+// one shown on the way to it, which the toolkit's idle pass may offer
+// again, is none.
+void ArmFollower(const std::set<const wxWindow*>& shown, std::string& followed) {
+  vdwx::WhenModalDialogShows([&shown, &followed](wxDialog& next) {
+    if (shown.count(&next) != 0) {
+      ArmFollower(shown, followed);
+      return;
+    }
+    followed = dialoglayout::ClassName(next);
+    next.EndModal(wxID_CANCEL);
+  });
+}
+void NothingFollows() {
+  std::string followed;
+  const std::set<const wxWindow*> shown = vdwx::ShownTopLevels();
+  ArmFollower(shown, followed);
+  vdtest::PumpFor(1500);
+  vdwx::ForgetModalDialogActions();
+  EXPECT_EQ(followed, "") << "a dialog followed the one left";
+}
+
+// The program has let go of the connection the server held: the server,
+// which takes one connection at a time, takes the next.
+void ServerTakesTheNext() {
+  const std::size_t before = CurrentServer()->Connections();
+  const int next = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(next, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(CurrentServer()->Port()));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_EQ(connect(next, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  vdtest::PumpUntil([&] { return CurrentServer()->Connections() > before; }, 3000);
+  close(next);
+  EXPECT_GT(CurrentServer()->Connections(), before) << "the program still holds the server's connection";
+}
+
+void DownloadStopped() {
+  NothingFollows();
+  ServerTakesTheNext();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(upd::GetInstallerPath())))
+      << "an installer was put in place after the download was left";
+}
+
+void CheckForUpdates(DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kCheckForUpdates); }
+
+const std::vector<RunningCase_t>& UpdateCases() {
+  static const std::vector<RunningCase_t> cases = {
+      {{"UpdateCheckRunning", kAbort, CheckForUpdates, nullptr, {}, WhileTheServerHolds, Leave(false, NothingFollows)},
+       "net::TextHttpXferDlg_t"},
+      {{"UpdateCheckRunningEscape", kAbort, CheckForUpdates, nullptr, {}, WhileTheServerHolds,
+        Leave(true, NothingFollows)},
+       "net::TextHttpXferDlg_t"},
+      {{"UpdateDownloadRunning", kAbort, CheckForUpdates, nullptr, {dialoglayout::UntilItEnds, ClickOn(win::kIdOk)},
+        WhileTheDownloadHolds, Leave(false, DownloadStopped)},
+       "net::HttpXferDialog_t"},
+  };
+  return cases;
+}
+
+VD_CHILD_TEST(DialogLayoutRunningUpdatesChild, EveryCase) {
+  const char* only = std::getenv("VD_RUNNING_UPDATE_CASE");
+  for (const RunningCase_t& c : UpdateCases()) {
+    if (only == nullptr || std::string(only) != c.c.name) continue;
+    vdtest::TestHttpServer_t server(vdtest::TestHttpServer_t::Mode_t::kTls);
+    ASSERT_TRUE(server.IsReady());
+    CurrentServer() = &server;
+    const updtest::MachineSettings_t settings(server.Port(), server.CaFile());
+    const bool download = std::string(c.c.name) == "UpdateDownloadRunning";
+    // The offer gives the installer's size in kilobytes.
+    vdtest::TestHttpServer_t::Reply_t half = vdtest::TestHttpServer_t::Reply_t::Ok(std::string(512 * 1024, 'v'));
+    half.missingBytes = 512 * 1024;
+    half.stall = true;
+    dialoglayout::OfferNewerBuild(server, half, download ? std::chrono::milliseconds(0) : kHeld);
+    dialoglayout::UpdatesRun_t run;
+    run.Run(c.c, c.dialogClass);
+    CurrentServer() = nullptr;
+  }
+}
+
+class RunningUpdates : public ::testing::TestWithParam<RunningCase_t> {};
+
+// Each case in a child of its own: the machine settings naming the server
+// are read once a process.
+TEST_P(RunningUpdates, ShowsEveryControlAndAbortWhollyWhileTheServerHoldsAndLeavingStopsTheTransfer) {
+  const std::filesystem::path root = vdtest::MakeTempDir("layout-running-machine");
+  vdtest::ChildEnvironment environment(
+      "DialogLayoutRunningUpdatesChild.EveryCase",
+      {"KORVEX_MACHINE_ROOT=" + root.string(), std::string("VD_RUNNING_UPDATE_CASE=") + GetParam().c.name},
+      {"KORVEX_MACHINE_ROOT=", "VD_RUNNING_UPDATE_CASE="});
+  EXPECT_EQ(vdtest::RunChild(environment), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Running, RunningUpdates, ::testing::ValuesIn(UpdateCases()),
                          [](const ::testing::TestParamInfo<RunningCase_t>& info) {
                            return std::string(info.param.c.name);
                          });
