@@ -33,6 +33,7 @@
 #include "VD_DialogLayoutTable.h"
 #include "VD_DialogLayoutUpdates.h"
 #include "VD_TestBoxes.h"
+#include "devsim/DevSimCardProgrammer.h"
 #include "devsim/DevSimPackets.h"
 #include "devsim/DevSimRecords.h"
 #include "frame/VD_MainFrame.h"
@@ -42,6 +43,7 @@
 #include "support/TestEnv.h"
 #include "support/TestHttpServer.h"
 #include "upd/UPD_Installer.h"
+#include "usb/tests/USB_SimRig.h"
 #include "tui/TUI_ProgressDlg.h"
 
 namespace dialoglayoutrunning {
@@ -203,6 +205,44 @@ Step_t LeaveUnit(bool escape) { return Leave(escape, UnitLeftAlone); }
 
 const std::vector<std::string> kAbort = {"Abort"};
 
+// devsim's card programmer on the USB path the erase dialog lists, its card
+// blank; from the Erase click on, the 40th bulk call waits with nothing
+// moved until its pipe is aborted, as a programmer that stops answering.
+struct StallingProgrammer_t {
+  StallingProgrammer_t() { rig.Attach(usbtest::kPath, programmer); }
+  devsim::CardProgrammer programmer{usbtest::ShapeOf(0xEC, 0x73)};
+  usbtest::SimRig_t rig;
+};
+StallingProgrammer_t*& CurrentProgrammer() {
+  static StallingProgrammer_t* programmer = nullptr;
+  return programmer;
+}
+std::shared_ptr<void> Programmer() {
+  auto programmer = std::make_shared<StallingProgrammer_t>();
+  CurrentProgrammer() = programmer.get();
+  return std::shared_ptr<void>(programmer.get(), [programmer](void*) { CurrentProgrammer() = nullptr; });
+}
+void EraseThatStalls(wxDialog& setup) {
+  CurrentProgrammer()->programmer.StallBulk(40);
+  ClickShown(setup, wxID_OK);
+}
+void WhileTheProgrammerStalls(wxDialog&) {
+  vdtest::PumpUntil(
+      [] {
+        wxTheApp->ProcessIdle();
+        return CurrentProgrammer()->programmer.Stalled();
+      },
+      15000);
+  ASSERT_TRUE(CurrentProgrammer()->programmer.Stalled()) << "the erase never reached the stalled call";
+}
+// Abort ends the stalled call (the worker is not left waiting in it).
+void ProgrammerLetGo() {
+  const bool stalled = CurrentProgrammer()->programmer.Stalled();
+  // A worker left waiting would hold up the programmer's teardown for good.
+  if (stalled) CurrentProgrammer()->programmer.Abort(0);
+  EXPECT_FALSE(stalled) << "the stalled call was never aborted: the worker was left running";
+}
+
 const std::vector<RunningCase_t>& Cases() {
   static const std::vector<RunningCase_t> cases = {
       {{"ReceiveProgressRunning", kAbort,
@@ -216,6 +256,14 @@ const std::vector<RunningCase_t>& Cases() {
       {{"SendProgressRunning", kAbort, SendTrack, UnitWithTrack, {ClickOn(wxID_OK)},
         WhileTracksMove("Sending tracks..."), LeaveUnit(false)},
        "kdx::GpsXferDialog_t"},
+      {{"EraseProgressRunning", kAbort,
+        [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); }, Programmer,
+        {EraseThatStalls}, WhileTheProgrammerStalls, Leave(false, ProgrammerLetGo)},
+       "vd::UsbEraseDialog_t"},
+      {{"EraseProgressRunningEscape", kAbort,
+        [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); }, Programmer,
+        {EraseThatStalls}, WhileTheProgrammerStalls, Leave(true, ProgrammerLetGo)},
+       "vd::UsbEraseDialog_t"},
   };
   return cases;
 }
