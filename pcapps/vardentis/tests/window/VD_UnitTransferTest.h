@@ -50,6 +50,7 @@
 #include "tui/TUI_ProgressDlg.h"
 #include "tui/TUI_ProgressDlgIntf.h"
 #include "vdb/database/VDB_Database.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_MessageBox.h"
 
 namespace vdapptest {
@@ -202,6 +203,33 @@ inline void RunUnitTransfer(vd::MainFrame_t& frame, unsigned command, const std:
   for (const vdapptest::Box_t& box : vdapptest::Boxes()) ADD_FAILURE() << glo::ToUtf8(box.text);
 }
 
+// Whether the control is on screen where the toolkit's own layout has put
+// it, so a click aimed there reaches it. A dialog that grows (the transfer
+// dialog does once its chooser has found a device) moves its anchored
+// buttons in the toolkit's layout at once, but on screen only once the X
+// server has resized the window and GTK has laid it out again; until then a
+// click at the new place falls outside the window, and GTK hands the click
+// to whatever it shows there. GTK routes a click by the widget's allocation
+// in its window, so that is what is compared.
+inline bool ShownWhereLaidOut(wxWindow& control) {
+  struct Allocation_t {
+    int x, y, width, height;
+  };
+  static const auto widgetWindow = win::FindLoadedFunction<void* (*)(void*)>("gtk_widget_get_window");
+  static const auto origin = win::FindLoadedFunction<int (*)(void*, int*, int*)>("gdk_window_get_origin");
+  static const auto allocation = win::FindLoadedFunction<void (*)(void*, Allocation_t*)>("gtk_widget_get_allocation");
+  if (widgetWindow == nullptr || origin == nullptr || allocation == nullptr) return true;
+  if (!control.IsShownOnScreen() || control.GetHandle() == nullptr) return false;
+  void* window = widgetWindow(control.GetHandle());
+  if (window == nullptr) return false;
+  int x = 0;
+  int y = 0;
+  origin(window, &x, &y);
+  Allocation_t a{0, 0, 0, 0};
+  allocation(control.GetHandle(), &a);
+  return wxRect(x + a.x, y + a.y, a.width, a.height) == control.GetScreenRect();
+}
+
 // What a transfer run by pointer showed.
 struct PointerTransfer_t {
   bool transferShown = false;
@@ -244,6 +272,8 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
     ASSERT_NE(ok, nullptr);
     vdtest::PumpUntil([&] { return ok->IsShownOnScreen() && ok->IsEnabled(); });
     if (beforeOk) beforeOk();
+    // After what the test did too, which may move it.
+    vdtest::PumpUntil([&] { return ok->IsEnabled() && ShownWhereLaidOut(*ok); });
     // Posted: the dialog's own loop takes the click and runs the unit's
     // dialog inside it.
     input.PostClick(centre(*ok));
@@ -258,7 +288,7 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
       unitShown = true;
       if (!progress->IsModal() || !progress->IsDone()) continue;
       wxWindow* done = progress->FindWindow(tui::kIdcAbort);
-      if (done == nullptr || !done->IsShownOnScreen() || !done->IsEnabled()) continue;
+      if (done == nullptr || !done->IsEnabled() || !ShownWhereLaidOut(*done)) continue;
       watch.Stop();
       result.unitDone = true;
       input.PostClick(centre(*done));
@@ -270,7 +300,7 @@ inline PointerTransfer_t TransferByPointer(vdtest::RealInput_t& input, vd::MainF
         std::chrono::steady_clock::now() - *okClicked < std::chrono::seconds(30))
       return;
     wxWindow* cancel = transferDialog->FindWindow(wxID_CANCEL);
-    if (cancel == nullptr || !cancel->IsShownOnScreen() || !cancel->IsEnabled()) return;
+    if (cancel == nullptr || !cancel->IsEnabled() || !ShownWhereLaidOut(*cancel)) return;
     watch.Stop();
     input.PostClick(centre(*cancel));
   });
