@@ -16,12 +16,16 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +33,7 @@
 #include "VD_ChartLabel.h"
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
+#include "VD_DialogKeys.h"
 #include "VD_Document.h"
 #include "VD_FindPlacesTest.h"
 #include "VD_IndexedDenseProduct.h"
@@ -527,6 +532,43 @@ TEST_P(EveryOtherDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutA
 
 INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<MoreCase_t>& info) { return std::string(info.param.c.name); });
+
+// The keyboard over every dialog of this table, as over the first table's
+// (VD_DialogLayout_wtest.cpp): each dialog opened the user's way, Escape as
+// it opens cancels it and, opened again, Return takes its default button.
+// The dialogs and keys are met in an order shuffled with a fixed seed; the
+// normal pass strikes the first kKeySample of that order, the soak all.
+using KeyCase_t = std::tuple<MoreCase_t, int>;
+void PrintTo(const KeyCase_t& c, std::ostream* out) {
+  *out << std::get<0>(c).c.name << dialogkeys::KeyName(std::get<1>(c));
+}
+constexpr std::size_t kKeySample = 12;
+std::vector<KeyCase_t> ShuffledKeyCases(std::size_t count) {
+  std::vector<KeyCase_t> cases;
+  for (const MoreCase_t& c : Cases())
+    for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.emplace_back(c, key);
+  std::mt19937 random(244);
+  std::shuffle(cases.begin(), cases.end(), random);
+  cases.resize(std::min(count, cases.size()));
+  return cases;
+}
+std::string KeyCaseName(const ::testing::TestParamInfo<KeyCase_t>& info) {
+  return std::string(std::get<0>(info.param).c.name) + dialogkeys::KeyName(std::get<1>(info.param));
+}
+
+class EveryOtherDialogByKeys : public dialogkeys::DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
+TEST_P(EveryOtherDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
+  RunKeyCase(std::get<0>(GetParam()).c, std::get<1>(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeys, ::testing::ValuesIn(ShuffledKeyCases(kKeySample)),
+                         KeyCaseName);
+
+class EveryOtherDialogByKeysSoak : public dialogkeys::DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
+TEST_P(EveryOtherDialogByKeysSoak, EscapeCancelsItAndReturnTakesTheDefaultButton) {
+  RunKeyCase(std::get<0>(GetParam()).c, std::get<1>(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeysSoak,
+                         ::testing::ValuesIn(ShuffledKeyCases(std::numeric_limits<std::size_t>::max())), KeyCaseName);
 
 // Help, Check for Software Updates against a loopback server that offers a
 // newer build: the check's transfer dialog ends by itself and Software
