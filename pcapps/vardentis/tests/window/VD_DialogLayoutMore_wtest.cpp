@@ -598,23 +598,59 @@ void UntilItEnds(wxDialog& dialog) {
   EXPECT_FALSE(dialog.IsModal()) << "the update check did not end";
 }
 
-VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdates) {
-  vdtest::TestHttpServer_t server(vdtest::TestHttpServer_t::Mode_t::kTls);
-  ASSERT_TRUE(server.IsReady());
-  const updtest::MachineSettings_t settings(server.Port(), server.CaFile());
-  const std::string partNumber = glo::ToUtf8(win::GetAppMetaData().GetPartNumber());
-  server.Serve("/setup.exe", vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
-  const auto& v = win::GetAppMetaData().GetVersion();
-  const std::string update = "<Update>" + updtest::VersionXml(std::to_string(v.major + 1) + ".0.0.0", "Release") +
-                             "<ChangeDescriptionFile>Better maps for the lakes</ChangeDescriptionFile><UpdateFile>"
-                             "<Location>" + server.Url("/setup.exe") + "</Location><Size>1024</Size></UpdateFile></Update>";
-  server.Serve("/support/PCSoftwareUpdate.jsp",
-               vdtest::TestHttpServer_t::Reply_t::Ok(updtest::Responses(updtest::ResponseXml(partNumber, update))));
+// The loopback server that offers a newer build, and the case that opens
+// Software Updates once the program's check has asked it.
+struct UpdatesServer_t {
+  UpdatesServer_t() : settings(server.Port(), server.CaFile()) {
+    EXPECT_TRUE(server.IsReady());
+    const std::string partNumber = glo::ToUtf8(win::GetAppMetaData().GetPartNumber());
+    server.Serve("/setup.exe", vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
+    const auto& v = win::GetAppMetaData().GetVersion();
+    const std::string update = "<Update>" + updtest::VersionXml(std::to_string(v.major + 1) + ".0.0.0", "Release") +
+                               "<ChangeDescriptionFile>Better maps for the lakes</ChangeDescriptionFile><UpdateFile>"
+                               "<Location>" + server.Url("/setup.exe") + "</Location><Size>1024</Size></UpdateFile></Update>";
+    server.Serve("/support/PCSoftwareUpdate.jsp",
+                 vdtest::TestHttpServer_t::Reply_t::Ok(updtest::Responses(updtest::ResponseXml(partNumber, update))));
+  }
+  vdtest::TestHttpServer_t server{vdtest::TestHttpServer_t::Mode_t::kTls};
+  const updtest::MachineSettings_t settings;
   const Case_t c{"SoftwareUpdates", {"Yes", "No"},
                  [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kCheckForUpdates); }, nullptr,
                  {UntilItEnds}};
+};
+
+VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdates) {
+  const UpdatesServer_t updates;
   UpdatesRun_t run;
-  run.Run(c, "upd::SoftwareUpdatesDialog_t");
+  run.Run(updates.c, "upd::SoftwareUpdatesDialog_t");
+}
+
+// Software Updates by the keyboard, as the tables' dialogs: Escape as it
+// opens cancels it, and opened again Return takes its default button.
+class UpdatesKeysRun_t : public dialogkeys::DialogKeys {
+ public:
+  void TestBody() override {}
+  void Run(const Case_t& c, int key) {
+    SetUpTestSuite();
+    SetUp();
+    RunKeyCase(c, key);
+    TearDown();
+  }
+};
+
+VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdatesByKeys) {
+  const UpdatesServer_t updates;
+  for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) {
+    UpdatesKeysRun_t run;
+    run.Run(updates.c, key);
+  }
+}
+
+TEST(DialogLayoutUpdates, SoftwareUpdatesByKeysEscapeCancelsItAndReturnTakesTheDefaultButton) {
+  const std::filesystem::path root = vdtest::MakeTempDir("keys-machine");
+  vdtest::ChildEnvironment environment("DialogLayoutUpdatesChild.SoftwareUpdatesByKeys",
+                                       {"KORVEX_MACHINE_ROOT=" + root.string()}, {"KORVEX_MACHINE_ROOT="});
+  EXPECT_EQ(vdtest::RunChild(environment), 0);
 }
 
 TEST(DialogLayoutUpdates, SoftwareUpdatesShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCut) {
