@@ -20,7 +20,6 @@
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <random>
 #include <ostream>
@@ -537,19 +536,23 @@ INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
 // (VD_DialogLayout_wtest.cpp): each dialog opened the user's way, Escape as
 // it opens cancels it and, opened again, Return takes its default button.
 // The dialogs and keys are met in an order shuffled with a fixed seed; the
-// normal pass strikes the first kKeySample of that order, the soak all.
+// normal pass strikes each dialog once, with a key drawn from the same
+// seed, the soak both keys in each.
 using KeyCase_t = std::tuple<MoreCase_t, int>;
 void PrintTo(const KeyCase_t& c, std::ostream* out) {
   *out << std::get<0>(c).c.name << dialogkeys::KeyName(std::get<1>(c));
 }
-constexpr std::size_t kKeySample = 12;
-std::vector<KeyCase_t> ShuffledKeyCases(std::size_t count) {
-  std::vector<KeyCase_t> cases;
-  for (const MoreCase_t& c : Cases())
-    for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.emplace_back(c, key);
+std::vector<KeyCase_t> ShuffledKeyCases(bool bothKeys) {
   std::mt19937 random(244);
+  std::vector<KeyCase_t> cases;
+  for (const MoreCase_t& c : Cases()) {
+    if (bothKeys) {
+      for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.emplace_back(c, key);
+    } else {
+      cases.emplace_back(c, random() % 2 == 0 ? static_cast<int>(WXK_ESCAPE) : static_cast<int>(WXK_RETURN));
+    }
+  }
   std::shuffle(cases.begin(), cases.end(), random);
-  cases.resize(std::min(count, cases.size()));
   return cases;
 }
 std::string KeyCaseName(const ::testing::TestParamInfo<KeyCase_t>& info) {
@@ -560,7 +563,7 @@ class EveryOtherDialogByKeys : public dialogkeys::DialogKeys, public ::testing::
 TEST_P(EveryOtherDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
   RunKeyCase(std::get<0>(GetParam()).c, std::get<1>(GetParam()));
 }
-INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeys, ::testing::ValuesIn(ShuffledKeyCases(kKeySample)),
+INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeys, ::testing::ValuesIn(ShuffledKeyCases(false)),
                          KeyCaseName);
 
 class EveryOtherDialogByKeysSoak : public dialogkeys::DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
@@ -568,7 +571,7 @@ TEST_P(EveryOtherDialogByKeysSoak, EscapeCancelsItAndReturnTakesTheDefaultButton
   RunKeyCase(std::get<0>(GetParam()).c, std::get<1>(GetParam()));
 }
 INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeysSoak,
-                         ::testing::ValuesIn(ShuffledKeyCases(std::numeric_limits<std::size_t>::max())), KeyCaseName);
+                         ::testing::ValuesIn(ShuffledKeyCases(true)), KeyCaseName);
 
 // Help, Check for Software Updates against a loopback server that offers a
 // newer build: the check's transfer dialog ends by itself and Software
