@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/event.h>
@@ -17,6 +18,7 @@
 #include "VD_DialogLayoutTable.h"
 #include "frame/VD_MainFrame.h"
 #include "support/RealInput.h"
+#include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_MessageBox.h"
 
 namespace dialogkeys {
@@ -71,19 +73,36 @@ class ClickRecorder_t : public wxEventFilter {
 // The key struck through the X server as the dialog opens; the dialog has
 // the keyboard as a window manager gives it to a new dialog. For Return the
 // dialog's default button is waited for until it can be pressed (a device
-// dialog's, once its unit is found).
+// dialog's, once its unit is found), for Escape the button it stands for.
 inline void StrikeAsItOpens(wxDialog& dialog, int key, KeyOutcome_t& outcome) {
   outcome.shown = true;
-  vdtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 2000);
+  // A loaded machine (the window tests side by side) may take seconds to
+  // show and activate a dialog; a key struck before would go elsewhere.
+  vdtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 10000);
   dialog.Raise();
-  vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
+  vdtest::PumpUntil([&] { return dialog.IsActive(); }, 10000);
   vdtest::PumpFor(150);
   auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
   std::unique_ptr<ClickRecorder_t> recorder;
+  // A progress dialog ignores a press of its button while its Cancel is off (a
+  // unit kind holds it back a while past the done state); the transfer
+  // goes on in the dialog's idle time, which this wait is in.
+  if (auto* progress = dynamic_cast<tui::ProgressDlgBase_t*>(&dialog)) {
+    vdtest::PumpUntil(
+        [&] {
+          wxTheApp->ProcessIdle();
+          return !progress->IsCancelDisabled();
+        },
+        15000);
+  }
   if (key == WXK_RETURN) {
     if (button != nullptr) vdtest::PumpUntil([&] { return button->IsEnabled(); }, 15000);
     vdtest::PumpFor(150);
     recorder = std::make_unique<ClickRecorder_t>(dialog);
+  } else if (wxWindow* escape = dialog.FindWindow(dialog.GetEscapeId() == wxID_ANY ? int(wxID_CANCEL)
+                                                                                    : dialog.GetEscapeId())) {
+    vdtest::PumpUntil([&] { return !escape->IsShown() || escape->IsEnabled(); }, 15000);
+    vdtest::PumpFor(150);
   }
   if (button != nullptr) {
     outcome.defaultId = button->GetId();
@@ -96,7 +115,12 @@ inline void StrikeAsItOpens(wxDialog& dialog, int key, KeyOutcome_t& outcome) {
   vdtest::RealInput_t input;
   input.Stroke(key);
   const auto clicked = [&] { return recorder != nullptr && recorder->clicked != wxID_NONE; };
-  vdtest::PumpUntil([&] { return !dialog.IsModal() || clicked(); }, 1500);
+  // Escape always ends the dialog, and so does Return where it has a button
+  // to press; either may first stop the dialog's worker, which a loaded
+  // machine takes its time over. Return with nothing to press is given a
+  // moment to show that it leaves the dialog open.
+  const bool ends = key == WXK_ESCAPE || outcome.defaultUsable || outcome.focusButton != wxID_NONE;
+  vdtest::PumpUntil([&] { return !dialog.IsModal() || clicked(); }, ends ? 15000 : 1500);
   if (recorder != nullptr) outcome.clicked = recorder->clicked;
   recorder.reset();
   outcome.closed = !dialog.IsModal();
