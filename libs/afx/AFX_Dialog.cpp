@@ -1,6 +1,7 @@
 #include "afx/AFX_Dialog.h"
 #include "afx/AFX_WindowSystem.h"
 
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -113,8 +114,12 @@ void TakeDialogKey(wxDialog& dialog, wxKeyEvent& key) {
     // down (it opens) or page tab instead of the dialog's default button.
     auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
     const bool usable = button != nullptr && button->IsShownOnScreen() && button->IsEnabled();
-    // A disabled default button is not pressed, and nothing else is.
-    ClickDefaultOnEnter(key, focus != nullptr ? focus : &dialog, usable ? button : nullptr);
+    // Of the dialog's controls only a push button takes Return itself; from
+    // a check box it is the default button's too (Space ticks the box, and
+    // a box whose click acts at once would act on Return). A disabled
+    // default button is not pressed, and nothing else is.
+    const bool pushButton = dynamic_cast<wxButton*>(focus) != nullptr;
+    ClickDefaultOnEnter(key, pushButton ? focus : &dialog, usable ? button : nullptr);
     return;
   }
   if (key.GetKeyCode() == WXK_ESCAPE) {

@@ -23,9 +23,10 @@ Rect_t GetWindowRect(const wxWindow& window);
 Rect_t ToRect(const wxRect& r);
 
 // Return and Escape as a dialog takes them whatever control has the
-// keyboard: Return presses the focused button or else the default one
-// (unless the control takes Return itself: a multi-line edit, a field with
-// its own Enter); Escape cancels even a dialog without a Cancel button.
+// keyboard: Return presses the focused push button or else the default one
+// (a check box passes it on; a control that takes Return itself keeps it: a
+// multi-line edit, a field with its own Enter); Escape cancels even a
+// dialog without a Cancel button.
 // The dialog bases bind it; a dialog made on wxDialog binds it itself,
 // before its own key handlers (which then see the keys first).
 void BindDialogKeys(wxDialog& dialog);

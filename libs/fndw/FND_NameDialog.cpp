@@ -159,6 +159,16 @@ NameDialog_t::NameDialog_t(map::Window_t& window, vdb::Database_t& database,
   BuildControls();
   AddPages();
   FitSheetToPages();
+  // The Housing Area page hides the result area, Cancel with it: Escape
+  // still cancels, as it does on every page (wx would look for a shown
+  // Cancel to click and find none).
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+    if (!m_resultAreaHidden || key.GetKeyCode() != WXK_ESCAPE || key.HasAnyModifiers()) {
+      key.Skip();
+      return;
+    }
+    OnCancel();
+  });
 }
 
 NameDialog_t::~NameDialog_t() {

@@ -280,6 +280,9 @@ void WizardSheet_t::SetWizardButtons(unsigned mask) {
   GetButton(kIdWizNext).Enable((mask & kWizNext) != 0);
   GetButton(kIdWizFinish).Show(finish);
   GetButton(kIdWizFinish).Enable((mask & kWizFinish) != 0);
+  // Return goes on as the shown one of Next and Finish does (and does
+  // nothing while it is disabled), as in any wizard.
+  GetButton(finish ? kIdWizFinish : kIdWizNext).SetDefault();
   Layout();
 }
 

@@ -67,6 +67,9 @@ void SlideShow_t::BuildControls() {
   new wxButton(this, kNext, "&Next", at(next), size(next));
   auto* closeButton = new wxButton(this, wxID_CANCEL, "Close", at(close), size(close));
   closeButton->SetDefault();
+  // Return is Close from the start: GTK would give the keyboard to Next,
+  // the first button, which Return would then press.
+  SetFirstFocus(closeButton);
   SetEscapeId(wxID_CANCEL);
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
+#include "support/RealInput.h"
 #include "win/WIN_RegKey.h"
 #include "win/WIN_RegStore.h"
 #include "win/WIN_System.h"
@@ -157,3 +162,70 @@ TEST(DialogPlacement, AStoredRectangleMostlyOffTheScreenReopensWhollyOnIt) {
     EXPECT_EQ(shown.GetHeight(), std::min(c.stored.bottom - c.stored.top, height));
   }
 }
+
+namespace {
+
+// A dialog whose first control is a check box whose click acts at once, a
+// field, a push button of its own and OK, its default button; the control
+// given the keyboard as it opens.
+class KeysDialog_t : public afx::NoRegDialog_t {
+ public:
+  static constexpr int kBox = 10, kName = 11, kApply = 12;
+  explicit KeysDialog_t(int focus) : afx::NoRegDialog_t(100, nullptr, "Keys") {
+    SetClientSize(320, 160);
+    auto* box = new wxCheckBox(this, kBox, "Autoname", wxPoint(10, 10));
+    new wxTextCtrl(this, kName, "Weekend maps", wxPoint(10, 50), wxSize(200, -1));
+    new wxButton(this, kApply, "Apply", wxPoint(10, 110), wxSize(80, 30));
+    auto* ok = new wxButton(this, wxID_OK, "OK", wxPoint(120, 110), wxSize(80, 30));
+    new wxButton(this, wxID_CANCEL, "Cancel", wxPoint(220, 110), wxSize(80, 30));
+    ok->SetDefault();
+    box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ++ticks; });
+    for (int id : {kApply, int(wxID_OK)})
+      Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { EndModal(id); }, id);
+    SetFirstFocus(FindWindow(focus));
+  }
+  int ticks = 0;
+};
+
+struct KeyCase_t {
+  const char* name;
+  int focus;
+  // The button Return is to press (the id the dialog ends with).
+  int pressed;
+};
+void PrintTo(const KeyCase_t& c, std::ostream* out) { *out << c.name; }
+
+class DialogReturn : public ::testing::TestWithParam<KeyCase_t> {};
+
+}  // namespace
+
+// Return struck through the X server presses the default button from any
+// control but a push button, which takes it itself: a check box does not
+// tick (Space does), so a box whose click acts at once does not act on
+// Return.
+TEST_P(DialogReturn, PressesTheFocusedPushButtonOrElseTheDefaultOne) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const KeyCase_t& c = GetParam();
+  KeysDialog_t dialog(c.focus);
+  wxWindow* focus = nullptr;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    d.Raise();
+    vdtest::PumpUntil([&] { return d.IsActive(); }, 2000);
+    vdtest::PumpFor(150);
+    focus = wxWindow::FindFocus();
+    input.Stroke(WXK_RETURN);
+    vdtest::PumpUntil([&] { return !d.IsModal(); }, 1500);
+    if (d.IsModal()) d.EndModal(wxID_NONE);
+  });
+  EXPECT_EQ(dialog.DoModal(), c.pressed) << c.name;
+  ASSERT_NE(focus, nullptr) << c.name;
+  EXPECT_EQ(focus->GetId(), c.focus) << c.name << ": the keyboard opened elsewhere";
+  EXPECT_EQ(dialog.ticks, 0) << c.name << ": Return ticked the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DialogReturn,
+                         ::testing::Values(KeyCase_t{"CheckBox", KeysDialog_t::kBox, wxID_OK},
+                                           KeyCase_t{"Field", KeysDialog_t::kName, wxID_OK},
+                                           KeyCase_t{"PushButton", KeysDialog_t::kApply, KeysDialog_t::kApply}),
+                         [](const ::testing::TestParamInfo<KeyCase_t>& info) { return std::string(info.param.name); });

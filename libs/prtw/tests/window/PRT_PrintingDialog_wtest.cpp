@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "prtw/PRT_DirectionsPrinter.h"
 #include "prtw/PRT_PrintRun.h"
 #include "prtw/PRT_PrintingDialog.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestProcess.h"
 #include "win/WIN_MessageBox.h"
@@ -50,36 +52,87 @@ TEST(PrintingDialog, ShowsTheDocumentThePrinterAndTheFile) {
   onPort->Destroy();
 }
 
-TEST(PrintingDialog, CancelBetweenPagesEndsTheRunWithoutATarget) {
-  const auto folder = vdtest::MakeTempDir("printing");
-  const auto target = folder / "notes.pdf";
+// Notes of 300 lines, several sheets, printed to the file under the box;
+// at each sheet's start the box shows its number, then the user's doing
+// runs. Whether the run printed, and the sheets the box showed.
+struct NotesRun_t {
+  bool printed = false;
+  std::vector<unsigned> shown;
+};
+NotesRun_t PrintNotesUnder(Box_t& box, const std::filesystem::path& target, const std::function<void(unsigned)>& user) {
   std::wstring text;
   for (int i = 0; i < 300; ++i) text += L"line " + std::to_wstring(i) + L"\n";
   prt::PrintJobText_t notes;
   notes.AppendText(text);
   prt::PrintUnit_t unit;
-  auto* box = new Box_t(nullptr, L"Notes", L"Print to File", target.wstring(), Box_t::kTextToFile);
   prt::PdfRun_t run;
   run.path = target.wstring();
   run.font.lfWeight = 400;
   gdi::SetFaceName(run.font, L"DejaVu Sans");
-  std::vector<unsigned> shown;
+  NotesRun_t result;
   run.cancelled = [&](unsigned sheet) {
-    box->SetPage(sheet);
-    shown.push_back(sheet);
+    box.SetPage(sheet);
+    result.shown.push_back(sheet);
+    user(sheet);
+    wxTheApp->Yield(true);
+    return box.IsCancelled();
+  };
+  result.printed = prt::PrintToPdf(unit, {&notes}, run);
+  return result;
+}
+
+TEST(PrintingDialog, CancelBetweenPagesEndsTheRunWithoutATarget) {
+  const auto folder = vdtest::MakeTempDir("printing");
+  const auto target = folder / "notes.pdf";
+  auto* box = new Box_t(nullptr, L"Notes", L"Print to File", target.wstring(), Box_t::kTextToFile);
+  const NotesRun_t run = PrintNotesUnder(*box, target, [&](unsigned sheet) {
     // The user presses Cancel while the second sheet is on its way.
     if (sheet == 2) vdwx::ClickButton(*box, Box_t::kIdCancel);
-    wxTheApp->Yield(true);
-    return box->IsCancelled();
-  };
-  EXPECT_FALSE(prt::PrintToPdf(unit, {&notes}, run));
-  EXPECT_EQ(shown, (std::vector<unsigned>{1, 2}));
+  });
+  EXPECT_FALSE(run.printed);
+  EXPECT_EQ(run.shown, (std::vector<unsigned>{1, 2}));
   EXPECT_TRUE(box->IsCancelled());
   EXPECT_FALSE(box->IsShown());
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_TRUE(std::filesystem::is_empty(folder));
   box->Destroy();
 }
+
+// The box has the keyboard as it shows while the run prints, as a window
+// manager gives it to a new window: Escape, struck through the X server
+// while the second sheet is on its way, cancels the run as Cancel does, and
+// so does Return, Cancel being its one button.
+class PrintingBoxKeys : public ::testing::TestWithParam<int> {};
+
+TEST_P(PrintingBoxKeys, StruckWhileTheRunPrintsCancelsIt) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const auto folder = vdtest::MakeTempDir("printing-keys");
+  const auto target = folder / "notes.pdf";
+  auto* box = new Box_t(nullptr, L"Notes", L"Print to File", target.wstring(), Box_t::kTextToFile);
+  wxWindow* focus = nullptr;
+  const NotesRun_t run = PrintNotesUnder(*box, target, [&](unsigned sheet) {
+    if (sheet != 2) return;
+    box->Raise();
+    vdtest::PumpUntil([&] { return box->IsActive(); }, 2000);
+    vdtest::PumpFor(150);
+    focus = wxWindow::FindFocus();
+    input.Stroke(GetParam());
+    vdtest::PumpUntil([&] { return box->IsCancelled(); }, 1500);
+  });
+  EXPECT_FALSE(run.printed);
+  EXPECT_NE(focus, nullptr) << "no control has the keyboard";
+  EXPECT_EQ(run.shown, (std::vector<unsigned>{1, 2}));
+  EXPECT_TRUE(box->IsCancelled());
+  EXPECT_FALSE(std::filesystem::exists(target));
+  box->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PrintingBoxKeys,
+                         ::testing::Values(static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == WXK_ESCAPE ? "Escape" : "Return");
+                         });
 
 }  // namespace
 

@@ -579,6 +579,38 @@ TEST_F(Wizard, TheAboutBoxClosesOnARealEscapeOrReturnAsItOpens) {
   }
 }
 
+// The wizard as it opens on Welcome, struck through the X server: Escape
+// ends it as Cancel does, and Return takes its default button, Next.
+TEST_F(Wizard, AsItOpensARealEscapeEndsTheWizardAndARealReturnTakesNext) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  Server().Serve("/test.html", WizardReply_t::Status(404));
+  const auto strike = [&](app::WizardFrame_t& frame, int key) {
+    frame.Raise();
+    vdtest::PumpUntil([&] { return frame.IsActive(); }, 2000);
+    PumpFor(150);
+    EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kWelcome);
+    EXPECT_NE(wxWindow::FindFocus(), nullptr) << "no control has the keyboard as it opens";
+    input.Stroke(key);
+  };
+  bool openAfterEscape = true;
+  const int escaped = Run([&](app::WizardFrame_t& frame) {
+    strike(frame, WXK_ESCAPE);
+    vdtest::PumpUntil([&] { return !frame.IsModal(); }, 1500);
+    openAfterEscape = frame.IsModal();
+  });
+  EXPECT_FALSE(openAfterEscape) << "Escape left the wizard open";
+  EXPECT_EQ(escaped, wxID_CANCEL);
+  PageId_t after = PageId_t::kWelcome;
+  Run([&](app::WizardFrame_t& frame) {
+    strike(frame, WXK_RETURN);
+    vdtest::PumpUntil([&] { return Sheet(frame).GetActivePageId() != PageId_t::kWelcome || !frame.IsModal(); }, 3000);
+    after = Sheet(frame).GetActivePageId();
+  });
+  // With the server unreachable Next goes straight to the unit selection.
+  EXPECT_EQ(after, PageId_t::kUnitSelection) << "Return did not take Next";
+}
+
 TEST_F(Wizard, AReleaseBuildsAboutTextsHaveThreeNumbersAndAnInternalOneTheDateTimeAndLabel) {
   vdres::BuildInfo_t build = vdres::kPellworthyBuild;
   build.buildType = "Release";

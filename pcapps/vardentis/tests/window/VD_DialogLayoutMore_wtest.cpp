@@ -16,12 +16,15 @@
 #include <wx/image.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "VD_ChartLabel.h"
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
+#include "VD_DialogKeys.h"
 #include "VD_DialogLayoutUpdates.h"
 #include "VD_Document.h"
 #include "VD_FindPlacesTest.h"
@@ -529,19 +533,94 @@ TEST_P(EveryOtherDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutA
 INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<MoreCase_t>& info) { return std::string(info.param.c.name); });
 
+// The keyboard over every dialog of this table, as over the first table's
+// (VD_DialogLayout_wtest.cpp): each dialog opened the user's way, Escape as
+// it opens cancels it and, opened again, Return takes its default button.
+// The dialogs and keys are met in an order shuffled with a fixed seed; the
+// normal pass strikes each dialog once, with a key drawn from the same
+// seed, the soak both keys in each.
+using KeyCase_t = std::tuple<MoreCase_t, int>;
+void PrintTo(const KeyCase_t& c, std::ostream* out) {
+  *out << std::get<0>(c).c.name << dialogkeys::KeyName(std::get<1>(c));
+}
+std::vector<KeyCase_t> ShuffledKeyCases(bool bothKeys) {
+  std::mt19937 random(244);
+  std::vector<KeyCase_t> cases;
+  for (const MoreCase_t& c : Cases()) {
+    if (bothKeys) {
+      for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.emplace_back(c, key);
+    } else {
+      cases.emplace_back(c, random() % 2 == 0 ? static_cast<int>(WXK_ESCAPE) : static_cast<int>(WXK_RETURN));
+    }
+  }
+  std::shuffle(cases.begin(), cases.end(), random);
+  return cases;
+}
+std::string KeyCaseName(const ::testing::TestParamInfo<KeyCase_t>& info) {
+  return std::string(std::get<0>(info.param).c.name) + dialogkeys::KeyName(std::get<1>(info.param));
+}
+
+class EveryOtherDialogByKeys : public dialogkeys::DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
+TEST_P(EveryOtherDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
+  RunKeyCase(std::get<0>(GetParam()).c, std::get<1>(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeys, ::testing::ValuesIn(ShuffledKeyCases(false)),
+                         KeyCaseName);
+
+class EveryOtherDialogByKeysSoak : public dialogkeys::DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
+TEST_P(EveryOtherDialogByKeysSoak, EscapeCancelsItAndReturnTakesTheDefaultButton) {
+  RunKeyCase(std::get<0>(GetParam()).c, std::get<1>(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(MoreShuffled, EveryOtherDialogByKeysSoak,
+                         ::testing::ValuesIn(ShuffledKeyCases(true)), KeyCaseName);
+
 // Help, Check for Software Updates against a loopback server that offers a
 // newer build: the check's transfer dialog ends by itself and Software
 // Updates opens over the main window (VD_DialogLayoutUpdates.h).
-VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdates) {
-  vdtest::TestHttpServer_t server(vdtest::TestHttpServer_t::Mode_t::kTls);
-  ASSERT_TRUE(server.IsReady());
-  const updtest::MachineSettings_t settings(server.Port(), server.CaFile());
-  dialoglayout::OfferNewerBuild(server, vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
+struct UpdatesServer_t {
+  UpdatesServer_t() : settings(server.Port(), server.CaFile()) {
+    EXPECT_TRUE(server.IsReady());
+    dialoglayout::OfferNewerBuild(server, vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
+  }
+  vdtest::TestHttpServer_t server{vdtest::TestHttpServer_t::Mode_t::kTls};
+  const updtest::MachineSettings_t settings;
   const Case_t c{"SoftwareUpdates", {"Yes", "No"},
                  [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kCheckForUpdates); }, nullptr,
                  {dialoglayout::UntilItEnds}};
+};
+
+VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdates) {
+  const UpdatesServer_t updates;
   dialoglayout::UpdatesRun_t run;
-  run.Run(c, "upd::SoftwareUpdatesDialog_t");
+  run.Run(updates.c, "upd::SoftwareUpdatesDialog_t");
+}
+
+// Software Updates by the keyboard, as the tables' dialogs: Escape as it
+// opens cancels it, and opened again Return takes its default button.
+class UpdatesKeysRun_t : public dialogkeys::DialogKeys {
+ public:
+  void TestBody() override {}
+  void Run(const Case_t& c, int key) {
+    SetUpTestSuite();
+    SetUp();
+    RunKeyCase(c, key);
+    TearDown();
+  }
+};
+
+VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdatesByKeys) {
+  const UpdatesServer_t updates;
+  for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) {
+    UpdatesKeysRun_t run;
+    run.Run(updates.c, key);
+  }
+}
+
+TEST(DialogLayoutUpdates, SoftwareUpdatesByKeysEscapeCancelsItAndReturnTakesTheDefaultButton) {
+  const std::filesystem::path root = vdtest::MakeTempDir("keys-machine");
+  vdtest::ChildEnvironment environment("DialogLayoutUpdatesChild.SoftwareUpdatesByKeys",
+                                       {"KORVEX_MACHINE_ROOT=" + root.string()}, {"KORVEX_MACHINE_ROOT="});
+  EXPECT_EQ(vdtest::RunChild(environment), 0);
 }
 
 TEST(DialogLayoutUpdates, SoftwareUpdatesShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCut) {

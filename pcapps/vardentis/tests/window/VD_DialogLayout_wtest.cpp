@@ -27,6 +27,7 @@
 
 #include "AFX_LayoutCheck.h"
 #include "VD_DialogLayoutTable.h"
+#include "VD_DialogKeys.h"
 #include "AFX_WindowHarness.h"
 #include "ART_RoutableProduct.h"
 #include "FND_TownFixture.h"
@@ -536,119 +537,6 @@ INSTANTIATE_TEST_SUITE_P(Table, EveryDialog, ::testing::ValuesIn(Cases()),
 
 namespace dialogkeys {
 
-using dialoglayout::Case_t;
-using dialoglayout::DialogLayout;
-using vdapptest::SettleFrame;
-
-// What a key did in the dialog it was struck in: where the keyboard was,
-// the button a click was sent for (its action held back) and how the
-// dialog ended.
-struct KeyOutcome_t {
-  bool shown = false;
-  wxWindow* focus = nullptr;
-  // What had the keyboard, described while it was there.
-  std::string focusText;
-  // The button that had the keyboard, if a button had it.
-  int focusButton = wxID_NONE;
-  int clicked = wxID_NONE;
-  int defaultId = wxID_NONE;
-  // The default button could be pressed when the key was struck.
-  bool defaultUsable = false;
-  // The user gave the keyboard to a control before (a click on it).
-  bool moved = false;
-  bool closed = false;
-  int returned = wxID_NONE;
-  bool hasCancel = false;
-};
-
-// The first button click sent in the dialog, recorded and held back
-// wherever it would be handled (a page handles its own Find): a device
-// dialog's default button would start a transfer, a Find a search.
-class ClickRecorder_t : public wxEventFilter {
- public:
-  explicit ClickRecorder_t(wxDialog& dialog) : m_dialog(dialog) { wxEvtHandler::AddFilter(this); }
-  ~ClickRecorder_t() override { wxEvtHandler::RemoveFilter(this); }
-  ClickRecorder_t(const ClickRecorder_t&) = delete;
-  ClickRecorder_t& operator=(const ClickRecorder_t&) = delete;
-  int FilterEvent(wxEvent& event) override {
-    if (event.GetEventType() != wxEVT_BUTTON) return Event_Skip;
-    auto* source = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (source == nullptr || wxGetTopLevelParent(source) != &m_dialog) return Event_Skip;
-    if (clicked == wxID_NONE) clicked = event.GetId();
-    return Event_Processed;
-  }
-  int clicked = wxID_NONE;
-
- private:
-  wxDialog& m_dialog;
-};
-
-// The key struck through the X server as the dialog opens; the dialog has
-// the keyboard as a window manager gives it to a new dialog. For Return the
-// dialog's default button is waited for until it can be pressed (a device
-// dialog's, once its unit is found).
-void StrikeAsItOpens(wxDialog& dialog, int key, KeyOutcome_t& outcome) {
-  outcome.shown = true;
-  vdtest::PumpUntil([&] { return dialog.IsShownOnScreen(); }, 2000);
-  dialog.Raise();
-  vdtest::PumpUntil([&] { return dialog.IsActive(); }, 2000);
-  vdtest::PumpFor(150);
-  auto* button = dynamic_cast<wxWindow*>(dialog.GetDefaultItem());
-  std::unique_ptr<ClickRecorder_t> recorder;
-  if (key == WXK_RETURN) {
-    if (button != nullptr) vdtest::PumpUntil([&] { return button->IsEnabled(); }, 15000);
-    vdtest::PumpFor(150);
-    recorder = std::make_unique<ClickRecorder_t>(dialog);
-  }
-  if (button != nullptr) {
-    outcome.defaultId = button->GetId();
-    outcome.defaultUsable = button->IsShownOnScreen() && button->IsEnabled();
-  }
-  outcome.hasCancel = dialog.FindWindow(wxID_CANCEL) != nullptr;
-  outcome.focus = wxWindow::FindFocus();
-  outcome.focusText = outcome.focus != nullptr ? vdwx::DescribeControl(*outcome.focus) : std::string("no control");
-  if (dynamic_cast<wxButton*>(outcome.focus) != nullptr) outcome.focusButton = outcome.focus->GetId();
-  vdtest::RealInput_t input;
-  input.Stroke(key);
-  const auto clicked = [&] { return recorder != nullptr && recorder->clicked != wxID_NONE; };
-  vdtest::PumpUntil([&] { return !dialog.IsModal() || clicked(); }, 1500);
-  if (recorder != nullptr) outcome.clicked = recorder->clicked;
-  recorder.reset();
-  outcome.closed = !dialog.IsModal();
-  outcome.returned = dialog.GetReturnCode();
-  if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
-}
-
-void ExpectEscapeCancelled(const char* name, const KeyOutcome_t& outcome) {
-  EXPECT_TRUE(outcome.shown) << name;
-  EXPECT_NE(outcome.focus, nullptr) << name << ": no control has the keyboard as it opens";
-  EXPECT_TRUE(outcome.closed) << name << ": Escape left it open (keyboard on " << outcome.focusText << ")";
-  // A dialog without Cancel ends by its one closing button (Close, OK).
-  if (outcome.hasCancel) {
-    EXPECT_EQ(outcome.returned, wxID_CANCEL) << name;
-  }
-}
-
-// Return presses the default button, whatever has the keyboard (a list, a
-// drop-down, a field, a page tab), as a dialog's Return does. A button the
-// user gave the keyboard takes Return itself, as every button that has it
-// does (a click on Waypoint's More Details leaves it there, reading Fewer
-// Details). While the default button cannot be pressed (no unit found, no
-// programmer, nothing found), only a button that has the keyboard is, and
-// the dialog stays open.
-void ExpectReturnTookDefault(const char* name, const KeyOutcome_t& outcome) {
-  EXPECT_TRUE(outcome.shown) << name;
-  int expected = outcome.defaultUsable ? outcome.defaultId : wxID_NONE;
-  if (outcome.focusButton != wxID_NONE && (outcome.moved || !outcome.defaultUsable)) expected = outcome.focusButton;
-  if (outcome.defaultId == wxID_NONE && expected == wxID_NONE) return;
-  EXPECT_EQ(outcome.clicked, expected) << name << ": Return did not take the button " << expected << " (default "
-                                       << outcome.defaultId << (outcome.defaultUsable ? "" : ", disabled")
-                                       << "; keyboard on " << outcome.focusText << ")";
-  if (expected == wxID_NONE) {
-    EXPECT_FALSE(outcome.closed) << name << ": Return ended it with no button to press";
-  }
-}
-
 struct DeviceDialog_t {
   const char* name;
   const wchar_t* menu;
@@ -712,47 +600,19 @@ std::vector<Case_t> ShuffledCases() {
   return cases;
 }
 
-// Each dialog in a program of its own per key: what a case puts in the
-// document to open its dialog can be put there once.
 using KeyCase_t = std::tuple<Case_t, int>;
 
-class EveryDialogByKeys : public DialogLayout, public ::testing::WithParamInterface<KeyCase_t> {
- protected:
-  KeyOutcome_t OpenAndStrike(vd::MainFrame_t& frame, int key) {
-    KeyOutcome_t outcome;
-    outcome.moved = std::get<0>(GetParam()).before != nullptr;
-    dialoglayout::Walk_t walk{std::get<0>(GetParam()), false, {}};
-    walk.last = [&](wxDialog& dialog) { StrikeAsItOpens(dialog, key, outcome); };
-    walk.Arm(0);
-    std::get<0>(GetParam()).open(*this, frame);
-    vdtest::PumpUntil([&] { return outcome.shown && vdwx::ShownTopLevels().size() <= 1; }, 20000);
-    SettleFrame();
-    vdwx::ForgetModalDialogActions();
-    return outcome;
-  }
-};
+class EveryDialogByKeys : public DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
 
 TEST_P(EveryDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
-  vdtest::RealInput_t input;
-  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
-  const auto& [c, key] = GetParam();
-  const std::shared_ptr<void> products = c.install ? c.install() : nullptr;
-  vd::MainFrame_t& frame = Start();
-  frame.SetClientSize(900, 640);
-  SettleFrame();
-  if (key == WXK_ESCAPE)
-    ExpectEscapeCancelled(c.name, OpenAndStrike(frame, key));
-  else
-    ExpectReturnTookDefault(c.name, OpenAndStrike(frame, key));
-  Stop();
+  RunKeyCase(std::get<0>(GetParam()), std::get<1>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shuffled, EveryDialogByKeys,
                          ::testing::Combine(::testing::ValuesIn(ShuffledCases()),
                                             ::testing::Values(static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN))),
                          [](const ::testing::TestParamInfo<KeyCase_t>& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == WXK_ESCAPE ? "Escape" : "Return");
+                           return std::string(std::get<0>(info.param).name) + KeyName(std::get<1>(info.param));
                          });
 
 }  // namespace dialogkeys

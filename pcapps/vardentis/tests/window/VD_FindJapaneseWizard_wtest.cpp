@@ -238,6 +238,29 @@ TEST_F(FindJapaneseWizardWindow, ASecondAfterTypingTheFoundEntrysRowIsSelectedAn
             1);
 }
 
+// Escape struck through the X server as the dialog opens on the page:
+// the dialog's Cancel gave way to the page, yet Escape cancels as the
+// page's own Cancel does, and the map is put back.
+TEST_F(FindJapaneseWizardWindow, EscapeAsItOpensOnThePageCancelsTheDialog) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  int returned = wxID_NONE;
+  ASSERT_EQ(PressCtrlF([&](wxDialog& d) {
+              EXPECT_EQ(Page(d).GetPageType(), 209);
+              EXPECT_FALSE(d.FindWindow(wxID_CANCEL)->IsShown());
+              vdapptest::RaiseDialog(d);
+              vdtest::PumpFor(150);
+              EXPECT_NE(wxWindow::FindFocus(), nullptr) << "no control has the keyboard as it opens";
+              input.Stroke(WXK_ESCAPE);
+              vdtest::PumpUntil([&] { return !d.IsModal(); }, 2000);
+              EXPECT_FALSE(d.IsModal()) << "Escape left it open";
+              if (d.IsModal()) d.EndModal(wxID_NONE);
+              returned = d.GetReturnCode();
+            }),
+            1);
+  EXPECT_EQ(returned, wxID_CANCEL);
+}
+
 TEST(JpnWizardSearchRow, TheFoundEntrysRowOrTheOneBeforeTheNextGreaterId) {
   const std::vector<std::uint32_t> ids = {3, 5, 9};
   const struct {
