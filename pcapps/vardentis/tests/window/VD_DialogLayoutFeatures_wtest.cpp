@@ -24,8 +24,11 @@
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameDialog.h"
 #include "frame/VD_MainFrame.h"
+#include "mapkit/MapKit.h"
 #include "mapkit/MapKitImage.h"
+#include "mapkit/MapKitLabels.h"
 #include "mapkit/MapKitMdr.h"
+#include "mapkit/MapKitObjects.h"
 #include "mpl/tests/PointInfoFixture.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
@@ -47,21 +50,40 @@ struct FeatureCase_t {
 constexpr std::uint32_t kExitProduct = 0x00470001;
 
 // The information map of the map search tests as map 100 of a product whose
-// directory names its points: its second point is of an exit's type (0x20)
-// and carries a properties record, so its Properties... is an exit's.
-std::shared_ptr<void> ExitProduct() {
+// directory names its points. Its first point's properties record has
+// every field, an exit's among them (its label, overnight parking and the
+// first of the map's two exit services), and is given an exit's type
+// (0x21) here; its second point is of an exit's type (0x20) with a record
+// of a city and a postal code alone. Both are exits to Properties....
+void InstallExitProduct() {
   const auto dir = vdtest::MakeTempDir("layout-exit");
   mapkit::Map m = mpltest::RichPointMap();
   m.name = "00000100";
   m.tre.mapId = 100;
+  // The subdivision holds points alone, so its data opens on the first.
+  const mapkit::Bytes cafe = mapkit::ClassicPoint({0x2F, 0, true, std::nullopt, 1, 1});
+  EXPECT_EQ(m.rgn.data.substr(0, cafe.size()), cafe) << "the fixture's first point is not where it was";
+  m.rgn.data.replace(0, cafe.size(), mapkit::ClassicPoint({0x21, 0, true, std::nullopt, 1, 1}));
+  // The fixture's exit services are 4-byte entries under section flags
+  // that announce a fifth, extra byte: here they are whole, the exit's
+  // group two services (of the same name) with their amenities.
+  mapkit::LblSection& services = m.lbl.sections[142];
+  ASSERT_GE(services.data.size(), 3u);
+  const std::uint32_t name = (static_cast<std::uint8_t>(services.data[0]) | static_cast<std::uint8_t>(services.data[1]) << 8 |
+                              static_cast<std::uint8_t>(services.data[2]) << 16) &
+                             0x3FFFFF;
+  services = {mapkit::ExitServiceRecord(name, false, 1, 1, 0x05) + mapkit::ExitServiceRecord(name, true, 2, 2, 0x42), 5, 0};
   vdtest::WriteFileBytes(dir / "00000100.img", mapkit::MapImage(m.name, mapkit::WriteSubfiles(m)));
-  mapkit::MdrFeatureSpec cafe, exit;
-  cafe.name = "CAFE";
-  exit.name = "EXIT FIVE";
+  mapkit::MdrFeatureSpec full, bare;
+  full.name = "EXIT FIVE";
+  bare.name = "RAMP";
   mapkit::MapIndexFile index;
   index.entries.push_back({100, kExitProduct, 1});
-  fndtest::InstallSearchIndexProduct(dir, kExitProduct, mapkit::MdrFeatureFamilyOnObjects({cafe, exit}, {{1, 1}, {1, 2}}),
+  fndtest::InstallSearchIndexProduct(dir, kExitProduct, mapkit::MdrFeatureFamilyOnObjects({full, bare}, {{1, 1}, {1, 2}}),
                                      index);
+}
+std::shared_ptr<void> ExitProduct() {
+  InstallExitProduct();
   return nullptr;
 }
 
@@ -99,6 +121,9 @@ const std::vector<FeatureCase_t>& Cases() {
   static const std::vector<FeatureCase_t> cases = {
       {{"FoundExitProperties", {"Close"}, FindPlacesOver(kExitProduct), ExitProduct,
         {FindAndOpenProperties("exit five")}},
+       "map::ExitPropertiesDialog_t"},
+      {{"FoundBareExitProperties", {"Close"}, FindPlacesOver(kExitProduct), ExitProduct,
+        {FindAndOpenProperties("ramp")}},
        "map::ExitPropertiesDialog_t"},
   };
   return cases;
