@@ -462,7 +462,9 @@ TEST(HttpXferDialog, HalfAnInstallerSentThenAStallShowsTheHalfWithinTwoSeconds) 
       auto& progress = static_cast<tui::ProgressDlgBase_t&>(d);
       const auto start = std::chrono::steady_clock::now();
       const auto end = start + std::chrono::seconds(5);
-      while (progress.GetBarPosition() < 50 && std::chrono::steady_clock::now() < end)
+      // The bar and its line are two calls from the worker: both are awaited.
+      while ((progress.GetBarPosition() < 50 || Label(d, tui::kIdcText3).empty()) &&
+             std::chrono::steady_clock::now() < end)
         wxEventLoopBase::GetActive()->Dispatch();
       took = std::chrono::steady_clock::now() - start;
       bar = progress.GetBarPosition();

@@ -330,7 +330,8 @@ void WhileTheDownloadHolds(wxDialog& dialog) {
   vdtest::PumpUntil(
       [&] {
         wxTheApp->ProcessIdle();
-        return progress.GetBarPosition() >= 50;
+        // The bar and its line are two calls from the worker.
+        return progress.GetBarPosition() >= 50 && !Label(dialog, tui::kIdcText3).empty();
       },
       5000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
