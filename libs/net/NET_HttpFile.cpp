@@ -103,8 +103,10 @@ class HttpRequest_t {
     if (m_finished) Finish();
     m_status = ResponseCode();
   }
-  // Up to size bytes of the body; 0 at its end.
-  std::size_t ReadStream(char* buffer, std::size_t size, thr::CancelRequested_t& cancel) {
+  // Up to size bytes of the body; 0 at its end. While it waits for bytes it
+  // refreshes the progress, if any, which may be holding a change back.
+  std::size_t ReadStream(char* buffer, std::size_t size, thr::CancelRequested_t& cancel,
+                         thr::Progress_t* progress = nullptr) {
     for (;;) {
       if (m_read < m_body.size()) return Read(buffer, size);
       if (m_finished) {
@@ -120,7 +122,12 @@ class HttpRequest_t {
         m_watch.lastMove = std::chrono::steady_clock::now();
         curl_easy_pause(m_easy, CURLPAUSE_CONT);
       }
-      if (m_read >= m_body.size()) Pump();
+      if (m_read >= m_body.size()) {
+        // Here, not in the transfer's callback: the display may raise, and
+        // nothing may be raised through the transfer's C code.
+        if (progress != nullptr) progress->Refresh();
+        Pump();
+      }
     }
   }
 
@@ -674,7 +681,7 @@ void BinaryHttpFile_t::DownloadToFile(const std::wstring& localPath, const char*
     try {
       // A whole block unless the reply ends first.
       for (std::size_t got = 1; n < sizeof buffer && got > 0; n += got)
-        got = request.ReadStream(buffer + n, sizeof buffer - n, cancel);
+        got = request.ReadStream(buffer + n, sizeof buffer - n, cancel, progress);
     } catch (const InternetException_t& e) {
       if (e.GetCode() == kErrorOperationCancelled) throw glo::Terminate_t(__FILE__, __LINE__);
       throw HttpCommError_t(__FILE__, __LINE__, GetUrl(), e.GetCode());

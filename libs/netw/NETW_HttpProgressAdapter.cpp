@@ -58,8 +58,21 @@ void ProgressAdapterBase_t::OnChanged() {
     return;
   }
   if (!m_showsPercent) return;
+  if (GetPercent() < 100 && GetSinceUpdate() < m_interval) {
+    m_heldBack = true;
+    return;
+  }
+  ShowPercent();
+}
+
+void ProgressAdapterBase_t::OnRefresh() {
+  // Only a change held back repaints: a refresh on a still transfer costs
+  // the user interface thread nothing.
+  if (m_heldBack && GetPhase() != Phase_t::Done && GetSinceUpdate() >= m_interval) ShowPercent();
+}
+
+void ProgressAdapterBase_t::ShowPercent() {
   const int percent = GetPercent();
-  if (percent < 100 && GetSinceUpdate() < m_interval) return;
   m_dialog.SetPosition(percent);
   const std::wstring number = std::to_wstring(percent);
   if (percent >= 1 && GetPhaseElapsed() > kRemainingTimeAfter) {
@@ -69,6 +82,7 @@ void ProgressAdapterBase_t::OnChanged() {
     m_dialog.SetItemText(tui::kIdcText3,
                          win::ResourceString_t(kIdsPercentComplete, __FILE__, __LINE__).Format(number, __FILE__, __LINE__));
   }
+  m_heldBack = false;
   m_sinceUpdate.Start();
 }
 

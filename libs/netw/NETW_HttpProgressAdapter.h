@@ -3,6 +3,9 @@
 // dialog: the phase in line 2 whenever the phase changes, and for a binary
 // transfer the bar and the percentage in line 3, at most once per update
 // interval (every update is a blocking call to the user interface thread).
+// A change held back by the interval is shown by the first refresh once the
+// interval has passed, so a transfer that stalls after a burst does not
+// leave a stale bar.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +40,7 @@ class ProgressAdapterBase_t : public thr::PhasedProgress_t<Phase_t> {
 
  protected:
   void OnChanged() override;
+  void OnRefresh() override;
   // The time since the last update shown (milliseconds); tests replace it.
   virtual std::uint32_t GetSinceUpdate() const { return m_sinceUpdate.GetElapsed(); }
   virtual void ShowDoneDisplay() = 0;
@@ -47,10 +51,12 @@ class ProgressAdapterBase_t : public thr::PhasedProgress_t<Phase_t> {
   void Begin();
 
  private:
+  void ShowPercent();
   tui::ProgressDlgIntf_t& m_dialog;
   unsigned m_interval;
   bool m_showsPercent;
   bool m_begun = false;
+  bool m_heldBack = false;
   win::TickTimer_t m_sinceUpdate;
 };
 

@@ -43,6 +43,11 @@ double Progress_t::GetExactPercent() const {
   return static_cast<double>(m_position) * 100.0 / static_cast<double>(m_total);
 }
 
+void Progress_t::Refresh() {
+  std::lock_guard<std::recursive_mutex> guard(m_lock);
+  OnRefresh();
+}
+
 int Progress_t::GetPercent() const { return static_cast<int>(std::round(GetExactPercent())); }
 
 void Progress_t::ResetPosition() {

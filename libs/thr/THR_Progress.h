@@ -30,11 +30,16 @@ class Progress_t {
   virtual void Advance(unsigned delta);
   // position * 100 / total; 0 while the total is 0.
   virtual double GetExactPercent() const;
+  // A worker that waits with nothing new to count calls this now and then,
+  // so a display that held a change back can show it once it may.
+  void Refresh();
 
  protected:
   // Runs with the lock held, so an override sees a consistent position and
   // total; it must not block on a thread that waits for the same lock.
   virtual void OnChanged() {}
+  // As OnChanged, for Refresh: nothing has changed since the last call.
+  virtual void OnRefresh() {}
   // Position 0 without notification.
   void ResetPosition();
   std::recursive_mutex& GetLock() const { return m_lock; }

@@ -3,8 +3,10 @@
 #include <wx/evtloop.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -207,6 +209,105 @@ TEST(HttpProgressAdapter, PercentagesAtMostEvery500MsAndARemainingTimeOnlyAfter5
   EXPECT_THROW(net::GetPhaseText(static_cast<net::Phase_t>(4)), glo::Assert_t);
 }
 
+TEST(HttpProgressAdapter, AChangeHeldBackByTheIntervalShowsAtTheFirstRefreshOnceTheIntervalHasPassed) {
+  RecordingDialog_t dialog;
+  ClockedAdapter_t adapter(dialog);
+  adapter.phaseElapsed = 1000;
+  adapter.SetPhase(net::Phase_t::Downloading, 200);
+  struct Step_t {
+    std::uint32_t sinceUpdate;
+    int advance;  // -1: a refresh, nothing counted
+    std::vector<std::string> calls;
+  };
+  const std::vector<Step_t> steps = {
+      {100, 2, {}},                                            // 1 %, held back
+      {300, -1, {}},                                           // still too soon
+      {500, -1, {"position 1", "text 5883 1% complete"}},      // the held-back change
+      {600, -1, {}},                                           // nothing held back: no repaint
+      {100, 4, {}},                                            // 3 %, held back
+      {499, -1, {}},
+      {700, -1, {"position 3", "text 5883 3% complete"}},
+      {800, 2, {"position 4", "text 5883 4% complete"}},       // a change after the interval, at once
+      {900, -1, {}},
+      {100, 2, {}},                                            // 5 %, held back, then the end
+  };
+  for (const Step_t& s : steps) {
+    SCOPED_TRACE(std::to_string(s.sinceUpdate) + " " + std::to_string(s.advance));
+    dialog.calls.clear();
+    adapter.sinceUpdate = s.sinceUpdate;
+    if (s.advance < 0) {
+      adapter.Refresh();
+    } else {
+      adapter.Advance(static_cast<unsigned>(s.advance));
+    }
+    EXPECT_EQ(dialog.calls, s.calls);
+  }
+  // Done replaces the held-back percentage for good.
+  adapter.SetPhase(net::Phase_t::Done, 0);
+  dialog.calls.clear();
+  adapter.sinceUpdate = 5000;
+  adapter.Refresh();
+  EXPECT_TRUE(dialog.calls.empty()) << dialog.calls.front();
+}
+
+// A download's counting walked at random (fixed seed): bursts of blocks,
+// pauses, refreshes while it waits. Every display is 500 ms or more after
+// the one before (100 % aside), and a refresh 500 ms or more after the last
+// display leaves the bar at the percentage counted.
+TEST(HttpProgressAdapter, RandomBurstsAndStallsNeverShowTooOftenAndNeverLeaveAStaleBar) {
+  for (const unsigned seed : {1u, 7u, 244u, 90210u}) {
+    SCOPED_TRACE(seed);
+    RecordingDialog_t dialog;
+    ClockedAdapter_t adapter(dialog);
+    adapter.phaseElapsed = 1000;
+    constexpr unsigned kTotal = 3000;
+    adapter.SetPhase(net::Phase_t::Downloading, kTotal);
+    std::mt19937 random(seed);
+    std::uint32_t now = 0, shownAt = 0;
+    int shown = -1;
+    unsigned displays = 0, trailing = 0, refreshes = 0;
+    const auto run = [&](bool refresh, unsigned blocks) {
+      dialog.calls.clear();
+      adapter.sinceUpdate = now - shownAt;
+      if (refresh) {
+        adapter.Refresh();
+      } else {
+        adapter.Advance(blocks);
+      }
+      for (const std::string& call : dialog.calls) {
+        if (call.rfind("position ", 0) != 0) continue;
+        const int percent = std::stoi(call.substr(9));
+        if (percent < 100) {
+          EXPECT_GE(now - shownAt, 500u) << "shown again too soon at " << now;
+        }
+        if (refresh) ++trailing;
+        shown = percent;
+        shownAt = now;
+        ++displays;
+      }
+    };
+    while (adapter.GetPosition() < kTotal) {
+      now += std::uniform_int_distribution<std::uint32_t>(0, 5)(random) == 0
+                 ? std::uniform_int_distribution<std::uint32_t>(200, 3000)(random)  // a stall
+                 : std::uniform_int_distribution<std::uint32_t>(0, 60)(random);
+      if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+        ++refreshes;
+        const bool due = now - shownAt >= 500;
+        run(true, 0);
+        if (due) {
+          EXPECT_EQ(shown, adapter.GetPercent()) << "a stale bar at " << now;
+        }
+      } else {
+        run(false, std::uniform_int_distribution<unsigned>(1, 40)(random));
+      }
+    }
+    EXPECT_EQ(shown, 100);
+    EXPECT_LT(displays, refreshes);
+    std::printf("seed %u: %u ms, %u displays, %u by a refresh, %u refreshes\n", seed, now, displays, trailing,
+                refreshes);
+  }
+}
+
 // ------------------------------------------------------------------ text
 
 struct TextWorker : ::testing::Test {
@@ -341,6 +442,41 @@ TEST(HttpXferDialog, AbortEndsIdCancelAndTheWorkerQuietly) {
   EXPECT_TRUE(XferBoxes().empty());
   EXPECT_TRUE(reports.GetReports().empty());
   win::SetMessageBoxFunction(nullptr);
+}
+
+// The real dialog over a loopback server that sends half the installer
+// and then holds the rest: the half shows while the server holds.
+TEST(HttpXferDialog, HalfAnInstallerSentThenAStallShowsTheHalfWithinTwoSeconds) {
+  XferServer_t server;
+  XferReply_t half = XferReply_t::Ok(std::string(512 * 1024, 'v'));
+  half.missingBytes = 512 * 1024;
+  half.stall = true;
+  server.Serve("/setup.bin", half);
+  win::SmartTempFileList_t results;
+  int bar = -1;
+  std::wstring line3;
+  std::chrono::steady_clock::duration took{};
+  {
+    net::HttpXferDialog_t dialog({Item(server.Url("/setup.bin"), 1024)}, &results, true);
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      auto& progress = static_cast<tui::ProgressDlgBase_t&>(d);
+      const auto start = std::chrono::steady_clock::now();
+      const auto end = start + std::chrono::seconds(5);
+      // The bar and its line are two calls from the worker: both are awaited.
+      while ((progress.GetBarPosition() < 50 || Label(d, tui::kIdcText3).empty()) &&
+             std::chrono::steady_clock::now() < end)
+        wxEventLoopBase::GetActive()->Dispatch();
+      took = std::chrono::steady_clock::now() - start;
+      bar = progress.GetBarPosition();
+      line3 = Label(d, tui::kIdcText3);
+      vdwx::ClickButton(d, tui::kIdcAbort);
+    });
+    EXPECT_EQ(dialog.DoModal(), win::kIdCancel);
+  }
+  EXPECT_EQ(bar, 50);
+  EXPECT_EQ(line3, L"50% complete");
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(results.empty());
 }
 
 TEST(HttpXferDialog, AWorkersFailureIsReportedThroughTheDialogsReporterOnTheUserInterfaceThread) {

@@ -309,11 +309,10 @@ void WhileTheServerHolds(wxDialog& dialog) {
   vdtest::PumpFor(300);
 }
 
-// The installer asked for and half of it sent, the rest held. (The bar
-// is not looked at: the half comes in one burst within the first update
-// interval, and the adapter drops the updates of that interval with no
-// later one to show them.)
-void WhileTheDownloadHolds(wxDialog&) {
+// The installer asked for and half of it sent, the rest held: the bar
+// shows the half within a second or two of the request, though the half
+// came in one burst inside the first update interval and nothing follows.
+void WhileTheDownloadHolds(wxDialog& dialog) {
   const auto asked = [] {
     for (const std::string& path : CurrentServer()->Requests())
       if (path.rfind("/setup.exe", 0) == 0) return true;
@@ -326,7 +325,20 @@ void WhileTheDownloadHolds(wxDialog&) {
       },
       15000);
   ASSERT_TRUE(asked()) << "the program did not ask for the installer";
-  vdtest::PumpFor(1000);
+  auto& progress = dynamic_cast<tui::ProgressDlgBase_t&>(dialog);
+  const auto start = std::chrono::steady_clock::now();
+  vdtest::PumpUntil(
+      [&] {
+        wxTheApp->ProcessIdle();
+        // The bar and its line are two calls from the worker.
+        return progress.GetBarPosition() >= 50 && !Label(dialog, tui::kIdcText3).empty();
+      },
+      5000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(progress.GetBarPosition(), 50) << "the bar is stale with half the installer in";
+  EXPECT_EQ(Label(dialog, tui::kIdcText3), "50% complete");
+  EXPECT_FALSE(progress.IsDone());
+  vdtest::PumpFor(300);
 }
 
 // No dialog follows the one left (Software Updates, a failure's report);
