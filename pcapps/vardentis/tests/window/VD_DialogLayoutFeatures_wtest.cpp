@@ -39,11 +39,7 @@ using dialoglayout::Case_t;
 using dialoglayout::DialogLayout;
 using dialoglayout::Step_t;
 
-struct FeatureCase_t {
-  Case_t c;
-  // The dialog's class as its source spells it.
-  const char* dialogClass;
-};
+using FeatureCase_t = dialoglayout::ClassCase_t;
 
 // Of a family no other window test installs: the process keeps the map
 // index of a family it read.
@@ -87,17 +83,9 @@ std::shared_ptr<void> ExitProduct() {
   return nullptr;
 }
 
-// Ctrl+F over the product, Find Places on its Feature page.
+// Find Places over the product, on its Feature page.
 std::function<void(DialogLayout&, vd::MainFrame_t&)> FindPlacesOver(std::uint32_t key) {
-  return [key](DialogLayout& test, vd::MainFrame_t& frame) {
-    test.ShowProduct(frame, key);
-    fnd::Registry_t::Instance().nameType.Set(fnd::kFirstFeatureType);
-    frame.Raise();
-    vdtest::PumpUntil([&] { return frame.IsActive(); });
-    wxUIActionSimulator keys;
-    keys.Char('F', wxMOD_CONTROL);
-    vdtest::PumpFor(1000);
-  };
+  return [key](DialogLayout& test, vd::MainFrame_t& frame) { dialoglayout::OpenFindPlacesOver(test, frame, key); };
 }
 
 // The name typed, Find and then Properties... clicked, as the user does.
@@ -129,21 +117,13 @@ const std::vector<FeatureCase_t>& Cases() {
   return cases;
 }
 
-class FeatureDialog : public DialogLayout, public ::testing::WithParamInterface<FeatureCase_t> {
+class FeatureDialog : public dialoglayout::ClassTable {
  public:
-  static void TearDownTestSuite() {
-    std::printf("layout check (with the first table's): %d dialogs, %d pages, %d buttons checked\n",
-                dialoglayout::Figures().dialogs, dialoglayout::Figures().pages, dialoglayout::Figures().buttons);
-  }
+  static void TearDownTestSuite() { PrintFigures("with the first table's"); }
 };
 
-TEST_P(FeatureDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
-  EXPECT_EQ(RunCase(GetParam().c), GetParam().dialogClass) << GetParam().c.name << ": another dialog opened";
-}
+TEST_P(FeatureDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) { CheckCase(); }
 
-INSTANTIATE_TEST_SUITE_P(Features, FeatureDialog, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<FeatureCase_t>& info) {
-                           return std::string(info.param.c.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Features, FeatureDialog, ::testing::ValuesIn(Cases()), dialoglayout::ClassCaseName);
 
 }  // namespace dialoglayoutfeatures

@@ -92,12 +92,7 @@ using dialoglayout::DialogLayout;
 using dialoglayout::Step_t;
 using vdapptest::SettleFrame;
 
-struct MoreCase_t {
-  Case_t c;
-  // The dialog's class as its source spells it.
-  const char* dialogClass;
-};
-void PrintTo(const MoreCase_t& c, std::ostream* out) { *out << c.c.name; }
+using MoreCase_t = dialoglayout::ClassCase_t;
 
 const std::vector<std::string> kOkCancel = {"OK", "Cancel"};
 
@@ -303,13 +298,7 @@ void RightClickFirstStreet(DialogLayout& test, vd::MainFrame_t& frame) {
 
 // Ctrl+F over the indexed dense product, Find Places on its Feature page.
 void FindPlacesOverIndexedDense(DialogLayout& test, vd::MainFrame_t& frame) {
-  test.ShowProduct(frame, mapkit::kDenseProductKey);
-  fnd::Registry_t::Instance().nameType.Set(fnd::kFirstFeatureType);
-  frame.Raise();
-  vdtest::PumpUntil([&] { return frame.IsActive(); });
-  wxUIActionSimulator keys;
-  keys.Char('F', wxMOD_CONTROL);
-  vdtest::PumpFor(1000);
+  dialoglayout::OpenFindPlacesOver(test, frame, mapkit::kDenseProductKey);
 }
 // The first point of interest of the first detail map typed, Find and then
 // Properties... clicked.
@@ -518,20 +507,14 @@ const std::vector<MoreCase_t>& Cases() {
   return cases;
 }
 
-class EveryOtherDialog : public DialogLayout, public ::testing::WithParamInterface<MoreCase_t> {
+class EveryOtherDialog : public dialoglayout::ClassTable {
  public:
-  static void TearDownTestSuite() {
-    std::printf("layout check (with the first table's): %d dialogs, %d pages, %d buttons checked\n",
-                dialoglayout::Figures().dialogs, dialoglayout::Figures().pages, dialoglayout::Figures().buttons);
-  }
+  static void TearDownTestSuite() { PrintFigures("with the first table's"); }
 };
 
-TEST_P(EveryOtherDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) {
-  EXPECT_EQ(RunCase(GetParam().c), GetParam().dialogClass) << GetParam().c.name << ": another dialog opened";
-}
+TEST_P(EveryOtherDialog, ShowsEveryControlAndButtonWhollyNoneOverAnotherNoneCutAndNoStrayWindow) { CheckCase(); }
 
-INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<MoreCase_t>& info) { return std::string(info.param.c.name); });
+INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()), dialoglayout::ClassCaseName);
 
 // The keyboard over every dialog of this table, as over the first table's
 // (VD_DialogLayout_wtest.cpp): each dialog opened the user's way, Escape as

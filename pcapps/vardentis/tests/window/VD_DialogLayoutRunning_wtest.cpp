@@ -53,12 +53,7 @@ using dialoglayout::DialogLayout;
 using dialoglayout::Step_t;
 using vdapptest::SettleFrame;
 
-struct RunningCase_t {
-  Case_t c;
-  // The dialog's class as its source spells it.
-  const char* dialogClass;
-};
-void PrintTo(const RunningCase_t& c, std::ostream* out) { *out << c.c.name; }
+using RunningCase_t = dialoglayout::ClassCase_t;
 
 void Send(wxWindow& window, unsigned command) {
   wxCommandEvent event(wxEVT_MENU, vd::ToWindowId(command));
@@ -268,22 +263,14 @@ const std::vector<RunningCase_t>& Cases() {
   return cases;
 }
 
-class RunningDialog : public DialogLayout, public ::testing::WithParamInterface<RunningCase_t> {
+class RunningDialog : public dialoglayout::ClassTable {
  public:
-  static void TearDownTestSuite() {
-    std::printf("layout check (running dialogs): %d dialogs, %d pages, %d buttons checked\n",
-                dialoglayout::Figures().dialogs, dialoglayout::Figures().pages, dialoglayout::Figures().buttons);
-  }
+  static void TearDownTestSuite() { PrintFigures("running dialogs"); }
 };
 
-TEST_P(RunningDialog, ShowsEveryControlAndAbortWhollyWhileItsWorkRunsAndLeavingStopsTheWork) {
-  EXPECT_EQ(RunCase(GetParam().c), GetParam().dialogClass) << GetParam().c.name << ": another dialog opened";
-}
+TEST_P(RunningDialog, ShowsEveryControlAndAbortWhollyWhileItsWorkRunsAndLeavingStopsTheWork) { CheckCase(); }
 
-INSTANTIATE_TEST_SUITE_P(Running, RunningDialog, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<RunningCase_t>& info) {
-                           return std::string(info.param.c.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Running, RunningDialog, ::testing::ValuesIn(Cases()), dialoglayout::ClassCaseName);
 
 // Help, Check for Software Updates against a loopback server that holds
 // its answer (the check's request), or that sends half the installer and

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/uiaction.h>
 
 #include <cxxabi.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <typeinfo>
@@ -24,9 +26,12 @@
 #include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "VD_FrameTest.h"
+#include "VD_Pump.h"
 #include "VD_TileTopoProduct.h"
 #include "devsim/DevSimProfile.h"
 #include "devsim/DevSimSerial.h"
+#include "fnd/FND_Registry.h"
+#include "fndw/FND_NameFeaturePages.h"
 #include "frame/VD_MainFrame.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/RealInput.h"
@@ -253,6 +258,40 @@ inline std::string DialogLayout::RunCase(const Case_t& c) {
   for (const std::string& fault : walk.faults) ADD_FAILURE() << fault;
   Stop();
   return walk.checkedClass;
+}
+
+// A case of a table and the class of the dialog it is to open, as its
+// source spells it.
+struct ClassCase_t {
+  Case_t c;
+  const char* dialogClass;
+};
+inline void PrintTo(const ClassCase_t& c, std::ostream* out) { *out << c.c.name; }
+inline std::string ClassCaseName(const ::testing::TestParamInfo<ClassCase_t>& info) { return info.param.c.name; }
+
+// A table of such cases: each opens its dialog the user's way, which must
+// be of its class, and checks it.
+class ClassTable : public DialogLayout, public ::testing::WithParamInterface<ClassCase_t> {
+ protected:
+  void CheckCase() {
+    EXPECT_EQ(RunCase(GetParam().c), GetParam().dialogClass) << GetParam().c.name << ": another dialog opened";
+  }
+  // The closing line of a table's run.
+  static void PrintFigures(const char* which) {
+    std::printf("layout check (%s): %d dialogs, %d pages, %d buttons checked\n", which, Figures().dialogs,
+                Figures().pages, Figures().buttons);
+  }
+};
+
+// Ctrl+F over the product, Find Places on its Feature page.
+inline void OpenFindPlacesOver(DialogLayout& test, vd::MainFrame_t& frame, std::uint32_t key) {
+  test.ShowProduct(frame, key);
+  fnd::Registry_t::Instance().nameType.Set(fnd::kFirstFeatureType);
+  frame.Raise();
+  vdtest::PumpUntil([&] { return frame.IsActive(); });
+  wxUIActionSimulator keys;
+  keys.Char('F', wxMOD_CONTROL);
+  vdtest::PumpFor(1000);
 }
 
 }  // namespace dialoglayout
