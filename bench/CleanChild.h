@@ -168,26 +168,21 @@ class CleanSpawner_t {
 
   static double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
 
+  // A pipe may take or give fewer bytes than asked at a time.
+  template <class Byte_t, class Move_t>
+  static bool MoveAll(Move_t move, int fd, Byte_t* at, std::size_t size) {
+    while (size > 0) {
+      const ssize_t n = move(fd, at, size);
+      if (n <= 0) return false;
+      at += n;
+      size -= static_cast<std::size_t>(n);
+    }
+    return true;
+  }
   static bool WriteAll(int fd, const void* data, std::size_t size) {
-    const char* at = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t n = write(fd, at, size);
-      if (n <= 0) return false;
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return MoveAll(::write, fd, static_cast<const char*>(data), size);
   }
-  static bool ReadAll(int fd, void* data, std::size_t size) {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-      const ssize_t n = read(fd, at, size);
-      if (n <= 0) return false;
-      at += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  }
+  static bool ReadAll(int fd, void* data, std::size_t size) { return MoveAll(::read, fd, static_cast<char*>(data), size); }
 
   pid_t m_pid = 0;
   int m_requests = -1;

@@ -299,11 +299,17 @@ BENCHMARK(BM_OpenLogForeign)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-void BM_OpenLogManyFiles(benchmark::State& state) {
+// A log of the size in MiB its builder is given: 1, 4, 16 and 31.
+void OpenLogOfMiB(benchmark::State& state, std::string (*build)(std::size_t mb)) {
   err::RegisterErrorSchemas();
-  OpenLog(state, ManyFilesLog(static_cast<std::size_t>(state.range(0))));
+  OpenLog(state, build(static_cast<std::size_t>(state.range(0))));
 }
-BENCHMARK(BM_OpenLogManyFiles)->Arg(1)->Arg(4)->Arg(16)->Arg(31)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void LogMiBs(benchmark::internal::Benchmark* b) {
+  b->Arg(1)->Arg(4)->Arg(16)->Arg(31)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+void BM_OpenLogManyFiles(benchmark::State& state) { OpenLogOfMiB(state, ManyFilesLog); }
+BENCHMARK(BM_OpenLogManyFiles)->Apply(LogMiBs);
 
 // The same small attachments by their count, 512 bytes each: 8,000,
 // 16,000 and 24,000 (the most the bound of elements lets).
@@ -317,16 +323,10 @@ void BM_OpenLogFileCount(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLogFileCount)->Arg(8000)->Arg(16000)->Arg(24000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_OpenLogLongTexts(benchmark::State& state) {
-  err::RegisterErrorSchemas();
-  OpenLog(state, LongTextLog(static_cast<std::size_t>(state.range(0))));
-}
-BENCHMARK(BM_OpenLogLongTexts)->Arg(1)->Arg(4)->Arg(16)->Arg(31)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_OpenLogLongTexts(benchmark::State& state) { OpenLogOfMiB(state, LongTextLog); }
+BENCHMARK(BM_OpenLogLongTexts)->Apply(LogMiBs);
 
-void BM_OpenLogBase64(benchmark::State& state) {
-  err::RegisterErrorSchemas();
-  OpenLog(state, Base64Log(static_cast<std::size_t>(state.range(0))));
-}
-BENCHMARK(BM_OpenLogBase64)->Arg(1)->Arg(4)->Arg(16)->Arg(31)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+void BM_OpenLogBase64(benchmark::State& state) { OpenLogOfMiB(state, Base64Log); }
+BENCHMARK(BM_OpenLogBase64)->Apply(LogMiBs);
 
 }  // namespace

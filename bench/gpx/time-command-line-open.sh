@@ -3,9 +3,10 @@
 # program started with the benchmark's GPX file (or the one given) on a
 # private X server, in a private home and machine store with the demo
 # product, until its map has shown the first complete view of the opened
-# document. The same start without a file is timed beside it, so the
-# difference is what the file costs. With --screenshot FILE the program is
-# left running a while instead and the screen is written to FILE.
+# document (and, beside it, until the process has ended). The same start
+# without a file is timed beside it, so the difference is what the file
+# costs. With --screenshot FILE the program is left running a while instead
+# and the screen is written to FILE.
 # VD_KEEP_LOG=FILE appends each start's output, between its begin and end
 # times, to FILE.
 #
@@ -69,26 +70,36 @@ if [ -n "$screenshot" ]; then
   exit 0
 fi
 
-# Seconds from the start to the first complete view.
+# Seconds from the start to the first complete view (the moment the program
+# says so on its output), then to the process's end: its closing frees the
+# document, which is no part of the open.
 time_start() {
-  local begin end
+  local begin seen end status
   begin=$(date +%s.%N)
-  VD_CLOSE_AFTER_FIRST_VIEW=1 timeout 180 "$program" "$@" >"$scratch/program.log" 2>&1 || {
-    cat "$scratch/program.log" >&2; echo "the program did not show its first view" >&2; exit 1; }
-  grep -q 'showed the first complete view' "$scratch/program.log" || {
-    cat "$scratch/program.log" >&2; exit 1; }
+  rm -f "$scratch/seen"
+  set +e
+  VD_CLOSE_AFTER_FIRST_VIEW=1 timeout 180 "$program" "$@" 2>&1 | while IFS= read -r line; do
+    case "$line" in *'showed the first complete view'*) date +%s.%N >"$scratch/seen" ;; esac
+    printf '%s\n' "$line"
+  done >"$scratch/program.log"
+  status=${PIPESTATUS[0]}
+  set -e
   end=$(date +%s.%N)
-  [ -n "${VD_KEEP_LOG:-}" ] && { echo "begin $begin"; cat "$scratch/program.log"; echo "end $end"; } >>"$VD_KEEP_LOG"
-  echo "$end - $begin" | bc
+  if [ "$status" -ne 0 ] || [ ! -s "$scratch/seen" ]; then
+    cat "$scratch/program.log" >&2; echo "the program did not show its first view" >&2; exit 1
+  fi
+  seen=$(cat "$scratch/seen")
+  [ -n "${VD_KEEP_LOG:-}" ] && { echo "begin $begin"; cat "$scratch/program.log"; echo "seen $seen"; echo "end $end"; } >>"$VD_KEEP_LOG"
+  echo "$(echo "$seen - $begin" | bc) $(echo "$end - $begin" | bc)"
 }
 
 # The first start makes the private store's settings; it is not counted.
 time_start >/dev/null
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
 for run in $(seq "$runs"); do
-  empty=$(time_start)
-  with=$(time_start "$file")
-  printf 'run %d: without a file %.2f s, with %s %.2f s, the file %.2f s\n' "$run" "$empty" \
-    "$(basename "$file")" "$with" "$(echo "$with - $empty" | bc)"
+  read -r empty emptyEnd <<<"$(time_start)"
+  read -r with withEnd <<<"$(time_start "$file")"
+  printf 'run %d: without a file %.2f s, with %s %.2f s, the file %.2f s (to the process end: %.2f s, %.2f s)\n' \
+    "$run" "$empty" "$(basename "$file")" "$with" "$(echo "$with - $empty" | bc)" "$emptyEnd" "$withEnd"
 done
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -113,13 +113,11 @@ void OnOwnerChange(void* /*clipboard*/, void* /*event*/, void* /*data*/) { Forge
 
 // GTK's clipboard calls, reached through the symbols wx brought into the
 // process (its headers are not part of the build).
-struct GtkClipboardCalls_t {
+struct GtkClipboardCalls_t : win::SignalCalls_t {
   void* (*defaultDisplay)() = nullptr;
   int (*notifiesOwners)(void* display) = nullptr;
   void* (*clipboardFor)(void* display, void* selection) = nullptr;
   void* (*atom)(const char* name) = nullptr;
-  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
-                           int flags) = nullptr;
   bool IsComplete() const {
     return defaultDisplay != nullptr && notifiesOwners != nullptr && clipboardFor != nullptr && atom != nullptr &&
            connect != nullptr;
@@ -128,13 +126,12 @@ struct GtkClipboardCalls_t {
 
 const GtkClipboardCalls_t& GtkClipboardCalls() {
   static const GtkClipboardCalls_t calls = [] {
-    GtkClipboardCalls_t c;
+    GtkClipboardCalls_t c{win::FindLoadedSignalCalls()};
     c.defaultDisplay = win::FindLoadedFunction<decltype(c.defaultDisplay)>("gdk_display_get_default");
     c.notifiesOwners =
         win::FindLoadedFunction<decltype(c.notifiesOwners)>("gdk_display_supports_selection_notification");
     c.clipboardFor = win::FindLoadedFunction<decltype(c.clipboardFor)>("gtk_clipboard_get_for_display");
     c.atom = win::FindLoadedFunction<decltype(c.atom)>("gdk_atom_intern_static_string");
-    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
     return c;
   }();
   return calls;

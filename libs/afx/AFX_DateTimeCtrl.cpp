@@ -199,19 +199,14 @@ wxTextCtrl* FindDateText(wxWindow& picker) {
 // same. The window's focus widget changes every time, which the widget
 // tells as its "is-focus" property. GTK is reached through the symbols wx
 // brought into the process (its headers are not part of the build).
-struct GtkFocusCalls_t {
-  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
-                           int flags) = nullptr;
-  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+struct GtkFocusCalls_t : win::SignalCalls_t {
   int (*isFocus)(void* widget) = nullptr;
   bool IsComplete() const { return connect != nullptr && disconnect != nullptr && isFocus != nullptr; }
 };
 
 const GtkFocusCalls_t& GtkFocusCalls() {
   static const GtkFocusCalls_t calls = [] {
-    GtkFocusCalls_t c;
-    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
-    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
+    GtkFocusCalls_t c{win::FindLoadedSignalCalls()};
     c.isFocus = win::FindLoadedFunction<decltype(c.isFocus)>("gtk_widget_is_focus");
     return c;
   }();

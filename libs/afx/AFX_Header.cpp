@@ -145,7 +145,7 @@ void Header_t::ReadLayout(const ColumnHostIntf_t& list) {
   for (int place = 0; place < n; ++place) Column(order[static_cast<std::size_t>(place)]).position.SetCache(place);
   for (int i = 0; i < n; ++i) {
     ColumnSettings_t& column = Column(i);
-    const int shown = list.GetColumnWidth(i);
+    const int shown = list.GetGivenColumnWidth(i);
     if (column.HasDefaultWidth() && column.fittedWidth > 0 && shown == column.fittedWidth) continue;
     column.width.SetCache(shown);
   }

@@ -76,7 +76,8 @@ class Header_t {
   // columns added may be fewer than the set's count: a list that shows only
   // the first ones keeps the others' stored layout.
   void ApplyLayout(ColumnHostIntf_t& list);
-  // Copies the list's display order and widths into the caches (nothing is
+  // Copies the list's display order and the widths its columns were given
+  // (not the room a toolkit lends the last one) into the caches (nothing is
   // written here). A column the list still shows at the width it fitted it
   // to keeps the program's own width: the fit is made again at the next
   // start, and only a width the user gave is kept as the user's.

@@ -5,6 +5,8 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "afx/AFX_Header.h"
 #include "win/WIN_Error.h"
@@ -24,6 +26,10 @@ constexpr int kHiddenColumnWidth = 80;
 // hundred thousand texts would freeze the list for seconds, and the widest
 // text is all but always among the longest.
 constexpr std::size_t kMeasuredRows = 1000;
+// Rows made on demand are made by reading them, which is what a long list
+// of them saves: it is measured over its first rows, a few screens of them,
+// in the order it shows them.
+constexpr int kMeasuredRowsMadeOnDemand = 200;
 
 class ControlNotFound_t : public win::Error_t {
  public:
@@ -140,11 +146,8 @@ void ListCtrlBase_t::CreateList(wxWindow* parent, int id, const wxPoint& positio
 // the symbols wx brought into the process (its headers are not part of the
 // build); without them headings are not clickable.
 namespace {
-struct GtkHeadingCalls_t {
+struct GtkHeadingCalls_t : win::SignalCalls_t {
   void (*setClickable)(void* column, int clickable) = nullptr;
-  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
-                           int flags) = nullptr;
-  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
   // wx shows the sort arrow of sortable headings alone.
   void (*setSortIndicator)(void* column, int shown) = nullptr;
   int (*getSortIndicator)(void* column) = nullptr;
@@ -154,10 +157,8 @@ struct GtkHeadingCalls_t {
 
 const GtkHeadingCalls_t& GtkHeadingCalls() {
   static const GtkHeadingCalls_t calls = [] {
-    GtkHeadingCalls_t c;
+    GtkHeadingCalls_t c{win::FindLoadedSignalCalls()};
     c.setClickable = win::FindLoadedFunction<decltype(c.setClickable)>("gtk_tree_view_column_set_clickable");
-    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
-    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
     c.setSortIndicator =
         win::FindLoadedFunction<decltype(c.setSortIndicator)>("gtk_tree_view_column_set_sort_indicator");
     c.getSortIndicator =
@@ -360,6 +361,11 @@ int ListCtrlBase_t::GetColumnWidth(int column) const {
   return shown > 0 ? shown : m_widths[static_cast<std::size_t>(column)];
 }
 
+int ListCtrlBase_t::GetGivenColumnWidth(int column) const {
+  const wxDataViewColumn* c = Column(column);
+  return c->IsHidden() ? 0 : GetDataViewColumnAskedWidth(*c);
+}
+
 void ListCtrlBase_t::SetColumnWidth(int column, int width) {
   wxDataViewColumn* c = Column(column);
   if (width == kWidthFitHeading) width = MeasureHeadingWidth(column);
@@ -397,8 +403,13 @@ void ListCtrlBase_t::WidenColumnToContents(int column) {
 void ListCtrlBase_t::WidenUnchangedColumnsToContents() {
   const Header_t* header = GetHeader();
   if (header == nullptr) return;
-  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column)
-    if (header->GetColumn(column).HasDefaultWidth()) WidenColumnToContents(column);
+  for (int column = 0; column < header->GetColumnCount() && column < GetListColumnCount(); ++column) {
+    if (!header->GetColumn(column).HasDefaultWidth()) continue;
+    // A column the user dragged since the list set its width is the user's
+    // now, though the header learns of it only when the list goes.
+    if (GetDataViewColumnAskedWidth(*Column(column)) != m_widths[static_cast<std::size_t>(column)]) continue;
+    WidenColumnToContents(column);
+  }
 }
 
 int ListCtrlBase_t::MeasureText(const std::wstring& text) const {
@@ -415,8 +426,9 @@ int ListCtrlBase_t::MeasureHeadingWidth(int column) const {
 int ListCtrlBase_t::MeasureContentsWidth(int column) const {
   const int rows = GetItemCount();
   if (rows == 0) return 0;
-  std::vector<int> measured(static_cast<std::size_t>(rows));
-  for (int i = 0; i < rows; ++i) measured[static_cast<std::size_t>(i)] = i;
+  const int counted = AreRowsMadeOnDemand() ? std::min(rows, kMeasuredRowsMadeOnDemand) : rows;
+  std::vector<int> measured(static_cast<std::size_t>(counted));
+  for (int i = 0; i < counted; ++i) measured[static_cast<std::size_t>(i)] = i;
   if (measured.size() > kMeasuredRows) {
     auto longer = [this, column](int a, int b) { return GetItemText(a, column).size() > GetItemText(b, column).size(); };
     std::nth_element(measured.begin(), measured.begin() + kMeasuredRows, measured.end(), longer);
@@ -425,7 +437,14 @@ int ListCtrlBase_t::MeasureContentsWidth(int column) const {
   wxClientDC dc(const_cast<ListCtrlBase_t*>(this));
   dc.SetFont(GetFont());
   int widest = 0;
-  for (int row : measured) widest = std::max(widest, dc.GetTextExtent(wxString(GetItemText(row, column))).GetWidth());
+  // A column repeats its texts (a display mode, an empty cell): each is
+  // measured once.
+  std::unordered_set<std::wstring_view> seen;
+  for (int row : measured) {
+    const std::wstring& text = GetItemText(row, column);
+    if (text.empty() || !seen.insert(text).second) continue;
+    widest = std::max(widest, dc.GetTextExtent(wxString(text)).GetWidth());
+  }
   int imageWidth = 0;
   const wxImageList* images = m_imageLists[kImageListSmall];
   if (column == 0 && images != nullptr && images->GetImageCount() > 0) {

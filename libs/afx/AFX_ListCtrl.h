@@ -106,13 +106,16 @@ class ListCtrlBase_t : public wxDataViewCtrl, public ListViewBase_t {
   void AppendListColumn(int index, const std::wstring& heading, int format, int width, int minimumWidth) override;
   std::vector<int> GetColumnOrder() const override;
   int GetColumnWidth(int column) const override;
+  int GetGivenColumnWidth(int column) const override;
   void SetColumnWidth(int column, int width) override;
   void WidenToHeading(int column) override;
   // A shown column narrower than its rows' texts is widened to them (the
   // list then scrolls sideways); a wider one keeps its width.
   void WidenColumnToContents(int column);
   // The same for each column of the header whose width the user has not
-  // changed (the program's own widths were for a smaller font).
+  // changed, neither in an earlier run nor by a drag since (the program's
+  // own widths were for a smaller font and shorter texts). A list whose
+  // rows are made on demand is measured over its first rows.
   void WidenUnchangedColumnsToContents();
   int MeasureHeadingWidth(int column) const override;
   int MeasureContentsWidth(int column) const override;

@@ -43,6 +43,10 @@ class ColumnHostIntf_t {
   virtual std::vector<int> GetColumnOrder() const = 0;
   // 0 for a hidden column.
   virtual int GetColumnWidth(int column) const = 0;
+  // The width the column was given, by the list or by a user's drag: a
+  // toolkit may show the last column wider, with the room no column takes,
+  // which is not a width anybody chose. 0 for a hidden column.
+  virtual int GetGivenColumnWidth(int column) const { return GetColumnWidth(column); }
   // A shown column too narrow for its heading is widened to it.
   virtual void WidenToHeading(int /*column*/) {}
 };

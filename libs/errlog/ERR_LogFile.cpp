@@ -149,7 +149,25 @@ Shape_t ScanShape(const std::string& text) {
   Shape_t shape;
   std::size_t depth = 0;
   std::size_t at = 0;
-  std::size_t run = 0;
+  // The pieces of the text being read (its runs of text and CDATA
+  // sections) and their bytes: a text of no more bytes than the bound is
+  // within it (no character takes fewer bytes than UTF-16 units, and
+  // references and line ends only shrink), so only a longer one is counted
+  // as the parser counts it.
+  struct Piece_t {
+    std::size_t at, end;
+    bool references;
+  };
+  std::vector<Piece_t> pieces;
+  std::size_t runBytes = 0;
+  const auto addPiece = [&](std::size_t from, std::size_t to, bool references) {
+    if (to <= from) return;
+    pieces.push_back({from, to, references});
+    runBytes += to - from;
+  };
+  const auto lengthOf = [&](std::size_t from, std::size_t to, bool references) {
+    return to - from <= xml::kMaxValueChars ? to - from : ParsedLength(text, from, to, references);
+  };
   // Report, exception, Extra: the children of an Extra other than the
   // attached files are content of other formats, all that is in them too.
   constexpr std::size_t kExtraDepth = 4;
@@ -169,10 +187,15 @@ Shape_t ScanShape(const std::string& text) {
   };
   auto endRun = [&] {
     Measures_t m;
-    m.longestText = run;
+    if (runBytes <= xml::kMaxValueChars) {
+      m.longestText = runBytes;
+    } else {
+      for (const Piece_t& piece : pieces) m.longestText += ParsedLength(text, piece.at, piece.end, piece.references);
+    }
     shape.Take(m);
     if (Measures_t* c = child()) c->Take(m);
-    run = 0;
+    pieces.clear();
+    runBytes = 0;
   };
   auto skipPast = [&](const char* end) {
     const std::size_t found = text.find(end, at);
@@ -181,7 +204,7 @@ Shape_t ScanShape(const std::string& text) {
   for (;;) {
     const std::size_t begin = text.find('<', at);
     const std::size_t textEnd = begin == std::string::npos ? text.size() : begin;
-    run += ParsedLength(text, at, textEnd, true);
+    addPiece(at, textEnd, true);
     foreignText = foreignText || textEnd > at;
     if (begin == std::string::npos) break;
     at = begin;
@@ -195,7 +218,7 @@ Shape_t ScanShape(const std::string& text) {
     if (text.compare(at, 9, "<![CDATA[") == 0) {
       const std::size_t found = text.find("]]>", at + 9);
       const std::size_t stop = found == std::string::npos ? text.size() : found;
-      run += ParsedLength(text, at + 9, stop, false);
+      addPiece(at + 9, stop, false);
       at = found == std::string::npos ? text.size() : found + 3;
       if (inForeign) foreignNode();
       continue;
@@ -219,7 +242,7 @@ Shape_t ScanShape(const std::string& text) {
       if (quote) {
         if (c == quote) {
           quote = 0;
-          tag.longestValue = std::max(tag.longestValue, ParsedLength(text, valueBegin, end, true));
+          tag.longestValue = std::max(tag.longestValue, lengthOf(valueBegin, end, true));
         }
       } else if (c == '"' || c == '\'') {
         quote = c;

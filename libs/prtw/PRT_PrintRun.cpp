@@ -97,28 +97,24 @@ constexpr unsigned kTextCouldNotStart = 61702;
 
 // GTK's print settings and operation, reached by name so that the library
 // needs no GTK headers; null where the toolkit does not print through GTK.
-struct GtkPrintCalls_t {
+struct GtkPrintCalls_t : win::SignalCalls_t {
   using Settings_t = void* (*)(void*);
   using Get_t = const char* (*)(void*, const char*);
   using Cancel_t = void (*)(void*);
   using SetPages_t = void (*)(void*, int);
-  using Paginate_t = int (*)(void*, void*, void*);
-  using Connect_t = unsigned long (*)(void*, const char*, Paginate_t, void*, void*, int);
   Settings_t settings = nullptr;
   SetPages_t setPages = nullptr;
-  Connect_t connect = nullptr;
   Get_t get = nullptr;
   Cancel_t cancel = nullptr;
 };
 
 const GtkPrintCalls_t& GtkPrintCalls() {
   static const GtkPrintCalls_t calls = [] {
-    GtkPrintCalls_t c;
+    GtkPrintCalls_t c{win::FindLoadedSignalCalls()};
     c.settings = win::FindLoadedFunction<GtkPrintCalls_t::Settings_t>("gtk_print_operation_get_print_settings");
     c.get = win::FindLoadedFunction<GtkPrintCalls_t::Get_t>("gtk_print_settings_get");
     c.cancel = win::FindLoadedFunction<GtkPrintCalls_t::Cancel_t>("gtk_print_operation_cancel");
     c.setPages = win::FindLoadedFunction<GtkPrintCalls_t::SetPages_t>("gtk_print_operation_set_n_pages");
-    c.connect = win::FindLoadedFunction<GtkPrintCalls_t::Connect_t>("g_signal_connect_data");
     return c;
   }();
   return calls;
@@ -161,7 +157,8 @@ int CountAllSheets(void* operation, void*, void* printout) {
 void CountAllSheetsOnGtk(wxPrintData& data, wxPrintout& printout) {
   const GtkPrintCalls_t& gtk = GtkPrintCalls();
   void* operation = RunningOperation(data);
-  if (operation != nullptr && gtk.connect != nullptr) gtk.connect(operation, "paginate", CountAllSheets, &printout, nullptr, 0);
+  if (operation == nullptr || gtk.connect == nullptr) return;
+  gtk.connect(operation, "paginate", reinterpret_cast<void (*)()>(&CountAllSheets), &printout, nullptr, 0);
 }
 
 PdfRun_t RunOf(const PrintRequest_t& request, const PrintChoice_t& choice) {

@@ -56,4 +56,11 @@ bool IsLibraryLoadable(const std::wstring& name) {
 
 void* FindLoadedSymbol(const char* name) { return ::dlsym(RTLD_DEFAULT, name); }
 
+SignalCalls_t FindLoadedSignalCalls() {
+  SignalCalls_t calls;
+  calls.connect = FindLoadedFunction<decltype(calls.connect)>("g_signal_connect_data");
+  calls.disconnect = FindLoadedFunction<decltype(calls.disconnect)>("g_signal_handler_disconnect");
+  return calls;
+}
+
 }  // namespace win

@@ -39,4 +39,17 @@ Function FindLoadedFunction(const char* name) {
   return reinterpret_cast<Function>(FindLoadedSymbol(name));
 }
 
+// GLib's calls that connect a handler to an object's signal and take it off
+// again: the toolkit's widgets tell through signals what wx does not pass
+// on. A handler is cast to the plain function type, as GLib's own
+// G_CALLBACK does. Each is null when no loaded library has it.
+struct SignalCalls_t {
+  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
+                           int flags) = nullptr;
+  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+};
+
+// Looks both up at every call; a caller keeps them (in a static).
+SignalCalls_t FindLoadedSignalCalls();
+
 }  // namespace win

@@ -11,6 +11,7 @@
 
 #include "glo/GLO_Char.h"
 #include "xml/XML_Exception.h"
+#include "xml/impl/XML_Base64Check.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/impl/XML_XercesErrors.h"
 
@@ -126,17 +127,8 @@ std::wstring hexBinaryConverter_t::ToString(const std::vector<std::uint8_t>& val
 
 namespace {
 
-// The value of each character of the alphabet, kPad for '=', kOther for any
-// other character below 128.
-constexpr std::uint8_t kPad = 64, kOther = 255;
-constexpr auto kBase64Values = [] {
-  std::array<std::uint8_t, 128> values {};
-  values.fill(kOther);
-  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (std::uint8_t n = 0; n < 64; ++n) values[static_cast<unsigned char>(alphabet[n])] = n;
-  values['='] = kPad;
-  return values;
-}();
+constexpr std::uint8_t kPad = impl::kBase64Pad, kOther = impl::kBase64Other;
+using impl::kBase64Values;
 
 // Wide text or the UTF-16 of a document's node alike: a unit of a surrogate
 // pair is no white space, as the character it makes is none.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "xml/XML_Dom.h"
@@ -122,7 +123,12 @@ class SchemaBuiltIn_t {
   // From an element or attribute node of a document being read.
   SchemaBuiltIn_t(const DomNode_t& node, IStream_t& /*stream*/) : m_value(C::Default()) {
     std::wstring text;
-    if (impl::ReadSimpleText(node, text)) m_value = C::FromString(text);
+    if (!impl::ReadSimpleText(node, text)) return;
+    // A text is its own value: taken, not copied.
+    if constexpr (std::is_same_v<C, stringConverter_t>)
+      m_value = std::move(text);
+    else
+      m_value = C::FromString(text);
   }
   // From text, converted as a document's text is.
   explicit SchemaBuiltIn_t(const std::wstring& text)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 
 #include "ErrlogTestSupport.h"
@@ -12,6 +14,7 @@
 #include "glo/GLO_Time.h"
 #include "win/WIN_Folders.h"
 #include "xml/XML_Exception.h"
+#include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
 
 namespace {
@@ -173,3 +176,112 @@ TEST_F(FormatFixture_t, PrefixedDocumentReadsWhenChildrenCarryThePrefix) {
 }
 
 }  // namespace
+
+// The attachments' schema check is the program's own, in one pass: every
+// text of a log is taken or refused as the schema library's own check takes
+// or refuses it, with the same message at the same line and column. A table
+// of texts at the edges of the lexical rule (cut groups, padding where it
+// may not stand, bits the padding leaves over, white space of every kind
+// and place, characters the library reads by their low byte, references,
+// comments, CDATA, xsi:type), then random texts of the alphabet, '=' and
+// white space.
+TEST_F(FormatFixture_t, AttachmentTextsAreTakenAndRefusedAsTheSchemaLibraryDoes) {
+  err::RegisterErrorSchemas();
+  const std::wstring path = win::GetTempFolder() + L"six.bin";
+  std::ofstream(glo::ToUtf8(path), std::ios::binary) << "foobar";
+  const std::string log = WriteReport(ae1::ErrorReport_t({MakeError(L"", {{L"MiniDump", path}})}));
+  const std::string written = "<Binary>Zm9vYmFy</Binary>";
+  const std::size_t at = log.find(written);
+  ASSERT_NE(at, std::string::npos) << log;
+  const auto withBinary = [&](const std::string& element) {
+    return std::string(log).replace(at, written.size(), element);
+  };
+  // Empty when the document is taken.
+  const auto ownCheck = [](const std::string& text) -> std::wstring {
+    try {
+      xml::IStringStream_t in(text);
+      xml::CheckDocument(in, xml::ToSchemaList(ae1::GetLogSchemas()));
+      return L"";
+    } catch (const xml::Exception_t& e) {
+      return e.GetMessage();
+    }
+  };
+  // A parser that loads the schemas itself validates with the library's
+  // check alone.
+  const auto libraryCheck = [](const std::string& text) -> std::wstring {
+    try {
+      xml::LSParser_t parser;
+      parser.SetNamespaces(true);
+      parser.SetDoctypeAllowed(true);
+      parser.LoadGrammars(xml::ToSchemaList(ae1::GetLogSchemas()));
+      xml::IStringStream_t in(text);
+      parser.Check(in.GetInput());
+      return L"";
+    } catch (const xml::Exception_t& e) {
+      return e.GetMessage();
+    }
+  };
+  const std::string xsiType =
+      "<Binary xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+      "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xsi:type=\"xsd:base64Binary\">";
+  const struct {
+    std::string element;
+    bool taken;
+  } cases[] = {
+      {"<Binary>Zm9vYmFy</Binary>", true},
+      {"<Binary></Binary>", true},
+      {"<Binary> \n\t </Binary>", true},
+      {"<Binary>  Zm9v  Ym\r\nFy\n</Binary>", true},
+      {"<Binary>Z m 9 v</Binary>", true},
+      {"<Binary>Zg==</Binary>", true},
+      {"<Binary>Zm8=</Binary>", true},
+      {"<Binary>Zm9vYg&#61;&#61;</Binary>", true},
+      {"<Binary>Zm9v<!-- between -->YmFy</Binary>", true},
+      {"<Binary><![CDATA[Zm9v YmFy]]></Binary>", true},
+      // The library reads a character by its low byte: these it takes.
+      {"<Binary>QUJ\xc3\xbf</Binary>", true},
+      {"<Binary>QU\xc4\xa0JD</Binary>", true},
+      {"<Binary>TWF</Binary>", false},
+      {"<Binary>TWFuT</Binary>", false},
+      {"<Binary>TW!u</Binary>", false},
+      {"<Binary>====</Binary>", false},
+      {"<Binary>A===</Binary>", false},
+      {"<Binary>TQ=a</Binary>", false},
+      {"<Binary>TR==</Binary>", false},
+      {"<Binary>TWF=</Binary>", false},
+      {"<Binary>Zg==Zg==</Binary>", false},
+      {"<Binary>Zm9=YmFy</Binary>", false},
+      {"<Binary>Zm9vYmFy==</Binary>", false},
+      {"<Binary>T\xc3\xa9" "Fu</Binary>", false},
+      {"<Binary>\xf0\x9f\x98\x80" "AAA</Binary>", false},
+      {"<Binary>Zm9v&#x9;Ym&#xA;Fy</Binary>", true},
+      {xsiType + "Zm9vYmFy</Binary>", true},
+      {xsiType + "TQ=a</Binary>", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = withBinary(c.element);
+    const std::wstring own = ownCheck(text);
+    EXPECT_EQ(own, libraryCheck(text)) << c.element;
+    EXPECT_EQ(own.empty(), c.taken) << c.element << "\n" << glo::ToUtf8(own);
+  }
+  // What the user reads of a refused attachment, in the note that names
+  // the log set aside.
+  const std::wstring refused = ownCheck(withBinary("<Binary>TQ=a</Binary>"));
+  EXPECT_NE(refused.find(L"Message: value 'TQ=a' is invalid Base64-encoded binary"), std::wstring::npos)
+      << glo::ToUtf8(refused);
+
+  std::mt19937 random(2411);
+  const char* const pieces[] = {"A", "Q", "g", "w", "E", "z", "/", "+", "9", "=", " ", "\n", "  "};
+  int taken = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string content;
+    for (std::size_t n = random() % 14; n > 0; --n) content += pieces[random() % std::size(pieces)];
+    const std::string text = withBinary("<Binary>" + content + "</Binary>");
+    const std::wstring own = ownCheck(text);
+    EXPECT_EQ(own, libraryCheck(text)) << content;
+    taken += own.empty() ? 1 : 0;
+  }
+  // Both answers are met often.
+  EXPECT_GT(taken, 30);
+  EXPECT_LT(taken, 270);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -51,6 +52,13 @@ const std::u16string& Gpx11Uri() {
 constexpr std::u16string_view kXmlnsUri = u"http://www.w3.org/2000/xmlns/";
 
 std::u16string_view View(const XMLCh* text) { return std::u16string_view(reinterpret_cast<const char16_t*>(text)); }
+
+// Equality alone, a block compare: the library's own comparison of these
+// texts goes character by character to give an order, and the points' reading
+// asks it a few times a point.
+bool Same(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
 
 // Whether the text (ending with a zero) is `expected`, which holds no zero:
 // one pass that stops at the first difference, the text's end at the
@@ -142,6 +150,49 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
   fields.hours = number(11);
   fields.minutes = number(14);
   return true;
+}
+
+
+Plain_t PlainChild(std::u16string_view name) {
+  static constexpr std::pair<std::u16string_view, Plain_t> kNames[] = {
+      {u"ele", Plain_t::kEle},   {u"time", Plain_t::kTime}, {u"name", Plain_t::kName},
+      {u"cmt", Plain_t::kCmt},   {u"desc", Plain_t::kDesc}, {u"src", Plain_t::kSrc},
+      {u"sym", Plain_t::kSym},   {u"type", Plain_t::kType}, {u"extensions", Plain_t::kExtensions},
+      {u"rtept", Plain_t::kRtept}};
+  for (const auto& [text, child] : kNames)
+    if (Same(name, text)) return child;
+  return Plain_t::kOther;
+}
+
+// A string's value as the binding takes it from the element's one text.
+std::unique_ptr<::xml_schema::string> ReadString(std::u16string_view text) {
+  if (text.empty()) return std::make_unique<::xml_schema::string>();
+  return std::make_unique<::xml_schema::string>(
+      xsd::cxx::xml::transcode<char>(reinterpret_cast<const XMLCh*>(text.data()), text.size()));
+}
+
+// The texts a waypoint and a route hold alike; false for any other child.
+template <class Binding_t>
+bool ReadSharedText(Binding_t& read, Plain_t kind, std::u16string_view text) {
+  switch (kind) {
+    case Plain_t::kName: read.name(ReadString(text)); return true;
+    case Plain_t::kCmt: read.cmt(ReadString(text)); return true;
+    case Plain_t::kDesc: read.desc(ReadString(text)); return true;
+    case Plain_t::kSrc: read.src(ReadString(text)); return true;
+    case Plain_t::kType: read.type(ReadString(text)); return true;
+    default: return false;
+  }
+}
+
+// The binding's dateTime of the fields, with a zone when they have one.
+std::unique_ptr<::xml_schema::date_time> MakeDateTime(const DateTimeFields_t& fields) {
+  const auto month = static_cast<unsigned short>(fields.month), day = static_cast<unsigned short>(fields.day);
+  const auto hours = static_cast<unsigned short>(fields.hours), minutes = static_cast<unsigned short>(fields.minutes);
+  if (!fields.hasZone)
+    return std::make_unique<::xml_schema::date_time>(fields.year, month, day, hours, minutes, fields.seconds);
+  return std::make_unique<::xml_schema::date_time>(fields.year, month, day, hours, minutes, fields.seconds,
+                                                   static_cast<short>(fields.zoneHours),
+                                                   static_cast<short>(fields.zoneMinutes));
 }
 
 // The entry the import would make of the waypoint, read on the thread that
@@ -398,16 +449,23 @@ void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, ElementsRead_t& 
   owner.MoveElementsOfItsDocument();
   try {
     for (const Item_t& item : batch.items) {
-      struct Release_t {
-        xc::DOMNode* node;
-        ~Release_t() { node->release(); }
-      } release{BuildTree(batch, item, *owner.Document())};
-      const xc::DOMElement& element = *static_cast<xc::DOMElement*>(release.node);
+      auto throughTree = [&batch, &item, &owner]<class Binding_t>(std::unique_ptr<Binding_t>& read) {
+        if (read) return;
+        struct Release_t {
+          xc::DOMNode* node;
+          ~Release_t() { node->release(); }
+        } release{BuildTree(batch, item, *owner.Document())};
+        read = ReadSharingExtensions<Binding_t>(*static_cast<xc::DOMElement*>(release.node), owner);
+      };
       if (item.kind == Kind_t::kWaypoint) {
-        read.waypoints.push_back(ReadSharingExtensions<gpx11::wptType>(element, owner));
+        std::unique_ptr<gpx11::wptType> wpt = ReadPlainWaypoint(batch, item, 0, item.nodeCount, owner);
+        throughTree(wpt);
+        read.waypoints.push_back(std::move(wpt));
         read.entries.push_back(ReadEntry(*read.waypoints.back()));
       } else {
-        read.routes.push_back(ReadSharingExtensions<gpx11::rteType>(element, owner));
+        std::unique_ptr<gpx11::rteType> rte = ReadPlainRoute(batch, item, owner);
+        throughTree(rte);
+        read.routes.push_back(std::move(rte));
         read.routePointExtensions.push_back(ReadRoutePointExtensions(*read.routes.back()));
       }
     }
@@ -696,29 +754,34 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   }
 }
 
-bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
-  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
-  const std::size_t used = item.nodeCount;
-  const Node_t& trkpt = nodes[0];
-  std::u16string_view latitude, longitude;
+bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& element, std::u16string_view& latitude,
+                                           std::u16string_view& longitude) {
   bool hasLatitude = false, hasLongitude = false;
-  for (std::size_t i = 0; i < trkpt.attributeCount; ++i) {
-    const Attribute_t& attribute = batch.attributes[trkpt.firstAttribute + i];
+  for (std::size_t i = 0; i < element.attributeCount; ++i) {
+    const Attribute_t& attribute = batch.attributes[element.firstAttribute + i];
     const std::u16string_view ns = batch.View(attribute.namespaceUri);
     const std::u16string_view name = batch.View(attribute.qualifiedName);
-    if (ns == kXmlnsUri) continue;
+    if (Same(ns, kXmlnsUri)) continue;
     if (!ns.empty()) return false;
-    if (name == u"lat" && !hasLatitude) {
+    if (Same(name, u"lat") && !hasLatitude) {
       latitude = batch.View(attribute.value);
       hasLatitude = true;
-    } else if (name == u"lon" && !hasLongitude) {
+    } else if (Same(name, u"lon") && !hasLongitude) {
       longitude = batch.View(attribute.value);
       hasLongitude = true;
     } else {
       return false;
     }
   }
-  if (!hasLatitude || !hasLongitude || trkpt.hasText) return false;
+  return hasLatitude && hasLongitude;
+}
+
+bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  const std::size_t used = item.nodeCount;
+  const Node_t& trkpt = nodes[0];
+  std::u16string_view latitude, longitude;
+  if (!ReadPositionTexts(batch, trkpt, latitude, longitude) || trkpt.hasText) return false;
   // ele, then time, each at most once, holding text alone.
   std::size_t ele = 0, time = 0;
   for (std::size_t i = 1; i < used; ++i) {
@@ -727,11 +790,11 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
       if (node.element || nodes[node.parent].parent != 0) return false;
       continue;
     }
-    if (!node.element || batch.View(node.namespaceUri) != Gpx11Uri() || node.attributeCount != 0) return false;
+    if (!node.element || !Same(batch.View(node.namespaceUri), Gpx11Uri()) || node.attributeCount != 0) return false;
     const std::u16string_view localName = batch.View(node.localName);
-    if (localName == u"ele" && ele == 0 && time == 0)
+    if (Same(localName, u"ele") && ele == 0 && time == 0)
       ele = i;
-    else if (localName == u"time" && time == 0)
+    else if (Same(localName, u"time") && time == 0)
       time = i;
     else
       return false;
@@ -766,7 +829,109 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   return true;
 }
 
+bool TrackPointStream_t::ReadPlainParts(const Batch_t& batch, const Item_t& item, std::size_t first, std::size_t end,
+                                        std::vector<PlainPart_t>& parts) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  for (std::size_t i = first + 1; i < end;) {
+    const Node_t& node = nodes[i];
+    // Nodes come in document order: the child's own are those after it
+    // with a parent at or after it.
+    std::size_t next = i + 1;
+    while (next < end && nodes[next].parent >= i) ++next;
+    if (node.element) {
+      if (!Same(batch.View(node.namespaceUri), Gpx11Uri())) return false;
+      const Plain_t kind = PlainChild(batch.View(node.localName));
+      if (kind == Plain_t::kOther) return false;
+      if (!parts.empty() && (kind < parts.back().kind || (kind == parts.back().kind && kind != Plain_t::kRtept)))
+        return false;
+      const bool text = kind != Plain_t::kExtensions && kind != Plain_t::kRtept;
+      if (text && (node.attributeCount != 0 || next != i + 1)) return false;
+      parts.push_back({kind, i, next});
+    }
+    i = next;
+  }
+  return true;
+}
+
+std::unique_ptr<gpx11::wptType> TrackPointStream_t::ReadPlainWaypoint(const Batch_t& batch, const Item_t& item,
+                                                                     std::size_t first, std::size_t end,
+                                                                     gpx11::ExtensionsOwner_t& owner) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  std::u16string_view latitude, longitude;
+  if (!ReadPositionTexts(batch, nodes[first], latitude, longitude)) return nullptr;
+  std::vector<PlainPart_t> parts;
+  if (!ReadPlainParts(batch, item, first, end, parts)) return nullptr;
+  for (const PlainPart_t& part : parts)
+    if (part.kind == Plain_t::kRtept) return nullptr;
+  DateTimeFields_t fields;
+  for (const PlainPart_t& part : parts) {
+    const Node_t& node = nodes[part.index];
+    if (part.kind == Plain_t::kTime && !(node.hasText && ReadPlainDateTime(batch.View(node.text), fields)))
+      return nullptr;
+  }
+
+  auto read = std::make_unique<gpx11::wptType>(gpx11::wptType::lat_type(ReadDecimal(latitude)),
+                                               gpx11::wptType::lon_type(ReadDecimal(longitude)));
+  for (const PlainPart_t& part : parts) {
+    const Node_t& node = nodes[part.index];
+    const std::u16string_view text = node.hasText ? batch.View(node.text) : std::u16string_view();
+    if (ReadSharedText(*read, part.kind, text)) continue;
+    switch (part.kind) {
+      case Plain_t::kEle: read->ele(ReadDecimal(text)); break;
+      case Plain_t::kTime: read->time(MakeDateTime(fields)); break;
+      case Plain_t::kSym: read->sym(ReadString(text)); break;
+      case Plain_t::kExtensions: read->extensions(ReadExtensions(batch, item, part, owner)); break;
+      default: break;
+    }
+  }
+  return read;
+}
+
+std::unique_ptr<gpx11::extensionsType> TrackPointStream_t::ReadExtensions(const Batch_t& batch, const Item_t& item,
+                                                                         const PlainPart_t& part,
+                                                                         gpx11::ExtensionsOwner_t& owner) {
+  // Kept as a tree, in the owner's document, and moved out of the
+  // extensions element built for them, as the binding does.
+  struct Release_t {
+    xc::DOMNode* node;
+    ~Release_t() { node->release(); }
+  } release{BuildTree(batch, item, part.index, part.end, *owner.Document())};
+  return std::make_unique<gpx11::extensionsType>(*static_cast<xc::DOMElement*>(release.node), 0, &owner);
+}
+
+std::unique_ptr<gpx11::rteType> TrackPointStream_t::ReadPlainRoute(const Batch_t& batch, const Item_t& item,
+                                                                  gpx11::ExtensionsOwner_t& owner) {
+  const Node_t* const nodes = batch.nodes.data() + item.firstNode;
+  std::vector<PlainPart_t> parts;
+  if (!ReadPlainParts(batch, item, 0, item.nodeCount, parts)) return nullptr;
+  for (const PlainPart_t& part : parts)
+    if (part.kind == Plain_t::kEle || part.kind == Plain_t::kTime || part.kind == Plain_t::kSym) return nullptr;
+
+  auto read = std::make_unique<gpx11::rteType>();
+  for (const PlainPart_t& part : parts) {
+    const Node_t& node = nodes[part.index];
+    const std::u16string_view text = node.hasText ? batch.View(node.text) : std::u16string_view();
+    if (ReadSharedText(*read, part.kind, text)) continue;
+    switch (part.kind) {
+      case Plain_t::kExtensions: read->extensions(ReadExtensions(batch, item, part, owner)); break;
+      case Plain_t::kRtept: {
+        std::unique_ptr<gpx11::wptType> point = ReadPlainWaypoint(batch, item, part.index, part.end, owner);
+        if (!point) return nullptr;
+        read->rtept().push_back(std::move(point));
+        break;
+      }
+      default: break;
+    }
+  }
+  return read;
+}
+
 xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, xc::DOMDocument& document) {
+  return BuildTree(batch, item, 0, item.nodeCount, document);
+}
+
+xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t& item, std::size_t first,
+                                              std::size_t end, xc::DOMDocument& document) {
   // The tree takes texts that end with a zero; none is there for a namespace
   // that is empty.
   std::u16string ns, name, value;
@@ -776,7 +941,7 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   };
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   // Nodes come in document order, each after its parent.
-  std::vector<xc::DOMNode*> made(item.nodeCount, nullptr);
+  std::vector<xc::DOMNode*> made(end - first, nullptr);
   // A failure half-way gives back what was made (the nodes made are
   // the document's in any case).
   struct Release_t {
@@ -791,12 +956,12 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   // tree, which took a third of the reading of a waypoint) all hold by
   // construction. The parser builds its own tree the same way.
   auto append = [](xc::DOMNode* parent, xc::DOMNode* child) { xc::castToParentImpl(parent)->appendChildFast(child); };
-  for (std::size_t i = 0; i < item.nodeCount; ++i) {
+  for (std::size_t i = first; i < end; ++i) {
     const Node_t& node = nodes[i];
     if (node.element) {
       xc::DOMElement* element = document.createElementNS(
           node.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, node.namespaceUri), zeroEnded(name, node.qualifiedName));
-      if (i == 0) unfinished.node = element;
+      if (i == first) unfinished.node = element;
       for (std::size_t a = 0; a < node.attributeCount; ++a) {
         const Attribute_t& attribute = batch.attributes[node.firstAttribute + a];
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
@@ -804,11 +969,11 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
       }
       // Its own text comes before the children that follow.
       if (node.hasText) append(element, document.createTextNode(zeroEnded(value, node.text)));
-      made[i] = element;
+      made[i - first] = element;
     } else {
-      made[i] = document.createTextNode(zeroEnded(value, node.text));
+      made[i - first] = document.createTextNode(zeroEnded(value, node.text));
     }
-    if (i > 0) append(made[node.parent], made[i]);
+    if (i > first) append(made[node.parent - first], made[i - first]);
   }
   unfinished.node = nullptr;
   return static_cast<xc::DOMElement*>(made[0]);

@@ -11,8 +11,10 @@
 //
 // Each point is read as the binding would read it from the tree. A point of
 // position, elevation and time alone is read from its texts with the
-// binding's own value parsers; any other point, and every waypoint and
-// route, is built as a small tree and read by the binding itself.
+// binding's own value parsers; so are a waypoint or route of plain texts and
+// extensions (and route points of that kind), only the extensions built as
+// trees, as the binding keeps them. Any other is built as a small tree and
+// read by the binding itself.
 //
 // The parser's thread only gathers each element's names and texts; the
 // points are read batch after batch in document order on one thread, the
@@ -39,6 +41,10 @@
 #include "xml/XML_PlatformGuard.h"
 
 namespace gpxex::impl {
+
+// The GPX 1.1 children of a waypoint or route that are read from their
+// texts, in the schema's order.
+enum class Plain_t { kEle, kTime, kName, kCmt, kDesc, kSrc, kSym, kType, kExtensions, kRtept, kOther };
 
 class TrackPointStream_t : public xml::ElementStreamIntf_t {
  public:
@@ -203,12 +209,44 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // released meanwhile.
   void ReadNextElementBatch(std::unique_lock<std::mutex>& hold);
   static void ReadElementBatch(const Batch_t& batch, ElementsRead_t& read);
+  // The texts of the element's lat and lon, when it has no other attribute
+  // (namespace declarations aside).
+  static bool ReadPositionTexts(const Batch_t& batch, const Node_t& element, std::u16string_view& latitude,
+                                std::u16string_view& longitude);
   // The point from its texts when it has no more than position, elevation
   // and time; false for any other.
   static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
+  // The waypoint or route as the binding reads it, from its texts, when its
+  // children are texts the binding reads as they are (and the time in its
+  // usual form), extensions, and (of a route) points of that kind; null for
+  // any other. The waypoint is the item's nodes [first, end).
+  static std::unique_ptr<gpx11::wptType> ReadPlainWaypoint(const Batch_t& batch, const Item_t& item,
+                                                           std::size_t first, std::size_t end,
+                                                           gpx11::ExtensionsOwner_t& owner);
+  static std::unique_ptr<gpx11::rteType> ReadPlainRoute(const Batch_t& batch, const Item_t& item,
+                                                        gpx11::ExtensionsOwner_t& owner);
+  // A child of a waypoint or route read that way: its kind and its nodes
+  // [index, end).
+  struct PlainPart_t {
+    Plain_t kind = Plain_t::kOther;
+    std::size_t index = 0, end = 0;
+  };
+  // The element children of the element of the item's nodes [first, end):
+  // each of a kind read from texts, in the schema's order (route points
+  // repeated), a text element holding its one text alone (texts between
+  // them are passed over, as the binding does); false for any other.
+  static bool ReadPlainParts(const Batch_t& batch, const Item_t& item, std::size_t first, std::size_t end,
+                             std::vector<PlainPart_t>& parts);
+  // The extensions element that is the part, as the binding keeps it.
+  static std::unique_ptr<gpx11::extensionsType> ReadExtensions(const Batch_t& batch, const Item_t& item,
+                                                               const PlainPart_t& part,
+                                                               gpx11::ExtensionsOwner_t& owner);
   // The item's element as a tree of the document; the caller releases it.
   static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item,
                                                      XERCES_CPP_NAMESPACE::DOMDocument& document);
+  // The same for the item's nodes [first, end), an element and all it holds.
+  static XERCES_CPP_NAMESPACE::DOMElement* BuildTree(const Batch_t& batch, const Item_t& item, std::size_t first,
+                                                     std::size_t end, XERCES_CPP_NAMESPACE::DOMDocument& document);
   // The points, waypoints and routes read; raises what stopped a reading
   // other than the binding.
   void TakeElementsRead();

@@ -3,7 +3,7 @@
 // tree: a generated file of every form a point can take, and files the
 // binding or the schema refuses, go through both. The waypoints and routes
 // of a large file, of every form, make the same database as the root's own
-// reading of them.
+// reading of them, and hold the same value in every field.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -370,6 +371,170 @@ TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnRea
   EXPECT_NE(read.find(" waypoints, 60 routes, 0 tracks"), std::string::npos) << read.substr(0, read.find(';'));
   EXPECT_TRUE(read == oracle);
   ExpectSameExtensions(path);
+}
+
+// Every field of every waypoint, route and route point of the root, one line
+// each: values as the binding holds them (numbers to the bit), extensions
+// described element by element.
+std::vector<std::string> DescribeEveryField(const gpx11::gpxType& gpx) {
+  auto number = [](double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return std::string(text);
+  };
+  auto text = [](const std::string& name, const auto& optional) {
+    return optional ? " " + name + "='" + std::string(*optional) + "'" : std::string();
+  };
+  auto decimal = [&number](const std::string& name, const auto& optional) {
+    return optional ? " " + name + "=" + number(static_cast<double>(*optional)) : std::string();
+  };
+  auto links = [&text](const auto& sequence) {
+    std::string out;
+    for (const gpx11::linkType& link : sequence)
+      out += " link{" + std::string(link.href()) + text("text", link.text()) + text("type", link.type()) + "}";
+    return out;
+  };
+  auto extensions = [](const auto& optional) {
+    if (!optional) return std::string(" no extensions");
+    std::string out = " extensions{";
+    for (const xercesc::DOMElement& element : optional->any()) out += Describe(element, true);
+    return out + "}";
+  };
+  auto waypoint = [&](const gpx11::wptType& wpt) {
+    std::string out = "lat=" + number(wpt.lat()) + " lon=" + number(wpt.lon()) + decimal("ele", wpt.ele());
+    if (wpt.time()) {
+      const xml_schema::date_time& t = *wpt.time();
+      out += " time=" + std::to_string(t.year()) + "/" + std::to_string(t.month()) + "/" + std::to_string(t.day()) +
+             " " + std::to_string(t.hours()) + ":" + std::to_string(t.minutes()) + ":" + number(t.seconds());
+      out += t.zone_present() ? " zone " + std::to_string(t.zone_hours()) + ":" + std::to_string(t.zone_minutes())
+                              : " no zone";
+    }
+    out += decimal("magvar", wpt.magvar()) + decimal("geoidheight", wpt.geoidheight()) + text("name", wpt.name()) +
+           text("cmt", wpt.cmt()) + text("desc", wpt.desc()) + text("src", wpt.src()) + links(wpt.link()) +
+           text("sym", wpt.sym()) + text("type", wpt.type()) + text("fix", wpt.fix());
+    if (wpt.sat()) out += " sat=" + std::to_string(*wpt.sat());
+    out += decimal("hdop", wpt.hdop()) + decimal("vdop", wpt.vdop()) + decimal("pdop", wpt.pdop()) +
+           decimal("ageofdgpsdata", wpt.ageofdgpsdata());
+    if (wpt.dgpsid()) out += " dgpsid=" + std::to_string(static_cast<long long>(*wpt.dgpsid()));
+    return out + extensions(wpt.extensions());
+  };
+  std::vector<std::string> out;
+  for (const gpx11::wptType& wpt : gpx.wpt()) out.push_back("wpt " + waypoint(wpt));
+  for (const gpx11::rteType& rte : gpx.rte()) {
+    std::string line = "rte" + text("name", rte.name()) + text("cmt", rte.cmt()) + text("desc", rte.desc()) +
+                       text("src", rte.src()) + links(rte.link()) + text("type", rte.type());
+    if (rte.number()) line += " number=" + std::to_string(*rte.number());
+    out.push_back(line + extensions(rte.extensions()));
+    for (const gpx11::wptType& rtept : rte.rtept()) out.push_back("  rtept " + waypoint(rtept));
+  }
+  return out;
+}
+
+// Every field of the waypoints and routes read while the file is parsed is
+// the one the root's own reading of the tree gives: each form alone in a
+// file, then all of them in a seeded random order in one.
+TEST(TrackPointStream, EveryFieldOfTheWaypointsAndRoutesIsTheTreesOwn) {
+  const std::string ext =
+      "<extensions><x:WaypointExtension><x:Proximity>12</x:Proximity><x:DisplayMode>SymbolAndName</x:DisplayMode>"
+      "<x:Address><x:StreetAddress>1 Main</x:StreetAddress><x:City>C</x:City></x:Address></x:WaypointExtension>"
+      "<gc:cache id=\"7\" available=\"True\" archived=\"False\"><gc:name>Cache</gc:name></gc:cache></extensions>";
+  const std::vector<std::string> waypointContents = {
+      "",
+      "<ele>12.5</ele><time>2009-08-11T13:46:40Z</time><name>N</name><cmt>c</cmt><desc>d</desc><src>s</src>"
+      "<sym>Flag, Blue</sym><type>t</type>" + ext,
+      "<time>2009-08-11T13:46:40.125+05:30</time><name>Z</name>",
+      "<time>2009-08-11T13:46:40-03:30</time>",
+      "<time>2009-08-11T13:46:40</time><desc>only a description</desc>",
+      "<time>2009-08-11T13:46:40.5</time>",
+      "<time>1960-01-01T00:00:00Z</time>",
+      "<time> 2010-01-02T03:04:05Z </time>",
+      "<time>2010-01-02T03:04:0&#53;Z</time>",
+      "<time>12009-01-01T00:00:00Z</time>",
+      "<ele>-0.5</ele>",
+      "<ele> 4.5 </ele>",
+      "<ele>1.</ele><name>dot</name>",
+      "<ele>.5</ele>",
+      "<ele>+7.5</ele>",
+      "<ele>123456789012345678901234567890.123456789012345</ele>",
+      "<ele>1<!-- c -->2</ele>",
+      "<name/><cmt></cmt><desc>x</desc>",
+      "<name><![CDATA[a<b]]></name><cmt>&amp;&#x263A;\xF0\x9F\x98\x80</cmt>",
+      "<name>A<!-- c -->B</name><sym>S<?pi x?>T</sym>",
+      "<name>C&lt;D</name><desc>\n  two\n  lines\n</desc>",
+      "\n  <ele>3</ele>\n  <name>spaced</name>\n  " + ext + "\n",
+      "<g:name>prefixed</g:name><g:cmt>too</g:cmt>",
+      "<name>L</name><link href=\"http://example.com/\"><text>L</text></link><sym>S</sym>",
+      "<magvar>12.5</magvar><geoidheight>-3</geoidheight><name>M</name>",
+      "<name>F</name><fix>3d</fix><sat>7</sat><hdop>1.5</hdop><vdop>2</vdop><pdop>3</pdop>"
+      "<ageofdgpsdata>4</ageofdgpsdata><dgpsid>12</dgpsid>",
+      "<name>E</name><extensions/>",
+      "<extensions>\n <o:anything xmlns:p=\"urn:p\" p:a=\"1\"><![CDATA[x<y]]><p:inner>&amp;</p:inner></o:anything>\n"
+      "</extensions>"};
+  const std::vector<std::string> waypointOpens = {"<wpt lat=\"", "<g:wpt xmlns:y=\"urn:y\" lat=\"",
+                                                   "<wpt xmlns=\"http://www.topografix.com/GPX/1/1\" lat=\""};
+  const std::vector<std::string> routeHeads = {
+      "",
+      "<name>R</name><cmt>c</cmt><desc>d</desc><src>s</src><type>t</type><extensions><x:RouteExtension>"
+      "<x:IsAutoNamed>false</x:IsAutoNamed><x:DisplayColor>Red</x:DisplayColor></x:RouteExtension></extensions>",
+      "\n <name>spaced</name>\n ",
+      "<name>N</name><number>4</number>",
+      "<name>L</name><link href=\"http://example.com/r\"/>",
+      "<g:name>prefixed</g:name>"};
+  const std::vector<std::string> routePointContents = {
+      "", "<name>P</name><extensions><x:RoutePointExtension><x:Subclass>000000000000FFFFFFFFFFFFFFFF00000000</x:Subclass>"
+      "<x:rpt lat=\"1\" lon=\"2.5\"/></x:RoutePointExtension></extensions>",
+      "<ele>7</ele><time>2009-08-11T13:46:40Z</time><name>T</name><sym>Flag</sym>",
+      "<magvar>1</magvar>", "<name>A<!-- c -->B</name>"};
+  std::uint32_t state = 4242;
+  auto next = [&state](std::size_t n) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<std::size_t>((state >> 16) % n);
+  };
+  auto waypoint = [&](const std::string& content, std::size_t open, const char* name) {
+    const std::string close = open == 1 ? "</g:" : "</";
+    return waypointOpens[open] + std::to_string(next(90)) + "." + std::to_string(next(1000)) + "\" lon=\"-" +
+           std::to_string(next(180)) + ".125\">" + content + close + name + ">";
+  };
+  auto route = [&](std::size_t head, std::size_t points) {
+    std::string out = "<rte>" + routeHeads[head];
+    for (std::size_t p = 0; p < points; ++p) {
+      std::string point = waypoint(routePointContents[next(routePointContents.size())], next(2) * 2, "wpt");
+      point.replace(1, 3, "rtept");
+      point.replace(point.size() - 4, 3, "rtept");
+      out += point;
+    }
+    return out + "</rte>";
+  };
+  auto expectSame = [](const std::string& body) {
+    const std::filesystem::path path = gpxtest::WriteTestFile(
+        kDeclaration + gpxtest::kGpx11Open + " xmlns:g=\"http://www.topografix.com/GPX/1/1\" xmlns:x=\"" +
+        gpxtest::kV3 + "\" xmlns:gc=\"" + gpxtest::kCacheNs + "\" xmlns:o=\"urn:other\">" + body + "</gpx>\n");
+    xml::IFileStream_t stream(glo::FromUtf8(path.string()));
+    xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
+    const std::vector<std::string> oracle = DescribeEveryField(gpx11::gpxType(*reader.GetDocumentElement().Get()));
+    const auto document = gpxtest::OpenFile(path);
+    const auto* doc11 = dynamic_cast<const gpxex::Document11_t*>(document.get());
+    ASSERT_TRUE(doc11 && doc11->GetTree());
+    const std::vector<std::string> read = DescribeEveryField(*doc11->GetTree());
+    ASSERT_FALSE(oracle.empty());
+    EXPECT_EQ(read, oracle);
+  };
+  for (std::size_t c = 0; c < waypointContents.size(); ++c) {
+    SCOPED_TRACE("waypoint form " + std::to_string(c));
+    expectSame(waypoint(waypointContents[c], c % waypointOpens.size(), "wpt"));
+  }
+  for (std::size_t h = 0; h < routeHeads.size(); ++h) {
+    SCOPED_TRACE("route form " + std::to_string(h));
+    expectSame(route(h, routePointContents.size() * 2));
+  }
+  std::string body;
+  for (int i = 0; i < 600; ++i) {
+    const std::size_t open = next(waypointOpens.size());
+    body += waypoint(waypointContents[next(waypointContents.size())], open, "wpt");
+  }
+  for (int r = 0; r < 80; ++r) body += route(next(routeHeads.size()), next(6));
+  SCOPED_TRACE("all forms in turn");
+  expectSame(body);
 }
 
 // The benchmark's file with one track of its points (a tenth of its size):

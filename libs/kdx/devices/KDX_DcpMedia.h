@@ -94,7 +94,7 @@ class DcpMedia_t : public dsk::Media_t {
   // Writes every changed block back to the card and reports a failure
   // (fil::MediaUnavailable_t with the USB text): what a caller runs before it
   // tells of success, since the write-back at destruction cannot report.
-  void Flush();
+  void Flush() override;
 
   std::uint32_t GetBlockSize() const { return m_blockSize; }
   // The card byte of a medium byte.

@@ -8,13 +8,18 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/util/Base64.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+
 #include "glo/GLO_StringConv.h"
 #include "xml/XML_Element.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
+#include "xml/XML_PlatformGuard.h"
 #include "xml/XML_SchemaBuiltIn.h"
 #include "xml/XML_Streams.h"
 #include "xml/XML_Writer.h"
+#include "xml/impl/XML_Base64Check.h"
 
 namespace {
 
@@ -246,3 +251,54 @@ TEST(SchemaBuiltIn, WritesChildElementsInTheParentNamespaceAndAttributes) {
 }
 
 }  // namespace
+
+// The one-pass schema check of base64Binary gives what the schema library's
+// own gives, for every text it decides; a text with anything but the
+// alphabet, '=' and spaces it leaves to the library. Texts at the edges of
+// the lexical rule, then random texts of characters where the rule turns.
+TEST(SchemaBuiltIn, Base64CheckDecidesAsTheSchemaLibrary) {
+  const xml::PlatformGuard_t guard;
+  const auto library = [](const std::u16string& text) {
+    return static_cast<std::int64_t>(XERCES_CPP_NAMESPACE::Base64::getDataLength(
+        reinterpret_cast<const XMLCh*>(text.c_str()), XERCES_CPP_NAMESPACE::XMLPlatformUtils::fgMemoryManager,
+        XERCES_CPP_NAMESPACE::Base64::Conf_Schema));
+  };
+  const auto own = [](const std::u16string& text) {
+    return xml::impl::Base64DataLength(reinterpret_cast<const XMLCh*>(text.c_str()));
+  };
+  // Each with the decoded length RFC 4648 and XML Schema's rule give it.
+  const struct {
+    std::u16string text;
+    std::int64_t length;
+  } cases[] = {
+      {u"", -1},          {u"Zg==", 1},       {u"Zm8=", 2},       {u"Zm9v", 3},         {u"Zm9vYmFy", 6},
+      {u"Zm9v YmFy", 6},  {u"Z m 9 v", 3},    {u"Zg = =", 1},     {u" Zm9v", -1},       {u"Zm9v ", -1},
+      {u"Zm  9v", -1},    {u" ", -1},         {u"TWF", -1},       {u"TWFuT", -1},       {u"====", -1},
+      {u"A===", -1},      {u"TQ=a", -1},      {u"TR==", -1},      {u"TWF=", -1},        {u"TWE=", 2},
+      {u"Zg==Zg==", -1},  {u"Zm9=YmFy", -1},  {u"Zm9vYmFy==", -1}, {u"////", 3},        {u"++++", 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(own(c.text), c.length) << glo::ToUtf8(glo::ToWideString(reinterpret_cast<const char*>(c.text.data()), c.text.size() * 2, glo::kCodePageUtf16LE));
+    EXPECT_EQ(library(c.text), c.length);
+  }
+  // Left to the library: other white space, other characters, and those
+  // whose low byte the library reads as a character of the alphabet.
+  for (const std::u16string text : {u"Zm9v\nYmFy", u"Zm9v\tYmFy", u"TW!u", u"QUJ\u00ff", u"QU\u0120JD", u"Q\u0141JD"})
+    EXPECT_EQ(own(text), xml::impl::kUndecided);
+
+  std::mt19937 random(2412);
+  const char16_t pieces[] = {u'A', u'Q', u'g', u'w', u'E', u'B', u'z', u'/', u'+', u'9', u'=', u' '};
+  int decided = 0, refused = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::u16string text;
+    for (std::size_t n = random() % 17; n > 0; --n) text += pieces[random() % std::size(pieces)];
+    const std::int64_t ours = own(text);
+    if (ours == xml::impl::kUndecided) continue;
+    ++decided;
+    refused += ours < 0 ? 1 : 0;
+    EXPECT_EQ(ours, library(text)) << round;
+  }
+  EXPECT_EQ(decided, 20000);
+  EXPECT_GT(refused, 2000);
+  EXPECT_LT(refused, 19000);
+}

@@ -48,8 +48,6 @@ void WaypointSelectDialog_t::BuildControls() {
 void WaypointSelectDialog_t::OnInitDialog() {
   m_list->Initialize(this, kList);
   m_list->Rebuild();
-  // "Symbol & Name" whole in the Display column.
-  m_list->WidenUnchangedColumnsToContents();
   if (m_list->GetItemCount() > 0) {
     m_list->DeselectAllItems();
     m_list->SetItemSelected(0, true);

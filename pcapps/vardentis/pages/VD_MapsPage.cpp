@@ -14,6 +14,7 @@
 #include "dialogs/VD_VolLabelDialog.h"
 #include "afx/AFX_Controls.h"
 #include "afx/AFX_DialogTemplate.h"
+#include "afx/AFX_WindowUtils.h"
 #include "dsk/DSK_Exception.h"
 #include "kdx/mapset/KDX_CreateMapImage.h"
 #include "kdx/core/KDX_DeviceSettings.h"
@@ -127,7 +128,12 @@ void MapsPage_t::WrapRouteDataLabel() {
   if (label == box.GetLabel()) return;
   box.SetLabel(label);
   box.InvalidateBestSize();
-  box.SetSize(box.GetBestSize());
+  // The box keeps its bottom edge, where the page's layout holds it: grown
+  // or shrunk from its top it would drift up at the next layout, over the
+  // total above it.
+  const wxRect before = box.GetRect();
+  const wxSize best = box.GetBestSize();
+  box.SetSize(before.x, before.GetBottom() + 1 - best.y, best.x, best.y);
 }
 
 void MapsPage_t::BuildControls() {
@@ -145,6 +151,10 @@ void MapsPage_t::BuildControls() {
   routeData->SetSize(room);
   new wxButton(this, kNameButton, "Map Set Name:", at(kNameButtonRect), size(kNameButtonRect));
   new wxStaticText(this, kNameLabel, wxString(), at(kNameLabelRect), size(kNameLabelRect), wxST_NO_AUTORESIZE);
+  // The theme's button is wider than the template's room for its text; the
+  // name beside it moves right, and the page grows by as much.
+  const int grown = afx::WidenForTexts(*this);
+  if (grown > 0) SetClientSize(GetClientSize() + wxSize(grown, 0));
 }
 
 void MapsPage_t::BindControls() {

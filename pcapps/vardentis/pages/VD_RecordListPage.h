@@ -127,6 +127,9 @@ class RecordListPage_t : public UserDataPage_t,
     BeforeRebuild();
     for (const auto& entry : GetTable()) m_list->InsertItem(m_list->GetItemCount(), std::wstring(), -1, KeyOf(entry));
     m_list->SortItems();
+    // The program's widths were for a smaller font and cut names as long
+    // as a unit or a map allows.
+    m_list->WidenUnchangedColumnsToContents();
     m_list->SetRedraw(true);
     --m_changingRows;
     SyncSelection();

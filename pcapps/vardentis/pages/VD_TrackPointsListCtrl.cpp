@@ -64,10 +64,7 @@ std::wstring PointsMenuText(unsigned id) { return win::ResourceString_t(id, kPoi
 // from GTK's signals itself and stops GTK's own handling of what it took.
 // GTK is reached through the symbols wx brought into the process, as the
 // list base does for its headings.
-struct GtkInputCalls_t {
-  unsigned long (*connect)(void* instance, const char* signal, void (*handler)(), void* data, void* destroy,
-                           int flags) = nullptr;
-  void (*disconnect)(void* instance, unsigned long handler) = nullptr;
+struct GtkInputCalls_t : win::SignalCalls_t {
   int (*getCoords)(const void* event, double* x, double* y) = nullptr;
   int (*getState)(const void* event, unsigned* state) = nullptr;
   int (*getButton)(const void* event, unsigned* button) = nullptr;
@@ -87,9 +84,7 @@ struct GtkInputCalls_t {
 
 const GtkInputCalls_t& GtkInputCalls() {
   static const GtkInputCalls_t calls = [] {
-    GtkInputCalls_t c;
-    c.connect = win::FindLoadedFunction<decltype(c.connect)>("g_signal_connect_data");
-    c.disconnect = win::FindLoadedFunction<decltype(c.disconnect)>("g_signal_handler_disconnect");
+    GtkInputCalls_t c{win::FindLoadedSignalCalls()};
     c.getCoords = win::FindLoadedFunction<decltype(c.getCoords)>("gdk_event_get_coords");
     c.getState = win::FindLoadedFunction<decltype(c.getState)>("gdk_event_get_state");
     c.getButton = win::FindLoadedFunction<decltype(c.getButton)>("gdk_event_get_button");

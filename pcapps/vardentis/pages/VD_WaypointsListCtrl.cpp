@@ -116,6 +116,9 @@ void WaypointsListCtrl_t::Rebuild() {
   m_rowRecords = std::move(records);
   m_recordsVersion = Database().GetTableVersion();
   SortItems();
+  // The program's widths were for a smaller font and cut a name as long as
+  // a unit allows ("TRAILHEAD PARKING NORTH") or "Symbol & Name".
+  WidenUnchangedColumnsToContents();
   redraw.list.SetRedraw(true);
   if (top >= 0 && top < GetItemCount()) {
     // Down to the old top's page, then up to it: it ends as the top row.

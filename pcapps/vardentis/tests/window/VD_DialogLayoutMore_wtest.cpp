@@ -29,6 +29,7 @@
 #include "VD_ChartLabel.h"
 #include "VD_CommandIds.h"
 #include "VD_DialogLayoutTable.h"
+#include "VD_DialogLayoutUpdates.h"
 #include "VD_Document.h"
 #include "VD_FindPlacesTest.h"
 #include "VD_IndexedDenseProduct.h"
@@ -530,48 +531,16 @@ INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()),
 
 // Help, Check for Software Updates against a loopback server that offers a
 // newer build: the check's transfer dialog ends by itself and Software
-// Updates opens over the main window. The machine settings that name the
-// server are read once a process, so the program runs in a child whose
-// fresh machine store names it.
-class UpdatesRun_t : public DialogLayout {
- public:
-  void TestBody() override {}
-  void Run(const Case_t& c, const char* dialogClass) {
-    SetUpTestSuite();
-    SetUp();
-    EXPECT_EQ(RunCase(c), dialogClass) << c.name << ": another dialog opened";
-    TearDown();
-  }
-};
-
-// The check's own transfer dialog, left to end by itself.
-void UntilItEnds(wxDialog& dialog) {
-  if (dynamic_cast<upd::SoftwareUpdatesDialog_t*>(&dialog) != nullptr) return;
-  vdtest::PumpUntil(
-      [&] {
-        wxTheApp->ProcessIdle();
-        return !dialog.IsModal();
-      },
-      20000);
-  EXPECT_FALSE(dialog.IsModal()) << "the update check did not end";
-}
-
+// Updates opens over the main window (VD_DialogLayoutUpdates.h).
 VD_CHILD_TEST(DialogLayoutUpdatesChild, SoftwareUpdates) {
   vdtest::TestHttpServer_t server(vdtest::TestHttpServer_t::Mode_t::kTls);
   ASSERT_TRUE(server.IsReady());
   const updtest::MachineSettings_t settings(server.Port(), server.CaFile());
-  const std::string partNumber = glo::ToUtf8(win::GetAppMetaData().GetPartNumber());
-  server.Serve("/setup.exe", vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
-  const auto& v = win::GetAppMetaData().GetVersion();
-  const std::string update = "<Update>" + updtest::VersionXml(std::to_string(v.major + 1) + ".0.0.0", "Release") +
-                             "<ChangeDescriptionFile>Better maps for the lakes</ChangeDescriptionFile><UpdateFile>"
-                             "<Location>" + server.Url("/setup.exe") + "</Location><Size>1024</Size></UpdateFile></Update>";
-  server.Serve("/support/PCSoftwareUpdate.jsp",
-               vdtest::TestHttpServer_t::Reply_t::Ok(updtest::Responses(updtest::ResponseXml(partNumber, update))));
+  dialoglayout::OfferNewerBuild(server, vdtest::TestHttpServer_t::Reply_t::Ok(std::string(1024, 'v')));
   const Case_t c{"SoftwareUpdates", {"Yes", "No"},
                  [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kCheckForUpdates); }, nullptr,
-                 {UntilItEnds}};
-  UpdatesRun_t run;
+                 {dialoglayout::UntilItEnds}};
+  dialoglayout::UpdatesRun_t run;
   run.Run(c, "upd::SoftwareUpdatesDialog_t");
 }
 

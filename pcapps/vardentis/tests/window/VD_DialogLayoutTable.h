@@ -57,7 +57,7 @@ constexpr std::int32_t kLat = 0x11000000, kWest = 0x0A480000, kEast = 0x0A780000
 // A receiver on a pseudo-terminal, the only port searched: the transfer
 // and utility dialogs list it.
 struct SerialUnit_t {
-  SerialUnit_t() {
+  explicit SerialUnit_t(devsim::SerialOptions options = {}) : device(receiver, log, faults, options) {
     std::string error;
     EXPECT_TRUE(device.Start(&error)) << error;
     spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
@@ -69,7 +69,7 @@ struct SerialUnit_t {
   devsim::Log log;
   devsim::FaultInjector faults;
   devsim::Receiver receiver{devsim::NewerUnitProfile(), log, faults};
-  devsim::SerialDevice device{receiver, log, faults};
+  devsim::SerialDevice device;
 };
 inline std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
 
@@ -152,6 +152,10 @@ struct Case_t {
   // What the user does in the dialog before it is looked at (a click that
   // shows more of it).
   Step_t before = nullptr;
+  // How the user leaves the dialog checked once it is looked at; without
+  // it the dialog is ended as cancelled, which only a dialog whose work is
+  // over (or that has none) takes safely.
+  Step_t close = nullptr;
 };
 
 // The figures of the run, for the closing line.
@@ -220,7 +224,10 @@ struct Walk_t {
       if (shot.IsOk()) shot.SaveFile(std::string(folder) + "/" + c.name + ".png", wxBITMAP_TYPE_PNG);
     }
     faults = check.GetFaults();
-    dialog.EndModal(wxID_CANCEL);
+    if (c.close)
+      c.close(dialog);
+    else
+      dialog.EndModal(wxID_CANCEL);
   }
 };
 

@@ -10,21 +10,27 @@
 
 #include "AFX_WindowHarness.h"
 #include "VD_AppTest.h"
+#include "VD_CommandIds.h"
+#include "VD_UnitTransferTest.h"
 #include "frame/VD_Application.h"
 #include "frame/VD_MainFrame.h"
 #include "afx/AFX_Dialog.h"
 #include "err/ERR_NonFatalError.h"
+#include "errlog/ERR_Reporters.h"
 #include "errlog/ERR_Upload.h"
 #include "errw/ERRW_ErrorDialog.h"
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "ppd/PPD_Rapi.h"
 // Xlib, which other tests of the batch include, defines Status.
 #ifdef Status
 #undef Status
 #endif
 #include "support/RealInput.h"
+#include "support/TestEnv.h"
 #include "support/TestHttpServer.h"
 #include "win/WIN_Folders.h"
+#include "win/WIN_RegKey.h"
 
 namespace {
 
@@ -261,6 +267,73 @@ TEST_F(ErrorReport, ALogSetAsideByANonFatalReportIsNamedInTheNextDialog) {
   ExpectInvalidLogNamedAndRemove(information, L"The command broke\n", log);
   app.GetMainWnd()->Destroy();
   app.ExitInstance();
+}
+
+// A command of the program that makes a non-fatal report: Receive From
+// Device from a handheld (the folder of the "HandheldFolder" setting) whose
+// GPX file is none. The user is told the file is invalid, and nothing of
+// the report behind it; the log that report found damaged is set aside,
+// and the report the user is shown next names where it went.
+class ErrorReportAfterAReceive : public vdapptest::UnitTransferTest_t {
+ protected:
+  void SetUp() override {
+    UnitTransferTest_t::SetUp();
+    err::SetErrorDialogHook({});
+    m_handheld = vdtest::MakeTempDir("handheld-invalid-gpx");
+    // A unit of version 2 that keeps its user data as GPX under Korvex/GPX.
+    std::filesystem::create_directories(m_handheld / "Korvex/GPX");
+    std::ofstream(m_handheld / "Korvex/KorvexDevice.XML", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<Device xmlns=\"http://www.korvex.com/xmlschemas/KorvexDevice/v2\"><Model><PartNumber>006-B0123-00"
+           "</PartNumber><SoftwareVersion>270</SoftwareVersion><Description>Trail Unit</Description></Model>"
+           "<Id>12345</Id><DisplayName>Trail Handheld</DisplayName><MassStorageMode><DataType><Name>GPSData</Name>"
+           "<File><Specification><Identifier>http://www.topografix.com/GPX/1/1</Identifier></Specification>"
+           "<Location><Path>/Korvex/GPX/</Path><BaseName>Current</BaseName><FileExtension>gpx</FileExtension>"
+           "</Location><TransferDirection>InputOutput</TransferDirection></File></DataType><UpdateFile>"
+           "<PartNumber>006-B0123-00</PartNumber><Version><Major>2</Major><Minor>70</Minor></Version><Path>/Korvex"
+           "</Path><FileName>GUPDATE.GCD</FileName></UpdateFile></MassStorageMode><KorvexMode><Protocols>"
+           "<Application Id=\"1\"><DataType>3</DataType></Application></Protocols><MemoryRegion><Id>2</Id>"
+           "<IsErased>1</IsErased></MemoryRegion></KorvexMode></Device>";
+    std::ofstream(m_handheld / "Korvex/GPX/Current.gpx", std::ios::binary)
+        << "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"x\"><wpt lat=\"91x\"><name>cut";
+    ppd::SetRapi(nullptr);
+    win::GetSettingsKey().SetStringValue(L"HandheldFolder", m_handheld.wstring());
+  }
+  void TearDown() override {
+    win::GetSettingsKey().DeleteValue(L"HandheldFolder");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_handheld, ignored);
+    UnitTransferTest_t::TearDown();
+  }
+
+  std::filesystem::path m_handheld;
+};
+
+TEST_F(ErrorReportAfterAReceive, ALogSetAsideByTheReceiveOfAnInvalidFileIsNamedInTheNextDialog) {
+  err::SetServerReachableFunction([] { return false; });
+  const std::filesystem::path log = FreshLog();
+  std::ofstream(log, std::ios::binary) << "<ErrorReport><Error>damaged";
+  vd::MainFrame_t& frame = StartProgram();
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+
+  const vdapptest::PointerTransfer_t transfer = vdapptest::TransferByPointer(input, frame, vd::cmd::kReceiveFromDevice);
+  EXPECT_TRUE(transfer.transferShown);
+  EXPECT_EQ(transfer.chosen, L"Trail Handheld");
+  bool told = false;
+  for (const vdapptest::Box_t& box : vdapptest::Boxes())
+    told = told || box.text.find(L"/Korvex/GPX/Current.gpx is invalid") != std::wstring::npos;
+  EXPECT_TRUE(told);
+  // The receive's report is in the log and was shown to nobody.
+  EXPECT_EQ(SetAsideBeside(log).size(), 1u);
+  EXPECT_TRUE(vdapptest::ErrorReports().empty());
+
+  // The next failure the user is shown.
+  std::wstring information;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) { information = ReadAndClose(d); });
+  err::ReportFatal(__FILE__, __LINE__, L"The next command broke", "", L"", {});
+  vdwx::ForgetModalDialogActions();
+  ExpectInvalidLogNamedAndRemove(information, L"The next command broke\n", log);
 }
 
 }  // namespace
