@@ -127,7 +127,7 @@ std::wstring hexBinaryConverter_t::ToString(const std::vector<std::uint8_t>& val
 
 namespace {
 
-constexpr std::uint8_t kPad = impl::kBase64Pad, kOther = impl::kBase64Other;
+constexpr std::uint8_t kDecodedPad = impl::kBase64Pad, kNotDecoded = impl::kBase64Other;
 using impl::kBase64Values;
 
 // Wide text or the UTF-16 of a document's node alike: a unit of a surrogate
@@ -160,13 +160,13 @@ std::vector<std::uint8_t> DecodeBase64(const Char_t* text, std::size_t length) {
       if (i == length) break;
     }
     const auto c = static_cast<std::uint32_t>(text[i]);
-    const std::uint8_t value = c < 128 ? kBase64Values[c] : kOther;
-    if (value == kOther) {
+    const std::uint8_t value = c < 128 ? kBase64Values[c] : kNotDecoded;
+    if (value == kNotDecoded) {
       if (IsSpace(static_cast<wchar_t>(c))) continue;
       throw Exception_t(__FILE__, __LINE__);
     }
     accumulator <<= 6;
-    if (value == kPad)
+    if (value == kDecodedPad)
       ++padding;
     else if (padding == 0)
       accumulator |= value;
