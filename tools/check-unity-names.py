@@ -32,6 +32,9 @@ DECL = re.compile(
     r"|[\w:<>,\s\*&]+?[\s\*&](?P<name>\w+)\s*(?:\(|=|\{|\[|;))")
 
 
+UNSCOPED_ENUM = re.compile(r"^(?:typedef\s+)?enum(?!\s+(?:class|struct)\b)(?:\s+\w+)?\s*(?::[\w:\s]+)?$")
+
+
 def strip(text):
     """The text without comments, strings and character literals."""
     out, i, n = [], 0, len(text)
@@ -81,12 +84,22 @@ def file_local_names(path):
                 stack.append("anon")
             elif re.search(r"(^|\s)namespace\s+[\w:]+\s*$", head) or re.search(r'extern\s+"C"\s*$', head):
                 stack.append("ns")
+            elif "anon" in stack and all(s == "anon" or s == "ns" for s in stack) and UNSCOPED_ENUM.match(head):
+                # An unscoped enumeration's enumerators are names of the
+                # enclosing namespace, and file-local in an anonymous one.
+                note(head, stack, names)
+                stack.append("enum")
             else:
                 if all(s != "other" for s in stack):
                     note(head, stack, names)
                 stack.append("other")
             statement = ""
         elif token == "}":
+            if stack and stack[-1] == "enum":
+                for enumerator in split_top_level(statement):
+                    m = re.match(r"\s*(\w+)", enumerator)
+                    if m:
+                        names.add(m.group(1))
             if stack:
                 stack.pop()
             statement = ""
@@ -117,6 +130,27 @@ def note(head, stack, names):
         if m.group("alias"):
             name += " = " + head.split("=", 1)[1].strip().rstrip(";").strip()
         names.add(name)
+        # "constexpr int kWest = 1, kNorth = 2;" declares both.
+        if m.group("name"):
+            for more in split_top_level(head)[1:]:
+                m = re.match(r"\s*[\*&]*\s*(\w+)\s*(?:=|\[|\{|;|$)", more)
+                if m:
+                    names.add(m.group(1))
+
+
+def split_top_level(text):
+    """The parts of a declaration between the commas outside brackets."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == "," and depth == 0:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return parts
 
 
 def target_of(rel):

@@ -11,7 +11,7 @@ namespace {
 
 // pi/2 to the same 15 digits as kPi: the fold over the poles uses these
 // values, not the full double pi.
-constexpr double kHalfPi = 1.570796326794895;
+constexpr double kPoleHalfPi = 1.570796326794895;
 // One millimetre at the equator: the least cosine the shift divides by, so a
 // pole gives a finite (if meaningless) longitude change.
 constexpr double kMinCosine = 1.567855942887398e-10;
@@ -215,10 +215,10 @@ void Datum_t::Shift(RadianPosition_t& position, const Ellipsoid_t& source, const
   double newLambda = lambda + east / (primeVerticalRadius * c);
   if (position.height.IsSet()) position.height = position.height.Get() + dh;
 
-  if (newPhi > kHalfPi) {
+  if (newPhi > kPoleHalfPi) {
     newPhi = kPi - newPhi;
     newLambda += kPi;
-  } else if (newPhi < -kHalfPi) {
+  } else if (newPhi < -kPoleHalfPi) {
     newPhi = -kPi - newPhi;
     newLambda += kPi;
   }

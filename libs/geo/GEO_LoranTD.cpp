@@ -5,14 +5,12 @@
 #include <locale>
 #include <sstream>
 
+#include "geo/GEO_Position.h"
 #include "geo/GEO_Vector.h"
 #include "geo/impl/GEO_GridSupport.h"
 
 namespace geo {
 namespace {
-
-// The 15-digit pi of the stored conversions.
-constexpr double kPi = 3.14159265358979;
 
 // Into [-pi/2, pi/2) by whole half turns.
 double NormalizeLatitude(double phi) { return phi - std::floor((phi + kPi / 2.0) / kPi) * kPi; }

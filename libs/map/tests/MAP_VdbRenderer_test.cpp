@@ -29,7 +29,7 @@ constexpr double kIconScale = 826.0;
 // Here 100 m cover about half a pixel: no vertex markers, and arrows come
 // every 192 pixels.
 constexpr double kRouteScale = 20000.0;
-constexpr std::uint32_t kBlue = 0xFF3875D7;
+constexpr std::uint32_t kSelectionBlue = 0xFF3875D7;
 
 // Waypoint labels in DejaVu Sans, so that they measure alike everywhere.
 void UseTestMapFont() {
@@ -109,7 +109,7 @@ TEST(VdbWaypoints, IconsAndLabelsByModeSelectionAndScale) {
       EXPECT_LT(IndexOf(r, "FillRoundRect"), IndexOf(r, "DrawImageRect"));
     }
     const DrawCall_t& box = boxes.back();
-    EXPECT_EQ(box.colour, c.selected ? kBlue : 0xFFFFFFFFu);
+    EXPECT_EQ(box.colour, c.selected ? kSelectionBlue : 0xFFFFFFFFu);
     EXPECT_EQ(texts[0].colour, c.selected ? 0xFFFFFFFFu : 0xFF000000u);
     // The label starts at the icon's right edge with its bottom on the
     // icon's top edge; the box reaches 2 pixels out on either side.
@@ -159,7 +159,7 @@ TEST(VdbWaypoints, ASelectedLabelIsWhiteOnBlueBesideADarkenedIcon) {
   map::VdbRenderer_t(p, canvas).DrawWaypoint(waypoint, true, false, L"Harbour");
   const DrawCall_t box = r.Of("FillRoundRect").back();
   // Inside the label box, left of the text: selection blue.
-  EXPECT_EQ(r.PixelAt(int(box.rect.x + 1), int(box.rect.y + box.rect.height / 2)), kBlue);
+  EXPECT_EQ(r.PixelAt(int(box.rect.x + 1), int(box.rect.y + box.rect.height / 2)), kSelectionBlue);
   // Two pixels left of the icon: the translucent dark box.
   const std::uint32_t shadow = r.PixelAt(186, 150);
   EXPECT_EQ(shadow >> 24, 0x96u);
@@ -341,14 +341,14 @@ TEST(VdbOverlays, OnlyASelectedOverlayWithABoxIsOutlinedAndNamed) {
     map::VdbRenderer_t(p, canvas).DrawKmlOverlayOutline(overlay, true, L"Chart");
     const auto lines = Lines(r);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].colour, kBlue);
+    EXPECT_EQ(lines[0].colour, kSelectionBlue);
     EXPECT_EQ(lines[0].width, 3.0f);
     EXPECT_EQ(lines[0].points, 5u);
     const auto texts = r.Of("DrawText");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, L"Chart");
     EXPECT_EQ(texts[0].colour, 0xFFFFFFFFu);
-    EXPECT_EQ(r.Of("FillRoundRect").back().colour, kBlue);
+    EXPECT_EQ(r.Of("FillRoundRect").back().colour, kSelectionBlue);
     const float e = float(int(r.Of("FillRoundRect").back().rect.height + 0.5f));
     EXPECT_NEAR(texts[0].point.x, 100, 0.5);
     EXPECT_NEAR(texts[0].point.y, 60 - e, 0.5);

@@ -26,7 +26,7 @@ constexpr std::int32_t L = 0x100000, W = 0x200000;
 // the grown box) while its shape bends up into the box. D is the shorter.
 const MDB_rect_type kBox{L + 0x2000, W + 0x3800, L + 0x1800, W + 0x2800};
 
-enum BoxRoad { kNorth, kSouth };
+enum BoxRoad { kNorthRoad, kSouthRoad };
 
 mapkit::NetworkRoad BoxRoadOf(std::vector<mapkit::LatLon> points, std::vector<bool> marks) {
   mapkit::NetworkRoad r;
@@ -41,10 +41,10 @@ mapkit::NetworkRoad BoxRoadOf(std::vector<mapkit::LatLon> points, std::vector<bo
 mapkit::ClassicNetwork AroundTheBox() {
   mapkit::ClassicNetwork n;
   n.roads.resize(2);
-  n.roads[kNorth] = BoxRoadOf({{L, W}, {L + 0x1C00, W + 0x1000}, {L + 0x3000, W + 0x2000}, {L + 0x3000, W + 0x4000},
+  n.roads[kNorthRoad] = BoxRoadOf({{L, W}, {L + 0x1C00, W + 0x1000}, {L + 0x3000, W + 0x2000}, {L + 0x3000, W + 0x4000},
                             {L + 0x1C00, W + 0x5000}, {L, W + 0x6000}},
                            {true, true, false, false, true, false});
-  n.roads[kSouth] = BoxRoadOf({{L, W}, {L + 0x1000, W + 0x1000}, {L + 0x1C00, W + 0x3000}, {L + 0x1000, W + 0x5000},
+  n.roads[kSouthRoad] = BoxRoadOf({{L, W}, {L + 0x1000, W + 0x1000}, {L + 0x1C00, W + 0x3000}, {L + 0x1000, W + 0x5000},
                             {L, W + 0x6000}},
                            {true, true, false, true, false});
   return n;
@@ -56,10 +56,10 @@ class RouteAvoidances : public ::testing::Test {
     mapkit::Map m = mpltest::ThreeLevelMap();
     m_placed = mapkit::AddClassicNetwork(m, AroundTheBox());
     ASSERT_EQ(m_map.Open(m), MDB_OK);
-    ASSERT_EQ(m_placed[kNorth].nodes.size(), 4u);
-    ASSERT_EQ(m_placed[kSouth].nodes.size(), 4u);
-    ASSERT_EQ(m_placed[kNorth].nodes.front(), m_placed[kSouth].nodes.front());
-    ASSERT_EQ(m_placed[kNorth].nodes.back(), m_placed[kSouth].nodes.back());
+    ASSERT_EQ(m_placed[kNorthRoad].nodes.size(), 4u);
+    ASSERT_EQ(m_placed[kSouthRoad].nodes.size(), 4u);
+    ASSERT_EQ(m_placed[kNorthRoad].nodes.front(), m_placed[kSouthRoad].nodes.front());
+    ASSERT_EQ(m_placed[kNorthRoad].nodes.back(), m_placed[kSouthRoad].nodes.back());
     // The search's own descriptor of the map: by name, as the map choice
     // gives it.
     ASSERT_EQ(MDB_get_route_map_info(m_map.get(), &m_desc, true, false), MDB_OK);
@@ -86,8 +86,8 @@ class RouteAvoidances : public ::testing::Test {
   };
   Run Route(MDB_route_map_desc* desc) {
     std::vector<std::uint8_t> memory(1u << 20);
-    const MDB_route_end_point s = OnNode(m_placed[kNorth].nodes.front(), W);
-    const MDB_route_end_point g = OnNode(m_placed[kNorth].nodes.back(), W + 0x6000);
+    const MDB_route_end_point s = OnNode(m_placed[kNorthRoad].nodes.front(), W);
+    const MDB_route_end_point g = OnNode(m_placed[kNorthRoad].nodes.back(), W + 0x6000);
     MDB_route_params p = m_params;
     Run r;
     r.status = MDB_route_setup(desc, &s, desc, &g, nullptr, memory.data(), static_cast<std::uint32_t>(memory.size()), &p,
@@ -113,7 +113,7 @@ TEST_F(RouteAvoidances, AnAreaIsTestedAgainstTheShapesOfTheRoadsNearIt) {
   // Without avoidances the south road is the way.
   Run r = Route(&m_desc);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kSouth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kSouthRoad)});
 
   MDB_route_avoided_area area{};
   area.box = kBox;
@@ -124,12 +124,12 @@ TEST_F(RouteAvoidances, AnAreaIsTestedAgainstTheShapesOfTheRoadsNearIt) {
   // crosses it, but the road goes round.
   r = Route(&m_desc);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorthRoad)});
   // A penalty in place of the bar: the detour is cheaper than an hour.
   m_params.avoid_penalty = 3600;
   r = Route(&m_desc);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorthRoad)});
 
   // A descriptor whose map cannot be opened by name leaves the arcs' lines:
   // then the north road looks as if it crossed the box and the south road
@@ -139,29 +139,29 @@ TEST_F(RouteAvoidances, AnAreaIsTestedAgainstTheShapesOfTheRoadsNearIt) {
   m_params.avoid_penalty = -1;
   r = Route(&nameless);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kSouth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kSouthRoad)});
 }
 
 TEST_F(RouteAvoidances, AnAvoidedStretchOfARoadIsFoundByItsNodes) {
   // The south road between D1 and D2, its places on the road found on use.
   MDB_route_avoided_road e{};
   e.map_id = m_desc.map_id;
-  e.road = static_cast<std::int32_t>(m_placed[kSouth].reference);
-  e.node_a = m_placed[kSouth].nodes[1];
-  e.node_b = m_placed[kSouth].nodes[2];
+  e.road = static_cast<std::int32_t>(m_placed[kSouthRoad].reference);
+  e.node_a = m_placed[kSouthRoad].nodes[1];
+  e.node_b = m_placed[kSouthRoad].nodes[2];
   e.index_a = e.index_b = 0xFFFF;
   e.penalty = -1;
   m_params.avoided_roads = &e;
   m_params.avoided_road_count = 1;
   Run r = Route(&m_desc);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorthRoad)});
   // The stretch at the road's start, from S to D1, bars it just as well.
-  e.node_a = m_placed[kSouth].nodes[0];
-  e.node_b = m_placed[kSouth].nodes[1];
+  e.node_a = m_placed[kSouthRoad].nodes[0];
+  e.node_b = m_placed[kSouthRoad].nodes[1];
   r = Route(&m_desc);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kNorthRoad)});
   // The list is left as the caller gave it.
   EXPECT_EQ(e.index_a, 0xFFFF);
   EXPECT_EQ(e.index_b, 0xFFFF);
@@ -171,7 +171,7 @@ TEST_F(RouteAvoidances, AnAvoidedStretchOfARoadIsFoundByItsNodes) {
   nameless.map_name[0] = 0;
   r = Route(&nameless);
   ASSERT_EQ(r.status, 0);
-  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kSouth)});
+  EXPECT_EQ(r.roads, std::set<std::uint32_t>{RoadRef(kSouthRoad)});
 }
 
 }  // namespace

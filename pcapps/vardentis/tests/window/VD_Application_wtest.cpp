@@ -3,9 +3,10 @@
 #include <X11/Xutil.h>
 // Xlib's short macros would rename what the files after this one in a
 // unity batch declare by those names (devsim's directions, the test
-// server's replies).
+// server's replies, the route avoidances' clock).
 #undef None
 #undef Status
+#undef CurrentTime
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/image.h>
