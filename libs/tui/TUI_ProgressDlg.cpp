@@ -311,6 +311,7 @@ void ProgressDlgBase_t::EnableCancel() {
   if (wxWindow* b = FindWindow(kIdcAbort)) b->Enable();
   SetFrameSysMenu(true);
   m_cancelDisabled = false;
+  if (m_done) FocusDoneButton();
 }
 
 void ProgressDlgBase_t::HideCancel() {
@@ -325,14 +326,22 @@ void ProgressDlgBase_t::ShowCancel() {
   if (wxWindow* b = FindWindow(kIdcAbort)) b->Show();
   SetFrameSysMenu(true);
   m_cancelDisabled = false;
+  if (m_done) FocusDoneButton();
 }
 
 void ProgressDlgBase_t::ShowDone() {
-  if (wxWindow* b = FindWindow(kIdcAbort)) {
-    b->SetFocus();
-    b->SetLabel(wxString(LoadText(kIdsOk)));
-  }
+  if (wxWindow* b = FindWindow(kIdcAbort)) b->SetLabel(wxString(LoadText(kIdsOk)));
   m_done = true;
+  FocusDoneButton();
+}
+
+// A unit whose long phase locks Cancel reports done before it gives the
+// button back. The toolkit refuses the keyboard to a disabled button while
+// wx still counts it as focused, and Enter then reaches nothing; the OK
+// takes the keyboard only once it can be pressed.
+void ProgressDlgBase_t::FocusDoneButton() {
+  wxWindow* b = FindWindow(kIdcAbort);
+  if (b != nullptr && b->IsEnabled() && b->IsShown()) b->SetFocus();
 }
 
 void ProgressDlgBase_t::Close() { EndWith(m_done ? win::kIdOk : win::kIdCancel); }

@@ -181,6 +181,7 @@ class ProgressDlgBase_t : public afx::NoRegDialog_t, public ProgressDlgIntf_t {
   void OnClose(wxCloseEvent& event);
   void OnPulse(wxTimerEvent& event);
   void SetFrameSysMenu(bool on);
+  void FocusDoneButton();
 
   bool m_cancelDisabled = false;
   bool m_indefinite;

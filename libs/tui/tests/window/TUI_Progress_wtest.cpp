@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
@@ -17,6 +18,7 @@
 #include "err/ERR_NonFatalError.h"
 #include "err/ERR_RecordingReporter.h"
 #include "errlog/ERR_ProxyFatalDialog.h"
+#include "support/RealInput.h"
 #include "tui/TUI_ProgressDlg.h"
 #include "win/WIN_MessageBox.h"
 
@@ -316,3 +318,61 @@ TEST(ProgressDialog, AbortWithACallInFlightEndsTheWorkerAsStoppedWithoutAReport)
     ADD_FAILURE() << "error report " << report.sourceFile << " " << report.line;
   }
 }
+
+namespace {
+
+// A unit kind whose long phase locks Cancel reports done with its button
+// still disabled and gives it back afterwards; a plain one, hidden and shown
+// again, or never touched. Whatever the order, the finished dialog's OK
+// must hold the keyboard, so that Return struck through the X server ends it.
+struct DoneOrder_t {
+  const char* name;
+  std::vector<int> before;  // 0 disable, 1 hide
+  std::vector<int> after;   // 0 enable, 1 show
+};
+void PrintTo(const DoneOrder_t& c, std::ostream* out) { *out << c.name; }
+
+class OrderedDoneTask_t : public tui::ProgressTask_t {
+ public:
+  explicit OrderedDoneTask_t(const DoneOrder_t& order) : m_order(order) {}
+  void Run() override {
+    tui::ProgressDlgIntf_t& dialog = GetProgressDlg();
+    for (int step : m_order.before) step == 0 ? dialog.DisableCancel() : dialog.HideCancel();
+    dialog.SetPosition(100);
+    dialog.ShowDone();
+    for (int step : m_order.after) step == 0 ? dialog.EnableCancel() : dialog.ShowCancel();
+  }
+
+ private:
+  DoneOrder_t m_order;
+};
+
+class ProgressDone : public ::testing::TestWithParam<DoneOrder_t> {};
+
+}  // namespace
+
+TEST_P(ProgressDone, ReturnStruckThroughTheServerEndsTheFinishedDialogWithOk) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  glo::SmartPtr_t<OrderedDoneTask_t> task(new OrderedDoneTask_t(GetParam()));
+  tui::ProgressTaskDlg_t dialog(task, 0);
+  std::wstring focused;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    auto& progress = static_cast<tui::ProgressTaskDlg_t&>(d);
+    d.Raise();
+    vdtest::PumpUntil([&] { return d.IsActive() && progress.IsDone() && !progress.IsCancelDisabled(); }, 5000);
+    vdtest::PumpFor(150);
+    if (wxWindow* f = wxWindow::FindFocus()) focused = f->GetLabel().ToStdWstring();
+    input.Stroke(WXK_RETURN);
+    vdtest::PumpUntil([&] { return !d.IsModal(); }, 2000);
+    if (d.IsModal()) d.EndModal(wxID_NONE);
+  });
+  EXPECT_EQ(dialog.DoModal(), win::kIdOk) << GetParam().name << " (keyboard on \"" << focused << "\")";
+  EXPECT_EQ(focused, L"OK") << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ProgressDone,
+                         ::testing::Values(DoneOrder_t{"Plain", {}, {}}, DoneOrder_t{"CancelLockedThenGivenBack", {0}, {0}},
+                                           DoneOrder_t{"CancelHiddenThenShown", {1}, {1}},
+                                           DoneOrder_t{"LockedAndHiddenThenBoth", {0, 1}, {1, 0}}),
+                         [](const ::testing::TestParamInfo<DoneOrder_t>& info) { return std::string(info.param.name); });
