@@ -2,6 +2,7 @@
 #include "afx/AFX_WindowSystem.h"
 
 #include <wx/button.h>
+#include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
@@ -10,6 +11,7 @@
 #include "afx/AFX_Placement.h"
 #include "afx/AFX_WindowUtils.h"
 #include "afx/impl/AFX_WxLayoutWindow.h"
+#include "win/WIN_Library.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_System.h"
 
@@ -26,6 +28,69 @@ wxWindow* GetDlgItem(wxWindow* parent, int controlId) {
 Rect_t ToRect(const wxRect& r) { return {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()}; }
 
 Rect_t GetWindowRect(const wxWindow& window) { return ToRect(window.GetRect()); }
+
+namespace {
+
+// GTK is reached through the symbols wx brought into the process (its
+// headers are not part of the build).
+struct GtkKeyboardCalls_t : win::SignalCalls_t {
+  void* (*windowFocus)(void* window) = nullptr;
+  int (*isSensitive)(void* widget) = nullptr;
+  int (*isMapped)(void* widget) = nullptr;
+  int (*isAncestor)(void* widget, void* ancestor) = nullptr;
+  void* (*currentGrab)() = nullptr;
+  bool IsComplete() const {
+    return connect != nullptr && disconnect != nullptr && windowFocus != nullptr && isSensitive != nullptr &&
+           isMapped != nullptr && isAncestor != nullptr && currentGrab != nullptr;
+  }
+};
+
+const GtkKeyboardCalls_t& GtkKeyboardCalls() {
+  static const GtkKeyboardCalls_t calls = [] {
+    GtkKeyboardCalls_t c{win::FindLoadedSignalCalls()};
+    c.windowFocus = win::FindLoadedFunction<decltype(c.windowFocus)>("gtk_window_get_focus");
+    c.isSensitive = win::FindLoadedFunction<decltype(c.isSensitive)>("gtk_widget_is_sensitive");
+    c.isMapped = win::FindLoadedFunction<decltype(c.isMapped)>("gtk_widget_get_mapped");
+    c.isAncestor = win::FindLoadedFunction<decltype(c.isAncestor)>("gtk_widget_is_ancestor");
+    c.currentGrab = win::FindLoadedFunction<decltype(c.currentGrab)>("gtk_grab_get_current");
+    return c;
+  }();
+  return calls;
+}
+
+bool Holds(const GtkKeyboardCalls_t& gtk, wxWindow& control, void* widget) {
+  void* handle = control.GetHandle();
+  return handle != nullptr && (widget == handle || gtk.isAncestor(widget, handle) != 0);
+}
+
+// The control of the window, inside its panels, that holds the widget.
+wxWindow* HolderOf(const GtkKeyboardCalls_t& gtk, wxWindow& parent, void* widget) {
+  for (wxWindow* child : parent.GetChildren()) {
+    if (child->IsTopLevel()) continue;
+    if (wxWindow* inner = HolderOf(gtk, *child, widget)) return inner;
+    if (Holds(gtk, *child, widget)) return child;
+  }
+  return nullptr;
+}
+
+// The control of the dialog that gets its keys, null when none can take
+// them. GTK keeps a control that was disabled or hidden as the window's
+// focus, and wx still names it (or a control of the owner, in a dialog
+// never active); the keys then reach no control.
+wxWindow* KeyboardControl(wxDialog& dialog) {
+  const GtkKeyboardCalls_t& gtk = GtkKeyboardCalls();
+  wxWindow* focus = wxWindow::FindFocus();
+  if (focus == &dialog) focus = nullptr;
+  if (!gtk.IsComplete() || dialog.GetHandle() == nullptr) return focus;
+  void* widget = gtk.windowFocus(dialog.GetHandle());
+  if (widget == nullptr || gtk.isSensitive(widget) == 0 || gtk.isMapped(widget) == 0) return nullptr;
+  // In the active window wx follows the focus itself.
+  if (dialog.IsActive()) return focus;
+  if (focus != nullptr && Holds(gtk, *focus, widget)) return focus;
+  return HolderOf(gtk, dialog, widget);
+}
+
+}  // namespace
 
 class NoRegDialog_t::Window_t : public impl::WxLayoutWindow_t {
  public:
@@ -48,7 +113,10 @@ NoRegDialog_t::NoRegDialog_t(unsigned templateId, wxWindow* parent, const wxStri
   BindDialogKeys(*this);
 }
 
-NoRegDialog_t::~NoRegDialog_t() { SetLayoutWindow(nullptr); }
+NoRegDialog_t::~NoRegDialog_t() {
+  if (m_keyWatch != 0) GtkKeyboardCalls().disconnect(GetHandle(), m_keyWatch);
+  SetLayoutWindow(nullptr);
+}
 
 int NoRegDialog_t::DoModal() {
   m_minimumSize.Reset();
@@ -66,6 +134,7 @@ bool NoRegDialog_t::Show(bool show) {
   // After GTK has given the new window its own first focus, which it does
   // not when the controls came in after the window was made (a template
   // panel's, the ones OnInitDialog creates).
+  if (opening) WatchToolkitKeys();
   if (opening) {
     CallAfter([this] {
       if (m_firstFocus != nullptr && m_firstFocus->IsShownOnScreen() && m_firstFocus->IsEnabled())
@@ -98,6 +167,8 @@ bool IsEnter(const wxKeyEvent& key) { return key.GetKeyCode() == WXK_RETURN || k
 // asked for it (its Enter event), a window that wants every key.
 bool KeepsReturn(const wxWindow& focus) {
   if (focus.HasFlag(wxWANTS_CHARS)) return true;
+  // A date picker's field takes the typed date on Return.
+  if (dynamic_cast<const wxComboCtrl*>(focus.GetParent()) != nullptr) return true;
   if (dynamic_cast<const wxTextCtrl*>(&focus) == nullptr && dynamic_cast<const wxComboBox*>(&focus) == nullptr)
     return false;
   return focus.HasFlag(wxTE_MULTILINE) || focus.HasFlag(wxTE_PROCESS_ENTER);
@@ -108,7 +179,7 @@ void TakeDialogKey(wxDialog& dialog, wxKeyEvent& key) {
     key.Skip();
     return;
   }
-  wxWindow* focus = wxWindow::FindFocus();
+  wxWindow* focus = KeyboardControl(dialog);
   if (IsEnter(key) && (focus == nullptr || !KeepsReturn(*focus))) {
     // GTK would give Return to the focused list (a row's activation), drop-
     // down (it opens) or page tab instead of the dialog's default button.
@@ -146,21 +217,30 @@ void BindDialogKeys(wxDialog& dialog) {
   dialog.Bind(wxEVT_CHAR_HOOK, [&dialog](wxKeyEvent& key) { TakeDialogKey(dialog, key); });
 }
 
+bool NoRegDialog_t::GetsTheKeys() {
+  if (IsActive()) return true;
+  // Without a window manager a modal dialog never becomes the active
+  // window: the X server keeps the keyboard on its owner, and the
+  // toolkit's grab brings the keys to the dialog all the same.
+  const GtkKeyboardCalls_t& gtk = GtkKeyboardCalls();
+  return gtk.IsComplete() && IsModal() && GetHandle() != nullptr && gtk.currentGrab() == GetHandle();
+}
+
 void NoRegDialog_t::KeepKeyboardOnAControl() {
-  if (!IsShown() || !IsActive()) return;
+  if (!IsShown() || !GetsTheKeys()) return;
   // GTK sends the keys of a window whose focus is on none of its controls
   // nowhere, so neither Escape nor Return would reach the dialog. It
   // leaves it so when the focused control is disabled (a device search
   // disables its button and list while it runs) and when the controls came
   // after the window.
-  wxWindow* focus = FindFocus();
+  wxWindow* focus = KeyboardControl(*this);
   auto* preferred = dynamic_cast<wxWindow*>(GetDefaultItem());
   const bool preferredUsable = preferred != nullptr && preferred->IsShownOnScreen() && preferred->IsEnabled() &&
                                preferred->CanAcceptFocusFromKeyboard();
   // A control given the keyboard only while the default button was disabled
   // hands it on once the button can take it, as long as the user has not
   // moved it: Return then takes the default button.
-  if (focus != nullptr && focus != this && (focus != m_standIn || !preferredUsable)) return;
+  if (focus != nullptr && (focus != m_standIn || !preferredUsable)) return;
   m_standIn = nullptr;
   if (preferredUsable) {
     preferred->SetFocus();
@@ -168,6 +248,26 @@ void NoRegDialog_t::KeepKeyboardOnAControl() {
   }
   m_standIn = FirstFocusableControl(*this);
   if (m_standIn != nullptr) m_standIn->SetFocus();
+}
+
+// A key that comes while no control can take it (a search has just
+// disabled the one that had the keyboard, and the idle time that hands it
+// on has not come yet) would reach nothing. The window hears of each of its
+// events before its controls (and before wx's own handling of its keys,
+// which ends the key's way there), so the keyboard is handed on first and
+// GTK then takes the key to the control that now has it.
+int NoRegDialog_t::OnToolkitEvent(void*, void* event, void* dialog) {
+  // GdkEvent starts with its type; GDK_KEY_PRESS is 8.
+  constexpr int kKeyPress = 8;
+  if (event != nullptr && *static_cast<const int*>(event) == kKeyPress)
+    static_cast<NoRegDialog_t*>(dialog)->KeepKeyboardOnAControl();
+  return 0;
+}
+
+void NoRegDialog_t::WatchToolkitKeys() {
+  const GtkKeyboardCalls_t& gtk = GtkKeyboardCalls();
+  if (m_keyWatch != 0 || !gtk.IsComplete() || GetHandle() == nullptr) return;
+  m_keyWatch = gtk.connect(GetHandle(), "event", reinterpret_cast<void (*)()>(&OnToolkitEvent), this, nullptr, 0);
 }
 
 void NoRegDialog_t::OnInit(wxInitDialogEvent& event) {

@@ -71,6 +71,12 @@ class NoRegDialog_t : public wxDialog, public ResizableWndBase_t {
   void OnInit(wxInitDialogEvent& event);
   void OnSize(wxSizeEvent& event);
   void KeepKeyboardOnAControl();
+  // The dialog is where the keys go: the active window, or the modal one
+  // the toolkit's grab sends them to.
+  bool GetsTheKeys();
+  static int OnToolkitEvent(void* widget, void* event, void* dialog);
+  void WatchToolkitKeys();
+  unsigned long m_keyWatch = 0;
 
   unsigned m_templateId;
   glo::Optional_t<Size_t> m_minimumSize;

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "AFX_DateTimeTyping.h"
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
 #include "support/RealInput.h"
@@ -229,3 +234,125 @@ INSTANTIATE_TEST_SUITE_P(Keys, DialogReturn,
                                            KeyCase_t{"Field", KeysDialog_t::kName, wxID_OK},
                                            KeyCase_t{"PushButton", KeysDialog_t::kApply, KeysDialog_t::kApply}),
                          [](const ::testing::TestParamInfo<KeyCase_t>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// When a device search leaves a dialog with nothing to press: it ended
+// before the dialog showed; it starts as the dialog opens; or it starts
+// with the key already on its way, the toolkit given no time between.
+enum class Search_t { kNothingFound, kStarting, kKeyOnItsWay };
+
+// A device dialog's shape: Find Device, the list of units, what to send and
+// Send, its default button, which has the keyboard as it opens. Nothing is
+// found: the list, the boxes and Send are disabled, and while a search runs
+// Find Device too, given back a moment later.
+class SearchDialog_t : public afx::NoRegDialog_t {
+ public:
+  static constexpr int kFind = 20, kDevice = 21, kMaps = 22;
+  SearchDialog_t(wxWindow* owner, Search_t search) : afx::NoRegDialog_t(100, owner, "Send To Device") {
+    SetClientSize(320, 170);
+    m_find = new wxButton(this, kFind, "Find Device", wxPoint(110, 10), wxSize(100, 30));
+    m_controls.push_back(new wxComboBox(this, kDevice, "", wxPoint(10, 50), wxSize(300, -1)));
+    m_controls.push_back(new wxCheckBox(this, kMaps, "Maps", wxPoint(10, 90)));
+    auto* send = new wxButton(this, wxID_OK, "Send", wxPoint(120, 130), wxSize(80, 30));
+    new wxButton(this, wxID_CANCEL, "Cancel", wxPoint(220, 130), wxSize(80, 30));
+    m_controls.push_back(send);
+    send->SetDefault();
+    for (int id : {kFind, int(wxID_OK)})
+      Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) { EndModal(id); }, id);
+    m_searched.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_find->Enable(); });
+    SetFirstFocus(send);
+    if (search == Search_t::kStarting) {
+      CallAfter([this] { StartSearch(); });
+    } else if (search == Search_t::kNothingFound) {
+      for (wxWindow* control : m_controls) control->Disable();
+    }
+  }
+  // Everything but Cancel disabled; `meanwhile` runs before the toolkit
+  // does again.
+  void StartSearch(const std::function<void()>& meanwhile = {}) {
+    m_find->Disable();
+    for (wxWindow* control : m_controls) control->Disable();
+    if (meanwhile) meanwhile();
+    m_searched.StartOnce(300);
+  }
+  bool Searching() const { return !m_find->IsEnabled() || FindWindow(wxID_OK)->IsEnabled(); }
+
+ private:
+  wxButton* m_find = nullptr;
+  std::vector<wxWindow*> m_controls;
+  wxTimer m_searched;
+};
+
+struct SearchCase_t {
+  Search_t search;
+  afxtest::Focus_t focus;
+  int key;
+};
+std::string SearchCaseName(const SearchCase_t& c) {
+  const char* search = c.search == Search_t::kNothingFound ? "NothingFound"
+                       : c.search == Search_t::kStarting   ? "SearchStarting"
+                                                           : "KeyAsTheSearchStarts";
+  return std::string(search) + (c.focus == afxtest::Focus_t::kOwner ? "KeyboardOnTheOwner" : "DialogActive") +
+         (c.key == WXK_ESCAPE ? "Escape" : "Return");
+}
+void PrintTo(const SearchCase_t& c, std::ostream* out) { *out << SearchCaseName(c); }
+
+std::vector<SearchCase_t> SearchCases() {
+  std::vector<SearchCase_t> cases;
+  for (Search_t search : {Search_t::kNothingFound, Search_t::kStarting, Search_t::kKeyOnItsWay})
+    for (afxtest::Focus_t focus : {afxtest::Focus_t::kWindowManager, afxtest::Focus_t::kOwner})
+      for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.push_back({search, focus, key});
+  return cases;
+}
+
+class DialogKeysWithNothingToPress : public ::testing::TestWithParam<SearchCase_t> {};
+
+}  // namespace
+
+// The control that has the keyboard as the dialog opens is disabled, so GTK
+// sends the keys nowhere; the dialog hands the keyboard to a control that
+// can take it, also when it never becomes the active window (no window
+// manager: the owner keeps the X focus and the toolkit's grab brings the
+// keys to the dialog), and also for a key that comes before the toolkit has
+// had a moment since. Escape then cancels, and Return, with Send disabled,
+// presses the button that got the keyboard and nothing else.
+TEST_P(DialogKeysWithNothingToPress, EscapeCancelsAndReturnPressesOnlyTheButtonWithTheKeyboard) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const SearchCase_t& c = GetParam();
+  wxFrame* owner = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(0, 0), wxSize(200, 120));
+  owner->Show();
+  vdtest::PumpUntil([&] { return owner->IsShownOnScreen(); }, 2000);
+  int result = wxID_NONE;
+  {
+    SearchDialog_t dialog(owner, c.search);
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      vdtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 2000);
+      EXPECT_TRUE(afxtest::HandFocus(d, *owner, c.focus)) << SearchCaseName(c);
+      vdtest::PumpFor(150);
+      if (c.search == Search_t::kKeyOnItsWay) {
+        dialog.StartSearch([&] { input.PostStroke(c.key == WXK_ESCAPE ? 0xFF1B : 0xFF0D); });
+      } else {
+        vdtest::PumpUntil([&] { return !dialog.Searching(); }, 2000);
+        vdtest::PumpFor(150);
+        input.Stroke(c.key);
+      }
+      vdtest::PumpUntil([&] { return !d.IsModal(); }, 1500);
+      if (d.IsModal()) d.EndModal(wxID_NONE);
+    });
+    result = dialog.DoModal();
+  }
+  owner->Destroy();
+  if (c.key == WXK_ESCAPE) {
+    EXPECT_EQ(result, wxID_CANCEL) << SearchCaseName(c) << " (" << wxID_NONE << ": the key reached nothing)";
+  } else {
+    // The keyboard's button is Find Device, or Cancel where the dialog gave
+    // it the keyboard while the search held every other control.
+    EXPECT_TRUE(result == SearchDialog_t::kFind || result == wxID_CANCEL)
+        << SearchCaseName(c) << " ended with " << result << " (" << wxID_NONE << ": the key reached nothing)";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, DialogKeysWithNothingToPress, ::testing::ValuesIn(SearchCases()),
+                         [](const ::testing::TestParamInfo<SearchCase_t>& info) { return SearchCaseName(info.param); });
