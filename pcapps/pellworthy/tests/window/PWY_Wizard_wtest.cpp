@@ -1,8 +1,9 @@
 // The wizard as the user drives it: the frame, its window menu and about
 // box, busy and idle, and the pages from welcome through unit selection,
 // updates, notes and licence to the error page, against a loopback HTTPS
-// update server and a serial unit on a pseudo-terminal. Each page is
-// photographed into the test's output folder.
+// update server and a serial unit on a pseudo-terminal, and the licence
+// text's fetch and the update's download while the server holds them. Each
+// page is photographed into the test's output folder.
 
 #include <gtest/gtest.h>
 // Xlib (in another window test of this program's batch) defines Status
@@ -13,9 +14,12 @@
 #ifdef None
 #undef None
 #endif
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -38,6 +42,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <set>
+#include <typeinfo>
 #include <thread>
 #include <filesystem>
 #include <fstream>
@@ -82,11 +88,13 @@
 #include "iou/tests/IOU_UsbRig.h"
 #include "kdxw/KDXW_DeviceDialog.h"
 #include "net/NET_Exception.h"
+#include "netw/NETW_HttpXferDialog.h"
 #include "netw/NETW_HyperLink.h"
 #include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "support/TestHttpServer.h"
 #include "support/TestProcess.h"
+#include "tui/TUI_ProgressDlg.h"
 #include "upd/UPD_Installer.h"
 #include "updw/UPDW_ServerSession.h"
 #include "updw/UPDW_SoftwareUpdatesDialog.h"
@@ -1035,6 +1043,234 @@ TEST_F(LicenceDownload, AFailedOrCancelledDownloadStaysWithTheBoxTicked) {
   EXPECT_TRUE(collected.empty());
   EXPECT_FALSE(WizardBoxes().empty());  // the transfer dialog said why
 }
+
+// The two transfers the wizard runs in dialogs of their own while the user
+// waits, each reached by real clicks on the wizard's buttons: the licence
+// text that the updates page's Next fetches, and the unit software that
+// the licence page's Next downloads once its box is ticked. The server
+// sends part of its answer and holds the rest; the dialog is looked at
+// while it waits, then left by a real click on Abort or by Escape, which
+// ends it at once and quietly, lets go of the server's connection and
+// leaves the wizard where a cancelled fetch or download leaves it.
+struct RunningTransfer_t {
+  const char* name;
+  bool download;
+  bool escape;
+};
+
+class RunningTransfer : public LicenceDownload, public testing::WithParamInterface<RunningTransfer_t> {
+ protected:
+  // What the dialog showed and how it was left.
+  struct Outcome_t {
+    bool shown = false, held = false, doneBeforeLeaving = true, ended = false;
+    int buttons = 0;
+    std::string dialogClass;
+    std::vector<std::string> layoutFaults;
+    long long tookMs = -1;
+    std::set<const wxWindow*> shownBeforeLeaving;
+  };
+
+  // A real click in the middle of the control once it is shown and
+  // enabled.
+  static void ClickShown(wxWindow& control) {
+    vdtest::PumpUntil([&] { return control.IsShownOnScreen() && control.IsEnabled(); }, 15000);
+    ASSERT_TRUE(control.IsShownOnScreen() && control.IsEnabled()) << vdwx::DescribeControl(control);
+    vdtest::RealInput_t input;
+    ASSERT_TRUE(input.IsReady());
+    input.ClickMiddle(control);
+  }
+  void ClickNext(app::WizardFrame_t& frame) { ClickShown(Sheet(frame).GetButton(app::kIdWizNext)); }
+  static bool PumpWithIdleUntil(const std::function<bool()>& done, int milliseconds) {
+    // The action runs in an idle pass, which GTK does not enter again:
+    // the dialog's calls from its worker are served here.
+    return vdtest::PumpUntil(
+        [&] {
+          wxTheApp->ProcessIdle();
+          return done();
+        },
+        milliseconds);
+  }
+
+  // The server has the request and has sent part of the answer: the text's
+  // marquee runs, the download's bar shows the half sent.
+  bool WhileTheServerHolds(wxDialog& dialog, const std::string& path) {
+    auto& progress = dynamic_cast<tui::ProgressDlgBase_t&>(dialog);
+    // The download asks with an empty query.
+    const auto asked = [&] {
+      for (const std::string& target : Server().Requests())
+        if (target == path || target == path + "?") return true;
+      return false;
+    };
+    if (!PumpWithIdleUntil(asked, 15000)) {
+      ADD_FAILURE() << "the wizard did not ask for " << path;
+      return false;
+    }
+    if (GetParam().download) {
+      PumpWithIdleUntil([&] { return progress.GetBarPosition() >= 50 && !ControlLabel(dialog, tui::kIdcText3).empty(); },
+                        5000);
+      EXPECT_EQ(progress.GetBarPosition(), 50) << "the bar is stale with half the update in";
+      EXPECT_EQ(ControlLabel(dialog, tui::kIdcText3), "50% complete");
+    } else {
+      PumpWithIdleUntil([&] { return dialog.IsShownOnScreen(); }, 5000);
+      vdtest::PumpFor(300);
+      EXPECT_TRUE(progress.IsIndefinite() && progress.IsIndefiniteRunning()) << "the marquee stopped while it waits";
+    }
+    return !progress.IsDone();
+  }
+
+  // The running dialog put to the layout check, then left.
+  void CheckAndLeave(wxDialog& dialog, const std::string& path, Outcome_t& outcome) {
+    outcome.shown = true;
+    outcome.dialogClass = typeid(dialog).name();
+    outcome.held = WhileTheServerHolds(dialog, path);
+    std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+    before.erase(&dialog);
+    vdwx::LayoutCheck_t layout(GetParam().name, before);
+    vdwx::SettleLayout();
+    outcome.buttons = layout.CheckButtons(dialog, {"Abort"});
+    layout.CheckAtDefaultAndMinimumSize(dialog);
+    outcome.layoutFaults = layout.GetFaults();
+    auto& progress = dynamic_cast<tui::ProgressDlgBase_t&>(dialog);
+    outcome.doneBeforeLeaving = progress.IsDone();
+    if (outcome.doneBeforeLeaving) {
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    WizardBoxes().clear();
+    outcome.shownBeforeLeaving = vdwx::ShownTopLevels();
+    vdtest::RealInput_t input;
+    const auto start = std::chrono::steady_clock::now();
+    if (GetParam().escape) {
+      dialog.Raise();
+      vdtest::PumpUntil([&] { return dialog.IsActive(); }, 3000);
+      input.Stroke(WXK_ESCAPE);
+    } else if (wxWindow* abort = dialog.FindWindow(tui::kIdcAbort)) {
+      ClickShown(*abort);
+    }
+    PumpWithIdleUntil([&] { return !dialog.IsModal(); }, 5000);
+    outcome.tookMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    outcome.ended = !dialog.IsModal();
+    if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+  }
+
+  // No dialog follows the one left; those shown before it, which the
+  // toolkit's idle pass may offer again, are none.
+  static void ArmFollower(const std::set<const wxWindow*>& shown, std::string& followed) {
+    vdwx::WhenModalDialogShows([&shown, &followed](wxDialog& next) {
+      if (shown.count(&next) != 0) {
+        ArmFollower(shown, followed);
+        return;
+      }
+      followed = typeid(next).name();
+      next.EndModal(wxID_CANCEL);
+    });
+  }
+
+  // The wizard has let go of the connection the server held: the server,
+  // which takes one connection at a time, takes the next.
+  void ServerTakesTheNext() {
+    const std::size_t before = Server().Connections();
+    const int next = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(next, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(Server().Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(connect(next, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    vdtest::PumpUntil([&] { return Server().Connections() > before; }, 3000);
+    close(next);
+    EXPECT_GT(Server().Connections(), before) << "the wizard still holds the server's connection";
+  }
+};
+
+TEST_P(RunningTransfer, ShowsEveryControlAndAbortWhollyWhileTheServerHoldsAndLeavingStopsIt) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  const RunningTransfer_t& c = GetParam();
+  // Half the offered 450 kilobytes, or the licence's first line, sent;
+  // the rest held.
+  const std::string path = c.download ? "/u/held.rgn" : "/licences/unit.txt";
+  WizardReply_t held = c.download ? WizardReply_t::Ok(std::string(225 * 1024, 'h')) : WizardReply_t::Ok("Terms held\n");
+  held.missingBytes = c.download ? 225 * 1024 : 4096;
+  held.stall = true;
+  Server().Serve(path, held);
+  UnitOffer_t offer;
+  offer.location = Server().Url("/u/held.rgn");
+  Server().Serve(kUnitPath, WizardReply_t::Ok(UnitReply({offer})));
+  Server().Serve(kPcPath, WizardReply_t::Ok(updtest::Responses(
+                              updtest::ResponseXml(glo::ToUtf8(win::GetAppMetaData().GetPartNumber())))));
+  Outcome_t outcome;
+  std::string followed = "(not looked for)";
+  Run([&](app::WizardFrame_t& frame) {
+    frame.Raise();
+    vdtest::PumpUntil([&] { return frame.IsShownOnScreen(); }, 3000);
+    ClickNext(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Sheet(frame).GetActivePageId() == PageId_t::kUnitSelection; }));
+    ChooseUnit(frame);
+    ClickNext(frame);
+    ASSERT_TRUE(PumpUntil([&] { return Sheet(frame).GetActivePageId() == PageId_t::kUpdates; }, 30))
+        << static_cast<app::ErrorPage_t&>(Sheet(frame).GetPage(PageId_t::kError)).GetErrorCode();
+    const auto checkAndLeave = [&](wxDialog& d) { CheckAndLeave(d, path, outcome); };
+    if (c.download) {
+      ClickNext(frame);
+      ASSERT_TRUE(PumpUntil([&] { return Sheet(frame).GetActivePageId() == PageId_t::kLicense; }));
+      ClickShown(vdwx::FindControl<wxCheckBox>(Active(frame), app::kIdcLicenseAccept));
+      ASSERT_TRUE(PumpUntil([&] { return Enabled(frame, app::kIdWizNext); }, 3)) << "the ticked box left Next off";
+      WhenDialogShows<net::HttpXferDialog_t>(checkAndLeave);
+    } else {
+      WhenDialogShows<net::MultipartTextHttpXferDlg_t>(checkAndLeave);
+    }
+    ClickNext(frame);
+    // The click's handler runs the dialog modally: it has been left by the
+    // time the click returns.
+    PumpUntil([&] { return outcome.shown; }, 30);
+    vdwx::ForgetModalDialogActions();
+    ASSERT_TRUE(outcome.shown) << "the transfer's dialog never opened";
+    if (!outcome.ended) return;
+    followed.clear();
+    ArmFollower(outcome.shownBeforeLeaving, followed);
+    vdtest::PumpFor(1500);
+    vdwx::ForgetModalDialogActions();
+    ServerTakesTheNext();
+    EXPECT_TRUE(frame.IsModal()) << "the wizard ended with the transfer";
+    EXPECT_FALSE(frame.IsBusy());
+    if (c.download) {
+      // A cancelled download stays on the licence page, the box ticked.
+      EXPECT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kLicense);
+      EXPECT_TRUE(vdwx::FindControl<wxCheckBox>(Active(frame), app::kIdcLicenseAccept).GetValue());
+      EXPECT_TRUE(Sheet(frame).GetData().licenseAccepted);
+      EXPECT_TRUE(Enabled(frame, app::kIdWizNext));
+      EXPECT_TRUE(Enabled(frame, app::kIdWizBack));
+    } else {
+      // A licence text not fetched is the error page's "no licence".
+      ASSERT_EQ(Sheet(frame).GetActivePageId(), PageId_t::kError);
+      EXPECT_EQ(static_cast<app::ErrorPage_t&>(Active(frame)).GetErrorCode(), app::kErrorNoLicense);
+      EXPECT_TRUE(Enabled(frame, app::kIdWizBack));
+    }
+  });
+  const char* how = c.escape ? "Escape" : "Abort";
+  // The program's own class, as its mangled name spells it.
+  EXPECT_NE(outcome.dialogClass.find(c.download ? "UpdateDownloadDialog_t" : "MultipartTextHttpXferDlg_t"),
+            std::string::npos)
+      << outcome.dialogClass;
+  EXPECT_TRUE(outcome.held) << "the transfer was not under way when looked at";
+  EXPECT_EQ(outcome.buttons, 1) << "no Abort to look at";
+  for (const std::string& fault : outcome.layoutFaults) ADD_FAILURE() << fault;
+  EXPECT_FALSE(outcome.doneBeforeLeaving) << "the transfer ended before it was left";
+  EXPECT_TRUE(outcome.ended) << how << " left the transfer running";
+  EXPECT_LT(outcome.tookMs, 3000) << "the dialog took that long to end after " << how;
+  EXPECT_EQ(followed, "") << "a dialog followed " << how;
+  for (const std::wstring& box : WizardBoxes()) ADD_FAILURE() << "a box after " << how << ": " << Flat(box);
+  EXPECT_TRUE(collected.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wizard, RunningTransfer,
+                         testing::Values(RunningTransfer_t{"LicenceTextAbort", false, false},
+                                         RunningTransfer_t{"LicenceTextEscape", false, true},
+                                         RunningTransfer_t{"UpdateDownloadAbort", true, false},
+                                         RunningTransfer_t{"UpdateDownloadEscape", true, true}),
+                         [](const testing::TestParamInfo<RunningTransfer_t>& info) { return std::string(info.param.name); });
 
 TEST_F(Wizard, AUsbUnitIsNamedByItsLinkAndReachedAgainByItsUnitId) {
   devsim::Profile profile = devsim::UsbUnitProfile();
