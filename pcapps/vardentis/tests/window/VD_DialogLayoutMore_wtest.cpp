@@ -87,6 +87,9 @@
 
 namespace dialoglayoutmore {
 
+using dialoglayout::ClickButtonOf;
+using dialoglayout::SendTo;
+
 using dialoglayout::Case_t;
 using dialoglayout::DialogLayout;
 using dialoglayout::Step_t;
@@ -103,17 +106,6 @@ void Send(wxWindow& window, unsigned command) {
 }
 
 // A real click in the middle of the button of that id, which the user sees.
-void ClickButtonOf(wxWindow& holder, int id) {
-  auto* button = dynamic_cast<wxButton*>(holder.FindWindow(id));
-  ASSERT_NE(button, nullptr) << id;
-  // A device dialog's button waits for its unit to be found.
-  vdtest::PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 15000);
-  ASSERT_TRUE(button->IsShownOnScreen()) << id;
-  ASSERT_TRUE(button->IsEnabled()) << id;
-  vdtest::RealInput_t input;
-  ASSERT_TRUE(input.IsReady());
-  input.ClickMiddle(*button);
-}
 Step_t ClickOn(int id) {
   return [id](wxDialog& dialog) { ClickButtonOf(dialog, id); };
 }
@@ -370,22 +362,7 @@ std::shared_ptr<void> RemovableCard() {
   const win::SystemRoots_t roots = vdtest::DescribeRemovableDrives(machine, {machine / "media" / kCardFolder});
   return OnlyDrives([roots](kdx::Drives_t& drives) { kdx::Drives_t::ScanRemovableDrives(drives, roots); });
 }
-// The device whose entry in the device list has the text chosen there,
-// then Send clicked.
-Step_t SendTo(std::wstring offered) {
-  return [offered](wxDialog& dialog) {
-    wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
-    ASSERT_NE(list, nullptr);
-    vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
-    std::wstring device;
-    for (unsigned i = 0; i < list->GetCount(); ++i)
-      if (list->GetString(i).ToStdWstring().find(offered) != std::wstring::npos)
-        device = list->GetString(i).ToStdWstring();
-    ASSERT_FALSE(device.empty()) << "not offered: " << glo::ToUtf8(offered);
-    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, device));
-    ClickButtonOf(dialog, wxID_OK);
-  };
-}
+
 
 // A mass-storage unit as devsim writes one into the devices folder, a
 // proxy for a unit on a drive.

@@ -9,12 +9,14 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/textctrl.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -33,6 +35,10 @@
 #include "VD_DialogLayoutTable.h"
 #include "VD_DialogLayoutUpdates.h"
 #include "VD_TestBoxes.h"
+#include "VD_UserDataDialogs.h"
+#include "dialogs/VD_DouglasFilterDlg.h"
+#include "dialogs/VD_TrackDialog.h"
+#include "dialogs/VD_TrackFilterDialog.h"
 #include "devsim/DevSimCardProgrammer.h"
 #include "devsim/DevSimPackets.h"
 #include "devsim/DevSimRecords.h"
@@ -60,18 +66,9 @@ void Send(wxWindow& window, unsigned command) {
   window.ProcessWindowEvent(event);
 }
 
-// A real click in the middle of the button, once the dialog offers it.
-void ClickShown(wxDialog& dialog, int id) {
-  auto* button = dynamic_cast<wxButton*>(dialog.FindWindow(id));
-  ASSERT_NE(button, nullptr) << id;
-  vdtest::PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 15000);
-  ASSERT_TRUE(button->IsShownOnScreen() && button->IsEnabled()) << id;
-  vdtest::RealInput_t input;
-  ASSERT_TRUE(input.IsReady());
-  input.ClickMiddle(*button);
-}
+using dialoglayout::ClickButtonOf;
 Step_t ClickOn(int id) {
-  return [id](wxDialog& dialog) { ClickShown(dialog, id); };
+  return [id](wxDialog& dialog) { ClickButtonOf(dialog, id); };
 }
 
 // The unit the case talks to, kept where the steps can reach it while the
@@ -173,7 +170,7 @@ Step_t Leave(bool escape, std::function<void()> stopped) {
       vdtest::PumpUntil([&] { return dialog.IsActive(); }, 3000);
       input.Stroke(WXK_ESCAPE);
     } else {
-      ClickShown(dialog, tui::kIdcAbort);
+      ClickButtonOf(dialog, tui::kIdcAbort);
     }
     vdtest::PumpUntil(
         [&] {
@@ -219,8 +216,9 @@ std::shared_ptr<void> Programmer() {
 }
 void EraseThatStalls(wxDialog& setup) {
   CurrentProgrammer()->programmer.StallBulk(40);
-  ClickShown(setup, wxID_OK);
+  ClickButtonOf(setup, wxID_OK);
 }
+constexpr int kCardStall = 3;
 void WhileTheProgrammerStalls(wxDialog&) {
   vdtest::PumpUntil(
       [] {
@@ -236,6 +234,134 @@ void ProgrammerLetGo() {
   // A worker left waiting would hold up the programmer's teardown for good.
   if (stalled) CurrentProgrammer()->programmer.Abort(0);
   EXPECT_FALSE(stalled) << "the stalled call was never aborted: the worker was left running";
+}
+
+// A waypoint sent to the card programmer, whose bulk call stalls once the
+// card's writing has begun.
+void SendWaypointToAStallingCard(DialogLayout& test, vd::MainFrame_t& frame) {
+  test.Database().InsertWaypoint(dialoglayout::Wpt(L"Mill"),
+                                 vdb::Waypoint_t(geo::Position_t(dialoglayout::kLat, dialoglayout::kWest)));
+  test.Database().EndTransaction();
+  Send(frame, vd::cmd::kSendToDevice);
+}
+Step_t SendToStallingCard() {
+  return [](wxDialog& dialog) {
+    CurrentProgrammer()->programmer.StallBulk(kCardStall);
+    dialoglayout::SendTo(L"USB Data Card Programmer")(dialog);
+  };
+}
+
+// The maximum-points filter of a long track, as the user sees it run: the
+// worker moves the bar a third of the way, then goes on until the dialog
+// tells it to stop (which a filter of a real track does between two of its
+// points). The document's track is never touched by a worker, held or not.
+constexpr int kFilteredPoints = 60;
+// The track dialog's Filter... button.
+constexpr int kTrackFilter = vd::TrackDialog_t::kFilter;
+constexpr std::chrono::seconds kFilterHeld{120};
+class HeldFilter_t : public wxEventFilter {
+ public:
+  HeldFilter_t() { wxEvtHandler::AddFilter(this); }
+  ~HeldFilter_t() override { wxEvtHandler::RemoveFilter(this); }
+  // Before the dialog starts its worker, which it does as it opens.
+  int FilterEvent(wxEvent& event) override {
+    if (event.GetEventType() != wxEVT_INIT_DIALOG) return Event_Skip;
+    auto* dialog = dynamic_cast<vd::DouglasFilterDlg_t*>(event.GetEventObject());
+    if (dialog == nullptr) return Event_Skip;
+    dialog->SetSimplify([this](vdb::Track_t&, vdb::Track_t::point_iterator, vdb::Track_t::point_iterator, unsigned,
+                               thr::Progress_t* progress, const win::Event_t* stop) {
+      started = true;
+      progress->SetPosition(progress->GetTotal() / 3);
+      const auto until = std::chrono::steady_clock::now() + kFilterHeld;
+      while (!stop->Wait(20) && std::chrono::steady_clock::now() < until) {
+      }
+      stopped = stop->Wait(0);
+    });
+    return Event_Skip;
+  }
+  std::atomic<bool> started{false}, stopped{false};
+};
+HeldFilter_t*& CurrentFilter() {
+  static HeldFilter_t* filter = nullptr;
+  return filter;
+}
+std::shared_ptr<void> HeldFilter() {
+  auto filter = std::make_shared<HeldFilter_t>();
+  CurrentFilter() = filter.get();
+  return std::shared_ptr<void>(filter.get(), [filter](void*) { CurrentFilter() = nullptr; });
+}
+
+// A zigzag walk of its own in the document, its dialog open.
+const vdb::TrackId_t kLongWalk(vdb::Name_t(L"Long walk"));
+DialogLayout*& FilteringTest() {
+  static DialogLayout* test = nullptr;
+  return test;
+}
+void OpenLongTrack(DialogLayout& test, vd::MainFrame_t&) {
+  vdb::Track_t track;
+  for (int i = 0; i < kFilteredPoints; ++i)
+    track.AppendTrackpoint(vdb::Trackpoint_t(
+        geo::Position_t(dialoglayout::kLat + (i % 2) * 300, dialoglayout::kWest + 50 * i)));
+  test.Database().InsertTrack(kLongWalk, track);
+  test.Database().EndTransaction();
+  FilteringTest() = &test;
+  vd::GetUserDataDialogs().OpenTrack(kLongWalk, false);
+}
+std::size_t LongWalkPoints() {
+  const vdb::Track_t* track = FilteringTest()->Database().FindTrack(kLongWalk);
+  return track != nullptr ? track->GetPointCount() : 0;
+}
+
+// In the filter's dialog, as the user picks it: Maximum Points, 2 typed
+// over the count offered, OK.
+void FilterToTwoPoints(wxDialog& dialog) {
+  using Filter_t = vd::TrackFilterDialog_t;
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  wxWindow* method = dialog.FindWindow(Filter_t::kMethodMaximumPoints);
+  ASSERT_NE(method, nullptr);
+  vdtest::PumpUntil([&] { return method->IsShownOnScreen(); }, 5000);
+  input.ClickMiddle(*method);
+  SettleFrame();
+  wxWindow* count = dialog.FindWindow(Filter_t::kMaximumPoints);
+  ASSERT_NE(count, nullptr);
+  vdtest::PumpUntil([&] { return count->IsEnabled(); }, 5000);
+  input.ClickMiddle(*count);
+  SettleFrame();
+  input.Stroke('a', wxMOD_CONTROL);
+  input.Stroke('2');
+  SettleFrame();
+  auto* field = dynamic_cast<wxTextCtrl*>(count);
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->GetValue(), "2");
+  ClickButtonOf(dialog, Filter_t::kOk);
+
+}
+
+// The bar a third of the way, Abort offered, the worker still at it.
+void WhileTheFilterRuns(wxDialog& dialog) {
+  auto* running = dynamic_cast<tui::ProgressDlgBase_t*>(&dialog);
+  ASSERT_NE(running, nullptr) << dialoglayout::ClassName(dialog) << " opened, not the filter's progress";
+  auto& progress = *running;
+  vdtest::PumpUntil(
+      [&] {
+        wxTheApp->ProcessIdle();
+        return progress.GetBarPosition() > 0;
+      },
+      15000);
+  ASSERT_TRUE(CurrentFilter()->started) << "the filter's worker never started";
+  EXPECT_EQ(progress.GetBarPosition(), 33);
+  EXPECT_FALSE(progress.IsDone());
+  EXPECT_TRUE(dialog.FindWindow(tui::kIdcAbort)->IsEnabled());
+}
+
+// The worker was told to stop, and the track is as it was.
+Step_t LeaveFilter(bool escape) {
+  return Leave(escape, [] {
+    vdtest::PumpUntil([] { return CurrentFilter()->stopped.load(); }, 3000);
+    EXPECT_TRUE(CurrentFilter()->stopped) << "the filter's worker was left running";
+    EXPECT_EQ(LongWalkPoints(), static_cast<std::size_t>(kFilteredPoints));
+  });
 }
 
 const std::vector<RunningCase_t>& Cases() {
@@ -259,6 +385,18 @@ const std::vector<RunningCase_t>& Cases() {
         [](DialogLayout&, vd::MainFrame_t& frame) { Send(frame, vd::cmd::kEraseStorageCard); }, Programmer,
         {EraseThatStalls}, WhileTheProgrammerStalls, Leave(true, ProgrammerLetGo)},
        "vd::UsbEraseDialog_t"},
+      {{"CardProgrammerProgressRunning", kAbort, SendWaypointToAStallingCard, Programmer, {SendToStallingCard()},
+        WhileTheProgrammerStalls, Leave(false, ProgrammerLetGo)},
+       "kdx::DcpXferDialog_t"},
+      {{"CardProgrammerProgressRunningEscape", kAbort, SendWaypointToAStallingCard, Programmer, {SendToStallingCard()},
+        WhileTheProgrammerStalls, Leave(true, ProgrammerLetGo)},
+       "kdx::DcpXferDialog_t"},
+      {{"FilterProgressRunning", kAbort, OpenLongTrack, HeldFilter, {ClickOn(kTrackFilter), FilterToTwoPoints},
+        WhileTheFilterRuns, LeaveFilter(false)},
+       "vd::DouglasFilterDlg_t"},
+      {{"FilterProgressRunningEscape", kAbort, OpenLongTrack, HeldFilter, {ClickOn(kTrackFilter), FilterToTwoPoints},
+        WhileTheFilterRuns, LeaveFilter(true)},
+       "vd::DouglasFilterDlg_t"},
   };
   return cases;
 }

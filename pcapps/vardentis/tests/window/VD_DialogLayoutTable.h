@@ -6,6 +6,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
@@ -25,6 +27,7 @@
 
 #include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
+#include "VD_DeviceChoice.h"
 #include "VD_FrameTest.h"
 #include "VD_Pump.h"
 #include "VD_TileTopoProduct.h"
@@ -33,6 +36,8 @@
 #include "fnd/FND_Registry.h"
 #include "fndw/FND_NameFeaturePages.h"
 #include "frame/VD_MainFrame.h"
+#include "glo/GLO_StringConv.h"
+#include "kdxw/KDXW_DeviceDialog.h"
 #include "spo/SPO_SerialPortSettings.h"
 #include "support/RealInput.h"
 #include "tdb/TDB_ProductDir.h"
@@ -182,6 +187,8 @@ struct Walk_t {
   std::function<void(wxDialog&)> last = nullptr;
   // The class of the dialog checked, as the toolkit made it.
   std::string checkedClass = {};
+  // The dialogs the steps went through.
+  std::set<const wxDialog*> passed = {};
   // over: the dialog of the step before, which the toolkit's idle pass may
   // offer again while a step lets it run, before the next one opens.
   void Arm(std::size_t step, const wxDialog* over = nullptr) {
@@ -190,11 +197,14 @@ struct Walk_t {
   void At(wxDialog& dialog, std::size_t step, const wxDialog* over) {
     // A background task's progress (a find's search) ends by itself and
     // is passed by on the way: the walk goes on at the dialog after it.
-    if (&dialog == over || dynamic_cast<tui::ProgressTaskDlg_t*>(&dialog) != nullptr) {
+    // Nor is a dialog further back on the way, which the idle pass offers
+    // between the close of one on top of it and the open of the next.
+    if (&dialog == over || passed.count(&dialog) != 0 || dynamic_cast<tui::ProgressTaskDlg_t*>(&dialog) != nullptr) {
       Arm(step, over);
       return;
     }
     if (step < c.path.size()) {
+      passed.insert(&dialog);
       Arm(step + 1, &dialog);
       c.path[step](dialog);
       SettleFrame();
@@ -282,6 +292,36 @@ class ClassTable : public DialogLayout, public ::testing::WithParamInterface<Cla
                 Figures().pages, Figures().buttons);
   }
 };
+
+// A real click in the middle of the button, once the dialog offers it.
+inline void ClickButtonOf(wxWindow& holder, int id) {
+  auto* button = dynamic_cast<wxButton*>(holder.FindWindow(id));
+  ASSERT_NE(button, nullptr) << id;
+  // A device dialog's button waits for its unit to be found.
+  vdtest::PumpUntil([&] { return button->IsShownOnScreen() && button->IsEnabled(); }, 15000);
+  ASSERT_TRUE(button->IsShownOnScreen()) << id;
+  ASSERT_TRUE(button->IsEnabled()) << id;
+  vdtest::RealInput_t input;
+  ASSERT_TRUE(input.IsReady());
+  input.ClickMiddle(*button);
+}
+
+// The device whose entry in the device list has the text chosen there,
+// then Send clicked.
+inline Step_t SendTo(std::wstring offered) {
+  return [offered](wxDialog& dialog) {
+    wxComboBox* list = dynamic_cast<wxComboBox*>(dialog.FindWindow(kdx::DeviceDialog_t::kIdDevices));
+    ASSERT_NE(list, nullptr);
+    vdtest::PumpUntil([&] { return list->GetCount() > 0; }, 10000);
+    std::wstring device;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+      if (list->GetString(i).ToStdWstring().find(offered) != std::wstring::npos)
+        device = list->GetString(i).ToStdWstring();
+    ASSERT_FALSE(device.empty()) << "not offered: " << glo::ToUtf8(offered);
+    ASSERT_TRUE(vdapptest::ChooseDevice(dialog, device));
+    ClickButtonOf(dialog, wxID_OK);
+  };
+}
 
 // Ctrl+F over the product, Find Places on its Feature page.
 inline void OpenFindPlacesOver(DialogLayout& test, vd::MainFrame_t& frame, std::uint32_t key) {
