@@ -6,10 +6,12 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_Dialog.h"
 #include "dio/DIO_AccessPoint.h"
@@ -376,3 +378,73 @@ INSTANTIATE_TEST_SUITE_P(Orders, ProgressDone,
                                            DoneOrder_t{"CancelHiddenThenShown", {1}, {1}},
                                            DoneOrder_t{"LockedAndHiddenThenBoth", {0, 1}, {1, 0}}),
                          [](const ::testing::TestParamInfo<DoneOrder_t>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// A task under way: the bar part of the way, a line saying what it does,
+// and nothing more until the dialog tells it to stop, as a route's
+// calculation over a large map is seen while it runs.
+class HeldTask_t : public tui::ProgressTask_t {
+ public:
+  std::atomic<bool> running{false}, stopped{false};
+  void Run() override {
+    GetProgressDlg().SetItemText(tui::kIdcText1, L"Calculating route...");
+    GetProgressDlg().SetPosition(40);
+    running = true;
+    win::Event_t stop{win::Handle_t(win::DuplicateHandle(GetStopEvent()))};
+    stopped = stop.Wait(120000);
+    throw glo::Terminate_t(__FILE__, __LINE__);
+  }
+};
+
+class RunningTask : public ::testing::TestWithParam<bool> {};
+
+}  // namespace
+
+// Checked while the task runs: every control and Abort whole at the
+// dialog's size and its smallest; then left as the user leaves it, by a
+// click on Abort or by Escape, which ends the dialog at once and stops the
+// task.
+TEST_P(RunningTask, ShowsItsControlsAndAbortWholeAndLeavingStopsTheTask) {
+  const bool escape = GetParam();
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  glo::SmartPtr_t<HeldTask_t> task(new HeldTask_t);
+  tui::ProgressTaskDlg_t dialog(task, 0);
+  const std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+  std::vector<std::string> faults;
+  int buttons = 0;
+  long tookMs = -1;
+  vdwx::WhenModalDialogShows([&](wxDialog& d) {
+    auto& progress = static_cast<tui::ProgressTaskDlg_t&>(d);
+    vdtest::PumpUntil([&] { return task->running && progress.GetBarPosition() == 40 && d.IsShownOnScreen(); }, 10000);
+    EXPECT_TRUE(task->running);
+    EXPECT_EQ(progress.GetBarPosition(), 40);
+    EXPECT_FALSE(progress.IsDone());
+    vdwx::LayoutCheck_t check(escape ? "RunningTaskEscape" : "RunningTask", before);
+    buttons = check.CheckButtons(d, {"Abort"});
+    check.CheckAtDefaultAndMinimumSize(d);
+    faults = check.GetFaults();
+    const auto start = std::chrono::steady_clock::now();
+    if (escape) {
+      d.Raise();
+      vdtest::PumpUntil([&] { return d.IsActive(); }, 3000);
+      input.Stroke(WXK_ESCAPE);
+    } else {
+      input.ClickMiddle(*d.FindWindow(tui::kIdcAbort));
+    }
+    vdtest::PumpUntil([&] { return !d.IsModal(); }, 5000);
+    tookMs = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+    if (d.IsModal()) d.EndModal(wxID_NONE);
+  });
+  EXPECT_EQ(dialog.DoModal(), win::kIdCancel);
+  EXPECT_GE(tookMs, 0);
+  EXPECT_LT(tookMs, 3000) << "the dialog took that long to end";
+  EXPECT_TRUE(task->stopped) << "the task was left running";
+  EXPECT_EQ(buttons, 1);
+  for (const std::string& fault : faults) ADD_FAILURE() << fault;
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, RunningTask, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Escape" : "Abort"; });
