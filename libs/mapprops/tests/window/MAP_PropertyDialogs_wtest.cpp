@@ -1,16 +1,21 @@
 #include <gtest/gtest.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
 #include "WIN_TestSupport.h"
 #include "map/features/MAP_FeatureProperties.h"
@@ -18,6 +23,7 @@
 #include "mapprops/MAP_FeaturePropertyDialogs.h"
 #include "mapprops/MAP_TextEntityEditCtrl.h"
 #include "mpl/MPL_Exception.h"
+#include "support/RealInput.h"
 #include "support/TestEnv.h"
 #include "win/WIN_MessageBox.h"
 #include "win/WIN_ResourceModule.h"
@@ -66,7 +72,9 @@ class ListedTexts_t : public map::EmptyPropertyTexts_t {
   void AddChartProperties(map::PropertyList_t& list, const map::ChartInfo_t&, map::PropertyMapIntf_t&) override {
     list.insert(list.end(), rows.begin(), rows.end());
   }
+  std::vector<std::wstring> services;
   std::vector<std::wstring> GetFacilityServiceTexts(std::uint32_t facility) override {
+    if (!services.empty()) return services;
     return {L"Fuel " + std::to_wstring(facility), L"Water"};
   }
 };
@@ -94,9 +102,12 @@ class InspectedDisplay_t : public map::AfxPropertiesDisplay_t {
  public:
   std::function<void(afx::NoRegDialog_t&)> inspect;
   int dialogs = 0;
+  // Run as the program runs them, shown and modal.
+  bool shown = false;
 
  protected:
   int RunDialog(afx::NoRegDialog_t& dialog) override {
+    if (shown) return map::AfxPropertiesDisplay_t::RunDialog(dialog);
     ++dialogs;
     dialog.InitDialog();
     if (inspect) inspect(dialog);
@@ -389,6 +400,73 @@ TEST_F(PropertiesDisplay, AMarineFacilityListsItsServices) {
   m_display->DisplayFacility(L"Marina", {}, {10, 42});
   EXPECT_EQ(name, L"Marina");
   EXPECT_EQ(services, (std::vector<std::wstring>{L"Fuel 42", L"Water"}));
+}
+
+// The marine facility's and the tide station notes' dialogs as a chart's
+// records fill them, shown by the display as the program shows them: every
+// control and Close whole, the list and the text holding what a user
+// reads, at the dialog's size and at its smallest; then closed by a real
+// key, Escape or Return (Close is the default button).
+TEST_F(PropertiesDisplay, FacilityAndNotesDialogsShowTheirContentsWholeAndCloseByKey) {
+  vdtest::RealInput_t input;
+  if (!input.IsReady()) GTEST_SKIP() << "no XTEST on this X server";
+  m_display->shown = true;
+  m_texts->services = {L"Fuel (diesel and petrol)", L"Fresh water", L"Pump-out station", L"Showers and laundry",
+                       L"Chandlery", L"Marine repairs (engines, rigging)", L"Travel lift 35 t", L"Launching ramp"};
+  m_map.texts[12] = {{"Caution\x03Tidal streams off the breakwater reach 3 knots at springs.", 0},
+                     {"Times are given for the harbour entrance.", 1},
+                     {"HW    0412  5.2 m\x03LW    1036  0.9 m", 4}};
+  const struct {
+    const char* name;
+    int key;
+    std::function<void()> show;
+    int content;
+  } cases[] = {
+      {"MarineFacility", WXK_ESCAPE,
+       [&] { m_display->DisplayFacility(L"Kingsbridge Harbour Marina and Boatyard", {}, {10, 42}); }, map::kIdFacilityList},
+      {"MarineFacilityReturn", WXK_RETURN, [&] { m_display->DisplayFacility(L"Salcombe Town Quay", {}, {10, 7}); },
+       map::kIdFacilityList},
+      {"TideStationNotes", WXK_ESCAPE,
+       [&] { m_display->DisplayParagraph(L"Dartmouth Harbour Entrance", {}, {15, 12}, m_map); }, map::kIdParagraphText},
+      {"TideStationNotesReturn", WXK_RETURN, [&] { m_display->DisplayParagraph(L"Start Point", {}, {15, 12}, m_map); },
+       map::kIdParagraphText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<const wxWindow*> before = vdwx::ShownTopLevels();
+    std::vector<std::string> faults;
+    int buttons = 0;
+    bool filled = false, closed = false;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      vdtest::PumpUntil([&] { return d.IsShownOnScreen(); }, 5000);
+      wxWindow* content = d.FindWindow(c.content);
+      if (auto* list = dynamic_cast<wxListBox*>(content)) filled = list->GetCount() == m_texts->services.size();
+      if (auto* text = dynamic_cast<wxTextCtrl*>(content)) filled = !text->GetValue().empty();
+      vdwx::LayoutCheck_t check(c.name, before);
+      buttons = check.CheckButtons(d, {"Close"});
+      check.CheckAtDefaultAndMinimumSize(d);
+      faults = check.GetFaults();
+      // VD_LAYOUT_SHOTS names a folder that gets each dialog as the X
+      // server shows it, for a look in review.
+      if (const char* folder = std::getenv("VD_LAYOUT_SHOTS")) {
+        if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+        const wxImage shot = input.GrabClient(d);
+        if (shot.IsOk()) shot.SaveFile(std::string(folder) + "/" + c.name + ".png", wxBITMAP_TYPE_PNG);
+      }
+      d.Raise();
+      vdtest::PumpUntil([&] { return d.IsActive(); }, 3000);
+      input.Stroke(c.key);
+      vdtest::PumpUntil([&] { return !d.IsModal(); }, 3000);
+      closed = !d.IsModal();
+      if (d.IsModal()) d.EndModal(wxID_CANCEL);
+    });
+    c.show();
+    vdwx::ForgetModalDialogActions();
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_TRUE(closed) << "the key did not close the dialog";
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+  }
 }
 
 TEST_F(PropertiesDisplay, AChartShowsItsPropertiesAndNotes) {
