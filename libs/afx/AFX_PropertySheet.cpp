@@ -27,6 +27,18 @@ PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
   });
 }
 
+void PropertyPage_t::DoSetClientSize(int width, int height) {
+  wxPanel::DoSetClientSize(width, height);
+  m_templateClient.IncTo(wxSize(width, height));
+  InvalidateBestSize();
+}
+
+wxSize PropertyPage_t::DoGetBestSize() const {
+  wxSize best = wxPanel::DoGetBestSize();
+  best.IncTo(ClientToWindowSize(m_templateClient));
+  return best;
+}
+
 void PropertyPage_t::SetModified(bool modified) {
   m_modified = modified;
   wxWindow* sheet = wxGetTopLevelParent(this);

@@ -35,9 +35,18 @@ class PropertyPage_t : public wxPanel {
   void SetModified(bool modified = true);
   bool IsModified() const { return m_modified; }
 
+ protected:
+  // The sheet's book takes the size of its largest page from the pages'
+  // best sizes: a page's is the client size its template gave it, margins
+  // and all, where the extent of its controls alone would leave the
+  // largest page without its right and bottom margins.
+  void DoSetClientSize(int width, int height) override;
+  wxSize DoGetBestSize() const override;
+
  private:
   unsigned m_templateId;
   bool m_modified = false;
+  wxSize m_templateClient{0, 0};
 };
 
 class ResizablePropertyPage_t : public PropertyPage_t, public ResizableWndBase_t {

@@ -53,6 +53,51 @@ TEST(PropertySheet, EachActivationPostsOnceAndCancelReachesEveryPage) {
   EXPECT_EQ(b->cancels, 1);
 }
 
+// A page laid out from a template, as the programs' pages are: its client
+// size set to the template's, a control inside with the template's margins.
+class TemplatePage_t : public afx::PropertyPage_t {
+ public:
+  TemplatePage_t(wxWindow* book, unsigned templateId, const wxSize& client, const wxRect& control)
+      : afx::PropertyPage_t(book, templateId) {
+    SetClientSize(client);
+    new wxButton(this, 7, "List", control.GetPosition(), control.GetSize());
+  }
+};
+
+// The sheet is as large as its largest page's template, so the page's
+// right and bottom margins show as the template has them; a page whose
+// control stands near its right edge loses no margin there.
+TEST(PropertySheet, TheLargestPageShowsWithItsTemplatesMargins) {
+  const struct {
+    const char* name;
+    wxSize client;
+    wxRect control;
+  } pages[] = {
+      {"list and buttons", {658, 386}, {14, 14, 630, 302}},
+      {"control at the top left", {500, 300}, {10, 10, 200, 30}},
+      {"wide margins", {600, 420}, {40, 60, 480, 200}},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.name);
+    afx::PropertySheet_t sheet(nullptr, "Preferences", 0);
+    auto* small = new TemplatePage_t(&sheet.GetBook(), 1, {300, 200}, {10, 10, 100, 30});
+    auto* large = new TemplatePage_t(&sheet.GetBook(), 2, p.client, p.control);
+    sheet.AddPage(small, "Small");
+    sheet.AddPage(large, "Large");
+    wxSize shown;
+    vdwx::WhenModalDialogShows([&](wxDialog& d) {
+      auto& s = static_cast<afx::PropertySheet_t&>(d);
+      s.GetBook().SetSelection(1);
+      vdtest::PumpFor(100);
+      shown = large->GetClientSize();
+      s.EndModal(wxID_CANCEL);
+    });
+    sheet.DoModal();
+    EXPECT_GE(shown.GetWidth(), p.client.GetWidth());
+    EXPECT_GE(shown.GetHeight(), p.client.GetHeight());
+  }
+}
+
 TEST(PropertySheet, AStartPageBeyondThePagesFailsTheCheck) {
   afx::PropertySheet_t sheet(nullptr, "Preferences", 2);
   sheet.AddPage(new afx::PropertyPage_t(&sheet.GetBook(), 1), "Only");
