@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "afx/AFX_Controls.h"
@@ -96,11 +97,29 @@ void PreferencesPage_t::FillList() {
     const int row = m_list.InsertItem(m_list.GetItemCount(), std::wstring(), entry.path);
     FillRow(row, entry);
   }
-  // The links' names and languages are read whole (the list scrolls
-  // sideways) in the columns the user has not sized.
+  // The links' names and languages are read whole in the columns the user
+  // has not sized.
   m_list.WidenUnchangedColumnsToContents();
+  KeepLanguagesInView();
   m_list.Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent&) { OnItemChanged(); });
   OnItemChanged();
+}
+
+// A link names every language it speaks, often more than any width of the
+// list shows: the languages column, shown last and not sized by the user,
+// then takes the rest of the list, so a cut cell ends in its ellipsis in
+// view rather than at the list's edge with no sign that it goes on.
+void PreferencesPage_t::KeepLanguagesInView() {
+  const std::vector<int> order = m_list.GetColumnOrder();
+  if (order.empty() || order.back() != kLanguagesColumn || !m_header->GetColumn(kLanguagesColumn).HasDefaultWidth()) return;
+  int before = 0;
+  for (int column : order)
+    if (column != kLanguagesColumn) before += std::max(0, m_list.GetColumnWidth(column));
+  const int rest = m_list.GetClientSize().GetWidth() - before;
+  const int least = std::max(m_header->GetColumn(kLanguagesColumn).width.Get(), m_list.MeasureHeadingWidth(kLanguagesColumn));
+  if (m_list.GetColumnWidth(kLanguagesColumn) <= std::max(rest, least)) return;
+  m_list.SetColumnWidth(kLanguagesColumn, std::max(rest, least));
+  m_header->NoteFittedWidth(kLanguagesColumn, std::max(rest, least));
 }
 
 void PreferencesPage_t::FillRow(int row, const WebLinkEntry_t& entry) {

@@ -41,6 +41,7 @@ class PreferencesPage_t : public afx::PropertyPage_t {
  public:
   static constexpr unsigned kTemplateId = 10841;
   enum : int { kListId = 10840, kAddId = 10842, kRemoveId = 10843 };
+  static constexpr int kLanguagesColumn = 2;
   // The file the user picks to add, or none.
   using FileChooser_t = std::function<glo::Optional_t<std::wstring>(wxWindow& parent)>;
 
@@ -65,6 +66,7 @@ class PreferencesPage_t : public afx::PropertyPage_t {
  private:
   void BuildControls();
   void FillList();
+  void KeepLanguagesInView();
   void FillRow(int row, const WebLinkEntry_t& entry);
   // The layout the user left, kept for the next time the page opens.
   void KeepLayout();

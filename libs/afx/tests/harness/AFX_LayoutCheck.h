@@ -362,12 +362,28 @@ class LayoutCheck_t {
         }
         if (text.empty()) continue;
         const int needed = list.GetTextExtent(text).GetWidth() + kCellTextPadding + image;
+        // A text longer than the list can show from its column's left ends
+        // in its ellipsis in view when the column takes the rest of the list.
+        const int rest = list.GetClientSize().GetWidth() - ColumnLeft(list, column);
+        if (needed > rest && column.GetWidth() >= rest - 1 && column.GetWidth() <= rest) continue;
         if (needed > column.GetWidth())
           Fail(list, "row " + std::to_string(r) + " shows \"" + text.ToStdString() + "\" cut in column \"" +
                          column.GetTitle().ToStdString() + "\" (" + std::to_string(column.GetWidth()) +
                          " wide, needs " + std::to_string(needed) + ")");
       }
     }
+  }
+
+  // Where the column starts in the list, its shown columns before it in the
+  // order the user sees them.
+  static int ColumnLeft(const wxDataViewCtrl& list, const wxDataViewColumn& column) {
+    const int position = list.GetColumnPosition(&column);
+    int left = 0;
+    for (unsigned i = 0; i < list.GetColumnCount(); ++i) {
+      const wxDataViewColumn& other = *list.GetColumn(i);
+      if (!other.IsHidden() && list.GetColumnPosition(&other) < position) left += other.GetWidth();
+    }
+    return left;
   }
 
   void CheckHeading(const wxDataViewCtrl& list, const wxDataViewColumn& column) {

@@ -157,10 +157,15 @@ TEST_F(WebLinksPage, ListsTheLoadedLinksInThreeColumnsAndRemovesOnlyWithASelecti
     int width;
   } columns[] = {{"Web Link File", 108}, {"Name(s)", 244}, {"Available Languages", 116}};
   // The layout's widths, widened until every heading and text shows whole.
-  for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(list.GetColumn(static_cast<unsigned>(c))->GetTitle(), columns[c].title);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(list.GetColumn(static_cast<unsigned>(c))->GetTitle(), columns[c].title);
+  for (int c = 0; c < 2; ++c)
     EXPECT_EQ(list.GetColumnWidth(c), std::max({columns[c].width, list.MeasureHeadingWidth(c), list.MeasureContentsWidth(c)}));
-  }
+  // The built-in links speak more languages than the list shows in any
+  // width: their column takes the rest of the list, so the cells end in
+  // their ellipsis in view, not past the list's edge.
+  const int rest = list.GetClientSize().GetWidth() - list.GetColumnWidth(0) - list.GetColumnWidth(1);
+  EXPECT_GT(list.MeasureContentsWidth(2), rest);
+  EXPECT_EQ(list.GetColumnWidth(2), std::max({columns[2].width, list.MeasureHeadingWidth(2), rest}));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"geocaching.wlx", "googlemaps.wlx", "harbour.wlx"}));
   EXPECT_EQ(list.GetItemText(2, 1), L"Harbour");
   EXPECT_EQ(list.GetItemText(2, 2), L"English, German");
