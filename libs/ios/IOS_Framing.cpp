@@ -77,6 +77,7 @@ void Receiver_t::Append(std::uint8_t byte) {
   // next DLE instead of keeping every byte until a DLE ETX.
   if (!m_block.Append(byte)) {
     m_state = kIdle;
+    m_lastBlock = {m_clocks.now(), m_frameBytes};
     throw BadRcvBlock_t(m_block.GetFirstByte(), __FILE__, __LINE__);
   }
 }
@@ -126,7 +127,8 @@ void Receiver_t::Feed(const std::uint8_t* bytes, std::uint32_t count) {
         } else if (b == kEtx) {
           m_state = kIdle;
           NoteArrival(now);
-          m_queue.push_back(m_block.GetFrame());
+          m_lastBlock = {now, m_frameBytes};
+          m_queue.push_back({m_block.GetFrame(), m_lastBlock});
         } else {
           m_state = kIdle;
         }
@@ -142,7 +144,8 @@ iol::Frame_t Receiver_t::GetFrame(std::uint32_t timeout, thr::CancelRequested_t&
     const std::uint32_t n = m_port.Read(timeout, cancel);
     Feed(m_port.GetReadBuffer(), n);
   }
-  iol::Frame_t frame = m_queue.front();
+  iol::Frame_t frame = m_queue.front().frame;
+  m_lastBlock = m_queue.front().block;
   m_queue.pop_front();
   return frame;
 }
@@ -176,7 +179,7 @@ bool Receiver_t::Collect(std::uint32_t wait, std::uint32_t frameWait, thr::Cance
 }
 
 std::size_t Receiver_t::Remove(const std::function<bool(const iol::Frame_t&)>& pick) {
-  return static_cast<std::size_t>(std::erase_if(m_queue, pick));
+  return static_cast<std::size_t>(std::erase_if(m_queue, [&](const Queued_t& q) { return pick(q.frame); }));
 }
 
 }  // namespace ios

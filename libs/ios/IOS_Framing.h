@@ -88,8 +88,19 @@ class Receiver_t {
   // The time one byte takes on the line now (the link knows the rate).
   void SetByteTime(Clock_t::duration byteTime) { m_byteTime = byteTime; }
 
+  // Where a block ended: when the read that brought its closing bytes came,
+  // and how many line bytes it took from its opening DLE.
+  struct Block_t {
+    Clock_t::time_point end{};
+    std::size_t lineBytes = 0;
+  };
+
   // The oldest decoded frame, reading the port until one is complete.
   iol::Frame_t GetFrame(std::uint32_t timeout, thr::CancelRequested_t& cancel);
+  // The block GetFrame handed out last, or the one that failed its check
+  // since: a frame waiting in the queue may have come long before it is
+  // handed out.
+  const Block_t& LastBlock() const { return m_lastBlock; }
   // Runs the decoder over bytes read. A block that fails its check raises
   // BadRcvBlock_t and the rest of the bytes are dropped.
   void Feed(const std::uint8_t* bytes, std::uint32_t count);
@@ -117,7 +128,12 @@ class Receiver_t {
   spo::SerialPortIntf_t& m_port;
   State_t m_state = kIdle;
   RcvBlock_t m_block;
-  std::deque<iol::Frame_t> m_queue;
+  struct Queued_t {
+    iol::Frame_t frame;
+    Block_t block;
+  };
+  std::deque<Queued_t> m_queue;
+  Block_t m_lastBlock;
   Clocks_t m_clocks;
   Clock_t::duration m_byteTime{};
   // The frame in progress: when the read that brought its first byte came,

@@ -134,11 +134,22 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     ++m_counts.resends;
   };
   // On a line that carries bytes at its rate, an answer that is whole
-  // before the frame can have reached the unit answers an earlier frame,
-  // late: the unit took that one more often than the host knew. Protocol
-  // frames carry no number, so its time is all that tells it from the
-  // frame's own answer; an answer that comes later looks like a slow one.
-  const auto beforeTheFrame = [&] { return m_receiver.SawPacedFrame() && m_timing.now() < crossed; };
+  // before the frame can have reached the unit and the answer's own bytes
+  // crossed back answers an earlier frame, late: the unit took that one
+  // more often than the host knew. Protocol frames carry no number, so its
+  // time is all that tells it from the frame's own answer; an answer that
+  // comes later looks like a slow one. The time is that of the read that
+  // brought the answer's end, not of the moment it is looked at: a host
+  // held back reads late what came in time. A unit may begin to answer on
+  // the checksum, before the closing DLE ETX are in, and a byte may be
+  // read as its slot begins: two byte times of slack.
+  const auto beforeItsAnswer = [&] {
+    if (!m_receiver.SawPacedFrame()) return false;
+    constexpr std::size_t kSlack = 2;
+    const Receiver_t::Block_t& block = m_receiver.LastBlock();
+    const std::size_t own = block.lineBytes > kSlack ? block.lineBytes - kSlack : 0;
+    return block.end < crossed + LineDuration(own);
+  };
   for (;;) {
     if (Expired(timer.GetElapsed(), wait)) throw glo::Timeout_t(__FILE__, __LINE__);
     iol::Frame_t reply;
@@ -154,7 +165,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
       timer.Start();
       continue;
     } catch (const BadRcvBlock_t&) {
-      if (beforeTheFrame()) {
+      if (beforeItsAnswer()) {
         // It may have been a late acknowledgement.
         ++m_counts.strays;
         ++m_counts.doubtful;
@@ -167,7 +178,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     const std::uint16_t id = reply.GetPacketId();
     if (id == kAck) {
       if (reply.GetData().empty()) throw Exception_t(__FILE__, __LINE__);
-      if (reply.GetData()[0] == frame.GetPacketId() && !beforeTheFrame()) {
+      if (reply.GetData()[0] == frame.GetPacketId() && !beforeItsAnswer()) {
         if (++answers < copies) {
           const std::uint32_t drainWait = std::min(wait, CopyAnswerWait(frame.GetData().size()));
           if (!DrainExtraAnswers(frame.GetPacketId(), copies - answers, drainWait, refused) && drainWait == wait)
@@ -186,7 +197,7 @@ void SerialLink_t::SendAndWaitForAck(const LowLevelFrame_t& frame, std::uint32_t
     } else if (id == kNak) {
       // A refusal before the frame is there is of an earlier block: sent
       // again on it, a frame the unit takes would be taken twice.
-      if (beforeTheFrame()) {
+      if (beforeItsAnswer()) {
         ++m_counts.strays;
         continue;
       }

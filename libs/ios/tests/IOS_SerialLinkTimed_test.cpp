@@ -32,8 +32,12 @@ std::size_t LineBytes(const iol::Frame_t& frame) { return frame.GetData().size()
 
 // A unit that takes the first record twice and answers the copy late. The
 // late answer is whole 'offset' byte times after the next frame has
-// crossed the line (before it when negative); the next frame is lost, or
-// answered after the late answer.
+// crossed the line (before it when negative), each of its bytes read
+// 'late' byte times after it has crossed; the next frame is lost, or answered after the late answer.
+// The next frame's own answer, eight bytes, cannot be whole sooner than
+// eight byte times after the frame has crossed, six with the slack for a
+// unit that answers on the checksum: an answer whole before that is an
+// earlier frame's.
 struct LateAnswerCase_t {
   const char* what;
   std::uint32_t rate;
@@ -41,22 +45,34 @@ struct LateAnswerCase_t {
   std::uint16_t nextId;
   bool lost;
   bool stray;  // the late answer is seen for what it is
+  int late = 0;
 };
 
-TEST(SerialLinkTimed, AnAnswerWholeBeforeTheFrameCanHaveCrossedIsAnEarlierFramesAndADoubt) {
+TEST(SerialLinkTimed, AnAnswerWholeBeforeTheFramesOwnCanBeIsAnEarlierFramesAndADoubt) {
   const LateAnswerCase_t cases[] = {
       {"a byte time before, 9600 baud", 9600, -1, 35, true, true},
       {"well before, 9600 baud", 9600, -40, 35, true, true},
-      {"a byte time after, 9600 baud", 9600, 1, 35, true, false},
+      {"a byte time after, 9600 baud", 9600, 1, 35, true, true},
+      {"five byte times after, 9600 baud", 9600, 5, 35, true, true},
+      {"seven byte times after, 9600 baud", 9600, 7, 35, true, false},
+      {"as the frame's own answer would end, 9600 baud", 9600, 8, 35, true, false},
       {"a byte time before, 1200 baud", 1200, -1, 35, true, true},
-      {"a byte time after, 1200 baud", 1200, 1, 35, true, false},
+      {"five byte times after, 1200 baud", 1200, 5, 35, true, true},
+      {"seven byte times after, 1200 baud", 1200, 7, 35, true, false},
       {"a byte time before, 57600 baud", 57600, -1, 35, true, true},
-      {"a byte time after, 57600 baud", 57600, 1, 35, true, false},
+      {"five byte times after, 57600 baud", 57600, 5, 35, true, true},
+      {"seven byte times after, 57600 baud", 57600, 7, 35, true, false},
+      // A host held back reads the answer after the frame has crossed; what
+      // counts is when the read came, not how long the host took to look.
+      {"before, read five byte times late", 9600, -2, 35, true, true, 5},
+      // Read as late as the frame's own answer could have been whole, it
+      // looks like that answer: no host can tell.
+      {"a byte time after, read thirteen byte times late", 9600, 1, 35, true, false, 13},
       // An answer of another frame's id is never the frame's own, however
       // late: the unit took that frame twice.
-      {"of another id, after", 9600, 5, 34, true, true},
+      {"of another id, after", 9600, 9, 34, true, true},
       {"of another id, before", 9600, -5, 34, true, true},
-      {"of another id, the next frame answered after it", 9600, 5, 34, false, true},
+      {"of another id, the next frame answered after it", 9600, 9, 34, false, true},
       {"before, the next frame answered after it", 9600, -5, 35, false, true},
   };
   for (const LateAnswerCase_t& c : cases) {
@@ -78,6 +94,7 @@ TEST(SerialLinkTimed, AnAnswerWholeBeforeTheFrameCanHaveCrossedIsAnEarlierFrames
     };
     rig.link->WriteFrame(first, 1000);
     const ios::SerialLink_t::Counts_t before = rig.link->GetCounts();
+    rig.line->readLate = byte * c.late;
     rig.link->WriteFrame(next, 3000);
     const ios::SerialLink_t::Counts_t& after = rig.link->GetCounts();
     EXPECT_EQ(after.strays - before.strays, c.stray ? 1u : 0u);

@@ -54,7 +54,7 @@ class TimedLine_t : public spo::SerialPortIntf_t {
         if (timeout != 0xFFFFFFFFu) Nanos() += std::chrono::duration_cast<Nanos_t>(std::chrono::milliseconds(timeout)).count();
         throw glo::Timeout_t(__FILE__, __LINE__);
       }
-      Nanos() = m_toHost.begin()->first.count();
+      Nanos() = (m_toHost.begin()->first + readLate).count();
     }
     std::uint32_t n = 0;
     while (!m_toHost.empty() && m_toHost.begin()->first <= At() && n < sizeof m_buffer) {
@@ -114,6 +114,11 @@ class TimedLine_t : public spo::SerialPortIntf_t {
   std::function<void(const iol::Frame_t&, Nanos_t)> onFrame = [this](const iol::Frame_t& frame, Nanos_t at) {
     if (frame.GetPacketId() != ios::SerialLink_t::kAck && frame.GetPacketId() != ios::SerialLink_t::kNak) Ack(frame, at);
   };
+
+  // How long after a byte has crossed a host that waits for it reads it:
+  // 0 for one that reads as bytes come, more for one held back by a loaded
+  // machine, which then reads what crossed meanwhile at once.
+  Nanos_t readLate{0};
 
   // The data frames the host sent with one id.
   std::vector<FromHost_t> DataFromHost(std::uint16_t id) const {
