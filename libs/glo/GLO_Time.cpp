@@ -1,8 +1,11 @@
 #include "glo/GLO_Time.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
+#include <unordered_map>
 
 #include "glo/GLO_Exception.h"
 
@@ -135,17 +138,104 @@ TimeSpan_t GetUtcOffsetAt(const Time_t& time) {
   return TimeSpan_t(static_cast<double>(local.tm_gmtoff));
 }
 
-TimeSpan_t GetUtcOffsetAt(const std::tm& localFields) {
+namespace {
+
+// The instant of local fields as GetUtcOffsetAt finds it; false where the
+// C library finds none.
+bool LocalInstant(const std::tm& localFields, std::time_t& at) {
   std::tm fields = localFields;
   fields.tm_isdst = -1;
-  const std::time_t at = std::mktime(&fields);
+  at = std::mktime(&fields);
+  return at != -1;
+}
+
+// The C library's reading of the local fields, as GetUtcOffsetAt gives it.
+TimeSpan_t AskUtcOffsetAt(const std::tm& localFields) {
+  std::time_t at = 0;
+  const bool found = LocalInstant(localFields, at);
   std::tm local{}, utc{};
-  Assert(at != -1 && localtime_r(&at, &local) != nullptr, "GLO_Time", 389);
+  Assert(found && localtime_r(&at, &local) != nullptr, "GLO_Time", 389);
   Assert(gmtime_r(&at, &utc) != nullptr, "GLO_Time", 393);
   utc.tm_isdst = local.tm_isdst;
   const std::time_t localBack = std::mktime(&local);
   const std::time_t utcBack = std::mktime(&utc);
   return TimeSpan_t(static_cast<double>(localBack - utcBack));
+}
+
+thread_local LocalOffsetScope_t* t_offsetScope = nullptr;
+
+// Each probe of the zone around an hour lies this far from the next. Across
+// the time type's range no zone of the time zone database changes its offset
+// and back within so short a time, so probes that all find one offset and
+// daylight-saving flag find the zone unchanged between them.
+constexpr std::time_t kProbeStep = 6 * 3600;
+// How far the zone is probed on either side of an hour: past the farthest
+// any UTC offset reaches, so the hour's times, and the UTC readings that
+// GetUtcOffsetAt converts back, all fall where the zone is unchanged.
+constexpr std::time_t kProbeReach = 2 * 86400;
+
+}  // namespace
+
+TimeSpan_t GetUtcOffsetAt(const std::tm& localFields) {
+  if (t_offsetScope) return t_offsetScope->OffsetAt(localFields);
+  return AskUtcOffsetAt(localFields);
+}
+
+// The offset of each local hour asked for, keyed by the hour's fields; NaN
+// for an hour the zone changes near, whose times are asked for one by one.
+struct LocalOffsetScope_t::Hours_t {
+  std::unordered_map<std::int64_t, double> offsets;
+};
+
+LocalOffsetScope_t::LocalOffsetScope_t() : m_outer(t_offsetScope), m_hours(std::make_unique<Hours_t>()) {
+  t_offsetScope = this;
+}
+
+LocalOffsetScope_t::~LocalOffsetScope_t() { t_offsetScope = m_outer; }
+
+TimeSpan_t LocalOffsetScope_t::OffsetAt(const std::tm& localFields) {
+  const std::tm& f = localFields;
+  // Fields the C library would carry into another hour are asked for as given.
+  if (f.tm_mon < 0 || f.tm_mon > 11 || f.tm_mday < 1 || f.tm_mday > 31 || f.tm_hour < 0 || f.tm_hour > 23 ||
+      f.tm_min < 0 || f.tm_min > 59 || f.tm_sec < 0 || f.tm_sec > 59 || f.tm_year < -100000 || f.tm_year > 100000)
+    return AskUtcOffsetAt(localFields);
+  const std::int64_t key = ((static_cast<std::int64_t>(f.tm_year) * 12 + f.tm_mon) * 32 + f.tm_mday) * 24 + f.tm_hour;
+  const auto kept = m_hours->offsets.find(key);
+  if (kept != m_hours->offsets.end())
+    return std::isnan(kept->second) ? AskUtcOffsetAt(localFields) : TimeSpan_t(kept->second);
+
+  std::tm first = f, last = f;
+  first.tm_min = first.tm_sec = 0;
+  last.tm_min = last.tm_sec = 59;
+  std::time_t begin = 0, end = 0;
+  constexpr double kAskEachTime = std::numeric_limits<double>::quiet_NaN();
+  if (!LocalInstant(first, begin) || !LocalInstant(last, end) || end < begin) {
+    m_hours->offsets.emplace(key, kAskEachTime);
+    return AskUtcOffsetAt(localFields);
+  }
+  // The zone unchanged around the hour: every time of the hour has the
+  // offset in force then, which is what the C library's reading comes to.
+  std::tm probe{};
+  if (!localtime_r(&begin, &probe)) {
+    m_hours->offsets.emplace(key, kAskEachTime);
+    return AskUtcOffsetAt(localFields);
+  }
+  const long offset = probe.tm_gmtoff;
+  const int dst = probe.tm_isdst;
+  bool unchanged = true;
+  for (std::time_t t = begin - kProbeReach; unchanged; t += kProbeStep) {
+    const std::time_t at = std::min<std::time_t>(t, end + kProbeReach);
+    unchanged = localtime_r(&at, &probe) != nullptr && probe.tm_gmtoff == offset && probe.tm_isdst == dst;
+    if (at == end + kProbeReach) break;
+  }
+  const TimeSpan_t asked = AskUtcOffsetAt(localFields);
+  if (!unchanged || asked.GetSeconds() != static_cast<double>(offset) ||
+      AskUtcOffsetAt(first).GetSeconds() != asked.GetSeconds() || AskUtcOffsetAt(last).GetSeconds() != asked.GetSeconds()) {
+    m_hours->offsets.emplace(key, kAskEachTime);
+    return asked;
+  }
+  m_hours->offsets.emplace(key, asked.GetSeconds());
+  return asked;
 }
 
 std::tm MakeDate(int year, int month, int day) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "glo/GLO_TimeSpan.h"
@@ -66,6 +67,28 @@ TimeSpan_t GetUtcOffsetAt(const std::tm& localFields);
 // Seconds that local time is ahead of UTC at that point in time, daylight
 // saving included.
 TimeSpan_t GetUtcOffsetAt(const Time_t& time);
+
+// While one lives, GetUtcOffsetAt(const std::tm&) on its thread takes the
+// time zone as fixed and keeps the offset of each local hour it was asked
+// for, with the same values: for a run of many local times (a file's), where
+// each asking of the C library costs its zone lock and a check of the zone
+// file. An hour near a change of the zone's offset is asked for each time.
+// Scopes nest; each belongs to the thread that made it.
+class LocalOffsetScope_t {
+ public:
+  LocalOffsetScope_t();
+  ~LocalOffsetScope_t();
+  LocalOffsetScope_t(const LocalOffsetScope_t&) = delete;
+  LocalOffsetScope_t& operator=(const LocalOffsetScope_t&) = delete;
+
+  // The offset at the local fields, from the hour's kept value when there is one.
+  TimeSpan_t OffsetAt(const std::tm& localFields);
+
+ private:
+  struct Hours_t;
+  LocalOffsetScope_t* m_outer;
+  std::unique_ptr<Hours_t> m_hours;
+};
 
 // The UTC offset times are shown and entered with: the computer's time zone
 // or an offset of the user's own. Implementations keep no state of their own

@@ -3,6 +3,8 @@
 
 #include "gpxex/GPXEX_Document.h"
 
+#include <utility>
+
 #include "glo/GLO_Exception.h"
 #include "gpxex/GPXEX_Merge.h"
 #include "gpxex/GPXEX_Namespaces.h"
@@ -57,7 +59,7 @@ class Gpx10Importer_t {
     if (trk.url().present()) track.links = {impl::ReadLink(*trk.url(), m_codePage)};
     glo::Optional_t<std::wstring> name;
     if (trk.name().present()) name = glo::FromUtf8(*trk.name());
-    impl::StoreTrack(m_database, name, track);
+    impl::StoreTrack(m_database, name, std::move(track));
   }
 
  private:

@@ -4,6 +4,8 @@
 
 #include "gpxex/GPXEX_Document.h"
 
+#include <utility>
+
 #include "gpxex/GPXEX_Merge.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/GPXEX_Symbol.h"
@@ -166,7 +168,7 @@ class Gpx11Importer_t {
     }
     glo::Optional_t<std::wstring> name;
     if (trk.name().present()) name = glo::FromUtf8(*trk.name());
-    impl::StoreTrack(m_database, name, track);
+    impl::StoreTrack(m_database, name, std::move(track));
   }
 
  private:

@@ -11,6 +11,7 @@
 
 #include "fil/FIL_File.h"
 #include "glo/GLO_StringConv.h"
+#include "glo/GLO_Time.h"
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
@@ -37,6 +38,9 @@ xml::SchemaList_t MakeSchemaSet() {
 }
 
 std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input, bool* ownDoctype) {
+  // The document's local times are read under one time zone, on this thread
+  // and on the stream's.
+  const glo::LocalOffsetScope_t localOffsets;
   impl::TrackPointStream_t trackPoints;
   xml::Reader_t reader(input, MakeSchemaSet(), xml::Doctype_t::kAllowed, &trackPoints);
   const xml::DomElement_t root = reader.GetDocumentElement();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_MonthTable.h"
@@ -244,6 +247,97 @@ TEST(Date, CalendarDatesAreNoonOfTheDay) {
   const std::tm today = glo::Today();
   EXPECT_EQ(today.tm_hour, 12);
   EXPECT_GE(today.tm_year, 110);
+}
+
+
+// The instants the zone's offset or daylight-saving flag changes at in
+// [from, to): found hour by hour, then to the second.
+std::vector<std::time_t> ZoneChanges(std::time_t from, std::time_t to) {
+  auto state = [](std::time_t t) {
+    std::tm f{};
+    localtime_r(&t, &f);
+    return std::pair<long, int>(f.tm_gmtoff, f.tm_isdst);
+  };
+  std::vector<std::time_t> changes;
+  for (std::time_t t = from; t + 3600 <= to; t += 3600) {
+    if (state(t) == state(t + 3600)) continue;
+    std::time_t low = t, high = t + 3600;
+    while (high - low > 1) {
+      const std::time_t mid = low + (high - low) / 2;
+      (state(mid) == state(low) ? low : high) = mid;
+    }
+    changes.push_back(high);
+  }
+  return changes;
+}
+
+// Kept per hour, the offsets of local times are the C library's own in
+// every zone: at random times of the whole range and at the seconds and
+// minutes around each change of summer time (the hours a reading repeats
+// or skips among them), asked in a random order.
+TEST_F(TimeZone, OffsetsKeptPerHourAreTheOnesAskedForEachTime) {
+  std::mt19937 random(20270101);
+  for (const char* tz : {"Europe/Berlin", "America/New_York", "Australia/Lord_Howe", "UTC", "", kCentralEurope}) {
+    if (*tz)
+      Use(tz);
+    else {
+      unsetenv("TZ");
+      tzset();
+    }
+    std::vector<std::tm> readings;
+    auto add = [&](std::time_t at, int shift) {
+      // A reading the zone gives, moved by whole minutes and seconds, so
+      // that skipped and repeated readings come up too.
+      const std::time_t t = at + shift;
+      std::tm f{};
+      gmtime_r(&t, &f);
+      std::tm local{};
+      localtime_r(&at, &local);
+      const std::time_t shifted = at + local.tm_gmtoff + shift;
+      gmtime_r(&shifted, &f);
+      f.tm_isdst = 0, f.tm_wday = 0, f.tm_yday = 0;
+      f.tm_gmtoff = 0, f.tm_zone = nullptr;
+      readings.push_back(f);
+    };
+    std::uniform_int_distribution<std::time_t> anywhere(2 * 86400, glo::Time_t::kMax - 2 * 86400);
+    // Several times of each hour, so that most are answered from a kept hour.
+    std::uniform_int_distribution<int> withinHour(-3600, 3600);
+    for (int i = 0; i < 300; ++i) {
+      const std::time_t at = anywhere(random);
+      for (int k = 0; k < 6; ++k) add(at, withinHour(random));
+    }
+    std::uniform_int_distribution<int> near(-3 * 3600, 3 * 3600), days(-6 * 86400, 6 * 86400);
+    for (const std::time_t change : ZoneChanges(86400, glo::Time_t::kMax - 86400)) {
+      for (int s = -3; s <= 3; ++s) add(change, s);
+      for (int i = 0; i < 16; ++i) add(change, near(random));
+      for (int i = 0; i < 3; ++i) {
+        const int shift = days(random);
+        for (int k = 0; k < 3; ++k) add(change, shift + withinHour(random));
+      }
+    }
+    std::shuffle(readings.begin(), readings.end(), random);
+    // The C library's answer for a reading the zone gives twice depends on
+    // the reading it was asked last (it starts its search from there): each
+    // is asked after the reading three hours before and after it, and
+    // either answer holds for those.
+    auto after = [](const std::tm& f, int hours) {
+      std::tm before = f;
+      before.tm_hour += hours;
+      glo::GetUtcOffsetAt(before);
+      return glo::GetUtcOffsetAt(f).GetSeconds();
+    };
+    std::vector<std::pair<double, double>> asked;
+    for (const std::tm& f : readings) asked.emplace_back(after(f, -3), after(f, 3));
+    const glo::LocalOffsetScope_t kept;
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+      const std::tm& f = readings[i];
+      const double offset = glo::GetUtcOffsetAt(f).GetSeconds();
+      ASSERT_TRUE(offset == asked[i].first || offset == asked[i].second)
+          << (*tz ? tz : "unset") << ' ' << f.tm_year + 1900 << '-' << f.tm_mon + 1 << '-' << f.tm_mday << ' '
+          << f.tm_hour << ':' << f.tm_min << ':' << f.tm_sec << ": " << offset << " for " << asked[i].first << ", "
+          << asked[i].second;
+    }
+  }
 }
 
 }  // namespace

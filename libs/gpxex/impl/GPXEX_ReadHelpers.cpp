@@ -1,5 +1,7 @@
 #include "gpxex/impl/GPXEX_ReadHelpers.h"
 
+#include <utility>
+
 #include "glo/GLO_Uri.h"
 #include "gpxex/GPXEX_Merge.h"
 #include "win/WIN_ResourceString.h"
@@ -36,7 +38,7 @@ void StoreRoute(vdb::Database_t& database, vdb::RouteId_t key, vdb::Route_t& rou
   database.InsertRoute(key, route);
 }
 
-void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t& track) {
+void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t&& track) {
   if (track.GetPointCount() == 0) return;
   vdb::TrackId_t key;
   if (name.IsSet()) {
@@ -47,7 +49,7 @@ void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& 
     key = database.NewTrackId(kTrackName.Get());
   }
   track.name = key.GetName().GetText();
-  database.InsertTrack(key, track);
+  database.InsertTrack(key, std::move(track));
 }
 
 }  // namespace gpxex::impl

@@ -63,7 +63,7 @@ void StoreRoute(vdb::Database_t& database, vdb::RouteId_t key, vdb::Route_t& rou
 
 // Stores a track under the name, or a new name from "Track" without one;
 // a name some track has already is made free first. A track without
-// points is not stored.
-void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t& track);
+// points is not stored; the track is moved into the database.
+void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t&& track);
 
 }  // namespace gpxex::impl

@@ -14,6 +14,7 @@
 #include <xercesc/dom/impl/DOMParentNode.hpp>
 #include <xsd/cxx/xml/string.hxx>
 
+#include "glo/GLO_Time.h"
 #include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
@@ -418,6 +419,8 @@ void TrackPointStream_t::SendElementBatch() {
 }
 
 void TrackPointStream_t::ReadElementBatches() {
+  // One document's times, read under one time zone.
+  const glo::LocalOffsetScope_t localOffsets;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
     m_changed.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
@@ -529,6 +532,7 @@ void TrackPointStream_t::Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std
 }
 
 void TrackPointStream_t::ReadBatches() {
+  const glo::LocalOffsetScope_t localOffsets;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
     m_changed.wait(hold, [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });

@@ -192,6 +192,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
 
   // ---- Tracks ----
   TrackTable_t::const_iterator InsertTrack(const TrackId_t& key, Track_t& track);
+  // The same for a track the caller has no more use for: it is moved into
+  // the table, not copied (a long track's polyline is a cell per point).
+  TrackTable_t::const_iterator InsertTrack(const TrackId_t& key, Track_t&& track);
   TrackTable_t::const_iterator UpdateTrack(const TrackId_t& key, Track_t& track);
   std::size_t EraseTrack(const TrackId_t& key);
   void ChangeTrackKey(const TrackId_t& oldKey, const TrackId_t& newKey);
@@ -351,6 +354,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // route-only.
   std::vector<WaypointId_t> RouteOnlyWaypoints(const Route_t& route) const;
   void RekeyWaypointAcrossRoutes(const WaypointId_t& oldKey, const WaypointId_t& newKey);
+  // Both track insertions: the track is moved into the table when take is
+  // set, else copied.
+  TrackTable_t::const_iterator EmplaceTrack(const TrackId_t& key, Track_t& track, bool take);
   // Stores a new map-set name entry, recorded and sent when it differs.
   void StoreVolumeLabel(VolumeLabel_t label, bool reset);
   // While a journal records: one erase action per entry of the table, in

@@ -10,12 +10,20 @@
 namespace vdb {
 
 Database_t::TrackTable_t::const_iterator Database_t::InsertTrack(const TrackId_t& key, Track_t& track) {
+  return EmplaceTrack(key, track, false);
+}
+
+Database_t::TrackTable_t::const_iterator Database_t::InsertTrack(const TrackId_t& key, Track_t&& track) {
+  return EmplaceTrack(key, track, true);
+}
+
+Database_t::TrackTable_t::const_iterator Database_t::EmplaceTrack(const TrackId_t& key, Track_t& track, bool take) {
   if (m_tracks.count(key)) throw KeyExists_t(key, __FILE__, __LINE__);
   track.RebuildPolyline();
   BeginChange();
   SetFlag(kTracksChanged);
   if (IsRecording()) RecordAction(TrkInsert_t(this, key));
-  auto [it, inserted] = m_tracks.emplace(key, track);
+  auto [it, inserted] = take ? m_tracks.emplace(key, std::move(track)) : m_tracks.emplace(key, track);
   glo::Assert(inserted, __FILE__, __LINE__);
   m_broadcaster.NotifyTrackInserted(it->first, it->second);
   return it;
