@@ -130,13 +130,9 @@ class KeptElement_t : public xml::Wildcard_t {
 
 Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
   const xml::DomElement_t e(node);
+  texts = xml::ReadText(e);
   for (xc::DOMNode* child = e.Get()->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
-    const auto type = child->getNodeType();
-    if (type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE) {
-      // Taken, not copied: a report's texts may be megabytes long.
-      xml::OptXercesString_t text(child->getNodeValue());
-      texts.push_back(text.IsSet() ? std::move(text.Get()) : std::wstring());
-    } else if (type == xc::DOMNode::ELEMENT_NODE) {
+    if (child->getNodeType() == xc::DOMNode::ELEMENT_NODE) {
       const xml::DomElement_t element(static_cast<xc::DOMElement*>(child));
       xml::WildcardPtr_t bound = stream.CreateWildcard(element);
       if (dynamic_cast<const xml::UnknownWildcard_t*>(bound.Get()) != nullptr)

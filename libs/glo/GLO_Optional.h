@@ -18,6 +18,8 @@ class Optional_t {
  public:
   Optional_t() noexcept = default;
   Optional_t(const T& value) : m_p(NewCell(value)) {}  // NOLINT: implicit, like the value itself
+  // A value taken over: records read from documents carry texts megabytes long.
+  Optional_t(T&& value) : m_p(NewCell(std::move(value))) {}  // NOLINT: implicit, like the value itself
   Optional_t(const Optional_t& other) : m_p(other.m_p ? NewCell(*other.m_p) : nullptr) {}
   Optional_t(Optional_t&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
   virtual ~Optional_t() { DeleteCell(m_p); }
@@ -48,6 +50,12 @@ class Optional_t {
     else
       m_p = NewCell(value);
   }
+  void Set(T&& value) {
+    if (m_p)
+      *m_p = std::move(value);
+    else
+      m_p = NewCell(std::move(value));
+  }
   void Reset() noexcept {
     DeleteCell(m_p);
     m_p = nullptr;
@@ -76,11 +84,12 @@ class Optional_t {
   // rest in cells of the general heap.
   static constexpr bool kPooled = impl::kCellPool && std::is_trivially_copyable_v<T> &&
                                   sizeof(T) <= impl::kCellSize && alignof(T) <= alignof(std::max_align_t);
-  static T* NewCell(const T& value) {
+  template <class V>
+  static T* NewCell(V&& value) {
     if constexpr (kPooled)
-      return ::new (impl::TakeCell()) T(value);
+      return ::new (impl::TakeCell()) T(std::forward<V>(value));
     else
-      return new T(value);
+      return new T(std::forward<V>(value));
   }
   static void DeleteCell(T* p) noexcept {
     if constexpr (kPooled) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "glo/GLO_Optional.h"
 #include "xml/XML_PlatformGuard.h"
@@ -25,7 +26,12 @@ class OptXercesString_t : public glo::Optional_t<std::wstring> {
   // A null pointer gives the empty optional.
   explicit OptXercesString_t(const XMLCh* text);
   OptXercesString_t(const std::wstring& text) : glo::Optional_t<std::wstring>(text) {}  // NOLINT
+  OptXercesString_t(std::wstring&& text) : glo::Optional_t<std::wstring>(std::move(text)) {}  // NOLINT
   OptXercesString_t(const wchar_t* text) : glo::Optional_t<std::wstring>(std::wstring(text)) {}  // NOLINT
+  OptXercesString_t(const OptXercesString_t&) = default;
+  OptXercesString_t(OptXercesString_t&&) noexcept = default;
+  OptXercesString_t& operator=(const OptXercesString_t&) = default;
+  OptXercesString_t& operator=(OptXercesString_t&&) noexcept = default;
   ~OptXercesString_t() override = default;
 
   // The held text, or the empty string when absent.

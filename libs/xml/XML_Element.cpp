@@ -71,8 +71,11 @@ std::vector<std::wstring> ReadText(const DomElement_t& element) {
   CallDom(__FILE__, __LINE__, [&] {
     for (xc::DOMNode* child = element.Get()->getFirstChild(); child; child = child->getNextSibling()) {
       const auto type = child->getNodeType();
-      if (type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE)
-        texts.push_back(FromXmlCh(child->getNodeValue()));
+      // The node knows its length: a text megabytes long is not measured again.
+      if (type == xc::DOMNode::TEXT_NODE || type == xc::DOMNode::CDATA_SECTION_NODE) {
+        const auto* text = static_cast<const xc::DOMCharacterData*>(child);
+        texts.push_back(FromXmlCh(text->getData(), text->getLength()));
+      }
     }
   });
   return texts;

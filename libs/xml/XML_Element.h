@@ -51,6 +51,12 @@ class Optional_t : public glo::Optional_t<T> {
   Optional_t(const DomNode_t& node, IStream_t& stream) {
     if (!node.IsNull()) this->Set(T(node, stream));
   }
+  // Moved, not copied, when the record holding it is: a member read from a
+  // document may hold texts megabytes long.
+  Optional_t(const Optional_t&) = default;
+  Optional_t(Optional_t&&) noexcept = default;
+  Optional_t& operator=(const Optional_t&) = default;
+  Optional_t& operator=(Optional_t&&) noexcept = default;
   ~Optional_t() override = default;
 
   // Written only when present.

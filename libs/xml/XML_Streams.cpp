@@ -128,6 +128,9 @@ void IStringStream_t::MakeInput(const XMLCh* systemId) {
   try {
     auto* source = new xc::MemBufInputSource(reinterpret_cast<const XMLByte*>(m_bytes.data()),
                                              m_bytes.size(), systemId, false);
+    // The parser reads the text where it lies, which outlives every parse of
+    // this stream, rather than a copy of it made at each parse.
+    source->setCopyBufToStream(false);
     m_input = new xc::Wrapper4InputSource(source, true);
   } catch (const xc::XMLException& e) {
     impl::ThrowXmlException(e, __FILE__, __LINE__);

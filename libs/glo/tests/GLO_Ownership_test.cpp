@@ -7,6 +7,7 @@
 #include <latch>
 #include <utility>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -181,6 +182,25 @@ TEST(Optional, SetKeepsTheHeapCell) {
   o = other;
   EXPECT_EQ(&o.Get(), cell);
   EXPECT_EQ(o.Get(), 3);
+}
+
+// A value handed over whole keeps its own storage: a text megabytes long is
+// not copied on its way into an optional, empty or holding a value.
+TEST(Optional, TakesOverAValueHandedWhole) {
+  const auto longText = [] { return std::wstring(4096, L'x'); };
+  std::wstring text = longText();
+  const wchar_t* storage = text.data();
+  glo::Optional_t<std::wstring> made(std::move(text));
+  EXPECT_EQ(made.Get().data(), storage);
+  for (const bool holding : {false, true}) {
+    glo::Optional_t<std::wstring> o;
+    if (holding) o.Set(L"held");
+    std::wstring value = longText();
+    storage = value.data();
+    o.Set(std::move(value));
+    EXPECT_EQ(o.Get().data(), storage) << holding;
+    EXPECT_EQ(o.Get(), longText()) << holding;
+  }
 }
 
 TEST(Optional, AssigningAnEmptyOptionalFreesTheValue) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestCatalog.h"
@@ -276,6 +277,47 @@ TEST(Binding, ChildLookupComparesNodeNamesBuiltFromTheParentPrefix) {
   EXPECT_EQ(String_t(xml::GetChildElement(root, L"c"), stream).Get(), L"first");
   EXPECT_EQ(xml::GetChildElements(root, L"c").size(), 2u);
   EXPECT_TRUE(xml::GetChildElement(root, L"d").IsNull());
+}
+
+// A member that counts the copies made of it.
+struct CopyCounted_t : xml::Element_t {
+  CopyCounted_t(const xml::DomNode_t& node, xml::IStream_t&) : texts(xml::ReadText(xml::DomElement_t(node))) {}
+  CopyCounted_t(const CopyCounted_t& other) : xml::Element_t(other), texts(other.texts) { ++copies; }
+  CopyCounted_t(CopyCounted_t&&) = default;
+  CopyCounted_t& operator=(const CopyCounted_t& other) {
+    texts = other.texts;
+    ++copies;
+    return *this;
+  }
+  CopyCounted_t& operator=(CopyCounted_t&&) = default;
+  void WriteMembers(const xml::DomElement_t&) const override {}
+  std::vector<std::wstring> texts;
+  static inline int copies = 0;
+};
+
+TEST(Binding, OptionalMembersAreTakenOverNotCopied) {
+  // A member read from a document, and the records holding it, move: texts
+  // megabytes long are never copied on the way.
+  const std::string text(100000, 'a');
+  xml::IStringStream_t stream("<r><t>" + text + "</t></r>");
+  xml::Reader_t reader(stream, xml::SchemaList_t{});
+  CopyCounted_t::copies = 0;
+  xml::Optional_t<CopyCounted_t> read(xml::GetChildElement(reader.GetDocumentElement(), L"t"), stream);
+  ASSERT_TRUE(read.IsSet());
+  EXPECT_EQ(CopyCounted_t::copies, 0);
+  const wchar_t* storage = read.Get().texts.at(0).data();
+  std::vector<xml::Optional_t<CopyCounted_t>> held;
+  held.push_back(std::move(read));
+  held.emplace_back();
+  held.back() = std::move(held.front());
+  EXPECT_EQ(CopyCounted_t::copies, 0);
+  EXPECT_FALSE(held.front().IsSet());
+  EXPECT_EQ(held.back().Get().texts.at(0).data(), storage);
+  EXPECT_EQ(held.back().Get().texts.at(0), std::wstring(text.begin(), text.end()));
+  // A copy is still one.
+  const xml::Optional_t<CopyCounted_t> copy(held.back());
+  EXPECT_EQ(CopyCounted_t::copies, 1);
+  EXPECT_EQ(copy.Get().texts, held.back().Get().texts);
 }
 
 TEST(Binding, NoSchemaLocationMeansNoSchemaInstanceAttributes) {

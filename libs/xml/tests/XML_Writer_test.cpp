@@ -157,6 +157,52 @@ TEST(Writer, AWideTextGivenToTheParserEndsAtItsFirstNul) {
   }
 }
 
+// UTF-16 decoded as RFC 2781 says: a high surrogate followed by a low one is
+// the character past the Basic Multilingual Plane they encode; any other
+// surrogate, alone, reads as the replacement character U+FFFD.
+std::wstring DecodeUtf16(const std::u16string& units) {
+  std::wstring text;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t u = units[i];
+    const bool high = u >= 0xD800 && u <= 0xDBFF, low = u >= 0xDC00 && u <= 0xDFFF;
+    if (high && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+      text += static_cast<wchar_t>(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      text += static_cast<wchar_t>(high || low ? 0xFFFD : u);
+    }
+  }
+  return text;
+}
+
+TEST(Writer, ParserTextsWidenToTheCharactersTheyEncode) {
+  // A sweep in random order (fixed seed): texts of every length up to a few
+  // hundred units, most without surrogates, the others with pairs or lone
+  // surrogates anywhere, NULs among them.
+  std::mt19937 random(2411);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t length = random() % 300;
+    const std::uint32_t kind = random() % 3;
+    std::u16string units;
+    for (std::size_t n = 0; n < length; ++n) {
+      const std::uint32_t pick = random() % 64;
+      if (kind > 0 && pick == 0) {
+        units += static_cast<char16_t>(0xD800 + random() % 0x800);
+      } else if (kind > 0 && pick == 1) {
+        const char32_t c = 0x10000 + random() % 0x100000;
+        units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        const char32_t c = random() % 0x10000;
+        units += static_cast<char16_t>(c >= 0xD800 && c <= 0xDFFF ? c - 0x800 : c);
+      }
+    }
+    SCOPED_TRACE(round);
+    const std::wstring text = xml::impl::FromXmlCh(reinterpret_cast<const XMLCh*>(units.data()), units.size());
+    ASSERT_EQ(text, DecodeUtf16(units));
+  }
+}
+
 TEST(Writer, ElementWithPrefixButNoNamespaceIsAPlainElement) {
   xml::DomDocument_t document({}, {}, L"Root");
   const auto element = document.CreateElement({}, L"q", L"Name");
