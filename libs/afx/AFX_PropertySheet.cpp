@@ -30,13 +30,6 @@ PropertyPage_t::PropertyPage_t(wxWindow* parent, unsigned templateId)
 void PropertyPage_t::DoSetClientSize(int width, int height) {
   wxPanel::DoSetClientSize(width, height);
   m_templateClient.IncTo(wxSize(width, height));
-  InvalidateBestSize();
-}
-
-wxSize PropertyPage_t::DoGetBestSize() const {
-  wxSize best = wxPanel::DoGetBestSize();
-  best.IncTo(ClientToWindowSize(m_templateClient));
-  return best;
 }
 
 void PropertyPage_t::SetModified(bool modified) {
@@ -131,6 +124,12 @@ int PropertySheet_t::DoModal() {
   glo::Assert(m_startPage >= 0 && static_cast<std::size_t>(m_startPage) < m_book->GetPageCount(), __FILE__, __LINE__);
   // The pages' texts first: the book's best size is that of its widest page.
   WidenDialogForTexts(*this);
+  // A page's best size is the extent of its controls, which leaves the
+  // largest page without the right and bottom margins of its template:
+  // each page is at least as large as its template made it.
+  for (int i = 0; i < static_cast<int>(m_book->GetPageCount()); ++i)
+    if (PropertyPage_t* page = Page(i); page != nullptr && page->GetTemplateClientSize() != wxSize(0, 0))
+      page->SetMinClientSize(page->GetTemplateClientSize());
   GetSizer()->Fit(this);
   SetActivePage(m_startPage);
   if (PropertyPage_t* page = Page(m_startPage)) page->OnSetActive();

@@ -34,14 +34,12 @@ class PropertyPage_t : public wxPanel {
   // of its pages is modified.
   void SetModified(bool modified = true);
   bool IsModified() const { return m_modified; }
+  // The client size the page's template gave it, margins and all (0 by 0
+  // before one did).
+  wxSize GetTemplateClientSize() const { return m_templateClient; }
 
  protected:
-  // The sheet's book takes the size of its largest page from the pages'
-  // best sizes: a page's is the client size its template gave it, margins
-  // and all, where the extent of its controls alone would leave the
-  // largest page without its right and bottom margins.
   void DoSetClientSize(int width, int height) override;
-  wxSize DoGetBestSize() const override;
 
  private:
   unsigned m_templateId;
