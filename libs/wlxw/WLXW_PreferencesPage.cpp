@@ -117,9 +117,10 @@ void PreferencesPage_t::KeepLanguagesInView() {
     if (column != kLanguagesColumn) before += std::max(0, m_list.GetColumnWidth(column));
   const int rest = m_list.GetClientSize().GetWidth() - before;
   const int least = std::max(m_header->GetColumn(kLanguagesColumn).width.Get(), m_list.MeasureHeadingWidth(kLanguagesColumn));
-  if (m_list.GetColumnWidth(kLanguagesColumn) <= std::max(rest, least)) return;
-  m_list.SetColumnWidth(kLanguagesColumn, std::max(rest, least));
-  m_header->NoteFittedWidth(kLanguagesColumn, std::max(rest, least));
+  const int width = std::max(rest, least);
+  if (m_list.GetColumnWidth(kLanguagesColumn) <= width) return;
+  m_list.SetColumnWidth(kLanguagesColumn, width);
+  m_header->NoteFittedWidth(kLanguagesColumn, width);
 }
 
 void PreferencesPage_t::FillRow(int row, const WebLinkEntry_t& entry) {
