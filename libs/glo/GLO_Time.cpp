@@ -208,18 +208,16 @@ TimeSpan_t LocalOffsetScope_t::OffsetAt(const std::tm& localFields) {
   first.tm_min = first.tm_sec = 0;
   last.tm_min = last.tm_sec = 59;
   std::time_t begin = 0, end = 0;
-  constexpr double kAskEachTime = std::numeric_limits<double>::quiet_NaN();
-  if (!LocalInstant(first, begin) || !LocalInstant(last, end) || end < begin) {
-    m_hours->offsets.emplace(key, kAskEachTime);
-    return AskUtcOffsetAt(localFields);
-  }
+  // The hour from now on asked for time by time.
+  const auto askEachTime = [&](TimeSpan_t asked) {
+    m_hours->offsets.emplace(key, std::numeric_limits<double>::quiet_NaN());
+    return asked;
+  };
   // The zone unchanged around the hour: every time of the hour has the
   // offset in force then, which is what the C library's reading comes to.
   std::tm probe{};
-  if (!localtime_r(&begin, &probe)) {
-    m_hours->offsets.emplace(key, kAskEachTime);
-    return AskUtcOffsetAt(localFields);
-  }
+  if (!LocalInstant(first, begin) || !LocalInstant(last, end) || end < begin || !localtime_r(&begin, &probe))
+    return askEachTime(AskUtcOffsetAt(localFields));
   const long offset = probe.tm_gmtoff;
   const int dst = probe.tm_isdst;
   bool unchanged = true;
@@ -230,10 +228,8 @@ TimeSpan_t LocalOffsetScope_t::OffsetAt(const std::tm& localFields) {
   }
   const TimeSpan_t asked = AskUtcOffsetAt(localFields);
   if (!unchanged || asked.GetSeconds() != static_cast<double>(offset) ||
-      AskUtcOffsetAt(first).GetSeconds() != asked.GetSeconds() || AskUtcOffsetAt(last).GetSeconds() != asked.GetSeconds()) {
-    m_hours->offsets.emplace(key, kAskEachTime);
-    return asked;
-  }
+      AskUtcOffsetAt(first).GetSeconds() != asked.GetSeconds() || AskUtcOffsetAt(last).GetSeconds() != asked.GetSeconds())
+    return askEachTime(asked);
   m_hours->offsets.emplace(key, asked.GetSeconds());
   return asked;
 }
