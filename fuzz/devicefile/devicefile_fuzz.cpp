@@ -24,6 +24,9 @@
 #include "kdx/transfer/KDX_MSDTransfer.h"
 #include "win/WIN_ResourceModule.h"
 
+#define VD_FUZZ_LEAVES_XERCES_LEAKS
+#include "../FUZZ_XercesLeaks.h"
+
 namespace {
 
 namespace fs = std::filesystem;

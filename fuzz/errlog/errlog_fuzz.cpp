@@ -19,6 +19,9 @@
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
 
+#define VD_FUZZ_LEAVES_XERCES_LEAKS
+#include "../FUZZ_XercesLeaks.h"
+
 namespace {
 
 const ae1::ErrorReport_t* ReadLog(const std::string& text, xml::WildcardPtr_t& root) {

@@ -20,6 +20,9 @@
 #include "vdb/records/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
 
+#define VD_FUZZ_LEAVES_XERCES_LEAKS
+#include "../FUZZ_XercesLeaks.h"
+
 namespace {
 
 const std::string& InputPath() {
@@ -34,15 +37,6 @@ const std::string& InputPath() {
 }
 
 }  // namespace
-
-// Xerces-C 3.2.4 leaks the nodes of a DTD content model it gives up on
-// part-way. The XML parser's target tells that leak from others by unwinding
-// every allocation the slow way, which would cost this target nine tenths
-// of its speed; here allocations are unwound by frame pointers, which end
-// at the library's first frame, so what the library itself allocates is
-// not judged for leaks. The XML parser's target judges it; this one judges
-// the GPX and LOC readers' own allocations.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libxerces-c\n"; }
 
 // As the program's start-up does: texts come from the compiled-in table. The
 // settings the import reads (category names) live in a private folder.

@@ -19,6 +19,8 @@
 #include "vdb/records/VDB_Name.h"
 #include "win/WIN_ResourceModule.h"
 
+#include "../FUZZ_XercesLeaks.h"
+
 namespace {
 
 std::string& FuzzRoot() {
@@ -34,11 +36,6 @@ void WriteFuzzInput(const std::string& path, const std::uint8_t* data, std::size
 }
 
 }  // namespace
-
-// As in the XML parser's target: Xerces-C 3.2.4 leaks the nodes of a DTD
-// content model it gives up on part-way.
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=30"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:xercesc_3_2::DTDScanner::scanChildren\n"; }
 
 // Texts from the compiled-in table; the settings, the overlay image folder
 // and the temporary copies live in a private folder.

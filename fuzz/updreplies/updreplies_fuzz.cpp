@@ -27,6 +27,9 @@
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
 
+#define VD_FUZZ_LEAVES_XERCES_LEAKS
+#include "../FUZZ_XercesLeaks.h"
+
 namespace {
 
 const win::AppMetaData_t& Program() {

@@ -16,6 +16,8 @@
 #include "xml/XML_Wildcard.h"
 #include "xml/XML_Writer.h"
 
+#include "../FUZZ_XercesLeaks.h"
+
 namespace {
 
 // Depth-first over the element tree, reading what a bound class would read.
@@ -29,18 +31,6 @@ void Walk(const xml::DomElement_t& element, xml::IStream_t& stream, int depth) {
 }
 
 }  // namespace
-
-// The parser library leaks the nodes of a DTD content model it gives up on
-// part-way (DTDScanner::scanChildren, Xerces-C 3.2.4). A few hundred bytes per
-// malformed document, inside the library: known, not ours to mend.
-// The library is built without frame pointers: allocations are unwound the
-// slow way, so that the suppression can see where they come from.
-extern "C" const char* __asan_default_options() {
-  return "fast_unwind_on_malloc=0:malloc_context_size=30";
-}
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:xercesc_3_2::DTDScanner::scanChildren\n";
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
