@@ -5,9 +5,11 @@
 // Map files are outside input: codes that need bits past the end of the
 // file end the tile with 3 instead of decoding zeros; a unary prefix longer
 // than its escape limit, a run longer than its row and an interruption
-// sample with Ra = Rb are corrupt data (2). A, B and N are 32 bits wide, so
-// a MAXVAL of 65535 cannot overflow them. Tile-table positions are computed
-// in 64 bits.
+// sample with Ra = Rb are corrupt data (2), and so is a prediction error
+// larger than the range the coder reduced it in (RANGE), which no encoder
+// writes. A, B and N are 32 bits wide, so a MAXVAL of 65535 cannot overflow
+// them once each error is inside that range. Tile-table positions are
+// computed in 64 bits.
 
 #include <algorithm>
 #include <cstring>
@@ -126,6 +128,14 @@ std::int32_t DemFix(const MDB_dem_decoder_type* d, std::int32_t x) {
   else if (x > d->maxval + d->near_bound)
     x -= static_cast<std::int32_t>(d->range) * nearRange;
   return std::clamp<std::int32_t>(x, 0, d->maxval);
+}
+
+// An error read from the code, in 64 bits: inside the coder's range, or
+// corrupt data. Past the range the products and sums below would overflow
+// 32 bits (a large NEAR, an A grown over damaged samples).
+bool DemErrorInRange(const MDB_dem_decoder_type* d, std::int64_t err) {
+  const std::int64_t range = d->range;
+  return err <= range && -err <= range;
 }
 
 std::uint32_t DemMinBits(std::uint32_t value) {
@@ -335,8 +345,10 @@ int MDB_dem_decode_regular(MDB_work_area_tag_type* ctx, MDB_dem_decoder_type* d,
   const std::uint32_t k = DemGolombK(n, a);
   std::uint32_t merr = 0;
   if (int st = DemGolomb(ctx, d, k, d->limit, &merr)) return st;
-  std::int32_t err = (merr & 1) ? -static_cast<std::int32_t>((merr + 1) / 2) : static_cast<std::int32_t>(merr / 2);
-  if (d->near_bound == 0 && k == 0 && 2 * b <= -n) err = -err - 1;
+  std::int64_t wide = (merr & 1) ? -((std::int64_t{merr} + 1) / 2) : std::int64_t{merr} / 2;
+  if (d->near_bound == 0 && k == 0 && 2 * b <= -n) wide = -wide - 1;
+  if (!DemErrorInRange(d, wide)) return MDB_NO_ROOM;
+  const auto err = static_cast<std::int32_t>(wide);
   const std::int32_t nearRange = 2 * d->near_bound + 1;
   b += err * nearRange;
   a += err < 0 ? -err : err;
@@ -370,11 +382,12 @@ int MDB_dem_decode_interruption(MDB_work_area_tag_type* ctx, MDB_dem_decoder_typ
   const std::uint32_t limit = d->limit > d->ri_adjust ? d->limit - d->ri_adjust : 0;
   std::uint32_t emerr = 0;
   if (int st = DemGolomb(ctx, d, k, limit, &emerr)) return st;
-  const std::uint32_t t = emerr + static_cast<std::uint32_t>(type);
-  const std::uint32_t map = t & 1;
-  const auto absErr = static_cast<std::int32_t>((t + map) / 2);
+  const std::uint64_t t = std::uint64_t{emerr} + static_cast<std::uint64_t>(type);
+  const std::uint64_t map = t & 1;
+  const auto absErr = static_cast<std::int64_t>((t + map) / 2);
+  if (!DemErrorInRange(d, absErr)) return MDB_NO_ROOM;
   const bool negative = (k != 0 || 2 * nn >= n) == (map != 0);
-  const std::int32_t err = negative ? -absErr : absErr;
+  const auto err = static_cast<std::int32_t>(negative ? -absErr : absErr);
   if (err < 0) ++nn;
   a += static_cast<std::int32_t>((emerr + 1 - static_cast<std::uint32_t>(type)) >> 1);
   if (n == kDemReset) {

@@ -228,6 +228,36 @@ TEST(DemCoder, BuffersLevelsAndDamagedData) {
   EXPECT_EQ(st, MDB_ABSENT);
 }
 
+// A prediction error no encoder writes: larger than the range the coder
+// reduces errors in. The same code (a run of none, then an interruption
+// sample whose unary prefix is 22 zeros, ones after it) is an error of some
+// twenty codes or more;
+// where the range is smaller than that, it is corrupt data, and with the
+// NEAR a damaged map gave it would have overflowed the decoder's arithmetic.
+TEST(DemCoder, AnErrorPastTheCodersRangeIsCorruptData) {
+  struct Case_t {
+    std::uint16_t nearBound, maxval;
+    int status;
+  };
+  const Case_t cases[] = {
+      {65281, 20, MDB_NO_ROOM},  // RANGE 2
+      {65535, 65535, MDB_NO_ROOM},  // RANGE 2
+      {0, 1000, MDB_OK},  // RANGE 1001
+      {2, 65535, MDB_OK},  // RANGE 13108
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(testing::Message() << "NEAR " << c.nearBound << ", MAXVAL " << c.maxval);
+    mapkit::DemLevel l = mpltest::DemGrid(2, 2, 1, 1, 2, 2, c.nearBound);
+    mapkit::SetDemTiles(l, {{0, c.maxval, std::nullopt, {}, Hex("00 00 01 FF FF FF FF FF")}});
+    mpltest::DemContext ctx;
+    ASSERT_EQ(ctx.Open(mpltest::DemMap(l)), MDB_OK);
+    int st = 0;
+    const std::vector<std::uint16_t> row = DecodeTile(ctx, 0, 1, &st);
+    EXPECT_EQ(st, c.status);
+    for (std::uint16_t v : row) EXPECT_LE(v, c.maxval);
+  }
+}
+
 TEST(DemCoder, LevelRecordsWithoutTilesAreLeftOut) {
   for (int which = 0; which < 3; ++which) {
     mapkit::DemLevel l = mpltest::DemGrid(4, 4, 1, 1, 4, 4);
