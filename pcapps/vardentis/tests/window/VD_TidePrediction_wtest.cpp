@@ -17,6 +17,7 @@
 #include <functional>
 #include <cwchar>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,11 @@ void Argument(int kind, double vAt, double nodeAt, double* vu, double* f) {
   }
 }
 
-// Feet at a Unix time, and feet per hour. The phases count on the station's
-// clock from 1 January 00:00 of the year of its tables (1 January itself
-// belongs to the year before), with that year's arguments at 00:00 UTC of
-// its 1 January and node factors of its middle.
-void TestHeight(double t, double* feet, double* rate) {
-  const double local = t + kStationZoneHours * 3600.0;
-  std::tm fields = glo::Time_t::FromSeconds(static_cast<std::int64_t>(local) - 86400).GetFields(glo::TimeSpan_t(0.0));
-  const int year = fields.tm_year + 1900;
+// Feet and feet per hour at local seconds (the station's clock) with the
+// tables of `year`: its phases count from 1 January 00:00 of that year, with
+// that year's arguments at 00:00 UTC of its 1 January and node factors of
+// its middle.
+void TestSum(double local, int year, double* feet, double* rate) {
   const double jan1 = glo::Time_t(year, 1, 1, 0, 0, 0).GetSeconds();
   const double hours = (local - jan1) / 3600.0;
   *feet = kStationMeanFeet;
@@ -126,6 +124,34 @@ void TestHeight(double t, double* feet, double* rate) {
     *feet += f * k.amplitudeFeet * std::cos(arg);
     *rate -= f * k.amplitudeFeet * k.speedDegPerHour * 0.017453292519943295 * std::sin(arg);
   }
+}
+
+// Feet at a Unix time, and feet per hour. 1 January belongs to the year
+// before: the tables change at 00:00 on 2 January of the station's clock,
+// and within half an hour either side of that the two years' sums are
+// blended, the new year's weight rising smoothly from 0 to 1 (E of
+// z = 2 (x - S), x and S in hours: z (z^2 (3 z^2 - 10) + 15) / 16 + 1/2).
+// Without the blend the sum jumps at the change, and a turn just before it
+// on the old year's curve is one the blended curve holds a few minutes
+// later or earlier.
+void TestHeight(double t, double* feet, double* rate) {
+  const double local = t + kStationZoneHours * 3600.0;
+  const int calendarYear = glo::Time_t::FromSeconds(static_cast<std::int64_t>(local)).GetFields(glo::TimeSpan_t(0.0)).tm_year + 1900;
+  const double change = glo::Time_t(calendarYear, 1, 2, 0, 0, 0).GetSeconds();
+  const double z = (local - change) / 1800.0;
+  if (z <= -1 || z >= 1) {
+    TestSum(local, local < change ? calendarYear - 1 : calendarYear, feet, rate);
+    return;
+  }
+  double oldFeet = 0, oldRate = 0, newFeet = 0, newRate = 0;
+  TestSum(local, calendarYear - 1, &oldFeet, &oldRate);
+  TestSum(local, calendarYear, &newFeet, &newRate);
+  const double r = z * z;
+  const double weight = z * (r * (3 * r - 10) + 15) / 16 + 0.5;
+  // dE/dz, and dz/dx = 2 an hour.
+  const double weightRate = 15 * (1 - r) * (1 - r) / 16 * 2;
+  *feet = oldFeet + weight * (newFeet - oldFeet);
+  *rate = oldRate + weight * (newRate - oldRate) + weightRate * (newFeet - oldFeet);
 }
 
 // The list's times and the test's sum's agree to three minutes.
@@ -243,20 +269,26 @@ void TypeInto(vdtest::RealInput_t& input, wxWindow& field, const std::string& te
   input.PostStroke(end);
 }
 
+// The kit's marine chart at its station 0, opened through the factory as the
+// program opens it, and the station's point id on it (-1: not there).
+std::int32_t OpenStationChart(mpl::MapFactory_t& factory, mpl::Map_t& chart) {
+  const geo::Position_t station = vdapptest::KitTideStation();
+  factory.SetProduct(mapkit::kDenseMarineProductKey);
+  factory.OpenBaseMap(station, 20, L"");
+  factory.OpenMapAt(chart, station, L"", 24);
+  for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{}))
+    if (p.type == 29 && p.position == station) return static_cast<std::int32_t>(p.id);
+  return -1;
+}
+
 TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   vd::MainFrame_t& frame = StartOnTheStation();
-  const geo::Position_t station = vdapptest::KitTideStation();
 
   // The station as the map holds it, and the calculator's day for it.
   mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
-  factory.SetProduct(mapkit::kDenseMarineProductKey);
-  factory.OpenBaseMap(station, 20, L"");
   mpl::Map_t chart;
-  factory.OpenMapAt(chart, station, L"", 24);
+  const std::int32_t stationId = OpenStationChart(factory, chart);
   ASSERT_EQ(chart.GetMapId(), mapkit::kDenseMarineId);
-  std::int32_t stationId = -1;
-  for (const mpl::Point_t& p : chart.FindPoints(mpl::Criteria_t{}))
-    if (p.type == 29 && p.position == station) stationId = static_cast<std::int32_t>(p.id);
   ASSERT_NE(stationId, -1);
 
   int samplesBefore = 0, samplesAfter = 0;
@@ -361,7 +393,9 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
       const bool atAnEnd = std::abs(e.time - dayFrom) < kTurnWithin || std::abs(e.time - dayTo) < kTurnWithin;
       EXPECT_TRUE(atAnEnd) << "the " << std::string(kind.begin(), kind.end()) << " of the test's sum at "
                            << std::string(want.begin(), want.end()) << " is not listed (row " << row << " of "
-                           << timesSeen.size() << ", the day from " << dayFrom << ")";
+                           << timesSeen.size() << ", the day from " << dayFrom << "; that row reads "
+                           << (row < timesSeen.size() ? Narrow(timesSeen[row] + L" " + rowsSeen[row]) : "nothing")
+                           << ")";
       continue;
     }
     EXPECT_NEAR(metresSeen[row], e.metres, 0.05) << row;
@@ -370,6 +404,45 @@ TEST_F(TidePrediction, PredictTidesFromTheMapsContextMenuOpensTheDialog) {
   EXPECT_EQ(row, timesSeen.size()) << "rows at no turn of the test's sum, the day from " << dayFrom;
   EXPECT_GT(samplesAfter, samplesBefore) << "the wider graph predicts more samples an hour";
   Stop();
+}
+
+// The station's calculator across the change of its year's tables (00:00 on
+// 2 January of its clock), whatever day a run falls on: for five changes,
+// days from random minutes (fixed seed) that hold the change, every turn of the test's blended sum is an event of the
+// calculator at its time within three minutes, and every event is a turn.
+TEST_F(TidePrediction, TurnsAcrossTheChangeOfTheYearsTablesAreTheBlendedSums) {
+  mpl::MapFactory_t factory = mpl::MapFactory_t::CreatePrivate();
+  mpl::Map_t chart;
+  const std::int32_t stationId = OpenStationChart(factory, chart);
+  ASSERT_NE(stationId, -1);
+  const auto calculator = mpl::CreateTideStation(chart, static_cast<std::uint32_t>(stationId), L"station");
+  const glo::TimeSpan_t zone(kStationZoneHours * 3600.0);
+  std::mt19937 random(243);
+  int turnsNearTheChange = 0;
+  for (int year = 2026; year <= 2030; ++year) {
+    const double change = glo::Time_t(year, 1, 2, 0, 0, 0, zone).GetSeconds();
+    for (int start = 0; start < 4; ++start) {
+      const double from = change - static_cast<double>(30 + random() % (23 * 60)) * 60.0;
+      SCOPED_TRACE(testing::Message() << "from " << from << ", the change at " << change);
+      mpl::TideEvents_t events;
+      mpl::TideSamples_t samples;
+      calculator->PredictTides(glo::Time_t::FromSeconds(static_cast<std::int64_t>(from)), 1, 1, events, samples);
+      std::size_t next = 0;
+      for (const TestEvent_t& e : TestEvents(from - 3600.0, from + 86400.0 + 3600.0)) {
+        if (e.time < from + kTurnWithin || e.time >= from + 86400.0 - kTurnWithin) continue;
+        if (std::abs(e.time - change) < 3600.0) ++turnsNearTheChange;
+        bool found = false;
+        for (; next < events.size() && !found; ++next) {
+          const double at = events[next].time.GetTime().GetSeconds();
+          found = events[next].highWater == e.high && std::abs(at - e.time) <= kTurnWithin;
+          EXPECT_TRUE(found || at < e.time) << "an event at " << at << " at no turn of the sum";
+        }
+        EXPECT_TRUE(found) << (e.high ? "high" : "low") << " of the test's sum at " << e.time;
+      }
+    }
+  }
+  // The sweep met turns within the blend's hour, where the tables meet.
+  EXPECT_GT(turnsNearTheChange, 0);
 }
 
 // The station on 24 April 2027 in its own standard time, chosen by real
