@@ -28,6 +28,12 @@ inline void ExercisePointInfo(MDB_work_area_tag_type* ctx, const MDB_point_type&
   MDB_get_upinfo(ctx, &info, &other, MDB_TXT_NARROW);
 }
 
+// A coordinate moved by `by` semicircles, wrapping as the engine's
+// coordinates do: a damaged map may put a point at either end of the range.
+inline std::int32_t Moved(std::int32_t coordinate, std::int32_t by) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(coordinate) + static_cast<std::uint32_t>(by));
+}
+
 inline void ExercisePoints(MDB_work_area_tag_type* ctx, scposn_type at) {
   const MDB_rect_type world{0x3FFFFFFF, 0x7FFFFFFF, -0x40000000, static_cast<std::int32_t>(0x80000000u)};
   MDB_set_search_box(ctx, &world);
@@ -40,8 +46,9 @@ inline void ExercisePoints(MDB_work_area_tag_type* ctx, scposn_type at) {
   }
   MDB_set_search_box(ctx, &world);
   char buffer[64];
-  const MDB_route_point_type route[] = {{at.lat, at.lon - 0x1000, 0}, {at.lat + 0x800, at.lon + 0x1000, 0x2400}};
-  const MDB_excluded_segment_type excluded{{at.lat - 0x100, at.lon}, {at.lat + 0x100, at.lon}, 0};
+  const MDB_route_point_type route[] = {{at.lat, Moved(at.lon, -0x1000), 0},
+                                         {Moved(at.lat, 0x800), Moved(at.lon, 0x1000), 0x2400}};
+  const MDB_excluded_segment_type excluded{{Moved(at.lat, -0x100), at.lon}, {Moved(at.lat, 0x100), at.lon}, 0};
   const std::uint16_t types[] = {0x2F, 0x10B, 0x20};
   MDB_quota_group_type groups[] = {{2, types, nullptr, 2, 0, 1}, {1, types + 2, nullptr, 1, 2, 1}};
   MDB_quota_list_type quotas{groups, 2, 0x10, {0x10, 0x10}};
