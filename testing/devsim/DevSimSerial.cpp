@@ -198,6 +198,17 @@ void SerialDevice::DropPending(int id) {
   if (id < 0) awaitingReply_.reset();
 }
 
+std::size_t SerialDevice::LineBytesUnread() const {
+  // Under the thread's lock: bytes it has read are then handled, not half.
+  std::lock_guard<std::recursive_mutex> lock(mutex_);
+  std::size_t unread = 0;
+  for (const HeldBytes& held : heldBytes_) unread += held.bytes.size();
+  int waiting = 0;
+  if (master_ >= 0 && ::ioctl(master_, FIONREAD, &waiting) == 0 && waiting > 0)
+    unread += static_cast<std::size_t>(waiting);
+  return unread;
+}
+
 std::size_t SerialDevice::Pending() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return queue_.size() + (outstanding_ ? 1 : 0);

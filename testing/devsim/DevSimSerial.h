@@ -43,6 +43,11 @@ class SerialDevice : public PacketSink {
   // The rate the unit uses now.
   std::uint32_t UnitRate() const { return unitRate_; }
 
+  // The bytes the host has written that the unit has not yet taken in: on
+  // a paced line they wait in the pty until their slots come. Once this is
+  // 0, every frame the host wrote before the call is in the log.
+  std::size_t LineBytesUnread() const;
+
   // Writes bytes to the host as they stand, paced like frames.
   void SendRaw(const Bytes& bytes);
 

@@ -337,6 +337,27 @@ TEST(SerialPacing, AQuietLineStartsANewSchedule) {
   EXPECT_GE(secondStart - firstEnd, 250000);
 }
 
+TEST(SerialPacing, BytesTheHostWroteAreUnreadUntilTheUnitHasTakenThemIn) {
+  // The lock held stands for a unit whose thread the machine does not run:
+  // the frame waits in the line, and only the count of unread bytes says so.
+  SerialRig rig(ClassicUnitProfile(), SerialOptions{9600});
+  ASSERT_TRUE(rig.Start());
+  const std::string frame = HostFrame(10, Le16(7));
+  const auto frames = [&rig] {
+    return rig.log.Select([](const LogEntry& e) { return e.layer == "frame" && e.dir == Dir::FromHost; }).size();
+  };
+  EXPECT_EQ(rig.device.LineBytesUnread(), 0u);
+  {
+    std::lock_guard<std::recursive_mutex> lock(rig.receiver.Mutex());
+    ASSERT_TRUE(rig.client->Write(frame));
+    ASSERT_TRUE(WaitFor([&] { return rig.device.LineBytesUnread() == frame.size(); }, 3000))
+        << rig.device.LineBytesUnread();
+    EXPECT_EQ(frames(), 0u);
+  }
+  ASSERT_TRUE(WaitFor([&] { return rig.device.LineBytesUnread() == 0; }, 3000));
+  EXPECT_EQ(frames(), 1u) << rig.log.Text();
+}
+
 TEST(SerialPacing, AByteHeldBackPastItsSlotIsLoggedWithHowLate) {
   // The thread's lock held from outside stands for a machine that does not
   // run it: the bytes due meanwhile go out late, and the log says when each

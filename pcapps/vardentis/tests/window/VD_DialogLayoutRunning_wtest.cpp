@@ -189,6 +189,10 @@ Step_t Leave(bool escape, std::function<void()> stopped) {
 
 // The program writes nothing more to the unit.
 void UnitLeftAlone() {
+  // What the program wrote before the end may still wait in the line, which
+  // the unit reads at its pace (late on a loaded machine): count from the
+  // moment the unit has taken in all of it.
+  vdtest::PumpUntil([] { return CurrentUnit()->device.LineBytesUnread() == 0; }, 3000);
   const std::size_t frames = FramesFromProgram();
   vdtest::PumpFor(1500);
   EXPECT_EQ(FramesFromProgram(), frames) << "the program went on talking to the unit";
@@ -455,8 +459,11 @@ void WhileTheDownloadHolds(wxDialog& dialog) {
   vdtest::PumpUntil(
       [&] {
         wxTheApp->ProcessIdle();
-        // The bar and its line are two calls from the worker.
-        return progress.GetBarPosition() >= 50 && !Label(dialog, tui::kIdcText3).empty();
+        // The bar and its line are two calls from the worker: a line read
+        // between them still says the step before, so wait for the line
+        // that names the bar's own position.
+        const int bar = progress.GetBarPosition();
+        return bar >= 50 && Label(dialog, tui::kIdcText3) == std::to_string(bar) + "% complete";
       },
       5000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
