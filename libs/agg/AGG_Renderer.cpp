@@ -209,7 +209,7 @@ bool Finite(const gdi::Rect_t& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 
-rgba8 ReadPixel(const std::uint8_t* p) { return rgba8(p[2], p[1], p[0], p[3]); }
+[[gnu::always_inline]] inline rgba8 ReadPixel(const std::uint8_t* p) { return rgba8(p[2], p[1], p[0], p[3]); }
 
 // A pattern image repeated from the canvas origin in both directions.
 class PatternSpan_t {
@@ -624,13 +624,19 @@ struct Renderer_t::Impl {
       const std::uint8_t* from = image.GetFirstRow() + std::ptrdiff_t(v - y) * image.GetStride() + (x0 - x) * 4;
       std::uint8_t* to = pixfmt.row_ptr(int(v)) + x0 * 4;
       // Tiles are mostly opaque: a run of opaque pixels replaces what lies
-      // below in one copy, the same bytes the pixel rule would write.
+      // below in one copy, the same bytes the pixel rule would write. A
+      // shading's flat ground is clear, which the rule leaves as it is.
       std::size_t i = 0;
       while (i < count) {
         std::size_t run = i;
         while (run < count && from[run * 4 + 3] == 255) ++run;
         if (run > i) {
           std::memmove(to + i * 4, from + i * 4, (run - i) * 4);
+          i = run;
+          continue;
+        }
+        while (run < count && from[run * 4 + 3] == 0) ++run;
+        if (run > i) {
           i = run;
           continue;
         }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -397,6 +398,60 @@ TEST(Renderer, ImagesAtTheirOwnSizeReplaceBlendOrLeaveEachPixel) {
     EXPECT_EQ(canvas.GetPixel(2, 0), c.halfBlueBecomes);
     EXPECT_EQ(canvas.GetPixel(3, 0), kOpaqueRed);
     EXPECT_EQ(canvas.GetPixel(4, 0), kOpaqueRed);
+  }
+}
+
+// Images of random runs (opaque, clear, partly clear) placed at random
+// offsets, partly off the canvas, over a canvas of random colours, each
+// opaque or clear: every pixel is the source over the canvas as compositing
+// defines it (alpha a + b*(1 - a); colour s*a + d*(1 - a) over an opaque
+// pixel, s over a clear one), exactly where the source is opaque or clear
+// and within one step of 255 where it blends.
+TEST(Renderer, ImagesAtTheirOwnSizeAreTheSourceOverTheCanvasInEveryRun) {
+  std::mt19937 random(243);
+  const auto channel = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int round = 0; round < 60; ++round) {
+    const int w = channel(1, 40), h = channel(1, 6), cw = channel(1, 40), ch = channel(1, 6);
+    DibSection_t image(w, h), canvas(cw, ch);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w;) {
+        const int kind = channel(0, 2), length = channel(1, 9);
+        for (int n = 0; n < length && x < w; ++n, ++x) {
+          const unsigned a = kind == 0 ? 255u : kind == 1 ? 0u : unsigned(channel(1, 254));
+          image.SetPixel(x, y, a << 24 | unsigned(channel(0, 0xFFFFFF)));
+        }
+      }
+    }
+    for (int y = 0; y < ch; ++y)
+      for (int x = 0; x < cw; ++x) canvas.SetPixel(x, y, (channel(0, 1) ? 0xFF000000u : 0u) | unsigned(channel(0, 0xFFFFFF)));
+    const DibSection_t before = canvas;
+    const int ox = channel(-w, cw), oy = channel(-h, ch);
+    agg::Renderer_t r(canvas);
+    r.DrawImage(Point_t(float(ox), float(oy)), image);
+    for (int y = 0; y < ch; ++y) {
+      for (int x = 0; x < cw; ++x) {
+        SCOPED_TRACE(::testing::Message() << "round " << round << " at " << x << "," << y);
+        const std::uint32_t d = before.GetPixel(x, y), got = canvas.GetPixel(x, y);
+        const bool inside = x >= ox && x < ox + w && y >= oy && y < oy + h;
+        const std::uint32_t s = inside ? image.GetPixel(x - ox, y - oy) : 0u;
+        const unsigned a = s >> 24;
+        if (a == 0) {
+          EXPECT_EQ(got, d);
+          continue;
+        }
+        if (a == 255) {
+          EXPECT_EQ(got, s);
+          continue;
+        }
+        const double f = a / 255.0, under = (d >> 24) / 255.0;
+        for (int shift : {0, 8, 16}) {
+          const double want =
+              (((s >> shift) & 0xFF) * f + ((d >> shift) & 0xFF) * under * (1 - f)) / (f + under * (1 - f));
+          EXPECT_NEAR(double((got >> shift) & 0xFF), want, 1.5) << "channel at bit " << shift;
+        }
+        EXPECT_NEAR(double(got >> 24), a + (d >> 24) * (1 - f), 1.5) << "alpha";
+      }
+    }
   }
 }
 
