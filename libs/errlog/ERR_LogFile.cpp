@@ -18,6 +18,7 @@
 
 #include "glo/GLO_Exception.h"
 #include "glo/GLO_StringConv.h"
+#include "glo/GLO_Time.h"
 #include "vdres/CustomResources_errlog.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_DebugServer.h"
@@ -610,6 +611,9 @@ void LogFile_t::Read() {
   }
   xml::WildcardPtr_t root;
   try {
+    // Every report's time is read from its fields: the zone is asked once
+    // for the log, not three times for each report.
+    const glo::LocalOffsetScope_t localOffsets;
     xml::IStringStream_t in(std::move(text), L"String Stream", ae1::GetLogSchemas());
     root.Read(in);
   } catch (const xml::Exception_t& e) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -116,7 +117,10 @@ std::string Time_t::ToIsoString() const {
   return text;
 }
 
-TimeSpan_t GetLocalUtcOffset() {
+namespace {
+thread_local LocalOffsetScope_t* t_offsetScope = nullptr;
+
+TimeSpan_t AskLocalUtcOffset() {
   const std::time_t now = std::time(nullptr);
   std::tm local{}, utc{};
   Assert(localtime_r(&now, &local) != nullptr, "GLO_Time", 363);
@@ -130,6 +134,9 @@ TimeSpan_t GetLocalUtcOffset() {
   Assert(localBack != -1 && utcBack != -1, "GLO_Time", 370);
   return TimeSpan_t(static_cast<double>(localBack - utcBack));
 }
+}  // namespace
+
+TimeSpan_t GetLocalUtcOffset() { return t_offsetScope ? t_offsetScope->StandardOffset() : AskLocalUtcOffset(); }
 
 TimeSpan_t GetUtcOffsetAt(const Time_t& time) {
   const std::time_t at = time.GetSeconds();
@@ -162,8 +169,6 @@ TimeSpan_t AskUtcOffsetAt(const std::tm& localFields) {
   return TimeSpan_t(static_cast<double>(localBack - utcBack));
 }
 
-thread_local LocalOffsetScope_t* t_offsetScope = nullptr;
-
 // Each probe of the zone around an hour lies this far from the next. Across
 // the time type's range no zone of the time zone database changes its offset
 // and back within so short a time, so probes that all find one offset and
@@ -185,7 +190,13 @@ TimeSpan_t GetUtcOffsetAt(const std::tm& localFields) {
 // for an hour the zone changes near, whose times are asked for one by one.
 struct LocalOffsetScope_t::Hours_t {
   std::unordered_map<std::int64_t, double> offsets;
+  std::optional<TimeSpan_t> standard;
 };
+
+TimeSpan_t LocalOffsetScope_t::StandardOffset() {
+  if (!m_hours->standard) m_hours->standard = AskLocalUtcOffset();
+  return *m_hours->standard;
+}
 
 LocalOffsetScope_t::LocalOffsetScope_t() : m_outer(t_offsetScope), m_hours(std::make_unique<Hours_t>()) {
   t_offsetScope = this;

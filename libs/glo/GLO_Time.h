@@ -73,7 +73,9 @@ TimeSpan_t GetUtcOffsetAt(const Time_t& time);
 // for, with the same values: for a run of many local times (a file's), where
 // each asking of the C library costs its zone lock and a check of the zone
 // file. An hour near a change of the zone's offset is asked for each time.
-// Scopes nest; each belongs to the thread that made it.
+// GetLocalUtcOffset, and so every time made from fields, takes the standard
+// offset found at its first asking in the scope. Scopes nest; each belongs
+// to the thread that made it.
 class LocalOffsetScope_t {
  public:
   LocalOffsetScope_t();
@@ -83,6 +85,8 @@ class LocalOffsetScope_t {
 
   // The offset at the local fields, from the hour's kept value when there is one.
   TimeSpan_t OffsetAt(const std::tm& localFields);
+  // GetLocalUtcOffset's value, asked for once.
+  TimeSpan_t StandardOffset();
 
  private:
   struct Hours_t;

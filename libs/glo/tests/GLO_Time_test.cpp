@@ -340,4 +340,55 @@ TEST_F(TimeZone, OffsetsKeptPerHourAreTheOnesAskedForEachTime) {
   }
 }
 
+// Inside a scope, times made from fields are those made outside it, in
+// zones with and without summer time and with a standard offset that
+// changed in their history; the zone's standard offset is the one the scope
+// first found, until the scope ends (a nested one asks again).
+TEST_F(TimeZone, TimesFromFieldsInAScopeAreTheTimesMadeOutsideIt) {
+  std::mt19937 random(241);
+  std::uniform_int_distribution<int> year(1970, 2037), month(1, 12), day(1, 28), hour(0, 23), sixty(0, 59),
+      offset(-14 * 4, 14 * 4);
+  for (const char* tz : {"Europe/Berlin", "America/New_York", "Asia/Kolkata", "Pacific/Apia", "UTC", kUsEastern}) {
+    Use(tz);
+    struct Fields_t {
+      int y, mo, d, h, mi, s, offset;
+    };
+    std::vector<Fields_t> cases;
+    for (int i = 0; i < 400; ++i)
+      cases.push_back({year(random), month(random), day(random), hour(random), sixty(random), sixty(random),
+                       offset(random) * 900});
+    // The range's first and last seconds at the widest offsets.
+    cases.push_back({1970, 1, 1, 14, 0, 0, 14 * 3600});
+    cases.push_back({2038, 1, 18, 17, 14, 7, -10 * 3600});
+    std::vector<std::optional<std::int32_t>> outside;
+    const auto make = [](const Fields_t& f) -> std::optional<std::int32_t> {
+      try {
+        return glo::Time_t(f.y, f.mo, f.d, f.h, f.mi, f.s, glo::TimeSpan_t(f.offset)).GetSeconds();
+      } catch (const glo::OutOfRange_t&) {
+        return std::nullopt;
+      }
+    };
+    for (const Fields_t& f : cases) outside.push_back(make(f));
+    const glo::LocalOffsetScope_t scope;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Fields_t& f = cases[i];
+      EXPECT_EQ(make(f), outside[i]) << tz << ' ' << f.y << '-' << f.mo << '-' << f.d << ' ' << f.h << ':' << f.mi
+                                     << ':' << f.s << " at " << f.offset;
+    }
+  }
+  Use(kCentralEurope);
+  {
+    const glo::LocalOffsetScope_t scope;
+    EXPECT_EQ(glo::GetLocalUtcOffset().GetSeconds(), 3600);
+    Use(kUsEastern);
+    EXPECT_EQ(glo::GetLocalUtcOffset().GetSeconds(), 3600) << "the scope's standard offset was asked again";
+    {
+      const glo::LocalOffsetScope_t inner;
+      EXPECT_EQ(glo::GetLocalUtcOffset().GetSeconds(), -5 * 3600);
+    }
+    EXPECT_EQ(glo::GetLocalUtcOffset().GetSeconds(), 3600);
+  }
+  EXPECT_EQ(glo::GetLocalUtcOffset().GetSeconds(), -5 * 3600);
+}
+
 }  // namespace
