@@ -14,7 +14,7 @@
 
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
-#include "xml/impl/XML_Base64Check.h"
+#include "xml/impl/XML_OwnValidators.h"
 #include "xml/impl/XML_BoundedParser.h"
 #include "xml/impl/XML_DomErrorHandler.h"
 #include "xml/impl/XML_LSResourceResolver.h"
@@ -104,7 +104,7 @@ xc::XMLGrammarPool* LSParser_t::SharedGrammars(const SchemaList_t& grammars, boo
   loader->m_impl->memory.KeepNoBlocks();
   loader->Create(pool);
   loader->LoadGrammars(grammars);
-  impl::CallDom(__FILE__, __LINE__, [&] { impl::UseOwnBase64Check(*pool); });
+  impl::CallDom(__FILE__, __LINE__, [&] { impl::UseOwnValidators(*pool); });
   // Read-only from here on, which is what lets parsers share it.
   impl::CallDom(__FILE__, __LINE__, [&] { pool->lockPool(); });
   identityConstraints = false;

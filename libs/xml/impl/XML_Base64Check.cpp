@@ -3,18 +3,11 @@
 #include <array>
 #include <utility>
 
-#include <xercesc/framework/XMLAttDefList.hpp>
 #include <xercesc/util/Base64.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/RefHashTableOf.hpp>
-#include <xercesc/validators/common/Grammar.hpp>
 #include <xercesc/validators/datatype/Base64BinaryDatatypeValidator.hpp>
 #include <xercesc/validators/datatype/DatatypeValidatorFactory.hpp>
 #include <xercesc/validators/datatype/InvalidDatatypeValueException.hpp>
-#include <xercesc/validators/schema/ComplexTypeInfo.hpp>
-#include <xercesc/validators/schema/SchemaAttDef.hpp>
-#include <xercesc/validators/schema/SchemaElementDecl.hpp>
-#include <xercesc/validators/schema/SchemaGrammar.hpp>
 #include <xercesc/validators/schema/SchemaSymbols.hpp>
 
 namespace xml::impl {
@@ -127,33 +120,10 @@ thread_local Base64Validator_t::Checked_t Base64Validator_t::t_checked;
 
 }  // namespace
 
-void UseOwnBase64Check(xc::XMLGrammarPool& pool) {
-  xc::DatatypeValidator* builtIn = xc::DatatypeValidatorFactory::getBuiltInRegistry()->get(xc::SchemaSymbols::fgDT_BASE64BINARY);
-  if (builtIn == nullptr) return;
+xc::DatatypeValidator* OwnBase64Validator(xc::DatatypeValidator* builtIn) {
   // One for the process, as the grammars that use it are.
   static auto* const own = new Base64Validator_t(builtIn);
-  const auto replace = [&](auto& holder) {
-    if (holder.getDatatypeValidator() == builtIn) holder.setDatatypeValidator(own);
-  };
-  xc::RefHashTableOfEnumerator<xc::Grammar> grammars = pool.getGrammarEnumerator();
-  while (grammars.hasMoreElements()) {
-    xc::Grammar& grammar = grammars.nextElement();
-    if (grammar.getGrammarType() != xc::Grammar::SchemaGrammarType) continue;
-    auto& schema = static_cast<xc::SchemaGrammar&>(grammar);
-    xc::RefHash3KeysIdPoolEnumerator<xc::SchemaElementDecl> elements = schema.getElemEnumerator();
-    while (elements.hasMoreElements()) replace(elements.nextElement());
-    xc::RefHashTableOf<xc::ComplexTypeInfo>* types = schema.getComplexTypeRegistry();
-    if (types == nullptr) continue;
-    xc::RefHashTableOfEnumerator<xc::ComplexTypeInfo> each(types, false, xc::XMLPlatformUtils::fgMemoryManager);
-    while (each.hasMoreElements()) {
-      xc::ComplexTypeInfo& type = each.nextElement();
-      replace(type);
-      if (!type.hasAttDefs()) continue;
-      xc::XMLAttDefList& attributes = type.getAttDefList();
-      for (XMLSize_t n = 0; n < attributes.getAttDefCount(); ++n)
-        replace(static_cast<xc::SchemaAttDef&>(attributes.getAttDef(n)));
-    }
-  }
+  return own;
 }
 
 }  // namespace xml::impl

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include <xercesc/framework/XMLGrammarPool.hpp>
+#include <xercesc/validators/datatype/DatatypeValidator.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
 namespace xml::impl {
@@ -35,9 +35,8 @@ constexpr std::array<std::uint8_t, 128> kBase64Values = [] {
 constexpr std::int64_t kUndecided = -2;
 std::int64_t Base64DataLength(const XMLCh* content);
 
-// Every element, simple content and attribute of the pool's schema grammars
-// typed base64Binary itself is checked by Base64DataLength from here on.
-// Before the pool is locked: the grammars change.
-void UseOwnBase64Check(XERCES_CPP_NAMESPACE::XMLGrammarPool& pool);
+// The validator of base64Binary that checks by Base64DataLength, standing
+// for the library's built-in one (see XML_OwnValidators.h).
+XERCES_CPP_NAMESPACE::DatatypeValidator* OwnBase64Validator(XERCES_CPP_NAMESPACE::DatatypeValidator* builtIn);
 
 }  // namespace xml::impl
