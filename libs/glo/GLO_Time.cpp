@@ -188,6 +188,7 @@ TimeSpan_t GetUtcOffsetAt(const std::tm& localFields) {
 
 // The offset of each local hour asked for, keyed by the hour's fields; NaN
 // for an hour the zone changes near, whose times are asked for one by one.
+// Beside them, the standard offset once GetLocalUtcOffset has asked for it.
 struct LocalOffsetScope_t::Hours_t {
   std::unordered_map<std::int64_t, double> offsets;
   std::optional<TimeSpan_t> standard;

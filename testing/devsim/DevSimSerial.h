@@ -136,7 +136,8 @@ class SerialDevice : public PacketSink {
   Clock::time_point nextOutSlot_{};
   int nextGroup_ = 1;
 
-  // The receiving side, touched only by the thread.
+  // The receiving side, touched only by the thread (LineBytesUnread reads
+  // the held bytes under the lock the thread works in).
   FrameDecoder decoder_;
   Clock::time_point nextInSlot_{};
   bool inIdle_ = true;
