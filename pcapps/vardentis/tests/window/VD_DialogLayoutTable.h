@@ -14,6 +14,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -189,6 +190,8 @@ struct Walk_t {
   std::string checkedClass = {};
   // The dialogs the steps went through.
   std::set<const wxDialog*> passed = {};
+  // The furthest step whose dialog has shown.
+  std::size_t reached = 0;
   // over: the dialog of the step before, which the toolkit's idle pass may
   // offer again while a step lets it run, before the next one opens.
   void Arm(std::size_t step, const wxDialog* over = nullptr) {
@@ -203,11 +206,19 @@ struct Walk_t {
       Arm(step, over);
       return;
     }
+    reached = std::max(reached, step);
     if (step < c.path.size()) {
       passed.insert(&dialog);
       Arm(step + 1, &dialog);
       c.path[step](dialog);
       SettleFrame();
+      // A step's real click reaches the dialog only when the X server has
+      // passed it on, which a loaded machine delays past any fixed number
+      // of yields: cancelled before, the dialog would never open the next.
+      vdtest::PumpUntil([&] { return !dialog.IsModal() || reached > step; }, 15000);
+      if (dialog.IsModal() && reached <= step)
+        faults.push_back(std::string(c.name) + ": " + ClassName(dialog) + " still open 15 s after step " +
+                         std::to_string(step) + ", which was to lead on from it");
       if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
       return;
     }
