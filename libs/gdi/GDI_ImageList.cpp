@@ -1,6 +1,7 @@
 #include "gdi/GDI_ImageList.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gdi/GDI_GdiPlusRenderer.h"
 #include "gdi/GDI_ImageCodec.h"
@@ -22,8 +23,9 @@ Bounds_t OpaqueBounds(const DibSection_t& image) {
   b.left = image.GetWidth();
   b.top = image.GetHeight();
   for (int y = 0; y < image.GetHeight(); ++y) {
+    const std::uint32_t* row = image.GetRow(y);
     for (int x = 0; x < image.GetWidth(); ++x) {
-      if (!Opaque(image, x, y)) continue;
+      if ((row[x] >> 24) == 0) continue;
       b.left = std::min(b.left, x);
       b.right = std::max(b.right, x);
       b.top = std::min(b.top, y);
@@ -56,20 +58,26 @@ ImageList_t::ImageList_t(int cellWidth, int cellHeight, const std::vector<int>& 
 
 ImageList_t::~ImageList_t() = default;
 
-Rect_t ImageList_t::OpaqueRect(const DibSection_t& image) {
-  const Bounds_t b = OpaqueBounds(image);
+namespace {
+
+Rect_t RectOf(const Bounds_t& b) {
   if (b.right < 0) return Rect_t();
   return Rect_t(float(b.left), float(b.top), float(b.right - b.left + 1), float(b.bottom - b.top + 1));
 }
 
-Size_t ImageList_t::OpaqueSize(const DibSection_t& image) {
-  const Bounds_t b = OpaqueBounds(image);
+Size_t SizeOf(const Bounds_t& b, const DibSection_t& image) {
   if (b.right < 0) return Size_t();
   const int w = image.GetWidth(), h = image.GetHeight();
   const int side = std::min(b.left, w - 1 - b.right);
   const int end = std::min(b.top, h - 1 - b.bottom);
   return Size_t(float(w - 2 * side), float(h - 2 * end));
 }
+
+}  // namespace
+
+Rect_t ImageList_t::OpaqueRect(const DibSection_t& image) { return RectOf(OpaqueBounds(image)); }
+
+Size_t ImageList_t::OpaqueSize(const DibSection_t& image) { return SizeOf(OpaqueBounds(image), image); }
 
 Point_t ImageList_t::LabelOffset(const DibSection_t& image) {
   const int w = image.GetWidth(), h = image.GetHeight();
@@ -103,8 +111,11 @@ void ImageList_t::Add(const DibSection_t& image, const glo::Optional_t<Size_t>& 
                    fitted.GetWidth(), fitted.GetHeight(), fitted, 0, 0);
   }
   m_labelOffsets.push_back(LabelOffset(*kept));
-  m_opaqueSizes.push_back(OpaqueSize(*kept));
-  m_opaqueRects.push_back(OpaqueRect(*kept));
+  // Icon lists are made on every drawing thread's first map: the bounds
+  // both figures come from are found once.
+  const Bounds_t bounds = OpaqueBounds(*kept);
+  m_opaqueSizes.push_back(SizeOf(bounds, *kept));
+  m_opaqueRects.push_back(RectOf(bounds));
   m_images.push_back(std::move(kept));
   m_cells.push_back(std::move(cell));
 }
