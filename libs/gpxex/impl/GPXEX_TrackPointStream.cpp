@@ -8,10 +8,10 @@
 #include <utility>
 
 #include <xercesc/dom/DOM.hpp>
-// castToParentImpl and DOMParentNode::appendChildFast, what the library's
-// own parser builds its trees with.
-#include <xercesc/dom/impl/DOMCasts.hpp>
-#include <xercesc/dom/impl/DOMParentNode.hpp>
+// The classes behind the library's elements and texts, whose links the
+// trees built here set directly.
+#include <xercesc/dom/impl/DOMElementImpl.hpp>
+#include <xercesc/dom/impl/DOMTextImpl.hpp>
 #include <xsd/cxx/xml/string.hxx>
 
 #include "glo/GLO_Time.h"
@@ -216,6 +216,59 @@ std::unique_ptr<RoutePointExtensions_t> ReadRoutePointExtensions(const gpx11::rt
   } catch (...) {
     return nullptr;
   }
+}
+
+// A node made for a tree, with the parts of it that link it to its parent
+// and siblings. The tree's nodes are all new, of one document, and each goes
+// under an element while it has no children of its own: every check of
+// appendChild holds by construction, and so does every assumption of the
+// library's appendChildFast, which links a node as Append does. That one
+// finds each part through casts across the library's class tree, six for
+// most nodes, which took a third of the reading of a waypoint; here the
+// parts are known from the node's making (the document makes elements of
+// DOMElementImpl's kind and texts of DOMTextImpl's).
+struct Made_t {
+  Made_t() = default;
+  explicit Made_t(xc::DOMElement* element) {
+    auto* impl = static_cast<xc::DOMElementImpl*>(element);
+    node = element;
+    self = &impl->fNode;
+    child = &impl->fChild;
+    parent = &impl->fParent;
+  }
+  explicit Made_t(xc::DOMText* text) {
+    auto* impl = static_cast<xc::DOMTextImpl*>(text);
+    node = text;
+    self = &impl->fNode;
+    child = &impl->fChild;
+  }
+  xc::DOMNode* node = nullptr;
+  xc::DOMNodeImpl* self = nullptr;
+  xc::DOMChildNode* child = nullptr;
+  xc::DOMParentNode* parent = nullptr;  // of an element
+  // Of an element: the sibling links of its first and last child.
+  xc::DOMChildNode* firstChild = nullptr;
+  xc::DOMChildNode* lastChild = nullptr;
+};
+
+// The child after the parent's children, as appendChildFast links it: the
+// first child's previous sibling is the last child.
+void Append(Made_t& parent, Made_t& child) {
+  child.self->fOwnerNode = parent.parent->fContainingNode;
+  child.self->isOwned(true);
+  if (parent.parent->fFirstChild != nullptr) {
+    xc::DOMNode* last = parent.firstChild->previousSibling;
+    parent.lastChild->nextSibling = child.node;
+    child.child->previousSibling = last;
+    parent.firstChild->previousSibling = child.node;
+  } else {
+    parent.parent->fFirstChild = child.node;
+    child.self->isFirstChild(true);
+    child.child->previousSibling = child.node;
+    parent.firstChild = child.child;
+  }
+  parent.lastChild = child.child;
+  parent.parent->changed();
 }
 
 }  // namespace
@@ -945,7 +998,7 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   };
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   // Nodes come in document order, each after its parent.
-  std::vector<xc::DOMNode*> made(end - first, nullptr);
+  std::vector<Made_t> made(end - first);
   // A failure half-way gives back what was made (the nodes made are
   // the document's in any case).
   struct Release_t {
@@ -954,14 +1007,9 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
       if (node) node->release();
     }
   } unfinished;
-  // Every node is new, of this document, and goes under an element while it
-  // has no children of its own, so it cannot be that element's ancestor:
-  // the checks of appendChild (each a few casts across the library's class
-  // tree, which took a third of the reading of a waypoint) all hold by
-  // construction. The parser builds its own tree the same way.
-  auto append = [](xc::DOMNode* parent, xc::DOMNode* child) { xc::castToParentImpl(parent)->appendChildFast(child); };
   for (std::size_t i = first; i < end; ++i) {
     const Node_t& node = nodes[i];
+    Made_t& here = made[i - first];
     if (node.element) {
       xc::DOMElement* element = document.createElementNS(
           node.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, node.namespaceUri), zeroEnded(name, node.qualifiedName));
@@ -971,16 +1019,19 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
                                 zeroEnded(name, attribute.qualifiedName), zeroEnded(value, attribute.value));
       }
+      here = Made_t(element);
       // Its own text comes before the children that follow.
-      if (node.hasText) append(element, document.createTextNode(zeroEnded(value, node.text)));
-      made[i - first] = element;
+      if (node.hasText) {
+        Made_t text(document.createTextNode(zeroEnded(value, node.text)));
+        Append(here, text);
+      }
     } else {
-      made[i - first] = document.createTextNode(zeroEnded(value, node.text));
+      here = Made_t(document.createTextNode(zeroEnded(value, node.text)));
     }
-    if (i > first) append(made[node.parent - first], made[i - first]);
+    if (i > first) Append(made[node.parent - first], here);
   }
   unfinished.node = nullptr;
-  return static_cast<xc::DOMElement*>(made[0]);
+  return static_cast<xc::DOMElement*>(made[0].node);
 }
 
 }  // namespace gpxex::impl
