@@ -61,6 +61,17 @@ bool Same(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
+// The same against a short name of the schema's, compared in place: the
+// points' reading asks it of every attribute and child of a point, where a
+// call of the block compare cost more than the few characters.
+template <std::size_t N>
+bool SameName(std::u16string_view text, const char16_t (&name)[N]) {
+  if (text.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (text[i] != name[i]) return false;
+  return true;
+}
+
 // Whether the text (ending with a zero) is `expected`, which holds no zero:
 // one pass that stops at the first difference, the text's end at the
 // latest. The parser's thread asks this of every name it hands over.
@@ -79,27 +90,31 @@ std::string Transcode(const std::u16string& text) {
 }
 
 // An optional minus, digits, and a point with digits: read directly, since
-// both ways give the double nearest to the decimal.
-bool IsPlainDecimal(std::u16string_view text) {
+// both ways give the double nearest to the decimal. Copied as it is checked,
+// in one pass; false for any other text.
+bool CopyPlainDecimal(std::u16string_view text, char* plain) {
   constexpr std::size_t kMaxPlainLength = 40;
   if (text.empty() || text.size() > kMaxPlainLength) return false;
-  std::size_t i = text[0] == u'-' ? 1 : 0;
-  std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
-  if (digits == 0) return false;
-  if (i == text.size()) return true;
+  const std::size_t n = text.size();
+  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  std::size_t i = 0;
+  if (text[0] == u'-') plain[i++] = '-';
+  const std::size_t integer = i;
+  for (; i < n && digit(text[i]); ++i) plain[i] = static_cast<char>(text[i]);
+  if (i == integer) return false;
+  if (i == n) return true;
   if (text[i] != u'.') return false;
-  digits = 0;
-  for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
-  return digits > 0 && i == text.size();
+  plain[i++] = '.';
+  const std::size_t fraction = i;
+  for (; i < n && digit(text[i]); ++i) plain[i] = static_cast<char>(text[i]);
+  return i > fraction && i == n;
 }
 
 // A decimal as the binding reads it: trimmed, then extracted as a double in
 // the classic locale.
 double ReadDecimal(std::u16string_view text) {
-  if (IsPlainDecimal(text)) {
-    char plain[48];
-    for (std::size_t i = 0; i < text.size(); ++i) plain[i] = static_cast<char>(text[i]);
+  char plain[48];
+  if (CopyPlainDecimal(text, plain)) {
     double value = 0;
     const auto result = std::from_chars(plain, plain + text.size(), value);
     if (result.ec == std::errc() && result.ptr == plain + text.size()) return value;
@@ -820,10 +835,10 @@ bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& e
     const std::u16string_view name = batch.View(attribute.qualifiedName);
     if (Same(ns, kXmlnsUri)) continue;
     if (!ns.empty()) return false;
-    if (Same(name, u"lat") && !hasLatitude) {
+    if (SameName(name, u"lat") && !hasLatitude) {
       latitude = batch.View(attribute.value);
       hasLatitude = true;
-    } else if (Same(name, u"lon") && !hasLongitude) {
+    } else if (SameName(name, u"lon") && !hasLongitude) {
       longitude = batch.View(attribute.value);
       hasLongitude = true;
     } else {
@@ -847,11 +862,16 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
       if (node.element || nodes[node.parent].parent != 0) return false;
       continue;
     }
-    if (!node.element || !Same(batch.View(node.namespaceUri), Gpx11Uri()) || node.attributeCount != 0) return false;
+    // The trkpt's namespace is GPX 1.1's (it was taken for that); a child
+    // whose namespace is the same text kept once needs no compare.
+    if (!node.element || node.attributeCount != 0) return false;
+    if (!(node.namespaceUri.begin == trkpt.namespaceUri.begin && node.namespaceUri.size == trkpt.namespaceUri.size) &&
+        !Same(batch.View(node.namespaceUri), Gpx11Uri()))
+      return false;
     const std::u16string_view localName = batch.View(node.localName);
-    if (Same(localName, u"ele") && ele == 0 && time == 0)
+    if (SameName(localName, u"ele") && ele == 0 && time == 0)
       ele = i;
-    else if (Same(localName, u"time") && time == 0)
+    else if (SameName(localName, u"time") && time == 0)
       time = i;
     else
       return false;
