@@ -141,10 +141,15 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
     while (end < n && digit(end)) ++end;
     if (end == first) return false;
   }
-  char seconds[48];
-  for (std::size_t i = 17; i < end; ++i) seconds[i - 17] = static_cast<char>(text[i]);
-  const auto result = std::from_chars(seconds, seconds + (end - 17), fields.seconds);
-  if (result.ec != std::errc() || result.ptr != seconds + (end - 17)) return false;
+  if (end == 19) {
+    // Whole seconds, the usual form: two digits are a double exactly.
+    fields.seconds = number(17);
+  } else {
+    char seconds[48];
+    for (std::size_t i = 17; i < end; ++i) seconds[i - 17] = static_cast<char>(text[i]);
+    const auto result = std::from_chars(seconds, seconds + (end - 17), fields.seconds);
+    if (result.ec != std::errc() || result.ptr != seconds + (end - 17)) return false;
+  }
   fields.hasZone = false;
   fields.zoneHours = fields.zoneMinutes = 0;
   if (end < n) {
