@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -89,24 +91,44 @@ std::string Transcode(const std::u16string& text) {
   return xsd::cxx::xml::transcode<char>(Xml(text), text.size());
 }
 
+// The digits of a plain decimal as one integer, while they fit, and how
+// many of them follow the point.
+struct PlainDigits_t {
+  std::uint64_t value = 0;
+  std::size_t count = 0;
+  std::size_t fraction = 0;
+  bool negative = false;
+};
+
 // An optional minus, digits, and a point with digits: read directly, since
-// both ways give the double nearest to the decimal. Copied as it is checked,
-// in one pass; false for any other text.
-bool CopyPlainDecimal(std::u16string_view text, char* plain) {
+// both ways give the double nearest to the decimal. Copied and its digits
+// gathered as it is checked, in one pass; false for any other text.
+bool CopyPlainDecimal(std::u16string_view text, char* plain, PlainDigits_t& digits) {
   constexpr std::size_t kMaxPlainLength = 40;
   if (text.empty() || text.size() > kMaxPlainLength) return false;
   const std::size_t n = text.size();
-  auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  auto take = [&](std::size_t i) {
+    const char16_t c = text[i];
+    if (c < u'0' || c > u'9') return false;
+    plain[i] = static_cast<char>(c);
+    // Past 19 digits the integer could overflow; such a text is read the
+    // long way.
+    if (digits.count < 20) digits.value = 10 * digits.value + static_cast<std::uint64_t>(c - u'0');
+    ++digits.count;
+    return true;
+  };
   std::size_t i = 0;
-  if (text[0] == u'-') plain[i++] = '-';
+  digits.negative = text[0] == u'-';
+  if (digits.negative) plain[i++] = '-';
   const std::size_t integer = i;
-  for (; i < n && digit(text[i]); ++i) plain[i] = static_cast<char>(text[i]);
+  while (i < n && take(i)) ++i;
   if (i == integer) return false;
   if (i == n) return true;
   if (text[i] != u'.') return false;
   plain[i++] = '.';
   const std::size_t fraction = i;
-  for (; i < n && digit(text[i]); ++i) plain[i] = static_cast<char>(text[i]);
+  while (i < n && take(i)) ++i;
+  digits.fraction = i - fraction;
   return i > fraction && i == n;
 }
 
@@ -114,7 +136,20 @@ bool CopyPlainDecimal(std::u16string_view text, char* plain) {
 // the classic locale.
 double ReadDecimal(std::u16string_view text) {
   char plain[48];
-  if (CopyPlainDecimal(text, plain)) {
+  PlainDigits_t digits;
+  if (CopyPlainDecimal(text, plain, digits)) {
+    // Digits that make an integer a double holds exactly, over a power of
+    // ten a double holds exactly: one division rounds the quotient to the
+    // double nearest to the decimal, as the number parse does (the usual
+    // coordinates and elevations all come this way).
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+    if (digits.count <= 19 && digits.value <= kExactIntegers && digits.fraction < std::size(kPowersOfTen)) {
+      const double value = static_cast<double>(digits.value) / kPowersOfTen[digits.fraction];
+      return digits.negative ? -value : value;
+    }
     double value = 0;
     const auto result = std::from_chars(plain, plain + text.size(), value);
     if (result.ec == std::errc() && result.ptr == plain + text.size()) return value;
