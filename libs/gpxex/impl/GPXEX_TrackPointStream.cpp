@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <xercesc/dom/DOM.hpp>
-// castToParentImpl and DOMParentNode::appendChildFast, what the library's
-// own parser builds its trees with.
-#include <xercesc/dom/impl/DOMCasts.hpp>
-#include <xercesc/dom/impl/DOMParentNode.hpp>
+// The classes behind the library's elements and texts, whose links the
+// trees built here set directly.
+#include <xercesc/dom/impl/DOMElementImpl.hpp>
+#include <xercesc/dom/impl/DOMTextImpl.hpp>
 #include <xsd/cxx/xml/string.hxx>
 
 #include "glo/GLO_Time.h"
@@ -61,6 +63,17 @@ bool Same(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
 }
 
+// The same against a short name of the schema's, compared in place: the
+// points' reading asks it of every attribute and child of a point, where a
+// call of the block compare cost more than the few characters.
+template <std::size_t N>
+bool SameName(std::u16string_view text, const char16_t (&name)[N]) {
+  if (text.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    if (text[i] != name[i]) return false;
+  return true;
+}
+
 // Whether the text (ending with a zero) is `expected`, which holds no zero:
 // one pass that stops at the first difference, the text's end at the
 // latest. The parser's thread asks this of every name it hands over.
@@ -78,28 +91,65 @@ std::string Transcode(const std::u16string& text) {
   return xsd::cxx::xml::transcode<char>(Xml(text), text.size());
 }
 
+// The digits of a plain decimal as one integer, while they fit, and how
+// many of them follow the point.
+struct PlainDigits_t {
+  std::uint64_t value = 0;
+  std::size_t count = 0;
+  std::size_t fraction = 0;
+  bool negative = false;
+};
+
 // An optional minus, digits, and a point with digits: read directly, since
-// both ways give the double nearest to the decimal.
-bool IsPlainDecimal(std::u16string_view text) {
+// both ways give the double nearest to the decimal. Copied and its digits
+// gathered as it is checked, in one pass; false for any other text.
+bool CopyPlainDecimal(std::u16string_view text, char* plain, PlainDigits_t& digits) {
   constexpr std::size_t kMaxPlainLength = 40;
   if (text.empty() || text.size() > kMaxPlainLength) return false;
-  std::size_t i = text[0] == u'-' ? 1 : 0;
-  std::size_t digits = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
-  if (digits == 0) return false;
-  if (i == text.size()) return true;
+  const std::size_t n = text.size();
+  auto take = [&](std::size_t i) {
+    const char16_t c = text[i];
+    if (c < u'0' || c > u'9') return false;
+    plain[i] = static_cast<char>(c);
+    // Past 19 digits the integer could overflow; such a text is read the
+    // long way.
+    if (digits.count < 20) digits.value = 10 * digits.value + static_cast<std::uint64_t>(c - u'0');
+    ++digits.count;
+    return true;
+  };
+  std::size_t i = 0;
+  digits.negative = text[0] == u'-';
+  if (digits.negative) plain[i++] = '-';
+  const std::size_t integer = i;
+  while (i < n && take(i)) ++i;
+  if (i == integer) return false;
+  if (i == n) return true;
   if (text[i] != u'.') return false;
-  digits = 0;
-  for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) ++digits;
-  return digits > 0 && i == text.size();
+  plain[i++] = '.';
+  const std::size_t fraction = i;
+  while (i < n && take(i)) ++i;
+  digits.fraction = i - fraction;
+  return i > fraction && i == n;
 }
 
 // A decimal as the binding reads it: trimmed, then extracted as a double in
 // the classic locale.
 double ReadDecimal(std::u16string_view text) {
-  if (IsPlainDecimal(text)) {
-    char plain[48];
-    for (std::size_t i = 0; i < text.size(); ++i) plain[i] = static_cast<char>(text[i]);
+  char plain[48];
+  PlainDigits_t digits;
+  if (CopyPlainDecimal(text, plain, digits)) {
+    // Digits that make an integer a double holds exactly, over a power of
+    // ten a double holds exactly: one division rounds the quotient to the
+    // double nearest to the decimal, as the number parse does (the usual
+    // coordinates and elevations all come this way).
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+    if (digits.count <= 19 && digits.value <= kExactIntegers && digits.fraction < std::size(kPowersOfTen)) {
+      const double value = static_cast<double>(digits.value) / kPowersOfTen[digits.fraction];
+      return digits.negative ? -value : value;
+    }
     double value = 0;
     const auto result = std::from_chars(plain, plain + text.size(), value);
     if (result.ec == std::errc() && result.ptr == plain + text.size()) return value;
@@ -126,10 +176,15 @@ bool ReadPlainDateTime(std::u16string_view text, DateTimeFields_t& fields) {
     while (end < n && digit(end)) ++end;
     if (end == first) return false;
   }
-  char seconds[48];
-  for (std::size_t i = 17; i < end; ++i) seconds[i - 17] = static_cast<char>(text[i]);
-  const auto result = std::from_chars(seconds, seconds + (end - 17), fields.seconds);
-  if (result.ec != std::errc() || result.ptr != seconds + (end - 17)) return false;
+  if (end == 19) {
+    // Whole seconds, the usual form: two digits are a double exactly.
+    fields.seconds = number(17);
+  } else {
+    char seconds[48];
+    for (std::size_t i = 17; i < end; ++i) seconds[i - 17] = static_cast<char>(text[i]);
+    const auto result = std::from_chars(seconds, seconds + (end - 17), fields.seconds);
+    if (result.ec != std::errc() || result.ptr != seconds + (end - 17)) return false;
+  }
   fields.hasZone = false;
   fields.zoneHours = fields.zoneMinutes = 0;
   if (end < n) {
@@ -216,6 +271,59 @@ std::unique_ptr<RoutePointExtensions_t> ReadRoutePointExtensions(const gpx11::rt
   } catch (...) {
     return nullptr;
   }
+}
+
+// A node made for a tree, with the parts of it that link it to its parent
+// and siblings. The tree's nodes are all new, of one document, and each goes
+// under an element while it has no children of its own: every check of
+// appendChild holds by construction, and so does every assumption of the
+// library's appendChildFast, which links a node as Append does. That one
+// finds each part through casts across the library's class tree, six for
+// most nodes, which took a third of the reading of a waypoint; here the
+// parts are known from the node's making (the document makes elements of
+// DOMElementImpl's kind and texts of DOMTextImpl's).
+struct Made_t {
+  Made_t() = default;
+  explicit Made_t(xc::DOMElement* element) {
+    auto* impl = static_cast<xc::DOMElementImpl*>(element);
+    node = element;
+    self = &impl->fNode;
+    child = &impl->fChild;
+    parent = &impl->fParent;
+  }
+  explicit Made_t(xc::DOMText* text) {
+    auto* impl = static_cast<xc::DOMTextImpl*>(text);
+    node = text;
+    self = &impl->fNode;
+    child = &impl->fChild;
+  }
+  xc::DOMNode* node = nullptr;
+  xc::DOMNodeImpl* self = nullptr;
+  xc::DOMChildNode* child = nullptr;
+  xc::DOMParentNode* parent = nullptr;  // of an element
+  // Of an element: the sibling links of its first and last child.
+  xc::DOMChildNode* firstChild = nullptr;
+  xc::DOMChildNode* lastChild = nullptr;
+};
+
+// The child after the parent's children, as appendChildFast links it: the
+// first child's previous sibling is the last child.
+void Append(Made_t& parent, Made_t& child) {
+  child.self->fOwnerNode = parent.parent->fContainingNode;
+  child.self->isOwned(true);
+  if (parent.parent->fFirstChild != nullptr) {
+    xc::DOMNode* last = parent.firstChild->previousSibling;
+    parent.lastChild->nextSibling = child.node;
+    child.child->previousSibling = last;
+    parent.firstChild->previousSibling = child.node;
+  } else {
+    parent.parent->fFirstChild = child.node;
+    child.self->isFirstChild(true);
+    child.child->previousSibling = child.node;
+    parent.firstChild = child.child;
+  }
+  parent.lastChild = child.child;
+  parent.parent->changed();
 }
 
 }  // namespace
@@ -767,10 +875,10 @@ bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& e
     const std::u16string_view name = batch.View(attribute.qualifiedName);
     if (Same(ns, kXmlnsUri)) continue;
     if (!ns.empty()) return false;
-    if (Same(name, u"lat") && !hasLatitude) {
+    if (SameName(name, u"lat") && !hasLatitude) {
       latitude = batch.View(attribute.value);
       hasLatitude = true;
-    } else if (Same(name, u"lon") && !hasLongitude) {
+    } else if (SameName(name, u"lon") && !hasLongitude) {
       longitude = batch.View(attribute.value);
       hasLongitude = true;
     } else {
@@ -794,11 +902,16 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
       if (node.element || nodes[node.parent].parent != 0) return false;
       continue;
     }
-    if (!node.element || !Same(batch.View(node.namespaceUri), Gpx11Uri()) || node.attributeCount != 0) return false;
+    // The trkpt's namespace is GPX 1.1's (it was taken for that); a child
+    // whose namespace is the same text kept once needs no compare.
+    if (!node.element || node.attributeCount != 0) return false;
+    if (!(node.namespaceUri.begin == trkpt.namespaceUri.begin && node.namespaceUri.size == trkpt.namespaceUri.size) &&
+        !Same(batch.View(node.namespaceUri), Gpx11Uri()))
+      return false;
     const std::u16string_view localName = batch.View(node.localName);
-    if (Same(localName, u"ele") && ele == 0 && time == 0)
+    if (SameName(localName, u"ele") && ele == 0 && time == 0)
       ele = i;
-    else if (Same(localName, u"time") && time == 0)
+    else if (SameName(localName, u"time") && time == 0)
       time = i;
     else
       return false;
@@ -945,7 +1058,7 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
   };
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   // Nodes come in document order, each after its parent.
-  std::vector<xc::DOMNode*> made(end - first, nullptr);
+  std::vector<Made_t> made(end - first);
   // A failure half-way gives back what was made (the nodes made are
   // the document's in any case).
   struct Release_t {
@@ -954,14 +1067,9 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
       if (node) node->release();
     }
   } unfinished;
-  // Every node is new, of this document, and goes under an element while it
-  // has no children of its own, so it cannot be that element's ancestor:
-  // the checks of appendChild (each a few casts across the library's class
-  // tree, which took a third of the reading of a waypoint) all hold by
-  // construction. The parser builds its own tree the same way.
-  auto append = [](xc::DOMNode* parent, xc::DOMNode* child) { xc::castToParentImpl(parent)->appendChildFast(child); };
   for (std::size_t i = first; i < end; ++i) {
     const Node_t& node = nodes[i];
+    Made_t& here = made[i - first];
     if (node.element) {
       xc::DOMElement* element = document.createElementNS(
           node.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, node.namespaceUri), zeroEnded(name, node.qualifiedName));
@@ -971,16 +1079,19 @@ xc::DOMElement* TrackPointStream_t::BuildTree(const Batch_t& batch, const Item_t
         element->setAttributeNS(attribute.namespaceUri.size == 0 ? nullptr : zeroEnded(ns, attribute.namespaceUri),
                                 zeroEnded(name, attribute.qualifiedName), zeroEnded(value, attribute.value));
       }
+      here = Made_t(element);
       // Its own text comes before the children that follow.
-      if (node.hasText) append(element, document.createTextNode(zeroEnded(value, node.text)));
-      made[i - first] = element;
+      if (node.hasText) {
+        Made_t text(document.createTextNode(zeroEnded(value, node.text)));
+        Append(here, text);
+      }
     } else {
-      made[i - first] = document.createTextNode(zeroEnded(value, node.text));
+      here = Made_t(document.createTextNode(zeroEnded(value, node.text)));
     }
-    if (i > first) append(made[node.parent - first], made[i - first]);
+    if (i > first) Append(made[node.parent - first], here);
   }
   unfinished.node = nullptr;
-  return static_cast<xc::DOMElement*>(made[0]);
+  return static_cast<xc::DOMElement*>(made[0].node);
 }
 
 }  // namespace gpxex::impl

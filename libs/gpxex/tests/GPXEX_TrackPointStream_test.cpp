@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,6 +162,35 @@ TEST(TrackPointStream, AVariedFileMakesTheSameDatabaseAsTheTree) {
   });
   EXPECT_EQ(outcome.substr(0, outcome.find(';')), "2 waypoints, 1 routes, 10 tracks of 3000 points");
   ExpectSameImport(bytes);
+}
+
+// Decimals of every length the plain form takes, signed or not, with up to
+// 25 digits after the point and integers past what a double holds exactly,
+// in a seeded random order: the points read while parsing hold the same
+// doubles as the binding's reading of the tree.
+TEST(TrackPointStream, DecimalsOfEveryLengthReadAsTheTreeReadsThem) {
+  std::mt19937_64 random(20270101);
+  auto digits = [&random](std::size_t count, bool leadingZero) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+      out += static_cast<char>('0' + (i == 0 && !leadingZero ? 1 + random() % 9 : random() % 10));
+    return out;
+  };
+  // Integer digits up to the limit given (and a zero now and then), then a
+  // point and up to 25 digits, or none.
+  auto decimal = [&](std::size_t integerDigits, bool sign) {
+    std::string out = sign && random() % 2 ? "-" : "";
+    out += random() % 8 == 0 ? "0" : digits(1 + random() % integerDigits, random() % 4 == 0);
+    if (random() % 5 != 0) out += "." + digits(1 + random() % 25, true);
+    return out;
+  };
+  std::string body = "<trk><trkseg>";
+  for (int i = 0; i < 3000; ++i) {
+    // Coordinates stay within the schema's ranges: one digit before the point.
+    body += "<trkpt lat=\"" + decimal(1, true) + "\" lon=\"" + decimal(1, true) + "\"><ele>" +
+            decimal(i % 3 == 0 ? 24 : 6, true) + "</ele></trkpt>\n";
+  }
+  ExpectSameImport(kDeclaration + kRoot + body + "</trkseg></trk></gpx>");
 }
 
 TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
