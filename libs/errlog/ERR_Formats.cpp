@@ -59,6 +59,9 @@ LogStream_t::LogStream_t(std::string bytes, const std::wstring& systemId, const 
 LogStream_t::~LogStream_t() = default;
 
 bool LogStream_t::CanTakeFiles(const std::string& text) {
+  // The markup is looked for as ASCII: a text that begins otherwise (a
+  // byte order mark, UTF-16) is left to the tree.
+  if (text.size() < 2 || text[0] != '<' || text[1] == '\0') return false;
   for (const char* markup : {"<!--", "<![CDATA[", "<!DOCTYPE"})
     if (text.find(markup) != std::string::npos) return false;
   // The declaration is the one processing instruction allowed, and only

@@ -95,9 +95,10 @@ class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t
   LogStream_t(std::string bytes, const std::wstring& systemId, const xml::SchemaMap_t& registry);
   ~LogStream_t() override;
 
-  // Whether the text holds none of the markup that would split a taken
-  // member's text into nodes of the tree: one of "<!--", "<![CDATA[",
-  // "<!DOCTYPE" or a processing instruction after the declaration.
+  // Whether the text, in an encoding that spells markup in ASCII, holds
+  // none of the markup that would split a taken member's text into nodes
+  // of the tree: one of "<!--", "<![CDATA[", "<!DOCTYPE" or a processing
+  // instruction after the declaration.
   static bool CanTakeFiles(const std::string& text);
 
   struct Taken_t {

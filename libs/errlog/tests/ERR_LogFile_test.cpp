@@ -1039,4 +1039,9 @@ TEST_F(LogFixture_t, AttachedFilesReadBackAsTheTreeReadsThem) {
       if (e.path().filename().string().find("-unreadable-") != std::string::npos) fs::remove(e.path());
   }
   EXPECT_GT(streamed, 30u);
+  // Markup looked for as ASCII is not found in UTF-16: such a log is read
+  // from the tree.
+  for (const std::string& start : {std::string("\xFF\xFE<\0?\0", 6), std::string("<\0?\0x\0", 6),
+                                   std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>")})
+    EXPECT_FALSE(bf1::LogStream_t::CanTakeFiles(start));
 }
