@@ -8,8 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include <xercesc/util/XMLString.hpp>
+
 #include "glo/GLO_Exception.h"
 #include "xml/XML_Dom.h"
+#include "xml/impl/XML_Base64Check.h"
+#include "xml/impl/XML_Text.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Streams.h"
 
@@ -26,6 +30,160 @@ Extensions_t::Extensions_t(const xml::DomNode_t& node, xml::IStream_t& stream)
     : elements(xml::ReadWildcards(xml::DomElement_t(node), stream)) {}
 
 void Extensions_t::WriteMembers(const xml::DomElement_t& e) const { xml::WriteWildcards(elements, e); }
+
+File_t::File_t(const xml::DomElement_t& e, xml::IStream_t& s) : binary(Base64_t::Value_t()) {
+  // In the order the members are read from the tree, so that the first
+  // failure is the one it would raise.
+  const xml::DomNode_t binaryNode = xml::GetChildElement(e, L"Binary");
+  auto* stream = binaryNode.IsNull() ? dynamic_cast<LogStream_t*>(&s) : nullptr;
+  if (stream != nullptr) {
+    LogStream_t::Taken_t taken = stream->TakeNext();
+    if (taken.failure) std::rethrow_exception(taken.failure);
+    binary.Get() = std::move(taken.bytes);
+    for (auto [member, text] : {std::pair{&fileName, &taken.fileName}, std::pair{&description, &taken.description}}) {
+      if (!text->IsSet()) continue;
+      member->Set(String_t(std::wstring()));
+      member->Get().Get() = std::move(text->Get());
+    }
+  } else {
+    binary.Get() = std::move(Base64_t(binaryNode, s).Get());
+    fileName = xml::Optional_t<String_t>(xml::GetChildElement(e, L"FileName"), s);
+    description = xml::Optional_t<String_t>(xml::GetChildElement(e, L"Description"), s);
+  }
+  extensions = xml::Optional_t<Extensions_t>(xml::GetChildElement(e, L"Extensions"), s);
+}
+
+LogStream_t::LogStream_t(std::string bytes, const std::wstring& systemId, const xml::SchemaMap_t& registry)
+    : xml::IStringStream_t(std::move(bytes), systemId, registry) {}
+
+LogStream_t::~LogStream_t() = default;
+
+bool LogStream_t::CanTakeFiles(const std::string& text) {
+  // The markup is looked for as ASCII: a text that begins otherwise (a
+  // byte order mark, UTF-16) is left to the tree.
+  if (text.size() < 2 || text[0] != '<' || text[1] == '\0') return false;
+  for (const char* markup : {"<!--", "<![CDATA[", "<!DOCTYPE"})
+    if (text.find(markup) != std::string::npos) return false;
+  // The declaration is the one processing instruction allowed, and only
+  // where it stands.
+  const std::size_t instruction = text.find("<?", 1);
+  return instruction == std::string::npos;
+}
+
+namespace {
+
+bool Is(const XMLCh* text, const char16_t* name) {
+  return text != nullptr && xc::XMLString::equals(text, reinterpret_cast<const XMLCh*>(name));
+}
+
+// Whether the element of that name is the one of that format: the parser
+// hands a namespace over at the same address each time it is met.
+bool IsIn(const XMLCh* namespaceUri, const std::u16string& format, const XMLCh*& known) {
+  if (namespaceUri == nullptr) return false;
+  if (namespaceUri == known) return true;
+  if (!Is(namespaceUri, format.c_str())) return false;
+  known = namespaceUri;
+  return true;
+}
+
+// The UTF-16 of a text of ASCII characters (a namespace).
+std::u16string AsciiUtf16(const wchar_t* text) {
+  std::u16string units;
+  for (; *text; ++text) units += static_cast<char16_t>(*text);
+  return units;
+}
+
+}  // namespace
+
+bool LogStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* localName, std::size_t depth) {
+  static const std::u16string kReports = AsciiUtf16(ae1::kNamespace), kFiles = AsciiUtf16(kNamespace);
+  // Every element outside a taken one is asked here, so the last one met
+  // at each smaller depth is an ancestor of this one.
+  if (m_path.size() <= depth) m_path.resize(depth + 1);
+  m_path[depth] = {namespaceUri, localName};
+  if (depth < 5 || depth > 6) return false;
+  static constexpr const char16_t* kFileAncestors[] = {u"ErrorReport", u"Error", u"Exception", u"Extra",
+                                                       u"BinaryFile", u"File"};
+  for (std::size_t d = 0; d < 6; ++d) {
+    const bool files = d >= 4;
+    const XMLCh*& known = files ? m_filesUri : m_reportsUri;
+    if (!IsIn(m_path[d].namespaceUri, files ? kFiles : kReports, known) || !Is(m_path[d].localName, kFileAncestors[d]))
+      return false;
+  }
+  if (depth == 5) {
+    m_files.emplace_back();
+    return false;
+  }
+  if (!IsIn(namespaceUri, kFiles, m_filesUri)) return false;
+  return Is(localName, u"Binary") || Is(localName, u"FileName") || Is(localName, u"Description");
+}
+
+void LogStream_t::StartElement(const XMLCh*, const XMLCh* localName, const XMLCh*, const xml::StreamedAttribute_t*,
+                               std::size_t) {
+  if (m_member != Member_t::kNone) {
+    ++m_inner;
+    return;
+  }
+  m_member = Is(localName, u"Binary") ? Member_t::kBinary : Is(localName, u"FileName") ? Member_t::kFileName
+                                                                                       : Member_t::kDescription;
+  m_text.clear();
+}
+
+void LogStream_t::Characters(const XMLCh* text, std::size_t length) {
+  if (m_member == Member_t::kNone || m_inner > 0) return;
+  m_text.append(reinterpret_cast<const char16_t*>(text), length);
+  // A Binary's text goes in pieces small enough to stay in the cache.
+  constexpr std::size_t kPiece = std::size_t(1) << 14;
+  if (m_member == Member_t::kBinary && m_text.size() >= kPiece) DecodePending(false);
+}
+
+void LogStream_t::EndElement() {
+  if (m_inner > 0) {
+    --m_inner;
+    return;
+  }
+  Taken_t& file = m_files.back();
+  if (m_member == Member_t::kBinary) {
+    DecodePending(true);
+  } else {
+    (m_member == Member_t::kFileName ? file.fileName : file.description)
+        .Set(xml::impl::FromXmlCh(reinterpret_cast<const XMLCh*>(m_text.data()), m_text.size()));
+  }
+  m_text.clear();
+  m_member = Member_t::kNone;
+}
+
+void LogStream_t::DecodePending(bool all) {
+  Taken_t& file = m_files.back();
+  // Up to the end of the last whole group: a group of four characters of
+  // the alphabet (padding included) is decoded alike whatever the text
+  // around it, so the pieces give the bytes the whole text gives, and a
+  // failure is the one the whole text raises.
+  std::size_t end = m_text.size();
+  if (!all) {
+    std::size_t significant = 0;
+    end = 0;
+    for (std::size_t i = 0; i < m_text.size(); ++i) {
+      const char16_t c = m_text[i];
+      if (c < 128 && xml::impl::kBase64Values[c] != xml::impl::kBase64Other && ++significant % 4 == 0) end = i + 1;
+    }
+  }
+  if (!file.failure) {
+    try {
+      std::vector<std::uint8_t> bytes = xml::base64BinaryConverter_t::FromString(
+          xml::impl::FromXmlCh(reinterpret_cast<const XMLCh*>(m_text.data()), end));
+      file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
+    } catch (...) {
+      file.failure = std::current_exception();
+    }
+  }
+  m_text.erase(0, end);
+}
+
+LogStream_t::Taken_t LogStream_t::TakeNext() {
+  glo::Assert(m_next < m_files.size(), __FILE__, __LINE__);
+  return std::move(m_files[m_next++]);
+}
 
 }  // namespace bf1
 

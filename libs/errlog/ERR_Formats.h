@@ -3,13 +3,18 @@
 // 5603) and of the binary-file format embedded in it (namespace bf1, XSD
 // resource 5616), bound through the in-house XML framework.
 
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "glo/GLO_Optional.h"
 #include "xml/XML_Element.h"
+#include "xml/XML_ElementStream.h"
+#include "xml/XML_Streams.h"
 #include "xml/XML_SchemaBuiltIn.h"
 #include "xml/XML_TimeConverters.h"
 #include "xml/XML_Wildcard.h"
@@ -40,11 +45,9 @@ class File_t : public xml::Element_t {
   File_t(std::vector<std::uint8_t> bytes, const std::wstring& fileName, const std::wstring& description)
       : binary(std::move(bytes)), fileName(String_t(fileName)), description(String_t(description)) {}
   File_t(const xml::DomNode_t& node, xml::IStream_t& stream) : File_t(xml::DomElement_t(node), stream) {}
-  File_t(const xml::DomElement_t& e, xml::IStream_t& s)
-      : binary(xml::GetChildElement(e, L"Binary"), s),
-        fileName(xml::GetChildElement(e, L"FileName"), s),
-        description(xml::GetChildElement(e, L"Description"), s),
-        extensions(xml::GetChildElement(e, L"Extensions"), s) {}
+  // The members a LogStream_t took out of the tree come from it, the rest
+  // from the tree.
+  File_t(const xml::DomElement_t& e, xml::IStream_t& s);
   void WriteMembers(const xml::DomElement_t& e) const override {
     binary.WriteAsChild(e, L"Binary");
     fileName.WriteAsChild(e, L"FileName");
@@ -73,6 +76,70 @@ class BinaryFile_t : public xml::Wildcard_t {
   }
   xml::Vector_t<File_t> files;
   xml::Optional_t<Extensions_t> extensions;
+};
+
+// A log's text as its parse reads it, taking each attached file's Binary,
+// FileName and Description out of the tree as they are parsed: the tree
+// would hold each text twice over (gathered, then as a node) before the
+// binding copies it once more, and most of a log is those texts. A Binary
+// is decoded piece by piece while it is read, so no copy of its text is
+// made at all. Taken are only the members of files of a report's Extra
+// (ErrorReport/Error/Exception/Extra/BinaryFile/File), each File's in a
+// record of its own, handed to the File_t bindings in document order; the
+// bindings read them as they would read the tree, with the same values and
+// failures. Only for a text whose texts the tree would hold as one node
+// each: without comments, CDATA sections, processing instructions or a
+// document type (see CanTakeFiles).
+class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t {
+ public:
+  LogStream_t(std::string bytes, const std::wstring& systemId, const xml::SchemaMap_t& registry);
+  ~LogStream_t() override;
+
+  // Whether the text, in an encoding that spells markup in ASCII, holds
+  // none of the markup that would split a taken member's text into nodes
+  // of the tree: one of "<!--", "<![CDATA[", "<!DOCTYPE" or a processing
+  // instruction after the declaration.
+  static bool CanTakeFiles(const std::string& text);
+
+  struct Taken_t {
+    std::vector<std::uint8_t> bytes;
+    // What the binding's decoding raised, raised again by the binding.
+    std::exception_ptr failure;
+    glo::Optional_t<std::wstring> fileName, description;
+  };
+  // The members taken of the next file in document order; raises
+  // glo::Assert_t when there is none left.
+  Taken_t TakeNext();
+  // Every file taken was bound.
+  bool AllBound() const { return m_next == m_files.size(); }
+
+  bool TakesElement(const XMLCh* namespaceUri, const XMLCh* localName, std::size_t depth) override;
+  void StartElement(const XMLCh* namespaceUri, const XMLCh* localName, const XMLCh* qualifiedName,
+                    const xml::StreamedAttribute_t* attributes, std::size_t attributeCount) override;
+  void EndElement() override;
+  void Characters(const XMLCh* text, std::size_t length) override;
+  void EntityReference() override {}
+
+ private:
+  enum class Member_t { kNone, kBinary, kFileName, kDescription };
+  // Decodes the pending text up to its last whole group of four.
+  void DecodePending(bool all);
+
+  // The element of each depth last started: the ancestors of the next one.
+  struct Name_t {
+    const XMLCh* namespaceUri = nullptr;
+    const XMLCh* localName = nullptr;
+  };
+  std::vector<Name_t> m_path;
+  // The parser's texts of the two formats' namespaces, once met.
+  const XMLCh* m_reportsUri = nullptr;
+  const XMLCh* m_filesUri = nullptr;
+  std::vector<Taken_t> m_files;
+  std::size_t m_next = 0;
+  Member_t m_member = Member_t::kNone;
+  // Elements open inside the taken one (none in a valid log).
+  std::size_t m_inner = 0;
+  std::u16string m_text;
 };
 
 }  // namespace bf1

@@ -614,8 +614,20 @@ void LogFile_t::Read() {
     // Every report's time is read from its fields: the zone is asked once
     // for the log, not three times for each report.
     const glo::LocalOffsetScope_t localOffsets;
-    xml::IStringStream_t in(std::move(text), L"String Stream", ae1::GetLogSchemas());
-    root.Read(in);
+    if (bf1::LogStream_t::CanTakeFiles(text)) {
+      // The attached files' texts go straight to their bindings, not
+      // through the tree.
+      bf1::LogStream_t in(std::move(text), L"String Stream", ae1::GetLogSchemas());
+      {
+        const xml::Reader_t reader(in, xml::ToSchemaList(in.GetRegistry()), xml::Doctype_t::kAllowed, &in);
+        root = in.CreateWildcard(reader.GetDocumentElement());
+      }
+      // A file taken and not bound is a fault of the stream, not of the log.
+      glo::Assert(in.AllBound() || dynamic_cast<ae1::ErrorReport_t*>(root.Get()) == nullptr, __FILE__, __LINE__);
+    } else {
+      xml::IStringStream_t in(std::move(text), L"String Stream", ae1::GetLogSchemas());
+      root.Read(in);
+    }
   } catch (const xml::Exception_t& e) {
     SetAside(L"it is not a valid error log: " + e.GetMessage());
     return;

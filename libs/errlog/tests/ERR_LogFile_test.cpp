@@ -924,3 +924,124 @@ TEST_F(LogFixture_t, ARandomRunOfReportsKeepsEveryReportItDoesNotSayIsGone) {
             << ", texts cut " << textsCut << "\n";
   for (const err::Attachment_t& dump : pool) fs::remove(glo::ToUtf8(dump.path));
 }
+
+namespace {
+
+// The reports as the tree gives them back (written again, so every field
+// counts), or the failure's message.
+std::string ReadThroughTheTree(const std::string& text) {
+  try {
+    xml::IStringStream_t in(text, L"String Stream", ae1::GetLogSchemas());
+    xml::WildcardPtr_t root;
+    root.Read(in);
+    const auto* report = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
+    if (report == nullptr) return "not a report";
+    xml::OStringStream_t out;
+    report->WriteDocument(out);
+    return out.GetString();
+  } catch (const xml::Exception_t& e) {
+    return "failed: " + glo::ToUtf8(e.GetMessage());
+  }
+}
+
+// The text of a File's Binary with white space put between its characters
+// as a document may hold it, or damaged.
+std::string Reflowed(std::string base64, std::mt19937& random) {
+  static const char* const kSpaces[] = {" ", "\n", "\r\n", "\t", "  \n  ", "&#xD;\n", "&#32;"};
+  for (std::size_t at = base64.find("&#xD;"); at != std::string::npos; at = base64.find("&#xD;"))
+    base64.erase(at, 5);
+  std::string out;
+  for (const char c : base64) {
+    if (c == '\r' || c == '\n') continue;
+    if (random() % 9 == 0) out += kSpaces[random() % std::size(kSpaces)];
+    out += c;
+  }
+  if (random() % 2) out += "\n";
+  return out;
+}
+
+}  // namespace
+
+// The open takes each attached file's members from the parse itself, not
+// from the tree: every report, field and file reads back as the tree reads
+// it, for files of any size (empty, groups cut by padding, past the piece
+// the open decodes at once), names past the Basic Multilingual Plane or
+// holding markup, members left out, extensions, white space anywhere in the
+// base64, damaged base64, and logs whose comments, CDATA sections or
+// processing instructions keep the open on the tree.
+TEST_F(LogFixture_t, AttachedFilesReadBackAsTheTreeReadsThem) {
+  err::RegisterErrorSchemas();
+  const ae1::Error_t base = Record(L"note").GetError();
+  std::mt19937 random(241);
+  const std::size_t sizes[] = {0, 1, 2, 3, 4, 57, 1000, 12287, 12288, 12289, 40000, 200001};
+  std::size_t streamed = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<ae1::Error_t> errors;
+    const std::size_t reports = 1 + random() % 3;
+    for (std::size_t r = 0; r < reports; ++r) {
+      ae1::Error_t error = base;
+      std::vector<bf1::File_t> files;
+      const std::size_t count = random() % 4;
+      for (std::size_t f = 0; f < count; ++f) {
+        std::vector<std::uint8_t> bytes(sizes[random() % std::size(sizes)]);
+        for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+        std::wstring name = L"f" + std::to_wstring(f) + (random() % 3 == 0 ? L"\U0001F600 <&> \u00E9" : L".bin");
+        bf1::File_t file(std::move(bytes), name, random() % 4 == 0 ? std::wstring() : L"Log " + name);
+        if (random() % 4 == 0) file.fileName.Reset();
+        if (random() % 4 == 0) file.description.Reset();
+        files.push_back(std::move(file));
+      }
+      if (count > 0) {
+        ae1::Extra_t extra = error.exception.extra.Get();
+        extra.elements.push_back(xml::WildcardPtr_t(new bf1::BinaryFile_t(std::move(files))));
+        error.exception.extra.Set(extra);
+      }
+      errors.push_back(std::move(error));
+    }
+    xml::OStringStream_t out;
+    ae1::ErrorReport_t(std::move(errors)).WriteDocument(out);
+    std::string text = out.GetString();
+    // Each Binary's text reflowed; in some rounds one damaged, or markup
+    // put beside it that the tree keeps apart.
+    const int change = static_cast<int>(random() % 8);
+    bool otherMarkup = false;
+    for (std::size_t at = text.find("<Binary>"); at != std::string::npos; at = text.find("<Binary>", at + 1)) {
+      const std::size_t begin = at + 8, end = text.find("</Binary>", begin);
+      std::string content = Reflowed(text.substr(begin, end - begin), random);
+      if (change == 1 && !content.empty()) content.insert(random() % content.size(), "*");
+      if (change == 2 && content.size() > 4) content.erase(content.size() / 2, 1);
+      if (change == 3) content.insert(0, "<!-- c -->"), otherMarkup = true;
+      if (change == 4) content = "<![CDATA[" + content + "]]>", otherMarkup = true;
+      if (change == 5) content += "<?pi x?>", otherMarkup = true;
+      text.replace(begin, end - begin, content);
+    }
+    if (change == 6) {
+      const std::size_t at = text.find("</File>");
+      if (at != std::string::npos) text.insert(at, "<Extensions><x:E xmlns:x=\"urn:o\" a=\"1\">v</x:E></Extensions>");
+    }
+    ASSERT_EQ(bf1::LogStream_t::CanTakeFiles(text), !otherMarkup);
+    streamed += otherMarkup ? 0 : 1;
+
+    const std::string expected = ReadThroughTheTree(text);
+    WriteFile(text);
+    LogFile_t log(L"LogTests");
+    if (expected.rfind("failed: ", 0) == 0) {
+      EXPECT_EQ(log.GetReport(), nullptr) << "round " << round;
+      EXPECT_NE(log.GetSetAsideNote().find(glo::FromUtf8(expected.substr(8))), std::wstring::npos)
+          << "round " << round << ": " << expected << "\n" << glo::ToUtf8(log.GetSetAsideNote());
+    } else {
+      ASSERT_NE(log.GetReport(), nullptr) << "round " << round << ": " << glo::ToUtf8(log.GetSetAsideNote());
+      EXPECT_EQ(log.GetText(), expected) << "round " << round;
+    }
+    log.Delete();
+    std::error_code ignored;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(path).parent_path(), ignored))
+      if (e.path().filename().string().find("-unreadable-") != std::string::npos) fs::remove(e.path());
+  }
+  EXPECT_GT(streamed, 30u);
+  // Markup looked for as ASCII is not found in UTF-16: such a log is read
+  // from the tree.
+  for (const std::string& start : {std::string("\xFF\xFE<\0?\0", 6), std::string("<\0?\0x\0", 6),
+                                   std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>")})
+    EXPECT_FALSE(bf1::LogStream_t::CanTakeFiles(start));
+}
