@@ -13,6 +13,7 @@
 #include "errlog/ERR_Formats.h"
 #include "errlog/ERR_LogFile.h"
 #include "errlog/ERR_Upload.h"
+#include "glo/GLO_StringConv.h"
 #include "vdres/Strings.h"
 #include "win/WIN_AppMetaData.h"
 #include "win/WIN_ResourceModule.h"
@@ -34,6 +35,29 @@ std::string Write(const ae1::ErrorReport_t& report) {
   xml::OStringStream_t out;
   report.WriteDocument(out);
   return out.GetString();
+}
+
+// A log read as its open reads it where the files' members are taken from
+// the parse, against the tree: the same reports, field for field, or the
+// same failure.
+void CompareTheTwoReadings(const std::string& text) {
+  if (!bf1::LogStream_t::CanTakeFiles(text)) return;
+  const auto read = [&text](bool taking) {
+    try {
+      xml::WildcardPtr_t root;
+      if (taking) {
+        root = bf1::LogStream_t::Read(text, L"String Stream", ae1::GetLogSchemas());
+      } else {
+        xml::IStringStream_t in(text, L"String Stream", ae1::GetLogSchemas());
+        root.Read(in);
+      }
+      const auto* report = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
+      return report ? Write(*report) : std::string("not a report");
+    } catch (const xml::Exception_t& e) {
+      return "failed: " + glo::ToUtf8(e.GetMessage());
+    }
+  };
+  if (read(true) != read(false)) std::abort();
 }
 
 // Logs as the program writes them: one report, two, and one with a file.
@@ -66,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(reinterpret_cast<const char*>(data), size);
   // The pass that bounds a log before it is parsed takes any bytes.
   err::WhyLogRefused(text);
+  CompareTheTwoReadings(text);
   try {
     xml::WildcardPtr_t root;
     if (const ae1::ErrorReport_t* report = ReadLog(text, root)) {

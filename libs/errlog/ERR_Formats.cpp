@@ -15,6 +15,7 @@
 #include "xml/impl/XML_Base64Check.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/XML_Exception.h"
+#include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
 
 namespace xc = XERCES_CPP_NAMESPACE;
@@ -57,6 +58,19 @@ LogStream_t::LogStream_t(std::string bytes, const std::wstring& systemId, const 
     : xml::IStringStream_t(std::move(bytes), systemId, registry) {}
 
 LogStream_t::~LogStream_t() = default;
+
+xml::WildcardPtr_t LogStream_t::Read(std::string bytes, const std::wstring& systemId,
+                                     const xml::SchemaMap_t& registry) {
+  LogStream_t in(std::move(bytes), systemId, registry);
+  xml::WildcardPtr_t root;
+  {
+    const xml::Reader_t reader(in, xml::ToSchemaList(in.GetRegistry()), xml::Doctype_t::kAllowed, &in);
+    root = in.CreateWildcard(reader.GetDocumentElement());
+  }
+  // A file taken and not bound is a fault of the stream, not of the log.
+  glo::Assert(in.AllBound() || dynamic_cast<ae1::ErrorReport_t*>(root.Get()) == nullptr, __FILE__, __LINE__);
+  return root;
+}
 
 bool LogStream_t::CanTakeFiles(const std::string& text) {
   // The markup is looked for as ASCII: a text that begins otherwise (a

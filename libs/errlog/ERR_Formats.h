@@ -100,6 +100,8 @@ class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t
   // of the tree: one of "<!--", "<![CDATA[", "<!DOCTYPE" or a processing
   // instruction after the declaration.
   static bool CanTakeFiles(const std::string& text);
+  // The document of a text CanTakeFiles holds to, read so.
+  static xml::WildcardPtr_t Read(std::string bytes, const std::wstring& systemId, const xml::SchemaMap_t& registry);
 
   struct Taken_t {
     std::vector<std::uint8_t> bytes;

@@ -617,13 +617,7 @@ void LogFile_t::Read() {
     if (bf1::LogStream_t::CanTakeFiles(text)) {
       // The attached files' texts go straight to their bindings, not
       // through the tree.
-      bf1::LogStream_t in(std::move(text), L"String Stream", ae1::GetLogSchemas());
-      {
-        const xml::Reader_t reader(in, xml::ToSchemaList(in.GetRegistry()), xml::Doctype_t::kAllowed, &in);
-        root = in.CreateWildcard(reader.GetDocumentElement());
-      }
-      // A file taken and not bound is a fault of the stream, not of the log.
-      glo::Assert(in.AllBound() || dynamic_cast<ae1::ErrorReport_t*>(root.Get()) == nullptr, __FILE__, __LINE__);
+      root = bf1::LogStream_t::Read(std::move(text), L"String Stream", ae1::GetLogSchemas());
     } else {
       xml::IStringStream_t in(std::move(text), L"String Stream", ae1::GetLogSchemas());
       root.Read(in);
