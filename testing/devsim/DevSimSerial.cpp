@@ -203,9 +203,15 @@ std::size_t SerialDevice::LineBytesUnread() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   std::size_t unread = 0;
   for (const HeldBytes& held : heldBytes_) unread += held.bytes.size();
+  if (master_ < 0) return unread;
+  // The kernel hands what the host wrote on to this end in work of its own,
+  // which a loaded machine runs late, and until then the count leaves it
+  // out. A poll of an end with nothing waiting has that work done first, so
+  // a line is never said to hold nothing while bytes are on their way.
+  pollfd pending{master_, POLLIN, 0};
+  ::poll(&pending, 1, 0);
   int waiting = 0;
-  if (master_ >= 0 && ::ioctl(master_, FIONREAD, &waiting) == 0 && waiting > 0)
-    unread += static_cast<std::size_t>(waiting);
+  if (::ioctl(master_, FIONREAD, &waiting) == 0 && waiting > 0) unread += static_cast<std::size_t>(waiting);
   return unread;
 }
 

@@ -347,15 +347,24 @@ TEST(SerialPacing, BytesTheHostWroteAreUnreadUntilTheUnitHasTakenThemIn) {
     return rig.log.Select([](const LogEntry& e) { return e.layer == "frame" && e.dir == Dir::FromHost; }).size();
   };
   EXPECT_EQ(rig.device.LineBytesUnread(), 0u);
-  {
-    std::lock_guard<std::recursive_mutex> lock(rig.receiver.Mutex());
-    ASSERT_TRUE(rig.client->Write(frame));
-    ASSERT_TRUE(WaitFor([&] { return rig.device.LineBytesUnread() == frame.size(); }, 3000))
-        << rig.device.LineBytesUnread();
-    EXPECT_EQ(frames(), 0u);
+  // A frame is unread from the moment its write has returned, though the
+  // kernel hands a pseudo-terminal's bytes on to the other end in work of
+  // its own (on a busy machine, later): a line said to hold nothing while a
+  // frame was on its way let a count of the frames miss it. Each round
+  // starts from an empty line, where the hand-over had not always been made.
+  constexpr std::size_t kRounds = 100;
+  std::size_t seen = 0;
+  for (std::size_t round = 1; round <= kRounds; ++round) {
+    {
+      std::lock_guard<std::recursive_mutex> lock(rig.receiver.Mutex());
+      ASSERT_TRUE(rig.client->Write(frame));
+      seen += rig.device.LineBytesUnread() != 0;
+      EXPECT_EQ(frames(), round - 1);
+    }
+    ASSERT_TRUE(WaitFor([&] { return rig.device.LineBytesUnread() == 0; }, 3000)) << round;
+    EXPECT_EQ(frames(), round) << rig.log.Text();
   }
-  ASSERT_TRUE(WaitFor([&] { return rig.device.LineBytesUnread() == 0; }, 3000));
-  EXPECT_EQ(frames(), 1u) << rig.log.Text();
+  EXPECT_EQ(seen, kRounds);
 }
 
 TEST(SerialPacing, AByteHeldBackPastItsSlotIsLoggedWithHowLate) {
