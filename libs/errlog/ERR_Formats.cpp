@@ -3,8 +3,10 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -76,12 +78,22 @@ bool LogStream_t::CanTakeFiles(const std::string& text) {
   // The markup is looked for as ASCII: a text that begins otherwise (a
   // byte order mark, UTF-16) is left to the tree.
   if (text.size() < 2 || text[0] != '<' || text[1] == '\0') return false;
-  for (const char* markup : {"<!--", "<![CDATA[", "<!DOCTYPE"})
-    if (text.find(markup) != std::string::npos) return false;
-  // The declaration is the one processing instruction allowed, and only
-  // where it stands.
-  const std::size_t instruction = text.find("<?", 1);
-  return instruction == std::string::npos;
+  // One pass over the text's tags, which the open of a large log would
+  // otherwise go through once for each markup.
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* at = begin; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return true;
+    const std::string_view tag(at, static_cast<std::size_t>(end - at));
+    if (tag.size() < 2) return true;
+    // The declaration is the one processing instruction allowed, and only
+    // where it stands.
+    if (tag[1] == '?' && at != begin) return false;
+    if (tag[1] == '!' && (tag.starts_with("<!--") || tag.starts_with("<![CDATA[") || tag.starts_with("<!DOCTYPE")))
+      return false;
+  }
+  return true;
 }
 
 namespace {

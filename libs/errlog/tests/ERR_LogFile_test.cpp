@@ -1044,4 +1044,20 @@ TEST_F(LogFixture_t, AttachedFilesReadBackAsTheTreeReadsThem) {
   for (const std::string& start : {std::string("\xFF\xFE<\0?\0", 6), std::string("<\0?\0x\0", 6),
                                    std::string("\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>")})
     EXPECT_FALSE(bf1::LogStream_t::CanTakeFiles(start));
+  // The markups that split a text, wherever they stand, and the declaration
+  // allowed only at the start.
+  const struct {
+    const char* text;
+    bool takes;
+  } kMarkups[] = {{"<?xml version=\"1.0\"?><a>x</a>", true},
+                  {"<a>x<!x</a>", true},
+                  {"<a>x</a><", true},
+                  {"<!DOCTYPE a><a/>", false},
+                  {"<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", false},
+                  {"<!-- c --><a/>", false},
+                  {"<a>x<!-- c --></a>", false},
+                  {"<a><![CDATA[x]]></a>", false},
+                  {"<a>x</a><?pi?>", false},
+                  {"<a><?pi?></a>", false}};
+  for (const auto& c : kMarkups) EXPECT_EQ(bf1::LogStream_t::CanTakeFiles(c.text), c.takes) << c.text;
 }
