@@ -25,7 +25,9 @@
 #include "glo/GLO_StringConv.h"
 #include "win/WIN_Error.h"
 #include "win/WIN_Folders.h"
+#include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
+#include "xml/XML_Streams.h"
 
 namespace {
 
