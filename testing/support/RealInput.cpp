@@ -411,6 +411,19 @@ wxImage RealInput_t::GrabClient(wxWindow& window) {
   return out;
 }
 
+wxSize RealInput_t::GetShownSize(wxWindow& topLevel) {
+  using XId_t = unsigned long (*)(void*);
+  static const auto xid = win::FindLoadedFunction<XId_t>("gdk_x11_window_get_xid");
+  const Gtk_t& gtk = Gtk();
+  if (m_state->display == nullptr || xid == nullptr || gtk.getWindow == nullptr || topLevel.GetHandle() == nullptr)
+    return wxDefaultSize;
+  void* gdkWindow = gtk.getWindow(topLevel.GetHandle());
+  if (gdkWindow == nullptr) return wxDefaultSize;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(m_state->display, xid(gdkWindow), &attributes) == 0) return wxDefaultSize;
+  return {attributes.width, attributes.height};
+}
+
 struct OtherClient_t::State_t {
   Display* display = XOpenDisplay(nullptr);
   Window window = 0;

@@ -116,6 +116,10 @@ class RealInput_t {
   // window's pixels over the client's screen rectangle); an empty image
   // when it cannot be read.
   wxImage GrabClient(wxWindow& window);
+  // The size of a top-level window as the X server has it now (the toolkit
+  // tells the size it asked for until the server has answered); the
+  // default size when it cannot be read.
+  wxSize GetShownSize(wxWindow& topLevel);
   // The screen rectangle of a list column's heading as GTK lays it out
   // (for a click on it); an empty one when it has none or the list shows
   // no heading strip.

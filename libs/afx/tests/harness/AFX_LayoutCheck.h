@@ -105,11 +105,9 @@ class LayoutCheck_t {
     const wxSize minimum = window.GetMinSize();
     if (minimum.IsFullySpecified() && minimum != window.GetSize()) {
       const wxSize before = window.GetSize();
-      window.SetSize(minimum);
-      SettleLayout();
+      Resize(window, minimum);
       Check(window, "minimum size");
-      window.SetSize(before);
-      SettleLayout();
+      Resize(window, before);
     }
     // A window the user may resize keeps its controls apart when made
     // larger too (the anchors of its controls move them). The size grip
@@ -117,12 +115,45 @@ class LayoutCheck_t {
     // server lacks, so the size is set as a drag would leave it.
     if (window.HasFlag(wxRESIZE_BORDER)) {
       const wxSize before = window.GetSize();
-      window.SetSize(before + wxSize(160, 120));
-      SettleLayout();
+      Resize(window, before + wxSize(160, 120));
       Check(window, "larger size");
-      window.SetSize(before);
-      SettleLayout();
+      Resize(window, before);
     }
+  }
+
+  // Sets the size and lets the toolkit lay the window out at it. The new
+  // size reaches GTK's allocation only once the X server has answered the
+  // resize, and an answer to an earlier resize still on its way can come
+  // after it: the window then tells a client size other than the one its
+  // controls were laid out for. Waits, bounded, until the toolkit's size,
+  // its client size and the server's size agree on the size set three
+  // times in a row, setting it again should the window have been put back. A
+  // window whose maximum size is smaller keeps that.
+  static void Resize(wxTopLevelWindow& window, const wxSize& asked) {
+    vdtest::RealInput_t input;
+    const wxSize frame = window.GetSize() - window.GetClientSize();
+    window.SetSize(asked);
+    // The size the window took, within its own bounds.
+    const wxSize size = window.GetSize();
+    SettleLayout();
+    const auto applied = [&] {
+      const wxSize shown = input.GetShownSize(window);
+      return window.GetSize() == size && window.GetClientSize() + frame == size &&
+             (shown == wxDefaultSize || shown == size);
+    };
+    const wxLongLong until = wxGetLocalTimeMillis() + 5000;
+    wxLongLong again = wxGetLocalTimeMillis() + 250;
+    int agreed = 0;
+    while (agreed < 3 && wxGetLocalTimeMillis() < until) {
+      agreed = applied() ? agreed + 1 : 0;
+      if (agreed == 0 && wxGetLocalTimeMillis() >= again) {
+        window.SetSize(asked);
+        again = wxGetLocalTimeMillis() + 250;
+      }
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    SettleLayout();
   }
 
   // A window that brings up its book's pages itself (a wizard) has only
