@@ -105,9 +105,9 @@ class LayoutCheck_t {
     const wxSize minimum = window.GetMinSize();
     if (minimum.IsFullySpecified() && minimum != window.GetSize()) {
       const wxSize before = window.GetSize();
-      Resize(window, minimum);
+      Resize(window, minimum, "minimum size");
       Check(window, "minimum size");
-      Resize(window, before);
+      Resize(window, before, "back from the minimum size");
     }
     // A window the user may resize keeps its controls apart when made
     // larger too (the anchors of its controls move them). The size grip
@@ -115,9 +115,9 @@ class LayoutCheck_t {
     // server lacks, so the size is set as a drag would leave it.
     if (window.HasFlag(wxRESIZE_BORDER)) {
       const wxSize before = window.GetSize();
-      Resize(window, before + wxSize(160, 120));
+      Resize(window, before + wxSize(160, 120), "larger size");
       Check(window, "larger size");
-      Resize(window, before);
+      Resize(window, before, "back from the larger size");
     }
   }
 
@@ -125,23 +125,26 @@ class LayoutCheck_t {
   // size reaches GTK's allocation only once the X server has answered the
   // resize, and an answer to an earlier resize still on its way can come
   // after it: the window then tells a client size other than the one its
-  // controls were laid out for. Waits, bounded, until the toolkit's size,
-  // its client size and the server's size agree on the size set three
-  // times in a row, setting it again should the window have been put back. A
-  // window whose maximum size is smaller keeps that.
-  static void Resize(wxTopLevelWindow& window, const wxSize& asked) {
+  // controls were laid out for, or is put back to the earlier size. Waits,
+  // bounded, until the toolkit's size, its client size and the server's
+  // size agree on the size set three times in a row, setting it again
+  // while they do not. A window that never shows at the size is a fault: a
+  // user's drag of its grip would not resize it either.
+  void Resize(wxTopLevelWindow& window, const wxSize& asked, const std::string& state) {
+    m_state = state;
     vdtest::RealInput_t input;
     const wxSize frame = window.GetSize() - window.GetClientSize();
     window.SetSize(asked);
     // The size the window took, within its own bounds.
     const wxSize size = window.GetSize();
     SettleLayout();
+    wxSize shown = wxDefaultSize;
     const auto applied = [&] {
-      const wxSize shown = input.GetShownSize(window);
+      shown = input.GetShownSize(window);
       return window.GetSize() == size && window.GetClientSize() + frame == size &&
              (shown == wxDefaultSize || shown == size);
     };
-    const wxLongLong until = wxGetLocalTimeMillis() + 5000;
+    const wxLongLong until = wxGetLocalTimeMillis() + 15000;
     wxLongLong again = wxGetLocalTimeMillis() + 250;
     int agreed = 0;
     while (agreed < 3 && wxGetLocalTimeMillis() < until) {
@@ -153,6 +156,9 @@ class LayoutCheck_t {
       wxTheApp->Yield(true);
       wxMilliSleep(5);
     }
+    if (agreed < 3)
+      Fail(window, "is not shown at the size set (" + Text(size) + "; the toolkit tells " + Text(window.GetSize()) +
+                       ", client " + Text(window.GetClientSize()) + ", the X server " + Text(shown) + ")");
     SettleLayout();
   }
 
