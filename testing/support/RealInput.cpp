@@ -69,6 +69,16 @@ const Gtk_t& Gtk() {
   return gtk;
 }
 
+// The X window of a window the toolkit has shown; 0 when it has none.
+Window XWindowOf(const wxWindow& window) {
+  using XId_t = unsigned long (*)(void*);
+  static const auto xid = win::FindLoadedFunction<XId_t>("gdk_x11_window_get_xid");
+  const Gtk_t& gtk = Gtk();
+  if (xid == nullptr || gtk.getWindow == nullptr || window.GetHandle() == nullptr) return 0;
+  void* gdkWindow = gtk.getWindow(window.GetHandle());
+  return gdkWindow != nullptr ? xid(gdkWindow) : 0;
+}
+
 // A title as the menu bar shows it: without its mnemonic mark.
 std::wstring PlainTitle(const wxString& title) { return wxStripMenuCodes(title).ToStdWstring(); }
 
@@ -412,15 +422,10 @@ wxImage RealInput_t::GrabClient(wxWindow& window) {
 }
 
 wxSize RealInput_t::GetShownSize(wxWindow& topLevel) {
-  using XId_t = unsigned long (*)(void*);
-  static const auto xid = win::FindLoadedFunction<XId_t>("gdk_x11_window_get_xid");
-  const Gtk_t& gtk = Gtk();
-  if (m_state->display == nullptr || xid == nullptr || gtk.getWindow == nullptr || topLevel.GetHandle() == nullptr)
-    return wxDefaultSize;
-  void* gdkWindow = gtk.getWindow(topLevel.GetHandle());
-  if (gdkWindow == nullptr) return wxDefaultSize;
+  const Window window = XWindowOf(topLevel);
+  if (m_state->display == nullptr || window == 0) return wxDefaultSize;
   XWindowAttributes attributes;
-  if (XGetWindowAttributes(m_state->display, xid(gdkWindow), &attributes) == 0) return wxDefaultSize;
+  if (XGetWindowAttributes(m_state->display, window, &attributes) == 0) return wxDefaultSize;
   return {attributes.width, attributes.height};
 }
 
@@ -467,13 +472,8 @@ bool OtherClient_t::TakeFocus() {
 }
 
 bool OtherClient_t::GiveFocusTo(wxWindow& window) {
-  using XId_t = unsigned long (*)(void*);
-  static const auto xid = win::FindLoadedFunction<XId_t>("gdk_x11_window_get_xid");
-  const Gtk_t& gtk = Gtk();
-  if (!IsReady() || xid == nullptr || gtk.getWindow == nullptr || window.GetHandle() == nullptr) return false;
-  void* gdkWindow = gtk.getWindow(window.GetHandle());
-  if (gdkWindow == nullptr) return false;
-  const Window target = xid(gdkWindow);
+  const Window target = XWindowOf(window);
+  if (!IsReady() || target == 0) return false;
   Display* display = m_state->display;
   XSetInputFocus(display, target, RevertToParent, CurrentTime);
   XSync(display, False);

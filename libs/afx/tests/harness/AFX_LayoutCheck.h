@@ -121,47 +121,6 @@ class LayoutCheck_t {
     }
   }
 
-  // Sets the size and lets the toolkit lay the window out at it. The new
-  // size reaches GTK's allocation only once the X server has answered the
-  // resize, and an answer to an earlier resize still on its way can come
-  // after it: the window then tells a client size other than the one its
-  // controls were laid out for, or is put back to the earlier size. Waits,
-  // bounded, until the toolkit's size, its client size and the server's
-  // size agree on the size set three times in a row, setting it again
-  // while they do not. A window that never shows at the size is a fault: a
-  // user's drag of its grip would not resize it either.
-  void Resize(wxTopLevelWindow& window, const wxSize& asked, const std::string& state) {
-    m_state = state;
-    vdtest::RealInput_t input;
-    const wxSize frame = window.GetSize() - window.GetClientSize();
-    window.SetSize(asked);
-    // The size the window took, within its own bounds.
-    const wxSize size = window.GetSize();
-    SettleLayout();
-    wxSize shown = wxDefaultSize;
-    const auto applied = [&] {
-      shown = input.GetShownSize(window);
-      return window.GetSize() == size && window.GetClientSize() + frame == size &&
-             (shown == wxDefaultSize || shown == size);
-    };
-    const wxLongLong until = wxGetLocalTimeMillis() + 15000;
-    wxLongLong again = wxGetLocalTimeMillis() + 250;
-    int agreed = 0;
-    while (agreed < 3 && wxGetLocalTimeMillis() < until) {
-      agreed = applied() ? agreed + 1 : 0;
-      if (agreed == 0 && wxGetLocalTimeMillis() >= again) {
-        window.SetSize(asked);
-        again = wxGetLocalTimeMillis() + 250;
-      }
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    if (agreed < 3)
-      Fail(window, "is not shown at the size set (" + Text(size) + "; the toolkit tells " + Text(window.GetSize()) +
-                       ", client " + Text(window.GetClientSize()) + ", the X server " + Text(shown) + ")");
-    SettleLayout();
-  }
-
   // A window that brings up its book's pages itself (a wizard) has only
   // the page it shows looked at.
   void CheckShownPagesOnly() { m_shownPagesOnly = true; }
@@ -290,6 +249,47 @@ class LayoutCheck_t {
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
 
  private:
+  // Sets the size and lets the toolkit lay the window out at it. The new
+  // size reaches GTK's allocation only once the X server has answered the
+  // resize, and an answer to an earlier resize still on its way can come
+  // after it: the window then tells a client size other than the one its
+  // controls were laid out for, or is put back to the earlier size. Waits,
+  // bounded, until the toolkit's size, its client size and the server's
+  // size agree on the size set three times in a row, setting it again
+  // while they do not. A window that never shows at the size is a fault: a
+  // user's drag of its grip would not resize it either.
+  void Resize(wxTopLevelWindow& window, const wxSize& asked, const std::string& state) {
+    m_state = state;
+    vdtest::RealInput_t input;
+    const wxSize frame = window.GetSize() - window.GetClientSize();
+    window.SetSize(asked);
+    // The size the window took, within its own bounds.
+    const wxSize size = window.GetSize();
+    SettleLayout();
+    wxSize shown = wxDefaultSize;
+    const auto applied = [&] {
+      shown = input.GetShownSize(window);
+      return window.GetSize() == size && window.GetClientSize() + frame == size &&
+             (shown == wxDefaultSize || shown == size);
+    };
+    const wxLongLong until = wxGetLocalTimeMillis() + 15000;
+    wxLongLong again = wxGetLocalTimeMillis() + 250;
+    int agreed = 0;
+    while (agreed < 3 && wxGetLocalTimeMillis() < until) {
+      agreed = applied() ? agreed + 1 : 0;
+      if (agreed == 0 && wxGetLocalTimeMillis() >= again) {
+        window.SetSize(asked);
+        again = wxGetLocalTimeMillis() + 250;
+      }
+      wxTheApp->Yield(true);
+      wxMilliSleep(5);
+    }
+    if (agreed < 3)
+      Fail(window, "is not shown at the size set (" + Text(size) + "; the toolkit tells " + Text(window.GetSize()) +
+                       ", client " + Text(window.GetClientSize()) + ", the X server " + Text(shown) + ")");
+    SettleLayout();
+  }
+
   static bool ShowsText(const wxWindow& window) {
     if (window.GetLabel().empty() && dynamic_cast<const wxChoice*>(&window) == nullptr) return false;
     return dynamic_cast<const wxStaticText*>(&window) != nullptr || dynamic_cast<const wxButton*>(&window) != nullptr ||
