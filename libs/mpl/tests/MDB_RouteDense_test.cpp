@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "glo/GLO_Sanitizers.h"
 #include "mapkit/MapKitDense.h"
 #include "mapkit/MapKitDenseRoutes.h"
 #include "mapkit/MapKitRoads.h"
@@ -939,15 +940,31 @@ TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAO
   RecordTally(t);
 }
 
+// The pairs a large product's oracle run drives. Under the address checker
+// a route costs five times its normal time, and the two runs below took
+// some 260 s of that pass's 1,770 s of CPU, the benchmark product's 212 s of
+// it. There a run drives the first quarter of the same seeded pairs, which
+// go through the same code, for the checker to watch; the normal build
+// drives them all against the oracle. The counts the tests expect are
+// shares of the whole run's.
+struct OracleShare {
+  static constexpr int kPart = glo::kAddressSanitizer ? 4 : 1;
+  int pairs;  // of the whole run
+  int Pairs() const { return pairs / kPart; }
+  // The share of n of the whole run's pairs.
+  int Of(int n) const { return n / kPart; }
+};
+
 // The two larger products' oracle runs are suites of their own: a test
 // entry's shards take whole suites, and these two are the longest tests of
 // the program (minutes under the sanitizers), best in different shards.
 // More than half of their routes pass a corner where four maps meet.
 TEST(RouteDenseOracleAcrossMaps, OnThreeByThreeMapsEveryRouteCostsTheOptimumAlsoThroughTheFourMapCorners) {
-  const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), 300, 12);
-  EXPECT_GT(t.exact, 250);
-  EXPECT_GT(t.corner_routes[1], 100);
-  EXPECT_GT(t.one_ways, 30);
+  const OracleShare share{300};
+  const OracleTally t = HoldAgainstTheOracle(mapkit::SmallRoutableDenseOptions(3), share.Pairs(), 12);
+  EXPECT_GT(t.exact, share.Of(250));
+  EXPECT_GT(t.corner_routes[1], share.Of(100));
+  EXPECT_GT(t.one_ways, share.Of(30));
   RecordTally(t);
 }
 
@@ -959,11 +976,12 @@ TEST(RouteDenseOracleBenchProduct, OnTheBenchmarksProductEveryRouteCostsTheOptim
   o.mapsAcross = 3;
   o.cellsAcross = 1;
   o.streetsPerCell = 16;
-  const OracleTally t = HoldAgainstTheOracle(o, 300, 14);
-  EXPECT_GT(t.exact, 250);
-  EXPECT_GT(t.corner_routes[1], 100);
-  EXPECT_GT(t.one_ways, 30);
-  EXPECT_GT(t.off_nodes, 150);
+  const OracleShare share{300};
+  const OracleTally t = HoldAgainstTheOracle(o, share.Pairs(), 14);
+  EXPECT_GT(t.exact, share.Of(250));
+  EXPECT_GT(t.corner_routes[1], share.Of(100));
+  EXPECT_GT(t.one_ways, share.Of(30));
+  EXPECT_GT(t.off_nodes, share.Of(150));
   RecordTally(t);
 }
 
