@@ -187,15 +187,31 @@ Step_t Leave(bool escape, std::function<void()> stopped) {
   };
 }
 
+// What the unit saw from that time on (its clock), frames and notes
+// without their bytes: which frames came and when tells a late reader from
+// a writer that went on.
+constexpr std::int64_t kLogBefore = 200000;
+std::string UnitLogFrom(std::int64_t micros) {
+  std::string text;
+  for (const devsim::LogEntry& entry : CurrentUnit()->log.Entries())
+    if (entry.micros >= micros && entry.layer != "bytes") text += devsim::Log::Line(entry) + "\n";
+  return text;
+}
+
 // The program writes nothing more to the unit.
 void UnitLeftAlone() {
   // What the program wrote before the end may still wait in the line, which
   // the unit reads at its pace (late on a loaded machine): count from the
   // moment the unit has taken in all of it.
-  vdtest::PumpUntil([] { return CurrentUnit()->device.LineBytesUnread() == 0; }, 3000);
+  // A line that never empties is a program still writing, not a count to
+  // take.
+  ASSERT_TRUE(vdtest::PumpUntil([] { return CurrentUnit()->device.LineBytesUnread() == 0; }, 3000))
+      << CurrentUnit()->device.LineBytesUnread() << " bytes the program wrote never reached the unit";
   const std::size_t frames = FramesFromProgram();
+  const std::int64_t counted = CurrentUnit()->log.Now();
   vdtest::PumpFor(1500);
-  EXPECT_EQ(FramesFromProgram(), frames) << "the program went on talking to the unit";
+  EXPECT_EQ(FramesFromProgram(), frames) << "the program went on talking to the unit:\n"
+                                         << UnitLogFrom(counted - kLogBefore);
 }
 Step_t LeaveUnit(bool escape) { return Leave(escape, UnitLeftAlone); }
 
