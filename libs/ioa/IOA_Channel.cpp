@@ -93,8 +93,7 @@ std::uint16_t Channel_t::ReceiveRecordsCount() {
 }
 
 void Channel_t::AbortTransfer() {
-  m_link.GetCancel().Reset();
-  SendCommand(kAbortTransfer);
+  m_link.SendWithCancelWithdrawn([this] { SendCommand(kAbortTransfer); });
 }
 
 void Channel_t::CheckCommandProtocol() const {

@@ -39,9 +39,7 @@ void FileSender_t::Guarded(std::int16_t regionId, Body_t body) {
   try {
     body();
   } catch (const glo::Terminate_t&) {
-    // Withdrawn so that the closing packet is not cancelled at once.
-    m_link.GetCancel().Reset();
-    SendCompleteNoWait(regionId);
+    m_link.SendWithCancelWithdrawn([&] { SendCompleteNoWait(regionId); });
     throw;
   } catch (...) {
     SendCompleteNoWait(regionId);

@@ -9,6 +9,23 @@ namespace iol {
 
 void Link_t::SendPacket(const Packet_t& packet, std::uint32_t timeout) { WriteFrame(packet.Write(), timeout); }
 
+void Link_t::SendWithCancelWithdrawn(const std::function<void()>& send) {
+  struct PutBack_t {
+    thr::CancelRequested_t& cancel;
+    bool requested;
+    ~PutBack_t() {
+      if (!requested) return;
+      try {
+        cancel.Signal();
+      } catch (...) {
+        // An event that cannot be set any more has no one left to stop.
+      }
+    }
+  } putBack{m_cancel, m_cancel.IsRequested()};
+  m_cancel.Reset();
+  send();
+}
+
 void Link_t::GetPacket(Packet_t& packet, std::uint32_t timeout) {
   win::DebugServer_t& log = GetLinkDebugLog();
   win::TickTimer_t timer;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "iol/IOL_Frame.h"
@@ -48,6 +49,13 @@ class Link_t {
   std::uint32_t GetDefaultTimeout() const { return m_defaultTimeout; }
   void SetDefaultTimeout(std::uint32_t timeout) { m_defaultTimeout = timeout; }
   thr::CancelRequested_t& GetCancel() const { return m_cancel; }
+  // Runs what a cancelled transfer still sends (its abort, its closing
+  // packet) with the cancel request withdrawn, so that the write is not
+  // cancelled at once, then puts back a request that stood. The request is
+  // also the stop of whoever runs the transfer (a dialog's stop event,
+  // which its worker's catch chain reads to tell a stop from a failure):
+  // the closing packet must not take the stop from them.
+  void SendWithCancelWithdrawn(const std::function<void()>& send);
 
  protected:
   // Whether the time since a wait started is past its time-out.

@@ -257,12 +257,19 @@ TEST(ChannelRequests, TransferCompleteRecordCountsAndTheDataRequest) {
   ASSERT_TRUE(rig.WaitForPackets(28, 2));
   EXPECT_EQ(rig.Packets(Dir::FromHost, 28)[1].data, std::string("\x02\x00", 2));
 
-  // A cancelled transfer is aborted with the cancel request withdrawn.
-  rig.cancel.Signal();
-  channel.AbortTransfer();
-  EXPECT_FALSE(rig.cancel.IsRequested());
-  ASSERT_TRUE(rig.WaitForPackets(10, 1));
-  EXPECT_EQ(rig.Packets(Dir::FromHost, 10)[0].data, devsim::Value16(0));
+  // A cancelled transfer is aborted: the abort goes out past the stop, which
+  // still stands afterwards for the one who asked for it (a dialog's worker
+  // tells a stop from a failure by it). Without a stop the abort asks none.
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "not stopped");
+    if (stopped) rig.cancel.Signal();
+    const std::size_t before = rig.Packets(Dir::FromHost, 10).size();
+    channel.AbortTransfer();
+    EXPECT_EQ(rig.cancel.IsRequested(), stopped);
+    ASSERT_TRUE(rig.WaitForPackets(10, before + 1));
+    EXPECT_EQ(rig.Packets(Dir::FromHost, 10).back().data, devsim::Value16(0));
+    rig.cancel.Reset();
+  }
 }
 
 TEST(ChannelRequests, CommandsNeedA010AndThePauseEndsOnCancel) {

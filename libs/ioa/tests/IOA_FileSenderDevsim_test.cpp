@@ -261,7 +261,9 @@ TEST(RegionUpload, TheReceiversStopsAndTheUsersCancel) {
     EXPECT_LT(MsSince(start), 3000);
     EXPECT_TRUE(WaitForComplete(rig.log));
     EXPECT_EQ(RegionPackets(rig.log), (std::vector<Sent_t>{{75, 0, 0}, {45, 0, 0}}));
-    EXPECT_FALSE(rig.cancel.IsRequested());
+    // The closing packet went out past the stop, which still stands for the
+    // one who asked for it.
+    EXPECT_TRUE(rig.cancel.IsRequested());
   }
   {
     // Status 12 is malformed; the region is closed all the same.
