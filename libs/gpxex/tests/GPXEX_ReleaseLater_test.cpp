@@ -8,8 +8,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "gpxex/impl/GPXEX_ReleaseLater.h"
@@ -24,11 +26,14 @@ using gpxex::impl::ReleaseLater;
 using Flag_t = std::shared_ptr<std::atomic<bool>>;
 Flag_t NewFlag() { return std::make_shared<std::atomic<bool>>(false); }
 
-// Sets its flag when freed, after waiting for `go` when one is given.
+// Sets its flag when freed, after waiting for `go` when one is given; sets
+// `entered` (when given) as its release begins.
 class Flagged_t : public Releasable_t {
  public:
-  explicit Flagged_t(Flag_t freed, std::shared_future<void> go = {}) : m_freed(std::move(freed)), m_go(std::move(go)) {}
+  explicit Flagged_t(Flag_t freed, std::shared_future<void> go = {}, Flag_t entered = {})
+      : m_freed(std::move(freed)), m_go(std::move(go)), m_entered(std::move(entered)) {}
   ~Flagged_t() override {
+    if (m_entered) *m_entered = true;
     if (m_go.valid()) m_go.wait();
     *m_freed = true;
   }
@@ -36,6 +41,7 @@ class Flagged_t : public Releasable_t {
  private:
   Flag_t m_freed;
   std::shared_future<void> m_go;
+  Flag_t m_entered;
 };
 
 TEST(ReleaseLater, EachObjectIsFreedBeforeTheNextOneIsHandedOver) {
@@ -49,10 +55,15 @@ TEST(ReleaseLater, EachObjectIsFreedBeforeTheNextOneIsHandedOver) {
 
 TEST(ReleaseLater, AChildForkedDuringAReleaseFreesWhatItHandsOver) {
   std::promise<void> go;
-  const Flag_t blocked = NewFlag();
+  const Flag_t blocked = NewFlag(), entered = NewFlag();
   // The release thread waits inside the object's destructor while the fork
-  // happens.
-  ReleaseLater(std::make_unique<Flagged_t>(blocked, go.get_future().share()));
+  // happens. The fork waits until it is there: a thread still starting can
+  // hold the address checker's own locks, and a child forked then waited on
+  // them for ever in its first thread start (a sanitizer run on two loaded
+  // cores), whatever the release does.
+  ReleaseLater(std::make_unique<Flagged_t>(blocked, go.get_future().share(), entered));
+  for (int wait = 0; !*entered && wait < 10000; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(*entered) << "the release never began";
   const pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
