@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
+#include <wx/popupwin.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -327,6 +328,13 @@ TEST_F(FindFeatureWindow, BothCityPagesKeepTheirCityInFeatureCityNameTheFeatureP
 
 namespace {
 
+// A list of completions the dialog shows (a popup of the dialog's own).
+bool CompletionsShown(wxDialog& dialog) {
+  for (wxWindow* child : dialog.GetChildren())
+    if (dynamic_cast<wxPopupWindow*>(child) != nullptr && child->IsShown()) return true;
+  return false;
+}
+
 // The keyboard's way through the Feature page: Tab from where the dialog
 // puts the focus to the name field, the name typed, then Find reached by
 // Tab and pressed with the space bar, or Return struck in the name field.
@@ -357,6 +365,15 @@ TEST_F(FindFeatureWindow, ReachedByTheKeyboardFindListsTheTypedFeatureAsAClickDo
                   EXPECT_EQ(name.GetValue(), "caf") << "leaving the field by Tab changed the name";
                   input.Stroke(' ');
                 } else {
+                  // The field's completions open a moment after the typing
+                  // stops, and while they show Return is theirs: it takes
+                  // the choice and closes them, running no search. A user
+                  // sees them first; a loaded machine showed them before a
+                  // Return struck at once, too.
+                  ASSERT_TRUE(vdtest::PumpUntil([&] { return CompletionsShown(d); })) << "no completions for the name";
+                  input.Stroke(WXK_RETURN);
+                  EXPECT_TRUE(vdtest::PumpUntil([&] { return !CompletionsShown(d); })) << "Return left them open";
+                  EXPECT_EQ(dialog.GetResults().Size(), 0u) << "Return in the shown completions ran Find";
                   input.Stroke(WXK_RETURN);
                 }
                 EXPECT_TRUE(vdtest::PumpUntil([&] { return dialog.GetResults().Size() > 0; })) << "Find ran no search";
