@@ -490,18 +490,50 @@ void SoakPart(int part, int parts) {
   EXPECT_GT(tides.sweeps + currents.sweeps, 0);
 }
 
-TEST(TideDaySweep, Soak1Of12) { SoakPart(0, 12); }
-TEST(TideDaySweep, Soak2Of12) { SoakPart(1, 12); }
-TEST(TideDaySweep, Soak3Of12) { SoakPart(2, 12); }
-TEST(TideDaySweep, Soak4Of12) { SoakPart(3, 12); }
-TEST(TideDaySweep, Soak5Of12) { SoakPart(4, 12); }
-TEST(TideDaySweep, Soak6Of12) { SoakPart(5, 12); }
-TEST(TideDaySweep, Soak7Of12) { SoakPart(6, 12); }
-TEST(TideDaySweep, Soak8Of12) { SoakPart(7, 12); }
-TEST(TideDaySweep, Soak9Of12) { SoakPart(8, 12); }
-TEST(TideDaySweep, Soak10Of12) { SoakPart(9, 12); }
-TEST(TideDaySweep, Soak11Of12) { SoakPart(10, 12); }
-TEST(TideDaySweep, Soak12Of12) { SoakPart(11, 12); }
+// Thirty-six parts, so that the part a pass draws costs some 40 s of one
+// core in the normal build and some 150 s under the address checker: a
+// twelfth of the stations took 140 s and 390 to 475 s, longer than any
+// other entry of that pass.
+constexpr int kSoakParts = 36;
+#define UUT_TIDE_SOAK_PART(n) \
+  TEST(TideDaySweep, Soak##n##Of36) { SoakPart(n - 1, kSoakParts); }
+UUT_TIDE_SOAK_PART(1)
+UUT_TIDE_SOAK_PART(2)
+UUT_TIDE_SOAK_PART(3)
+UUT_TIDE_SOAK_PART(4)
+UUT_TIDE_SOAK_PART(5)
+UUT_TIDE_SOAK_PART(6)
+UUT_TIDE_SOAK_PART(7)
+UUT_TIDE_SOAK_PART(8)
+UUT_TIDE_SOAK_PART(9)
+UUT_TIDE_SOAK_PART(10)
+UUT_TIDE_SOAK_PART(11)
+UUT_TIDE_SOAK_PART(12)
+UUT_TIDE_SOAK_PART(13)
+UUT_TIDE_SOAK_PART(14)
+UUT_TIDE_SOAK_PART(15)
+UUT_TIDE_SOAK_PART(16)
+UUT_TIDE_SOAK_PART(17)
+UUT_TIDE_SOAK_PART(18)
+UUT_TIDE_SOAK_PART(19)
+UUT_TIDE_SOAK_PART(20)
+UUT_TIDE_SOAK_PART(21)
+UUT_TIDE_SOAK_PART(22)
+UUT_TIDE_SOAK_PART(23)
+UUT_TIDE_SOAK_PART(24)
+UUT_TIDE_SOAK_PART(25)
+UUT_TIDE_SOAK_PART(26)
+UUT_TIDE_SOAK_PART(27)
+UUT_TIDE_SOAK_PART(28)
+UUT_TIDE_SOAK_PART(29)
+UUT_TIDE_SOAK_PART(30)
+UUT_TIDE_SOAK_PART(31)
+UUT_TIDE_SOAK_PART(32)
+UUT_TIDE_SOAK_PART(33)
+UUT_TIDE_SOAK_PART(34)
+UUT_TIDE_SOAK_PART(35)
+UUT_TIDE_SOAK_PART(36)
+#undef UUT_TIDE_SOAK_PART
 
 }  // namespace
 }  // namespace tidedaysweep
