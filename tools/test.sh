@@ -32,8 +32,10 @@ phase() {
 # entries of every pass (from the JUnit files ctest writes).
 summary() {
   local rc=$?
-  # A build still running in the background has nothing left to serve.
-  [ -n "${BG_PID:-}" ] && kill -- -"$BG_PID" 2>/dev/null
+  # What still runs in the background has nothing left to serve.
+  local pid
+  for pid in "${BG_PIDS[@]:-}"; do [ -n "$pid" ] && kill -- -"$pid" 2>/dev/null; done
+  [ -n "${BG_MARKS:-}" ] && rm -rf "$BG_MARKS"
   echo "== summary (exit status $rc; a phase marked * ran beside the tests before it)"
   local line
   while read -r line; do echo "   $line"; done <"$PHASE_FILE"
@@ -167,43 +169,84 @@ test_suite() {
 # the test entries mostly wait (the normal suite used some 440 s of CPU in
 # 180 s on eight cores), and the cores they leave idle compile the next pass.
 # Its output follows once it is done; a failed build fails the run there.
-BG_PID='' BG_LOG='' BG_NAME=''
+# Several may run at once (a pass's build and the fuzz runs of the pass
+# before), each by name.
+declare -A BG_PIDS=() BG_LOGS=() BG_SHOWN=()
+BG_MARKS=$(mktemp -d)
 bg_start() {
-  BG_NAME=$1; shift
-  BG_LOG=$(mktemp)
-  echo "== $BG_NAME starts in the background"
+  local name=$1; shift
+  BG_LOGS[$name]=$(mktemp)
+  BG_SHOWN[$name]=0
+  echo "== $name starts in the background"
   # A process group of its own, so that the end of a failed run ends it.
   set -m
-  ( renice -n 10 -p "$BASHPID" >/dev/null; PHASE_MARK='*'; "$@" ) >"$BG_LOG" 2>&1 </dev/null &
-  BG_PID=$!
+  ( renice -n 10 -p "$BASHPID" >/dev/null; PHASE_MARK='*'; BG_SELF=$name; "$@" ) >"${BG_LOGS[$name]}" 2>&1 </dev/null &
+  BG_PIDS[$name]=$!
   set +m
+}
+# Called inside a background run: what the run waits for is done, with
+# status $1; the rest goes on in the background at the lowest priority.
+bg_ready() {
+  echo "$1" >"$BG_MARKS/$BG_SELF.tmp" && mv "$BG_MARKS/$BG_SELF.tmp" "$BG_MARKS/$BG_SELF"
+  renice -n 19 -p "$BASHPID" >/dev/null
+}
+# The time the run waited for a background run, which no phase of its own
+# shows.
+bg_waited() {
+  local line
+  line=$(awk -v n="$1" -v w="$2" 'BEGIN { printf "%-20s %8.1f s wall", n, w }')
+  echo "== phase $line"
+  echo "$line" >>"$PHASE_FILE"
+}
+# The run now only waits for it, so it takes the run's own priority back: at
+# the lower one it yields to every other process on the run's cores, and on
+# a machine with other work the wait for it grew with their load (on two
+# cores beside a load of 23 to 34, 1,289 s for the sanitizer build after the
+# normal tests). Raising a priority needs the right to (root, or a nice
+# limit that allows it); without it the run keeps its own.
+bg_hurry() { renice -n "$2" -g "${BG_PIDS[$1]}" >/dev/null 2>&1 || true; }
+# Prints what the background run of $1 wrote since it was last shown.
+bg_show() {
+  local log=${BG_LOGS[$1]} shown=${BG_SHOWN[$1]}
+  tail -c +"$((shown + 1))" "$log"
+  BG_SHOWN[$1]=$(stat -c %s "$log")
 }
 # Waits for the background run of $1, or runs it here if none runs.
 bg_join() {
   local name=$1; shift
-  if [ "$BG_NAME" != "$name" ] || [ -z "$BG_PID" ]; then
+  if [ -z "${BG_PIDS[$name]:-}" ]; then
     "$@"
     return
   fi
-  local rc=0 since=$SECONDS line
-  # The run now only waits for it, so it takes the run's own priority back:
-  # at the lower one it yields to every other process on the run's cores,
-  # and on a machine with other work the wait for it grew with their load
-  # (on two cores beside a load of 23 to 34, 1,289 s for the sanitizer
-  # build after the normal tests). Raising a priority needs the right to
-  # (root, or a nice limit that allows it); without it the build keeps its
-  # own.
-  renice -n "$(nice)" -g "$BG_PID" >/dev/null 2>&1 || true
-  wait "$BG_PID" || rc=$?
-  BG_PID=''
-  # The time the run waited for it, which no phase of its own shows.
-  line=$(awk -v n="$name-wait" -v w="$((SECONDS - since))" 'BEGIN { printf "%-20s %8.1f s wall", n, w }')
-  echo "== phase $line"
-  echo "$line" >>"$PHASE_FILE"
+  local rc=0 since=$SECONDS
+  bg_hurry "$name" "$(nice)"
+  wait "${BG_PIDS[$name]}" || rc=$?
+  unset "BG_PIDS[$name]"
+  bg_waited "${BG_LABEL:-$name}-wait" "$((SECONDS - since))"
   echo "== $name, run in the background:"
-  cat "$BG_LOG"
-  rm -f "$BG_LOG"
+  bg_show "$name"
+  rm -f "${BG_LOGS[$name]}" "$BG_MARKS/$name"
   [ "$rc" = 0 ] || { echo "== $name failed in the background (exit status $rc)"; exit "$rc"; }
+}
+# Waits until the background run of $1 is ready (bg_ready) or ended, as
+# bg_join does; a run that goes on is left in the background, at the lowest
+# priority. Without one, runs the rest here.
+bg_join_ready() {
+  local name=$1; shift
+  [ -n "${BG_PIDS[$name]:-}" ] || { "$@"; return; }
+  local since=$SECONDS pid=${BG_PIDS[$name]} rc
+  [ -s "$BG_MARKS/$name" ] || bg_hurry "$name" "$(nice)"
+  while [ ! -s "$BG_MARKS/$name" ] && kill -0 "$pid" 2>/dev/null; do sleep 1; done
+  if [ ! -s "$BG_MARKS/$name" ]; then
+    bg_join "$name"
+    return
+  fi
+  bg_hurry "$name" 19
+  rc=$(cat "$BG_MARKS/$name")
+  bg_waited "$name-wait" "$((SECONDS - since))"
+  echo "== $name, run in the background:"
+  bg_show "$name"
+  [ "$rc" = 0 ] || { bg_join "$name"; echo "== $name failed in the background (exit status $rc)"; exit "$rc"; }
 }
 
 # A failed entry runs once more, alone with the others that failed. One that
@@ -274,13 +317,95 @@ san_build() {
   CC=clang CXX=clang++ build_suite sanitize "$SAN_DIR" "$SAN_TARGETS" -DVD_SANITIZE=ON -DVD_FUZZ=$FUZZ -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
 }
+# Runs a command with a home, settings and product stores of its own under
+# the folder, as the test programs run: nothing of the machine's own.
+in_private_home() {
+  local home=$1; shift
+  HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
+    KORVEX_USER_ROOT=$home/registry KORVEX_MACHINE_ROOT=$home/machine "$@"
+}
+# The fuzz targets: each run briefly on its seed corpus (new inputs go to a
+# scratch folder, never into the tree). They come from the sanitizer pass's
+# folder: its libraries also carry the fuzzer's coverage, so the targets
+# need no build of their own (a cold one was some 850 s of CPU).
+fuzz_pass() {
+  local dir=$1
+  local scratch
+  scratch=$(mktemp -d)
+  # Each target runs on one core, as many at once as the build had jobs, and
+  # a failed one's log ends the phase. The targets share one budget of CPU
+  # seconds (VD_FUZZ_BUDGET, default 400), at least 5 s each, so the phase
+  # does not grow with every target added; VD_FUZZ_SECONDS sets each
+  # target's time instead. The budget is CPU time, not time on the clock: a
+  # target beside other work, or on a loaded machine, still tries as many
+  # inputs as it would alone, and the runs can use the cores the tests
+  # leave idle.
+  local fuzz_targets fuzz_seconds
+  fuzz_targets=$(grep -c . "$dir/fuzz-targets.txt" || true)
+  fuzz_seconds=${VD_FUZZ_SECONDS:-$(( ${VD_FUZZ_BUDGET:-400} / (fuzz_targets > 0 ? fuzz_targets : 1) ))}
+  [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
+  fuzz_one() {
+    local target=$1 corpus=$2
+    mkdir -p "$scratch/$target"
+    local seeds=()
+    [ -d "$corpus" ] && seeds=("$corpus")
+    echo "fuzzing $target for $fuzz_seconds s of CPU"
+    # Some targets read the installed products (a map-set file names their
+    # maps): the machine's own store, which a developer's tools/run.sh fills,
+    # must not decide how they run.
+    mkdir -p "$scratch/$target.home"
+    local rc=0
+    # The kernel ends the target with SIGXCPU once it has used its seconds
+    # (libFuzzer leaves that signal alone); no core file for it.
+    ( ulimit -c 0; ulimit -S -t "$fuzz_seconds"
+      in_private_home "$scratch/$target.home" "$(find "$dir" -name "$target" -type f -perm -u+x | head -1)" \
+        -print_final_stats=0 "$scratch/$target" "${seeds[@]}" ) >"$scratch/$target.log" 2>&1 || rc=$?
+    { [ "$rc" = 0 ] || [ "$rc" = $((128 + $(kill -l XCPU))) ]; } && return 0
+    echo "$target ended with exit status $rc before its time"
+    tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"
+  }
+  # The runs are counted by their own process ids: the phase runs in a
+  # subshell whose job list also holds the next pass's build in the
+  # background, which `jobs` reports as running for ever, so that on two
+  # cores only one target ran at a time and the phase took twice its budget.
+  fuzz_runs() {
+    local pids=() alive p
+    while IFS=: read -r target corpus; do
+      [ -n "$target" ] || continue
+      while :; do
+        alive=()
+        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive+=("$p"); done
+        pids=("${alive[@]}")
+        [ "${#pids[@]}" -lt "$JOBS" ] && break
+        wait -n "${pids[@]}" || true
+      done
+      fuzz_one "$target" "$corpus" &
+      pids+=("$!")
+    done <"$dir/fuzz-targets.txt"
+    for p in "${pids[@]}"; do wait "$p" || true; done
+    ! compgen -G "$scratch/*.failed" >/dev/null
+  }
+  phase fuzz-runs fuzz_runs
+  rm -rf "$scratch"
+}
+# The sanitizer pass's build, then its fuzz runs: they need nothing else, so
+# they start once it is done, beside the tests, and use what cores the tests
+# leave idle.
+san_build_and_fuzz() {
+  local rc=0
+  san_build || rc=$?
+  bg_ready "$rc"
+  [ "$rc" = 0 ] || return "$rc"
+  fuzz_if_on
+}
+fuzz_if_on() { if [ "$FUZZ" = ON ]; then fuzz_pass "$SAN_DIR"; fi; }
 SANITIZE=1 TSAN=1
 [ "${VD_SKIP_SANITIZE:-0}" = 1 ] && SANITIZE=0
 [ "${VD_SKIP_TSAN:-0}" = 1 ] && TSAN=0
 # The pass after the one now testing, to build beside its tests.
 next_build() {
   if [ "$1" = normal ] && [ "$SANITIZE" = 1 ]; then
-    bg_start sanitize san_build
+    bg_start sanitize san_build_and_fuzz
   elif [ "$1" != threads ] && [ "$TSAN" = 1 ]; then
     bg_start threads tsan_build
   fi
@@ -307,13 +432,6 @@ test_suite normal "$VD_NORMAL_DIR"
 # precompiled headers' launcher, whose checksums the compiler cache relies on.
 alone() { python3 tools/tests/check_alone_test.py && python3 tools/tests/pch_compile_test.py && python3 tools/check-alone.py "$VD_NORMAL_DIR" --jobs "$JOBS"; }
 phase alone alone
-# Runs a command with a home, settings and product stores of its own under
-# the folder, as the test programs run: nothing of the machine's own.
-in_private_home() {
-  local home=$1; shift
-  HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache XDG_DATA_HOME=$home/data \
-    KORVEX_USER_ROOT=$home/registry KORVEX_MACHINE_ROOT=$home/machine "$@"
-}
 # The README's first command as a newcomer runs it, on the build above: it
 # registers the demo product (here in a private machine store) and starts
 # the program, which shows the demo map's first complete view and closes.
@@ -333,66 +451,11 @@ smoke() {
 phase run-command smoke
 drop_build "$VD_NORMAL_DIR"
 fi
-# The fuzz targets: each run briefly on its seed corpus (new inputs go to a
-# scratch folder, never into the tree). They come from the sanitizer pass's
-# folder: its libraries also carry the fuzzer's coverage, so the targets
-# need no build of their own (a cold one was some 850 s of CPU).
-fuzz_pass() {
-  local dir=$1
-  local scratch
-  scratch=$(mktemp -d)
-  # Each target runs on one core, as many at once as the build had jobs, and
-  # a failed one's log ends the phase. The targets share one budget of core
-  # seconds (VD_FUZZ_BUDGET, default 400), at least 5 s each after their seeds,
-  # so the phase does not grow with every target added; VD_FUZZ_SECONDS sets
-  # each target's time instead.
-  local fuzz_targets fuzz_seconds
-  fuzz_targets=$(grep -c . "$dir/fuzz-targets.txt" || true)
-  fuzz_seconds=${VD_FUZZ_SECONDS:-$(( ${VD_FUZZ_BUDGET:-400} / (fuzz_targets > 0 ? fuzz_targets : 1) ))}
-  [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
-  fuzz_one() {
-    local target=$1 corpus=$2
-    mkdir -p "$scratch/$target"
-    local seeds=()
-    [ -d "$corpus" ] && seeds=("$corpus")
-    echo "fuzzing $target for $fuzz_seconds s"
-    # Some targets read the installed products (a map-set file names their
-    # maps): the machine's own store, which a developer's tools/run.sh fills,
-    # must not decide how they run.
-    mkdir -p "$scratch/$target.home"
-    in_private_home "$scratch/$target.home" "$(find "$dir" -name "$target" -type f -perm -u+x | head -1)" \
-      -max_total_time="$fuzz_seconds" -print_final_stats=0 "$scratch/$target" "${seeds[@]}" \
-      >"$scratch/$target.log" 2>&1 || { tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"; }
-  }
-  # The runs are counted by their own process ids: the phase runs in a
-  # subshell whose job list also holds the next pass's build in the
-  # background, which `jobs` reports as running for ever, so that on two
-  # cores only one target ran at a time and the phase took twice its budget.
-  fuzz_runs() {
-    local pids=() alive p
-    while IFS=: read -r target corpus; do
-      [ -n "$target" ] || continue
-      while :; do
-        alive=()
-        for p in "${pids[@]}"; do kill -0 "$p" 2>/dev/null && alive+=("$p"); done
-        pids=("${alive[@]}")
-        [ "${#pids[@]}" -lt "$JOBS" ] && break
-        wait -n "${pids[@]}" || true
-      done
-      fuzz_one "$target" "$corpus" &
-      pids+=("$!")
-    done <"$dir/fuzz-targets.txt"
-    for p in "${pids[@]}"; do wait "$p" || true; done
-    ! compgen -G "$scratch/*.failed" >/dev/null
-  }
-  phase fuzz-runs fuzz_runs
-  rm -rf "$scratch"
-}
 if [ "$SANITIZE" = 1 ]; then
-  bg_join sanitize san_build
+  bg_join_ready sanitize san_build
   next_build sanitize
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 test_suite sanitize "$SAN_DIR"
-  if [ "$FUZZ" = ON ]; then fuzz_pass "$SAN_DIR"; fi
+  BG_LABEL=fuzz bg_join sanitize fuzz_if_on
   drop_build "$SAN_DIR"
 fi
 
