@@ -741,6 +741,11 @@ void SerialDevice::HandleBaudRequest(const Bytes& data) {
   receiver_.Send(kBaudAccept, Value32(accepted));
 }
 
+SerialDevice::Clock::time_point SerialDevice::NextOut() const {
+  const auto& chunk = wire_.front();
+  return std::max(chunk.notBefore, chunk.firstSlot + ByteTime() * static_cast<std::int64_t>(chunk.written));
+}
+
 SerialDevice::Clock::time_point SerialDevice::NextWake(Clock::time_point now) const {
   auto wake = now + kLongestSleep;
   if (outstanding_) wake = std::min(wake, outstanding_->deadline);
@@ -749,18 +754,18 @@ SerialDevice::Clock::time_point SerialDevice::NextWake(Clock::time_point now) co
   for (const auto& held : heldBytes_) wake = std::min(wake, held.due);
   int timer = receiver_.NextDueMs();
   if (timer >= 0) wake = std::min(wake, now + std::chrono::milliseconds(timer));
-  if (!wire_.empty()) {
-    const auto& chunk = wire_.front();
-    auto byteTime = ByteTime();
-    auto next = std::max(chunk.notBefore, chunk.firstSlot + byteTime * static_cast<std::int64_t>(chunk.written));
-    wake = std::min(wake, next);
-  }
-  if (ByteTime().count() > 0 && !inIdle_) wake = std::min(wake, nextInSlot_);
+  // A byte or a read slot already due is waited for as the port being ready
+  // (Run polls for it), not as a time: a time already past made the poll
+  // return at once, and the loop turned a core for every paced byte's gap
+  // and for as long as the host had no byte to read.
+  if (!wire_.empty() && NextOut() > now) wake = std::min(wake, NextOut());
+  if (ByteTime().count() > 0 && !inIdle_ && nextInSlot_ > now) wake = std::min(wake, nextInSlot_);
   return std::max(wake, now);
 }
 
 void SerialDevice::Run() {
   while (!stop_) {
+    turns_.fetch_add(1, std::memory_order_relaxed);
     auto now = Clock::now();
     Clock::time_point wake;
     bool wantIn = false, wantOut = false;
@@ -771,7 +776,7 @@ void SerialDevice::Run() {
       fd = master_;
       bool paced = ByteTime().count() > 0;
       wantIn = fd >= 0 && (!paced || inIdle_ || nextInSlot_ <= now);
-      wantOut = fd >= 0 && !wire_.empty() && wire_.front().notBefore <= now;
+      wantOut = fd >= 0 && !wire_.empty() && NextOut() <= now;
     }
     pollfd pfd{fd, static_cast<short>((wantIn ? POLLIN : 0) | (wantOut ? POLLOUT : 0)), 0};
     auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - now);

@@ -51,6 +51,10 @@ class SerialDevice : public PacketSink {
   // Writes bytes to the host as they stand, paced like frames.
   void SendRaw(const Bytes& bytes);
 
+  // How often the serving loop has woken: a loop that sleeps between a
+  // paced line's bytes wakes about once a byte.
+  std::uint64_t LoopTurns() const { return turns_.load(std::memory_order_relaxed); }
+
   void SendPacket(const Packet& packet) override;
   void DropPending(int id) override;
   std::size_t Pending() const override;
@@ -112,6 +116,8 @@ class SerialDevice : public PacketSink {
   std::chrono::nanoseconds ByteTime() const;
   std::int64_t LogMicros(Clock::time_point t) const;
   Clock::time_point NextWake(Clock::time_point now) const;
+  // When the wire's next byte may go out (the line's pace included).
+  Clock::time_point NextOut() const;
 
   Receiver& receiver_;
   Log& log_;
@@ -124,6 +130,7 @@ class SerialDevice : public PacketSink {
   std::string slavePath_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> turns_{0};
   std::atomic<bool> disconnected_{false};
   std::atomic<std::uint32_t> unitRate_{9600};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "devsim/DevSimRecords.h"
 #include "devsim/tests/SerialRig.h"
@@ -39,6 +40,33 @@ TEST(SerialReceiver, AnswersTheProductRequestPerProfile) {
       for (const auto& wanted : Capabilities(c.mustList))
         EXPECT_NE(names.find(wanted.Name()), std::string::npos) << c.profile.name << " lacks " << wanted.Name();
     }
+  }
+}
+
+// On a paced line the unit sleeps until each byte's slot, the host's and its
+// own: it does not poll a port that is always ready to be written.
+TEST(SerialReceiver, APacedLineSleepsBetweenItsBytes) {
+  for (const std::uint32_t rate : {1200u, 9600u, 57600u}) {
+    SCOPED_TRACE(rate);
+    SerialOptions options;
+    options.pacingRate = rate;
+    SerialRig rig(NewerUnitProfile(), options);
+    ASSERT_TRUE(rig.Start());
+    const std::uint64_t before = rig.device.LoopTurns();
+    ASSERT_TRUE(rig.client->Exchange(254));
+    auto product = rig.client->Next(4000);
+    ASSERT_TRUE(product && product->good);
+    auto list = rig.client->Next(4000);
+    ASSERT_TRUE(list && list->good);
+    ASSERT_TRUE(WaitFor([&] { return rig.device.LineBytesUnread() == 0; }, 2000));
+    const std::uint64_t turns = rig.device.LoopTurns() - before;
+    std::size_t bytes = 0;
+    for (const LogEntry& e : rig.log.Of("bytes")) bytes += e.data.size();
+    ASSERT_GT(bytes, 60u);
+    // A wake for each byte each way, and one for each of the loop's longest
+    // sleeps while the test waited.
+    std::printf("%u baud: %zu bytes, %llu turns of the loop\n", rate, bytes, static_cast<unsigned long long>(turns));
+    EXPECT_LE(turns, 2 * bytes + 200) << bytes << " bytes on the line";
   }
 }
 
