@@ -490,8 +490,8 @@ void SoakPart(int part, int parts) {
   EXPECT_GT(tides.sweeps + currents.sweeps, 0);
 }
 
-// Thirty-six parts, so that the part a pass draws costs some 40 s of one
-// core in the normal build and some 150 s under the address checker: a
+// Thirty-six parts, so that the part a pass draws costs some 50 s of one
+// core in the normal build and some 130 s under the address checker: a
 // twelfth of the stations took 140 s and 390 to 475 s, longer than any
 // other entry of that pass.
 constexpr int kSoakParts = 36;
