@@ -77,10 +77,13 @@ JOBS=${VD_JOBS:-$(nproc)}
 # time, 324 s with four and 190 s with six (eight: 179 s), and the sanitizer
 # suite 509 s with four and 468 s with six, its CPU time being 457 s a core.
 # The free memory caps them: a normal entry holds up to ENTRY_MIB, a
-# sanitizer entry up to 2 GiB. Never fewer than the build's jobs.
+# sanitizer entry up to 2 GiB, and the fuzz runs beside the tests (one a
+# build job) up to FUZZ_MIB each (the largest target some 490 MiB). Never
+# fewer than the build's jobs.
 mem_kib=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
+FUZZ_MIB=512
 test_jobs() {
-  local n=$((3 * JOBS)) cap=$((mem_kib / ($1 * 1024)))
+  local n=$((3 * JOBS)) cap=$(( (mem_kib - JOBS * FUZZ_MIB * 1024) / ($1 * 1024) ))
   [ "$n" -le "$cap" ] || n=$cap
   [ "$n" -ge "$JOBS" ] || n=$JOBS
   echo "$n"
