@@ -196,8 +196,7 @@ void LogStream_t::DecodePending(bool all) {
   }
   if (!file.failure) {
     try {
-      std::vector<std::uint8_t> bytes = xml::base64BinaryConverter_t::FromString(
-          xml::impl::FromXmlCh(reinterpret_cast<const XMLCh*>(m_text.data()), end));
+      std::vector<std::uint8_t> bytes = xml::base64BinaryConverter_t::FromUtf16(m_text.data(), end);
       file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
     } catch (...) {
       file.failure = std::current_exception();

@@ -195,6 +195,10 @@ std::vector<std::uint8_t> base64BinaryConverter_t::FromString(const std::wstring
   return DecodeBase64(text.data(), text.size());
 }
 
+std::vector<std::uint8_t> base64BinaryConverter_t::FromUtf16(const char16_t* text, std::size_t length) {
+  return DecodeBase64(text, length);
+}
+
 std::wstring base64BinaryConverter_t::ToString(const std::vector<std::uint8_t>& value) {
   static const wchar_t kAlphabet[] =
       L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

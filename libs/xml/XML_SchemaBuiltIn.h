@@ -4,6 +4,7 @@
 // its converter knows the lexical form of one XML Schema built-in type.
 // Date and date-time converters are in XML_TimeConverters.h.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -93,6 +94,9 @@ struct hexBinaryConverter_t {
 struct base64BinaryConverter_t {
   using Value_t = std::vector<std::uint8_t>;
   static Value_t FromString(const std::wstring& text);
+  // The same from UTF-16 units as the parser hands them over, without
+  // widening them first.
+  static Value_t FromUtf16(const char16_t* text, std::size_t length);
   static std::wstring ToString(const Value_t& value);
   static Value_t Default() { return {}; }
 };

@@ -20,6 +20,7 @@
 #include "xml/XML_Streams.h"
 #include "xml/XML_Writer.h"
 #include "xml/impl/XML_Base64Check.h"
+#include "xml/impl/XML_Text.h"
 
 namespace {
 
@@ -173,6 +174,12 @@ TEST(SchemaBuiltIn, ReadsTheFirstTextChildOfElementsAndAttributes) {
 // sweep of random bytes whose text is broken by white space at random.
 TEST(SchemaBuiltIn, Base64IsReadFromTheDocumentAsFromItsText) {
   using Base64 = xml::SchemaBuiltIn_t<xml::base64BinaryConverter_t>;
+  // As the streamed reader of a log's attachments hands the parser's units
+  // over.
+  const auto FromUtf16 = [](const std::string& text) {
+    const std::u16string units = xml::impl::ToXmlCh(glo::FromUtf8(text));
+    return xml::base64BinaryConverter_t::FromUtf16(units.data(), units.size());
+  };
   const auto read = [](const std::string& content) {
     Doc_t doc("<r><b>" + content + "</b><a v=\"" + content + "\"/></r>");
     const Bytes fromElement = Base64(xml::GetChildElement(doc.Root(), L"b"), doc.stream).Get();
@@ -199,6 +206,7 @@ TEST(SchemaBuiltIn, Base64IsReadFromTheDocumentAsFromItsText) {
     Doc_t doc(std::string("<r>") + text + "</r>");
     EXPECT_THROW(Base64(doc.Root(), doc.stream), xml::Exception_t) << text;
     EXPECT_THROW(xml::base64BinaryConverter_t::FromString(glo::FromUtf8(text)), xml::Exception_t) << text;
+    EXPECT_THROW(FromUtf16(text), xml::Exception_t) << text;
   }
   std::mt19937 random(241);
   const char* const blanks[] = {" ", "\n", "\t", "\r\n", "  \n "};
@@ -210,6 +218,7 @@ TEST(SchemaBuiltIn, Base64IsReadFromTheDocumentAsFromItsText) {
       text.insert(random() % (text.size() + 1), blanks[random() % std::size(blanks)]);
     EXPECT_EQ(read(text), bytes) << text;
     EXPECT_EQ(xml::base64BinaryConverter_t::FromString(glo::FromUtf8(text)), bytes) << text;
+    EXPECT_EQ(FromUtf16(text), bytes) << text;
   }
 }
 
