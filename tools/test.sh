@@ -395,8 +395,14 @@ fuzz_pass() {
 # they start once it is done, beside the tests, and use what cores the tests
 # leave idle.
 san_build_and_fuzz() {
-  local rc=0
-  san_build || rc=$?
+  # Its status taken apart from the shell's own exit on error: a function
+  # called as `san_build || rc=$?` runs with that exit turned off, so a
+  # failed build step went on and the build counted as done.
+  local rc
+  set +e
+  (set -e; san_build)
+  rc=$?
+  set -e
   bg_ready "$rc"
   [ "$rc" = 0 ] || return "$rc"
   fuzz_if_on
