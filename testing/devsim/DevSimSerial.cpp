@@ -758,7 +758,10 @@ SerialDevice::Clock::time_point SerialDevice::NextWake(Clock::time_point now) co
   // (Run polls for it), not as a time: a time already past made the poll
   // return at once, and the loop turned a core for every paced byte's gap
   // and for as long as the host had no byte to read.
-  if (!wire_.empty() && NextOut() > now) wake = std::min(wake, NextOut());
+  if (!wire_.empty()) {
+    const auto next = NextOut();
+    if (next > now) wake = std::min(wake, next);
+  }
   if (ByteTime().count() > 0 && !inIdle_ && nextInSlot_ > now) wake = std::min(wake, nextInSlot_);
   return std::max(wake, now);
 }
