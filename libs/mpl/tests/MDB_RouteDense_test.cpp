@@ -943,7 +943,8 @@ TEST(RouteDenseOracle, OnTheSmallProductEveryRouteCostsTheOptimumAndNoneDrivesAO
 // The pairs a large product's oracle run drives. Under the address checker
 // a route costs five times its normal time, and the two runs below took
 // some 260 s of that pass's 1,770 s of CPU, the benchmark product's 212 s of
-// it. There a run drives the first quarter of the same seeded pairs, which
+// it; the long roads' run after them, 72 s for its 24 routes (17 s
+// normally). There a run drives the first quarter of the same seeded pairs, which
 // go through the same code, for the checker to watch; the normal build
 // drives them all against the oracle. The counts the tests expect are
 // shares of the whole run's.
@@ -991,10 +992,11 @@ TEST(RouteDenseOracleLongRoads, OnRoadsOfMoreThan64NodesEveryRouteCostsTheOptimu
   mapkit::DenseOptions o = mapkit::SmallRoutableDenseOptions(1);
   o.cellsAcross = 4;
   o.streetsPerCell = 32;
-  const OracleTally t = HoldAgainstTheOracle(o, 24, 13, true);
-  EXPECT_EQ(t.long_roads, 24);
-  EXPECT_GE(t.exact, 20);
-  EXPECT_GE(t.off_nodes, 12);
+  const OracleShare share{24};
+  const OracleTally t = HoldAgainstTheOracle(o, share.Pairs(), 13, true);
+  EXPECT_EQ(t.long_roads, share.Pairs());
+  EXPECT_GE(t.exact, share.Of(20));
+  EXPECT_GE(t.off_nodes, share.Of(12));
   RecordTally(t);
 }
 
