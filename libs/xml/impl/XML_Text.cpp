@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cwchar>
 #include <type_traits>
 
@@ -59,25 +60,52 @@ std::wstring FromXmlCh(const XMLCh* text, std::size_t length) {
   return glo::ToWideString(reinterpret_cast<const char*>(text), length * 2, glo::kCodePageUtf16LE);
 }
 
+namespace {
+
+// One character as UTF-16, as the code page converter writes it: one past
+// U+10FFFF (or a negative wchar_t) becomes U+FFFD.
+void AppendUtf16(std::u16string& units, wchar_t character) {
+  auto c = static_cast<char32_t>(character);
+  if (c > 0x10FFFF) c = 0xFFFD;
+  if (c >= 0x10000) {
+    c -= 0x10000;
+    units.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+    units.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  } else {
+    units.push_back(static_cast<char16_t>(c));
+  }
+}
+
+}  // namespace
+
 std::u16string ToXmlCh(const std::wstring& text) {
   if (text.empty()) return {};
-  // UTF-16 as the code page converter makes it, written unit by unit in
-  // place: a document's large texts (base64 attachments) pass through here.
-  // As there, the text ends at a NUL.
+  // A document's large texts (base64 attachments) pass through here. Their
+  // characters, nearly all of the Basic Multilingual Plane, go in blocks of
+  // a fixed count narrowed at once, which the compiler turns into a few
+  // vector steps; a block holding any other character goes one by one. As
+  // with the code page converter, the text ends at a NUL.
   const std::size_t n = std::wcslen(text.c_str());
+  constexpr std::size_t kBlock = 16;
   std::u16string result;
   result.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    auto c = static_cast<char32_t>(text[i]);
-    if (c > 0x10FFFF) c = 0xFFFD;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      result.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-      result.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+  char16_t block[kBlock];
+  const wchar_t* from = text.data();
+  std::size_t i = 0;
+  for (; i + kBlock <= n; i += kBlock) {
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const auto c = static_cast<std::uint32_t>(from[i + k]);
+      block[k] = static_cast<char16_t>(c);
+      bits |= c;
+    }
+    if (bits < 0x10000) {
+      result.append(block, kBlock);
     } else {
-      result.push_back(static_cast<char16_t>(c));
+      for (std::size_t k = 0; k < kBlock; ++k) AppendUtf16(result, from[i + k]);
     }
   }
+  for (; i < n; ++i) AppendUtf16(result, from[i]);
   return result;
 }
 

@@ -155,6 +155,26 @@ TEST(Writer, AWideTextGivenToTheParserEndsAtItsFirstNul) {
     ASSERT_EQ(units.size() * 2, bytes.size()) << round;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(units.data()), bytes.size()), bytes) << round;
   }
+  // Long texts, mostly of the Basic Multilingual Plane, with now and then a
+  // character past it, one past U+10FFFF, a negative one or a NUL at any
+  // place: what is narrowed a block at a time and what goes one by one
+  // meet at every offset.
+  for (int round = 0; round < 400; ++round) {
+    std::wstring text(1 + random() % 90, L'\0');
+    const std::uint32_t rare = 1 + random() % 40;
+    for (wchar_t& c : text) {
+      const std::uint32_t pick = random() % (rare * 4);
+      c = static_cast<wchar_t>(pick == 0   ? 0x10000 + random() % 0x100000
+                               : pick == 1 ? 0x110000 + random() % 0x1000
+                               : pick == 2 ? -static_cast<std::int32_t>(1 + random() % 1000)
+                               : pick == 3 && random() % 4 == 0 ? 0
+                                                                : 1 + random() % 0xFFFF);
+    }
+    const std::u16string units = xml::impl::ToXmlCh(text);
+    const std::string bytes = glo::ToNarrowString(text, glo::kCodePageUtf16LE);
+    ASSERT_EQ(units.size() * 2, bytes.size()) << round;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(units.data()), bytes.size()), bytes) << round;
+  }
 }
 
 // UTF-16 decoded as RFC 2781 says: a high surrogate followed by a low one is
