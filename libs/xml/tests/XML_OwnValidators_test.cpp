@@ -218,7 +218,9 @@ TEST(OwnValidators, DecideEveryDecimalAndDateTimeAsTheLibraryDoes) {
     // Both kinds of answer are well represented.
     EXPECT_GT(refused, type.texts.size() / 10) << "of " << type.texts.size();
     EXPECT_LT(refused, type.texts.size() * 9 / 10) << "of " << type.texts.size();
-    if (type.library->getBaseValidator() == nullptr) EXPECT_GT(taken, type.texts.size() / 10);
+    if (type.library->getBaseValidator() == nullptr) {
+      EXPECT_GT(taken, type.texts.size() / 10);
+    }
   }
 }
 
