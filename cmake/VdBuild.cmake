@@ -74,6 +74,27 @@ function(vd_test_compile_options tgt)
   if(VD_SANITIZE)
     target_compile_options(${tgt} PRIVATE -fno-sanitize=null,alignment,vptr)
   endif()
+  vd_test_compiler(${tgt})
+endfunction()
+
+# Where the build's compiler is gcc, the test code is compiled by clang, in
+# less than half the time (see cmake/VdTestCompiler.sh); the libraries and
+# programs stay gcc's. VD_TEST_CLANG=OFF keeps it all gcc's. Called again
+# by a target that sets a launcher of its own after this.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  find_program(VD_TEST_CLANGXX clang++)
+endif()
+option(VD_TEST_CLANG "Compile the test code with clang where the compiler is gcc" ON)
+function(vd_test_compiler tgt)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT VD_TEST_CLANG OR NOT VD_TEST_CLANGXX)
+    return()
+  endif()
+  get_target_property(launcher ${tgt} CXX_COMPILER_LAUNCHER)
+  if(NOT launcher)
+    set(launcher "")
+  endif()
+  set_property(TARGET ${tgt} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_SOURCE_DIR}/cmake/VdTestCompiler.sh
+               ${CMAKE_CXX_COMPILER} ${VD_TEST_CLANGXX} ${launcher})
 endfunction()
 
 function(vd_test name)

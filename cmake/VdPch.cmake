@@ -114,6 +114,9 @@ function(vd_pch_owner kind out)
   find_program(VD_PCH_PYTHON3 python3 REQUIRED)
   set_property(TARGET ${owner} PROPERTY CXX_COMPILER_LAUNCHER ${VD_PCH_PYTHON3} ${CMAKE_SOURCE_DIR}/cmake/VdPchCompile.py
                ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${VD_CCACHE} --)
+  if(kind MATCHES "^test")
+    vd_test_compiler(${owner})
+  endif()
   # C++ only (a generator expression each, with the closing angle escaped).
   set(cxx_headers "")
   foreach(header ${headers})
