@@ -10,8 +10,12 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "AFX_LayoutCheck.h"
 #include "AFX_WindowHarness.h"
@@ -203,5 +207,24 @@ class DialogKeys : public DialogLayout {
 };
 
 inline std::string KeyName(int key) { return key == WXK_ESCAPE ? "Escape" : "Return"; }
+
+// The keyboard's cases over a table of dialogs, in an order shuffled with a
+// fixed seed (a user meets them in no set order). The normal pass strikes
+// each dialog once, with a key drawn from the same seed; the soak strikes
+// both keys in each.
+template <typename CaseT>
+std::vector<std::tuple<CaseT, int>> ShuffledKeyCases(const std::vector<CaseT>& table, bool bothKeys) {
+  std::mt19937 random(244);
+  std::vector<std::tuple<CaseT, int>> cases;
+  for (const CaseT& c : table) {
+    if (bothKeys) {
+      for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.emplace_back(c, key);
+    } else {
+      cases.emplace_back(c, random() % 2 == 0 ? static_cast<int>(WXK_ESCAPE) : static_cast<int>(WXK_RETURN));
+    }
+  }
+  std::shuffle(cases.begin(), cases.end(), random);
+  return cases;
+}
 
 }  // namespace dialogkeys

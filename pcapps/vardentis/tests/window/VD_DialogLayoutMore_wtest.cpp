@@ -495,27 +495,14 @@ INSTANTIATE_TEST_SUITE_P(More, EveryOtherDialog, ::testing::ValuesIn(Cases()), d
 
 // The keyboard over every dialog of this table, as over the first table's
 // (VD_DialogLayout_wtest.cpp): each dialog opened the user's way, Escape as
-// it opens cancels it and, opened again, Return takes its default button.
-// The dialogs and keys are met in an order shuffled with a fixed seed; the
-// normal pass strikes each dialog once, with a key drawn from the same
-// seed, the soak both keys in each.
+// it opens cancels it and, opened again, Return takes its default button;
+// the normal pass strikes each dialog once, the soak both keys in each
+// (dialogkeys::ShuffledKeyCases).
 using KeyCase_t = std::tuple<MoreCase_t, int>;
 void PrintTo(const KeyCase_t& c, std::ostream* out) {
   *out << std::get<0>(c).c.name << dialogkeys::KeyName(std::get<1>(c));
 }
-std::vector<KeyCase_t> ShuffledKeyCases(bool bothKeys) {
-  std::mt19937 random(244);
-  std::vector<KeyCase_t> cases;
-  for (const MoreCase_t& c : Cases()) {
-    if (bothKeys) {
-      for (int key : {static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN)}) cases.emplace_back(c, key);
-    } else {
-      cases.emplace_back(c, random() % 2 == 0 ? static_cast<int>(WXK_ESCAPE) : static_cast<int>(WXK_RETURN));
-    }
-  }
-  std::shuffle(cases.begin(), cases.end(), random);
-  return cases;
-}
+std::vector<KeyCase_t> ShuffledKeyCases(bool bothKeys) { return dialogkeys::ShuffledKeyCases(Cases(), bothKeys); }
 std::string KeyCaseName(const ::testing::TestParamInfo<KeyCase_t>& info) {
   return std::string(std::get<0>(info.param).c.name) + dialogkeys::KeyName(std::get<1>(info.param));
 }

@@ -592,15 +592,13 @@ INSTANTIATE_TEST_SUITE_P(Menus, DeviceDialogKeys,
 
 // Every dialog of the layout table, in an order shuffled with a fixed seed
 // (a user meets them in no set order): Escape as it opens cancels it, and
-// opened again Return takes its default button.
-std::vector<Case_t> ShuffledCases() {
-  std::vector<Case_t> cases = dialoglayout::Cases();
-  std::mt19937 random(244);
-  std::shuffle(cases.begin(), cases.end(), random);
-  return cases;
-}
-
+// opened again Return takes its default button. The normal pass strikes each
+// dialog once, with a key drawn from the seed; the soak both keys in each.
 using KeyCase_t = std::tuple<Case_t, int>;
+
+std::string KeyCaseName(const ::testing::TestParamInfo<KeyCase_t>& info) {
+  return std::string(std::get<0>(info.param).name) + KeyName(std::get<1>(info.param));
+}
 
 class EveryDialogByKeys : public DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
 
@@ -609,10 +607,15 @@ TEST_P(EveryDialogByKeys, EscapeCancelsItAndReturnTakesTheDefaultButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shuffled, EveryDialogByKeys,
-                         ::testing::Combine(::testing::ValuesIn(ShuffledCases()),
-                                            ::testing::Values(static_cast<int>(WXK_ESCAPE), static_cast<int>(WXK_RETURN))),
-                         [](const ::testing::TestParamInfo<KeyCase_t>& info) {
-                           return std::string(std::get<0>(info.param).name) + KeyName(std::get<1>(info.param));
-                         });
+                         ::testing::ValuesIn(ShuffledKeyCases(dialoglayout::Cases(), false)), KeyCaseName);
+
+class EveryDialogByKeysSoak : public DialogKeys, public ::testing::WithParamInterface<KeyCase_t> {};
+
+TEST_P(EveryDialogByKeysSoak, EscapeCancelsItAndReturnTakesTheDefaultButton) {
+  RunKeyCase(std::get<0>(GetParam()), std::get<1>(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shuffled, EveryDialogByKeysSoak,
+                         ::testing::ValuesIn(ShuffledKeyCases(dialoglayout::Cases(), true)), KeyCaseName);
 
 }  // namespace dialogkeys
