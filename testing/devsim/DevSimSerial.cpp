@@ -102,12 +102,14 @@ bool SerialDevice::Start(std::string* error) {
   ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
   receiver_.Attach(this);
   stop_ = false;
+  serving_ = true;
   thread_ = std::thread([this] { Run(); });
   log_.Note("serving " + receiver_.profile().name + " on " + slavePath_);
   return true;
 }
 
 void SerialDevice::Stop() {
+  serving_ = false;
   stop_ = true;
   if (thread_.joinable()) thread_.join();
   receiver_.Attach(nullptr);
@@ -389,6 +391,7 @@ void SerialDevice::Disconnect(const std::string& why) {
   if (disconnected_) return;
   log_.Fault(std::string(FaultName(FaultKind::Disconnect)) + ": " + why, Dir::None, -1);
   disconnected_ = true;
+  serving_ = false;
   // Closing the master hangs the slave up: the host's reads fail at once.
   if (master_ >= 0) ::close(master_);
   if (slaveKeep_ >= 0) ::close(slaveKeep_);

@@ -37,7 +37,12 @@ class SerialDevice : public PacketSink {
   // Opens the pty pair and starts serving; false with a reason on failure.
   bool Start(std::string* error = nullptr);
   void Stop();
-  const std::string& SlavePath() const { return slavePath_; }
+  // The port's path while the unit serves it; empty once its line is hung
+  // up or it has stopped. The kernel gives a closed terminal's number to the
+  // next one opened on the machine, another test's unit among them: a host
+  // that opened the old path again would talk to that unit and take its
+  // answers from its own host.
+  const std::string& SlavePath() const { return serving_ ? slavePath_ : kNoPath; }
   // The master was closed (a disconnect fault).
   bool Disconnected() const { return disconnected_; }
   // The rate the unit uses now.
@@ -128,6 +133,8 @@ class SerialDevice : public PacketSink {
   int master_ = -1;
   int slaveKeep_ = -1;
   std::string slavePath_;
+  static inline const std::string kNoPath;
+  std::atomic<bool> serving_{false};
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> turns_{0};

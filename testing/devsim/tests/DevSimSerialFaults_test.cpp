@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "devsim/tests/SerialRig.h"
 
@@ -254,6 +255,35 @@ TEST(SerialFaults, AClosedMasterHangsTheClientUpAtOnce) {
   int result = rig.client->ReadResult();
   EXPECT_TRUE(result == -EIO || result == 0) << result;
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+}
+
+// Once a unit's line is gone, by a disconnect fault or its stop, it offers
+// no path: the kernel hands the freed terminal's number to the next one
+// opened, here another unit's, and a host that opened the old path again
+// would have talked to that unit and taken its host's answers.
+TEST(SerialFaults, AUnitWhoseLineIsGoneOffersNoPathTheNextUnitsTerminalCouldHave) {
+  for (const bool disconnect : {true, false}) {
+    SCOPED_TRACE(disconnect ? "a disconnect fault" : "the unit stopped");
+    SerialRig gone(NewerUnitProfile());
+    if (disconnect) gone.faults.Add({Dir::ToHost, 255, 1, FaultKind::Disconnect});
+    ASSERT_TRUE(gone.Start());
+    const std::string old = gone.device.SlavePath();
+    ASSERT_FALSE(old.empty());
+    if (disconnect) {
+      ASSERT_TRUE(gone.client->Send(254, ""));
+      ASSERT_TRUE(WaitFor([&] { return gone.device.Disconnected(); }, 2000));
+    } else {
+      gone.device.Stop();
+    }
+    EXPECT_EQ(gone.device.SlavePath(), "");
+    // The host lets go of its end, which frees the number.
+    gone.client.reset();
+    SerialRig next(NewerUnitProfile());
+    ASSERT_TRUE(next.Start());
+    EXPECT_NE(gone.device.SlavePath(), next.device.SlavePath());
+    std::printf("%s: the next unit is on %s, the old one was on %s\n", disconnect ? "disconnect" : "stop",
+                next.device.SlavePath().c_str(), old.c_str());
+  }
 }
 
 TEST(SerialFaults, AFileThatNeverEndsEndsWhenTheHostSaysSo) {
