@@ -3,7 +3,7 @@
 # vd_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 #   builds the static library vd_<name> with the alias vd::<name>. Headers are
 #   included as "<lib>/<LIB>_Class.h" from libs/.
-# vd_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [SHARDS <n>] [ALONE <filter> ...] [COST <s>])
+# vd_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [SHARDS <n>] [ALONE <filter> ...])
 #   builds test_<name> and runs it under CTest as one process: the entry
 #   "<name>", or "<name>.1" ... "<name>.<n>" with SHARDS (whole suites split
 #   by their number of tests), each with the label <name> plus any LABELS
@@ -12,12 +12,12 @@
 #   syntax) selects run in a process of their own, the entry
 #   "<name>.<filter>", and the shards skip them: tests that need a fresh
 #   process. The test main makes the selection (testing/support/TestMain.cpp),
-#   so --gtest_filter or GTEST_FILTER still narrows any entry. COST: about
-#   the seconds an entry takes in the sanitizer pass, for the long ones. CTest
-#   starts the costliest entries first, but knows their times only from
-#   earlier runs in the same folder: in a fresh clone the longest entries,
-#   defined last, started last, and on two cores the normal suite took 266 s
-#   instead of 240 s.
+#   so --gtest_filter or GTEST_FILTER still narrows any entry. Each entry's
+#   COST is its measured seconds in the pass its folder builds, from
+#   cmake/entry-seconds.txt: CTest starts the costliest entries first, but
+#   knows their times only from earlier runs in the same folder, and in a
+#   fresh clone the longest entries, defined last, started last (on two
+#   cores the normal suite took 266 s instead of 240 s).
 # vd_bench(<name> SOURCES ... [DEPS ...])
 #   builds a Google Benchmark program bench_<name>; never run as a test.
 
@@ -101,13 +101,12 @@ function(vd_test name)
   if(NOT VD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "SHARDS;COST;TIMES" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;TIMES" "SOURCES;DEPS;LABELS;ALONE" ${ARGN})
   add_executable(test_${name} ${A_SOURCES})
   target_link_libraries(test_${name} PRIVATE ${A_DEPS} vd::testmain GTest::gtest GTest::gmock)
   vd_test_compile_options(test_${name})
   add_dependencies(vd_tests_all test_${name})
-  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" COST "${A_COST}" TIMES "${A_TIMES}" ALONE ${A_ALONE}
-                  LABELS ${A_LABELS})
+  vd_test_entries(${name} test_${name} SHARDS "${A_SHARDS}" TIMES "${A_TIMES}" ALONE ${A_ALONE} LABELS ${A_LABELS})
 endfunction()
 
 # The CTest entries of a test program (see vd_test); also for test programs
@@ -116,7 +115,7 @@ endfunction()
 # are balanced by; a suite it does not list counts as its tests' number
 # times the listed suites' mean seconds a test.
 function(vd_test_entries name target)
-  cmake_parse_arguments(A "" "SHARDS;COST;TIMES" "LABELS;ALONE" ${ARGN})
+  cmake_parse_arguments(A "" "SHARDS;TIMES" "LABELS;ALONE" ${ARGN})
   set(alone "")
   foreach(filter ${A_ALONE})
     add_test(NAME "${name}.${filter}" COMMAND ${target})
@@ -152,9 +151,37 @@ function(vd_test_entries name target)
     list(APPEND entries "${name}.${filter}")
   endforeach()
   set_tests_properties(${entries} PROPERTIES TIMEOUT 1500)
-  if(A_COST)
-    set_tests_properties(${entries} PROPERTIES COST ${A_COST})
+  vd_entry_costs(${entries})
+endfunction()
+
+# The measured seconds of cmake/entry-seconds.txt, an entry's two passes as a
+# list under its name.
+set(VD_ENTRY_SECONDS_FILE ${CMAKE_CURRENT_LIST_DIR}/entry-seconds.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${VD_ENTRY_SECONDS_FILE})
+file(STRINGS ${VD_ENTRY_SECONDS_FILE} vd_entry_lines REGEX "^[^#]")
+foreach(line IN LISTS vd_entry_lines)
+  if(NOT line MATCHES "^([^ ]+) +([0-9.]+|-) +([0-9.]+|-)$")
+    message(FATAL_ERROR "${VD_ENTRY_SECONDS_FILE}: not \"entry normal sanitizer\": ${line}")
   endif()
+  set_property(GLOBAL PROPERTY "VD_ENTRY_SECONDS:${CMAKE_MATCH_1}" "${CMAKE_MATCH_2};${CMAKE_MATCH_3}")
+endforeach()
+unset(vd_entry_lines)
+
+# Gives each entry its seconds in this folder's pass as its COST.
+function(vd_entry_costs)
+  set(column 0)
+  if(VD_SANITIZE)
+    set(column 1)
+  endif()
+  foreach(entry ${ARGN})
+    get_property(seconds GLOBAL PROPERTY "VD_ENTRY_SECONDS:${entry}")
+    if(seconds)
+      list(GET seconds ${column} cost)
+      if(NOT cost STREQUAL "-")
+        set_tests_properties("${entry}" PROPERTIES COST ${cost})
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # Marks entries as soak parts (label soak): the test command runs one a pass

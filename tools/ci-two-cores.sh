@@ -15,7 +15,9 @@
 # by side.
 # Each run prints the machine's load when it starts and ends (a shared
 # machine's figures mean little without it), each phase's wall and CPU time
-# and the whole run's.
+# and the whole run's, and keeps each pass's JUnit report beside the log
+# (LOG.build.xml, LOG.build-asan.xml), which the entries' measured seconds
+# come from (cmake/entry-seconds.txt).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 warm=0
@@ -71,6 +73,9 @@ set +e
 rc=$?
 set -e
 { echo "$start_load"; load end; } >>"$log"
+for pass in build build-asan; do
+  [ -s "$work/src/$pass/ctest-junit.xml" ] && cp "$work/src/$pass/ctest-junit.xml" "${log%.log}.$pass.xml"
+done
 figures "$log"
 [ $warm = 1 ] && ccache -s | grep -E 'Hits|Misses' || true
 echo "exit status $rc"

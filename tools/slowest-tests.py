@@ -4,12 +4,17 @@ failed in the failed ones.
 
   tools/slowest-tests.py COUNT FILE ...
   tools/slowest-tests.py --suite-seconds GTEST_XML ...
+  tools/slowest-tests.py --entry-seconds PASS=JUNIT_XML ...
 
 Each file is one pass's (its folder names the pass); the list is over all.
 --suite-seconds prints each suite's seconds from the XML reports of a test
 program's runs (GTEST_OUTPUT=xml:FILE) and the number of its tests they are
 of, one "Suite seconds tests" line each, as the files a program's shards are
 balanced by hold them (a suite in two reports: its longer time).
+--entry-seconds prints each entry's mean seconds over ctest's JUnit files of
+the normal pass (PASS "normal") and of the sanitizer pass ("sanitize"), one
+"entry normal sanitizer" line each, as cmake/entry-seconds.txt holds them;
+"-" where an entry did not run in a pass.
 A CI log may keep only its end: there each failed entry names its failed
 tests and their failure lines, which its whole output (printed where it
 failed) may have lost in the middle.
@@ -49,9 +54,30 @@ def suite_seconds(paths):
     return 0
 
 
+PASSES = ("normal", "sanitize")
+
+
+def entry_seconds(arguments):
+    runs = {}
+    for argument in arguments:
+        pass_name, _, path = argument.partition("=")
+        if pass_name not in PASSES or not path:
+            print(f"not PASS=FILE with PASS one of {', '.join(PASSES)}: {argument}", file=sys.stderr)
+            return 2
+        for case in ET.parse(path).getroot().iter("testcase"):
+            times = runs.setdefault(case.get("name", "?"), {p: [] for p in PASSES})
+            times[pass_name].append(float(case.get("time", "0")))
+    for name in sorted(runs):
+        columns = [f"{sum(t) / len(t):.1f}" if t else "-" for t in (runs[name][p] for p in PASSES)]
+        print(name, *columns)
+    return 0
+
+
 def main():
     if sys.argv[1:2] == ["--suite-seconds"]:
         return suite_seconds(sys.argv[2:])
+    if sys.argv[1:2] == ["--entry-seconds"]:
+        return entry_seconds(sys.argv[2:])
     count = int(sys.argv[1])
     entries = []
     failed = []
