@@ -76,21 +76,25 @@ JOBS=${VD_JOBS:-$(nproc)}
 # the cores busy: on two cores the normal suite took 636 s with two at a
 # time, 324 s with four and 190 s with six (eight: 179 s), and the sanitizer
 # suite 509 s with four and 468 s with six, its CPU time being 457 s a core.
-# The free memory caps them: a normal entry holds up to ENTRY_MIB, a
+# The sanitizer pass runs four a job: its window entries wait on the X
+# server as the normal ones do, but each holds its slot for some 250 to
+# 300 s, and in a warm run on two cores its six slots stayed full while the
+# two cores were busy only some 84 % of the phase (670 s, 1,130 s of CPU);
+# eight at a time took 636 s. The free memory caps them: a normal entry holds up to ENTRY_MIB, a
 # sanitizer entry up to 2 GiB, and the fuzz runs beside the tests (one a
 # build job) up to FUZZ_MIB each (the largest target some 490 MiB). Never
 # fewer than the build's jobs.
 mem_kib=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
 FUZZ_MIB=512
 test_jobs() {
-  local n=$((3 * JOBS)) cap=$(( (mem_kib - JOBS * FUZZ_MIB * 1024) / ($1 * 1024) ))
+  local n=$(($2 * JOBS)) cap=$(( (mem_kib - JOBS * FUZZ_MIB * 1024) / ($1 * 1024) ))
   [ "$n" -le "$cap" ] || n=$cap
   [ "$n" -ge "$JOBS" ] || n=$JOBS
   echo "$n"
 }
 ENTRY_MIB=512
-TEST_JOBS=${VD_TEST_JOBS:-$(test_jobs $ENTRY_MIB)}
-SAN_TEST_JOBS=${VD_TEST_JOBS:-$(test_jobs 2048)}
+TEST_JOBS=${VD_TEST_JOBS:-$(test_jobs $ENTRY_MIB 3)}
+SAN_TEST_JOBS=${VD_TEST_JOBS:-$(test_jobs 2048 4)}
 # Every pass builds in unity batches; line tables (-g1) are all the debug
 # information the tests and the sanitizers' reports use.
 UNITY=(-DVD_UNITY=ON)
@@ -158,11 +162,12 @@ test_suite() {
   # entries wait on the X server and on timers as they do normally.
   local jobs=$TEST_JOBS
   [ "$tag" = sanitize ] && jobs=$SAN_TEST_JOBS
-  # CTest starts the entries that took longest first, by the times it keeps
-  # in the folder; a fresh folder has none but the long entries' COST, and
-  # the pass before knows them better: the sanitizer suite on two cores took
-  # 509 s in the order the entries are defined and 468 s by the normal
-  # suite's times.
+  # CTest starts the entries that take longest first, by their measured
+  # seconds in this pass (cmake/entry-seconds.txt); an entry that table does
+  # not list goes by the times CTest keeps in the folder, which a fresh
+  # folder lacks and the pass before knows better: the sanitizer suite on two
+  # cores took 509 s in the order the entries are defined and 468 s by the
+  # normal suite's times.
   local times=$dir/Testing/Temporary/CTestCostData.txt
   if [ ! -s "$times" ] && [ -s "$ENTRY_TIMES" ]; then mkdir -p "${times%/*}" && cp "$ENTRY_TIMES" "$times"; fi
   phase "$tag-tests" run_entries "$dir" "${wrap[@]}" ctest --test-dir "$dir" -j "$jobs" --output-on-failure --output-junit ctest-junit.xml "${skip[@]}" "${SUITE_SELECT[@]}"
@@ -426,15 +431,16 @@ if [ "$PLANTED" != 1 ]; then
 # The checking passes must still catch what they are there for: a planted
 # heap overflow and a planted data race (a minute of one core, in folders of
 # their own), checked beside the normal build, which a warm cache leaves
-# with a core to spare.
+# with a core to spare, and on beside the normal tests: in a warm run on two
+# cores the build was done 12 s before it.
 planted_check() { phase planted python3 tools/tests/ci_passes_test.py; }
 PLANTED_CHECK=0
 [ "${VD_SKIP_SANITIZE:-0}" != 1 ] && [ "${VD_SKIP_TSAN:-0}" != 1 ] && PLANTED_CHECK=1
 if [ "$PLANTED_CHECK" = 1 ]; then bg_start planted planted_check; fi
 build_suite normal "$VD_NORMAL_DIR" all "${VD_NORMAL_FLAGS[@]}"
-if [ "$PLANTED_CHECK" = 1 ]; then bg_join planted planted_check; fi
 next_build normal
 test_suite normal "$VD_NORMAL_DIR"
+if [ "$PLANTED_CHECK" = 1 ]; then bg_join planted planted_check; fi
 # Every source must compile on its own too, not only inside its batch and
 # without the precompiled headers: the last commit's sources and a slice of
 # the tree, a parse each. First the own tests of this check and of the
