@@ -21,43 +21,56 @@ std::wstring FromXmlCh(const XMLCh* text) {
   return FromXmlCh(text, XERCES_CPP_NAMESPACE::XMLString::stringLen(text));
 }
 
+namespace {
+
+// Widens `count` units into `to`; true when one of them is of a surrogate
+// pair. The units go in blocks of a fixed count, which the compiler turns
+// into a few vector steps each. Kept out of line: where a string's clean-up
+// is in reach, the build's non-call exceptions make each load a possible
+// throw and the loop stays unit by unit.
+[[gnu::noinline]] bool WidenUnits(const char16_t* from, std::size_t count, wchar_t* to) {
+  constexpr std::size_t kBlock = 16;
+  std::uint32_t surrogates = 0;
+  std::size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    std::uint32_t seen = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) {
+      const std::uint32_t u = from[i + k];
+      to[i + k] = static_cast<wchar_t>(u);
+      // One for a unit of the surrogate range, D800 to DFFF.
+      seen |= static_cast<std::uint32_t>((u & 0xF800u) == 0xD800u);
+    }
+    surrogates |= seen;
+  }
+  for (; i < count; ++i) {
+    const std::uint32_t u = from[i];
+    to[i] = static_cast<wchar_t>(u);
+    surrogates |= static_cast<std::uint32_t>((u & 0xF800u) == 0xD800u);
+  }
+  return surrogates != 0;
+}
+
+}  // namespace
+
 std::wstring FromXmlCh(const XMLCh* text, std::size_t length) {
   if (!text || length == 0) return {};
   // A text without surrogates, nearly every one, is its units widened one
-  // by one. They go in blocks of a fixed count, which the compiler turns
-  // into a few vector steps each, through a small buffer appended whole:
-  // the text's own memory is written once (a document's texts, megabytes
-  // of them, come through here).
-  constexpr std::size_t kBlock = 16, kBuffer = 16 * kBlock;
+  // by one, through a small buffer appended whole: the text's own memory
+  // is written once (a document's texts, megabytes of them, come through
+  // here).
+  constexpr std::size_t kBuffer = 256;
   const auto* units = reinterpret_cast<const char16_t*>(text);
   std::wstring wide;
   wide.reserve(length);
   wchar_t buffer[kBuffer];
-  char16_t surrogates = 0;
   for (std::size_t at = 0; at < length;) {
     const std::size_t count = std::min(kBuffer, length - at);
-    const char16_t* from = units + at;
-    std::size_t i = 0;
-    for (; i + kBlock <= count; i += kBlock) {
-      char16_t seen = 0;
-      for (std::size_t k = 0; k < kBlock; ++k) {
-        const char16_t u = from[i + k];
-        buffer[i + k] = static_cast<wchar_t>(u);
-        // One for a unit of the surrogate range, D800 to DFFF.
-        seen |= static_cast<char16_t>((u & 0xF800) == 0xD800);
-      }
-      surrogates |= seen;
-    }
-    for (; i < count; ++i) {
-      buffer[i] = static_cast<wchar_t>(from[i]);
-      surrogates |= static_cast<char16_t>((from[i] & 0xF800) == 0xD800);
-    }
-    if (surrogates != 0) break;
+    if (WidenUnits(units + at, count, buffer))
+      return glo::ToWideString(reinterpret_cast<const char*>(text), length * 2, glo::kCodePageUtf16LE);
     wide.append(buffer, count);
     at += count;
   }
-  if (surrogates == 0) return wide;
-  return glo::ToWideString(reinterpret_cast<const char*>(text), length * 2, glo::kCodePageUtf16LE);
+  return wide;
 }
 
 namespace {
