@@ -1,10 +1,8 @@
 #include "xml/XML_SchemaBuiltIn.h"
 
 #include <array>
-#include <iomanip>
 #include <limits>
-#include <locale>
-#include <sstream>
+#include <string_view>
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -12,6 +10,7 @@
 #include "glo/GLO_Char.h"
 #include "xml/XML_Exception.h"
 #include "xml/impl/XML_Base64Check.h"
+#include "xml/impl/XML_Numbers.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/impl/XML_XercesErrors.h"
 
@@ -22,28 +21,23 @@ namespace xc = XERCES_CPP_NAMESPACE;
 namespace {
 
 
-// Formatted extraction of a decimal integer. Text without a number gives 0;
-// a number the value type cannot hold is refused rather than cut down.
+// A decimal integer read as formatted extraction reads it. Text without a
+// number gives 0; a number the value type cannot hold is refused rather than
+// cut down.
 template <class T>
 T ReadInteger(const std::wstring& text) {
-  std::wistringstream in(text);
-  in.imbue(std::locale::classic());
-  long long value = 0;
-  in >> value;
-  if (in.fail() && value == 0) return 0;  // no number at all
-  if (in.fail() || value < static_cast<long long>(std::numeric_limits<T>::min()) ||
-      value > static_cast<long long>(std::numeric_limits<T>::max())) {
+  const impl::LeadingInteger_t number = impl::ReadLeadingInteger(text);
+  if (!number.digits) return 0;  // no number at all
+  if (number.value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      number.value > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
     throw ParseException_t(__FILE__, __LINE__, L"Number out of range: '" + text + L"'");
   }
-  return static_cast<T>(value);
+  return static_cast<T>(number.value);
 }
 
 template <class T>
 std::wstring WriteInteger(T value) {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  out << static_cast<long long>(value);
-  return out.str();
+  return impl::WriteDecimalInteger(static_cast<std::int64_t>(value));
 }
 
 // Space or blank in the user's locale. A value that is no character (a lone
@@ -85,32 +79,50 @@ std::uint8_t unsignedByteConverter_t::FromString(const std::wstring& text) {
 std::wstring unsignedByteConverter_t::ToString(std::uint8_t value) { return WriteInteger(value); }
 
 double decimalConverter_t::FromString(const std::wstring& text) {
-  std::wistringstream in(text);
-  in.imbue(std::locale::classic());
-  double value = 0.0;
-  in >> value;
-  if (in.fail() && value == 0.0) return 0.0;  // no number at all
-  if (in.fail()) throw ParseException_t(__FILE__, __LINE__, L"Number out of range: '" + text + L"'");
-  return value;
+  const impl::LeadingDouble_t number = impl::ReadLeadingDouble(text);
+  if (number.failed && number.value == 0.0) return 0.0;  // no number at all
+  if (number.failed) throw ParseException_t(__FILE__, __LINE__, L"Number out of range: '" + text + L"'");
+  return number.value;
 }
 
-std::wstring decimalConverter_t::ToString(double value) {
-  std::wostringstream out;
-  out.imbue(std::locale::classic());
-  out << std::fixed << std::setprecision(7) << value;
-  return out.str();
+std::wstring decimalConverter_t::ToString(double value) { return impl::WriteFixed(value, 7); }
+
+namespace {
+
+int HexDigit(wchar_t c) {
+  if (c >= L'0' && c <= L'9') return c - L'0';
+  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+  return -1;
 }
+
+// A pair of characters (or the last one alone) as hexadecimal extraction
+// into an unsigned short reads it: white space skipped, a sign taken (a
+// minus gives the number's complement), "0x" a prefix with no digits after
+// it. Anything without digits gives 0.
+std::uint8_t ReadHexPair(std::wstring_view pair) {
+  std::size_t i = 0;
+  while (i < pair.size() && impl::IsClassicSpace(pair[i])) ++i;
+  bool negative = false;
+  if (i < pair.size() && (pair[i] == L'+' || pair[i] == L'-')) negative = pair[i++] == L'-';
+  if (i + 1 < pair.size() && pair[i] == L'0' && (pair[i + 1] == L'x' || pair[i + 1] == L'X')) return 0;
+  unsigned value = 0;
+  bool digits = false;
+  for (; i < pair.size() && HexDigit(pair[i]) >= 0; ++i) {
+    value = value * 16 + static_cast<unsigned>(HexDigit(pair[i]));
+    digits = true;
+  }
+  if (!digits) return 0;
+  return static_cast<std::uint8_t>((negative ? 0u - value : value) & 0xFF);
+}
+
+}  // namespace
 
 std::vector<std::uint8_t> hexBinaryConverter_t::FromString(const std::wstring& text) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve((text.size() + 1) / 2);
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    std::wistringstream in(text.substr(i, 2));
-    in.imbue(std::locale::classic());
-    unsigned short value = 0;
-    in >> std::hex >> value;
-    bytes.push_back(in.fail() ? 0 : static_cast<std::uint8_t>(value & 0xFF));
-  }
+  const std::wstring_view view(text);
+  for (std::size_t i = 0; i < text.size(); i += 2) bytes.push_back(ReadHexPair(view.substr(i, 2)));
   return bytes;
 }
 
