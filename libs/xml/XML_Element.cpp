@@ -1,5 +1,8 @@
 #include "xml/XML_Element.h"
 
+#include <cstdint>
+#include <string>
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/regx/Match.hpp>
@@ -20,15 +23,64 @@ using impl::XStr_t;
 namespace {
 
 // The node name a child must have: the parent's prefix, a colon and the name
-// when the parent has a prefix, else the name.
-std::u16string WantedName(const DomElement_t& element, const std::wstring& name) {
-  const OptXercesString_t prefix = element.GetPrefix();
-  return impl::ToXmlCh(prefix.IsEmpty() ? name : prefix.Get() + L":" + name);
-}
+// when the parent has a prefix, else the name, as its UTF-16 would be. Each
+// read member looks its element up by name, so the name is compared with the
+// nodes' names as it stands when it is plain (every name the bindings give
+// is): built for each lookup, it cost more than the lookup.
+class WantedName_t {
+ public:
+  WantedName_t(const DomElement_t& element, const std::wstring& name) : m_name(name) {
+    const XMLCh* prefix = CallDom(__FILE__, __LINE__, [&] { return element.Get()->getPrefix(); });
+    m_plain = IsPlain(name) && (prefix == nullptr || IsPlain(prefix));
+    if (m_plain) {
+      m_prefix = prefix != nullptr && *prefix != 0 ? prefix : nullptr;
+    } else {
+      const OptXercesString_t wide = element.GetPrefix();
+      m_built = impl::ToXmlCh(wide.IsEmpty() ? name : wide.Get() + L":" + name);
+    }
+  }
 
-bool IsNamed(const xc::DOMNode* node, const std::u16string& wanted) {
-  return node->getNodeType() == xc::DOMNode::ELEMENT_NODE &&
-         xc::XMLString::equals(node->getNodeName(), reinterpret_cast<const XMLCh*>(wanted.c_str()));
+  bool Matches(const XMLCh* nodeName) const {
+    if (!m_plain) return xc::XMLString::equals(nodeName, reinterpret_cast<const XMLCh*>(m_built.c_str()));
+    // A name that ends first differs at its terminating zero, which no unit
+    // of the wanted name is.
+    const XMLCh* at = nodeName;
+    if (m_prefix != nullptr) {
+      for (const XMLCh* p = m_prefix; *p != 0; ++p, ++at)
+        if (*at != *p) return false;
+      if (*at++ != u':') return false;
+    }
+    for (const wchar_t c : m_name) {
+      if (*at != static_cast<XMLCh>(c)) return false;
+      ++at;
+    }
+    return *at == 0;
+  }
+
+ private:
+  // Characters that are one UTF-16 unit each, none of them zero (where the
+  // conversion would end the text).
+  static bool IsPlain(const std::wstring& name) {
+    for (const wchar_t c : name)
+      if (c == 0 || static_cast<std::uint32_t>(c) > 0xFFFF) return false;
+    return true;
+  }
+  // Units that are whole characters, which a round trip through wide text
+  // keeps as they are.
+  static bool IsPlain(const XMLCh* units) {
+    for (; *units != 0; ++units)
+      if ((*units & 0xF800) == 0xD800) return false;
+    return true;
+  }
+
+  const std::wstring& m_name;
+  const XMLCh* m_prefix = nullptr;
+  bool m_plain = false;
+  std::u16string m_built;
+};
+
+bool IsNamed(const xc::DOMNode* node, const WantedName_t& wanted) {
+  return node->getNodeType() == xc::DOMNode::ELEMENT_NODE && wanted.Matches(node->getNodeName());
 }
 
 }  // namespace
@@ -41,7 +93,7 @@ void Element_t::WriteAsChild(const DomElement_t& parent, const std::wstring& nam
 }
 
 DomNode_t GetChildElement(const DomElement_t& element, const std::wstring& name) {
-  const std::u16string wanted = WantedName(element, name);
+  const WantedName_t wanted(element, name);
   xc::DOMNode* found = CallDom(__FILE__, __LINE__, [&]() -> xc::DOMNode* {
     for (xc::DOMNode* child = element.Get()->getFirstChild(); child; child = child->getNextSibling())
       if (IsNamed(child, wanted)) return child;
@@ -51,7 +103,7 @@ DomNode_t GetChildElement(const DomElement_t& element, const std::wstring& name)
 }
 
 std::vector<DomElement_t> GetChildElements(const DomElement_t& element, const std::wstring& name) {
-  const std::u16string wanted = WantedName(element, name);
+  const WantedName_t wanted(element, name);
   std::vector<DomElement_t> children;
   CallDom(__FILE__, __LINE__, [&] {
     for (xc::DOMNode* child = element.Get()->getFirstChild(); child; child = child->getNextSibling())

@@ -279,6 +279,40 @@ TEST(Binding, ChildLookupComparesNodeNamesBuiltFromTheParentPrefix) {
   EXPECT_TRUE(xml::GetChildElement(root, L"d").IsNull());
 }
 
+TEST(Binding, ChildLookupTakesTheWholeNameAndNoOther) {
+  // Names that begin or end another, a qualified name asked for as it
+  // stands, and names of characters the parser's text holds otherwise
+  // (past the first plane, or with a zero, where the name ends).
+  xml::IStringStream_t plain(
+      "<r><ab>1</ab><a>2</a><abc>3</abc><x:a xmlns:x=\"urn:x\">4</x:a></r>");
+  xml::IStringStream_t prefixed(
+      "<p:r xmlns:p=\"urn:a\"><p:ab>1</p:ab><p:a>2</p:a><pa>3</pa><a>4</a><p:abc>5</p:abc></p:r>");
+  const struct {
+    xml::IStringStream_t* stream;
+    std::wstring name;
+    const wchar_t* text;  // null: no such child
+  } cases[] = {
+      {&plain, L"a", L"2"},          {&plain, L"ab", L"1"},         {&plain, L"abc", L"3"},
+      {&plain, L"b", nullptr},       {&plain, L"", nullptr},        {&plain, L"abcd", nullptr},
+      {&plain, L"x:a", L"4"},        {&plain, L"A", nullptr},       {&plain, std::wstring(L"a\0b", 3), L"2"},
+      {&plain, L"\U00010000", nullptr},
+      {&prefixed, L"a", L"2"},       {&prefixed, L"ab", L"1"},      {&prefixed, L"abc", L"5"},
+      {&prefixed, L"p:a", nullptr},  {&prefixed, L"", nullptr},     {&prefixed, L"b", nullptr},
+  };
+  for (const auto& c : cases) {
+    xml::IStringStream_t& stream = *c.stream;
+    xml::Reader_t reader(stream, xml::SchemaList_t{});
+    const xml::DomNode_t child = xml::GetChildElement(reader.GetDocumentElement(), c.name);
+    if (c.text == nullptr) {
+      EXPECT_TRUE(child.IsNull()) << c.name;
+      EXPECT_TRUE(xml::GetChildElements(reader.GetDocumentElement(), c.name).empty()) << c.name;
+    } else {
+      EXPECT_EQ(String_t(child, stream).Get(), c.text) << c.name;
+      EXPECT_EQ(xml::GetChildElements(reader.GetDocumentElement(), c.name).size(), 1u) << c.name;
+    }
+  }
+}
+
 // A member that counts the copies made of it.
 struct CopyCounted_t : xml::Element_t {
   CopyCounted_t(const xml::DomNode_t& node, xml::IStream_t&) : texts(xml::ReadText(xml::DomElement_t(node))) {}
