@@ -2,6 +2,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -152,6 +153,7 @@ void LogStream_t::StartElement(const XMLCh*, const XMLCh* localName, const XMLCh
   }
   m_member = Is(localName, u"Binary") ? Member_t::kBinary : Is(localName, u"FileName") ? Member_t::kFileName
                                                                                        : Member_t::kDescription;
+  if (m_member == Member_t::kBinary) ++m_binaries;
   m_text.clear();
 }
 
@@ -196,6 +198,7 @@ void LogStream_t::DecodePending(bool all) {
   }
   if (!file.failure) {
     try {
+      if (!all && file.bytes.capacity() == 0) file.bytes.reserve(RoomForBinary(m_binaries - 1));
       std::vector<std::uint8_t> bytes = xml::base64BinaryConverter_t::FromUtf16(m_text.data(), end);
       file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
     } catch (...) {
@@ -203,6 +206,36 @@ void LogStream_t::DecodePending(bool all) {
     }
   }
   m_text.erase(0, end);
+}
+
+std::size_t LogStream_t::RoomForBinary(std::size_t index) {
+  // A long attachment's bytes grown piece by piece were copied to new
+  // memory at each growth of their vector. The document's text after the
+  // start tag, up to the next markup, bounds the characters of the
+  // element's text (none takes less than a byte, and references and line
+  // ends only shrink), so three quarters of it bound the bytes. The tags
+  // are found by their local name alone: one of another format that the
+  // parser does not hand over shifts which length a Binary is given, at
+  // worst room it does not use. Each length goes to one Binary only, so
+  // all the room given stays within the document's size.
+  if (!m_binaryRunsFound) {
+    m_binaryRunsFound = true;
+    const std::string& text = GetBytes();
+    constexpr std::string_view kName = "Binary";
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+      std::size_t nameEnd = at + 1;
+      while (nameEnd < text.size() && std::strchr(" \t\r\n/>", text[nameEnd]) == nullptr) ++nameEnd;
+      const std::string_view name(text.data() + at + 1, nameEnd - at - 1);
+      const std::size_t colon = name.rfind(':');
+      if (name.substr(colon == std::string_view::npos ? 0 : colon + 1) != kName) continue;
+      const std::size_t close = text.find('>', nameEnd);
+      if (close == std::string::npos) break;
+      const std::size_t next = text.find('<', close);
+      m_binaryRuns.push_back(text[close - 1] == '/' ? 0 : (next == std::string::npos ? text.size() : next) - close - 1);
+    }
+  }
+  if (index >= m_binaryRuns.size()) return 0;
+  return std::min(m_binaryRuns[index], xml::kMaxValueChars) / 4 * 3;
 }
 
 LogStream_t::Taken_t LogStream_t::TakeNext() {

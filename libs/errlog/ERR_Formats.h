@@ -126,6 +126,9 @@ class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t
   enum class Member_t { kNone, kBinary, kFileName, kDescription };
   // Decodes the pending text up to its last whole group of four.
   void DecodePending(bool all);
+  // What the bytes of the Binary started as the `index`th in the document
+  // are given room for when its text turns out long.
+  std::size_t RoomForBinary(std::size_t index);
 
   // The element of each depth last started: the ancestors of the next one.
   struct Name_t {
@@ -142,6 +145,11 @@ class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t
   // Elements open inside the taken one (none in a valid log).
   std::size_t m_inner = 0;
   std::u16string m_text;
+  // Binary elements started so far, and the length in the document of the
+  // text after each Binary start tag (looked for once a long one is met).
+  std::size_t m_binaries = 0;
+  bool m_binaryRunsFound = false;
+  std::vector<std::size_t> m_binaryRuns;
 };
 
 }  // namespace bf1

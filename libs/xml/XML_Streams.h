@@ -77,6 +77,10 @@ class IStringStream_t : public IStream_t {
   ~IStringStream_t() override;
   XERCES_CPP_NAMESPACE::DOMLSInput* GetInput() override { return m_input; }
 
+ protected:
+  // The text the parser reads.
+  const std::string& GetBytes() const { return m_bytes; }
+
  private:
   void MakeInput(const XMLCh* systemId);
 
