@@ -186,23 +186,19 @@ void LogStream_t::DecodePending(bool all) {
   // Up to the end of the last whole group: a group of four characters of
   // the alphabet (padding included) is decoded alike whatever the text
   // around it, so the pieces give the bytes the whole text gives, and a
-  // failure is the one the whole text raises.
+  // failure is the one the whole text raises. After a failure the rest is
+  // not looked at.
   std::size_t end = m_text.size();
-  if (!all) {
-    std::size_t significant = 0;
-    end = 0;
-    for (std::size_t i = 0; i < m_text.size(); ++i) {
-      const char16_t c = m_text[i];
-      if (c < 128 && xml::impl::kBase64Values[c] != xml::impl::kBase64Other && ++significant % 4 == 0) end = i + 1;
-    }
-  }
   if (!file.failure) {
     try {
       if (!all && file.bytes.capacity() == 0) file.bytes.reserve(RoomForBinary(m_binaries - 1));
-      std::vector<std::uint8_t> bytes = xml::base64BinaryConverter_t::FromUtf16(m_text.data(), end);
+      std::vector<std::uint8_t> bytes =
+          all ? xml::base64BinaryConverter_t::FromUtf16(m_text.data(), m_text.size())
+              : xml::base64BinaryConverter_t::FromUtf16Groups(m_text.data(), m_text.size(), end);
       file.bytes.insert(file.bytes.end(), bytes.begin(), bytes.end());
     } catch (...) {
       file.failure = std::current_exception();
+      end = m_text.size();
     }
   }
   m_text.erase(0, end);

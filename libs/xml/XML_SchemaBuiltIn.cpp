@@ -145,9 +145,12 @@ using impl::kBase64Values;
 
 // Wide text or the UTF-16 of a document's node alike: a unit of a surrogate
 // pair is no white space, as the character it makes is none.
+// With `taken`, a text that goes on: a group cut short at its end is left
+// for the rest (its start put in `taken`), not refused.
 template <class Char_t>
-std::vector<std::uint8_t> DecodeBase64(const Char_t* text, std::size_t length) {
+std::vector<std::uint8_t> DecodeBase64(const Char_t* text, std::size_t length, std::size_t* taken = nullptr) {
   std::vector<std::uint8_t> bytes(length / 4 * 3);
+  std::size_t groupsEnd = 0;
   std::uint8_t* out = bytes.data();
   std::uint32_t accumulator = 0;
   int significant = 0;  // characters of the current group
@@ -169,6 +172,7 @@ std::vector<std::uint8_t> DecodeBase64(const Char_t* text, std::size_t length) {
         out[2] = static_cast<std::uint8_t>(bits);
         out += 3;
         i += 4;
+        groupsEnd = i;
       }
       if (i == length) break;
     }
@@ -193,10 +197,12 @@ std::vector<std::uint8_t> DecodeBase64(const Char_t* text, std::size_t length) {
     accumulator = 0;
     significant = 0;
     padding = 0;
+    groupsEnd = i + 1;
   }
+  if (taken != nullptr) *taken = significant == 0 ? length : groupsEnd;
   // White space after the last group (a document's line break) is no group;
   // a group cut short is.
-  if (significant != 0) throw Exception_t(__FILE__, __LINE__);
+  if (significant != 0 && taken == nullptr) throw Exception_t(__FILE__, __LINE__);
   bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   return bytes;
 }
@@ -209,6 +215,11 @@ std::vector<std::uint8_t> base64BinaryConverter_t::FromString(const std::wstring
 
 std::vector<std::uint8_t> base64BinaryConverter_t::FromUtf16(const char16_t* text, std::size_t length) {
   return DecodeBase64(text, length);
+}
+
+std::vector<std::uint8_t> base64BinaryConverter_t::FromUtf16Groups(const char16_t* text, std::size_t length,
+                                                                   std::size_t& taken) {
+  return DecodeBase64(text, length, &taken);
 }
 
 std::wstring base64BinaryConverter_t::ToString(const std::vector<std::uint8_t>& value) {

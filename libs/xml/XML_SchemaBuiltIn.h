@@ -97,6 +97,10 @@ struct base64BinaryConverter_t {
   // The same from UTF-16 units as the parser hands them over, without
   // widening them first.
   static Value_t FromUtf16(const char16_t* text, std::size_t length);
+  // The same for a text that goes on: up to the end of its last whole group
+  // of four, a group cut short at its end left. `taken` is where the rest
+  // begins.
+  static Value_t FromUtf16Groups(const char16_t* text, std::size_t length, std::size_t& taken);
   static std::wstring ToString(const Value_t& value);
   static Value_t Default() { return {}; }
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -144,6 +145,34 @@ TEST(Converters, Base64SkipsWhiteSpace) {
 TEST(Converters, Base64RefusesForeignCharactersAndCutGroups) {
   for (const wchar_t* text : {L"TWF", L"TWFuT", L"TW!u", L"TWFu\r\nTW", L"====", L"T\u00e9Fu"}) {
     EXPECT_THROW(xml::base64BinaryConverter_t::FromString(text), xml::Exception_t) << text;
+  }
+}
+
+// A text decoded in pieces, each up to its last whole group and the rest
+// carried over, gives the bytes the whole text gives, or fails where it
+// fails, wherever it is cut.
+TEST(Converters, Base64InPiecesDecodesAsTheWholeText) {
+  for (const std::u16string text : {u"TWFuTWE=", u"TW Fu\r\nTWE=\r\n", u" T W F u T W E = ", u"TWFuTW", u"TWFu*TWE=",
+                                    u"TWFuTWE=TWFu", u"TW==TW===", u"", u"\r\n"}) {
+    std::optional<Bytes> whole;
+    try {
+      whole = xml::base64BinaryConverter_t::FromUtf16(text.data(), text.size());
+    } catch (const xml::Exception_t&) {
+    }
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      std::optional<Bytes> pieces;
+      try {
+        std::size_t taken = 0;
+        Bytes bytes = xml::base64BinaryConverter_t::FromUtf16Groups(text.data(), cut, taken);
+        ASSERT_LE(taken, cut);
+        const std::u16string rest = text.substr(taken);
+        const Bytes more = xml::base64BinaryConverter_t::FromUtf16(rest.data(), rest.size());
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        pieces = bytes;
+      } catch (const xml::Exception_t&) {
+      }
+      EXPECT_EQ(pieces, whole) << glo::ToUtf8(std::wstring(text.begin(), text.end())) << " cut at " << cut;
+    }
   }
 }
 
