@@ -89,13 +89,6 @@ std::wstring decimalConverter_t::ToString(double value) { return impl::WriteFixe
 
 namespace {
 
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
-}
-
 // A pair of characters (or the last one alone) as hexadecimal extraction
 // into an unsigned short reads it: white space skipped, a sign taken (a
 // minus gives the number's complement), "0x" a prefix with no digits after
@@ -108,8 +101,8 @@ std::uint8_t ReadHexPair(std::wstring_view pair) {
   if (i + 1 < pair.size() && pair[i] == L'0' && (pair[i + 1] == L'x' || pair[i + 1] == L'X')) return 0;
   unsigned value = 0;
   bool digits = false;
-  for (; i < pair.size() && HexDigit(pair[i]) >= 0; ++i) {
-    value = value * 16 + static_cast<unsigned>(HexDigit(pair[i]));
+  for (int digit; i < pair.size() && (digit = glo::HexDigitValue(pair[i])) >= 0; ++i) {
+    value = value * 16 + static_cast<unsigned>(digit);
     digits = true;
   }
   if (!digits) return 0;
