@@ -367,10 +367,27 @@ fuzz_pass() {
     # (libFuzzer leaves that signal alone); no core file for it.
     ( ulimit -c 0; ulimit -S -t "$fuzz_seconds"
       in_private_home "$scratch/$target.home" "$(find "$dir" -name "$target" -type f -perm -u+x | head -1)" \
-        -print_final_stats=0 "$scratch/$target" "${seeds[@]}" ) >"$scratch/$target.log" 2>&1 || rc=$?
+        -print_final_stats=0 -artifact_prefix="$scratch/$target.found-" "$scratch/$target" "${seeds[@]}" \
+    ) >"$scratch/$target.log" 2>&1 || rc=$?
     { [ "$rc" = 0 ] || [ "$rc" = $((128 + $(kill -l XCPU))) ]; } && return 0
     echo "$target ended with exit status $rc before its time"
-    tail -50 "$scratch/$target.log"; touch "$scratch/$target.failed"
+    fuzz_report "$target"; touch "$scratch/$target.failed"
+  }
+  # A finding is rare and may not come again in the next run: its whole
+  # report is shown (the stack and the frame's variables are below the
+  # first 50 lines' reach), and its input is kept where the pass's folder
+  # is and shown in base64, so that a CI log alone is enough to replay it.
+  fuzz_report() {
+    local target=$1 log=$scratch/$1.log found keep=$dir/fuzz-findings
+    local from
+    from=$(grep -n -m1 -E '^==[0-9]+==|^ERROR: libFuzzer|^INFO: libFuzzer: .*timeout' "$log" | cut -d: -f1)
+    if [ -n "$from" ]; then tail -n "+$from" "$log"; else tail -50 "$log"; fi
+    for found in "$scratch/$target".found-*; do
+      [ -f "$found" ] || continue
+      mkdir -p "$keep" && cp "$found" "$keep/$target.${found##*.found-}"
+      echo "the input is kept as $keep/$target.${found##*.found-} ($(stat -c %s "$found") bytes); in base64:"
+      base64 -w 76 "$found" | head -c 65536; echo
+    done
   }
   # The runs are counted by their own process ids: the phase runs in a
   # subshell whose job list also holds the next pass's build in the

@@ -226,11 +226,20 @@ int DecodeCodedLabel(MDB_work_area_tag_type* ctx, std::uint32_t table, LabelSour
                              static_cast<const std::uint8_t*>(block), blockSize, data, take, nullptr, nullptr, &bits)
            : -1;
   if (!cached) MDB_free(&block);
-  if (written <= 0) return MDB_FAIL;
+  // The expansion writes straight into the buffer: a failed or cut one leaves
+  // bytes with no end, which callers that go on reading the text must not see.
+  if (written <= 0) {
+    out.End();
+    return MDB_FAIL;
+  }
   const auto w = static_cast<std::uint32_t>(written);
   if (out.buf[out.w + w - 1] != '\0') {
-    if (w >= room) return MDB_NO_ROOM;  // more symbols than the buffer holds
-    out.w += w;                         // the data ended first
+    if (w >= room) {  // more symbols than the buffer holds: keep what fits
+      out.w = out.size - 1;
+      out.End();
+      return MDB_NO_ROOM;
+    }
+    out.w += w;  // the data ended first
   } else {
     out.w += w - 1;
   }

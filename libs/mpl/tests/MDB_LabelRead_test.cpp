@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "mapkit/tests/GoldenBytes.h"
 #include "mpl/tests/LabelsFixture.h"
@@ -158,6 +160,38 @@ TEST_F(LabelReader, CodedTextWithDictionaryWords) {
   m.lbl.sections[292] = {mapkit::WordDictionary({}, 5), 5, std::nullopt};
   Open(m);
   EXPECT_EQ(ReadLabel(m_map.get(), spaced, &text), MDB_FAIL);
+}
+
+// A word the buffer cannot hold whole: the text ends inside the buffer at
+// every size, and a text given as read is the start of the whole one. The buffers are exactly their size (a
+// string would carry an end of its own past them), so the sanitizer build
+// sees a read past the end.
+TEST_F(LabelReader, DictionaryWordsCutByTheBufferEndInsideIt) {
+  const mapkit::Encoder flat(mapkit::FlatCodeTable(8));
+  mapkit::LabelData d;
+  const std::uint32_t street = d.Add(mapkit::CodedLabel("STREET", flat));
+  const std::uint32_t spaced = d.Add(mapkit::CodedLabel("MAIN\x80X", flat));
+  mapkit::Map m = mpltest::LabelMap(11, d.bytes());
+  m.lbl.common.headerLength = 306;
+  m.lbl.sections[292] = {mapkit::WordDictionary({{0x80, 0x800000 | street}}, 3), 3, std::nullopt};
+  Open(m);
+  const std::string whole = "MAIN STREET X";
+  for (std::uint32_t size = 1; size <= whole.size() + 3; ++size) {
+    SCOPED_TRACE(size);
+    std::vector<char> buffer(size, '\x7F');
+    const int st = MDB_lbl_read_text(m_map.get(), spaced, buffer.data(), size, 0, nullptr);
+    const auto* end = static_cast<const char*>(std::memchr(buffer.data(), 0, size));
+    ASSERT_NE(end, nullptr);
+    const std::string text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    if (size > whole.size()) {
+      EXPECT_EQ(st, MDB_OK);
+      EXPECT_EQ(text, whole);
+    } else if (st == MDB_OK) {
+      EXPECT_EQ(whole.compare(0, text.size(), text), 0) << text;
+    } else {
+      EXPECT_EQ(st, MDB_NO_ROOM);
+    }
+  }
 }
 
 TEST_F(LabelReader, TaggedTextStartsWithItsLanguage) {
