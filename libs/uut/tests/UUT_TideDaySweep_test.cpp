@@ -490,13 +490,15 @@ void SoakPart(int part, int parts) {
   EXPECT_GT(tides.sweeps + currents.sweeps, 0);
 }
 
-// Thirty-six parts, so that the part a pass draws costs some 50 s of one
-// core in the normal build and some 130 s under the address checker: a
-// twelfth of the stations took 140 s and 390 to 475 s, longer than any
-// other entry of that pass.
-constexpr int kSoakParts = 36;
+// Seventy-two parts, so that the part a pass draws costs some 16 s of one
+// core in the normal build and some 40 s under the address checker, as the
+// other soak parts do: with thirty-six a part was 32 s and 80 s of an idle
+// core, and a pass that drew one took a minute longer on two cores than
+// one that drew another soak part. (A twelfth of the stations had taken
+// 140 s and 390 to 475 s.)
+constexpr int kSoakParts = 72;
 #define UUT_TIDE_SOAK_PART(n) \
-  TEST(TideDaySweep, Soak##n##Of36) { SoakPart(n - 1, kSoakParts); }
+  TEST(TideDaySweep, Soak##n##Of72) { SoakPart(n - 1, kSoakParts); }
 UUT_TIDE_SOAK_PART(1)
 UUT_TIDE_SOAK_PART(2)
 UUT_TIDE_SOAK_PART(3)
@@ -533,6 +535,42 @@ UUT_TIDE_SOAK_PART(33)
 UUT_TIDE_SOAK_PART(34)
 UUT_TIDE_SOAK_PART(35)
 UUT_TIDE_SOAK_PART(36)
+UUT_TIDE_SOAK_PART(37)
+UUT_TIDE_SOAK_PART(38)
+UUT_TIDE_SOAK_PART(39)
+UUT_TIDE_SOAK_PART(40)
+UUT_TIDE_SOAK_PART(41)
+UUT_TIDE_SOAK_PART(42)
+UUT_TIDE_SOAK_PART(43)
+UUT_TIDE_SOAK_PART(44)
+UUT_TIDE_SOAK_PART(45)
+UUT_TIDE_SOAK_PART(46)
+UUT_TIDE_SOAK_PART(47)
+UUT_TIDE_SOAK_PART(48)
+UUT_TIDE_SOAK_PART(49)
+UUT_TIDE_SOAK_PART(50)
+UUT_TIDE_SOAK_PART(51)
+UUT_TIDE_SOAK_PART(52)
+UUT_TIDE_SOAK_PART(53)
+UUT_TIDE_SOAK_PART(54)
+UUT_TIDE_SOAK_PART(55)
+UUT_TIDE_SOAK_PART(56)
+UUT_TIDE_SOAK_PART(57)
+UUT_TIDE_SOAK_PART(58)
+UUT_TIDE_SOAK_PART(59)
+UUT_TIDE_SOAK_PART(60)
+UUT_TIDE_SOAK_PART(61)
+UUT_TIDE_SOAK_PART(62)
+UUT_TIDE_SOAK_PART(63)
+UUT_TIDE_SOAK_PART(64)
+UUT_TIDE_SOAK_PART(65)
+UUT_TIDE_SOAK_PART(66)
+UUT_TIDE_SOAK_PART(67)
+UUT_TIDE_SOAK_PART(68)
+UUT_TIDE_SOAK_PART(69)
+UUT_TIDE_SOAK_PART(70)
+UUT_TIDE_SOAK_PART(71)
+UUT_TIDE_SOAK_PART(72)
 #undef UUT_TIDE_SOAK_PART
 
 }  // namespace
