@@ -16,6 +16,7 @@
 #include "glo/GLO_Exception.h"
 #include "xml/XML_Dom.h"
 #include "xml/impl/XML_Base64Check.h"
+#include "xml/impl/XML_HugePages.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
@@ -191,7 +192,10 @@ void LogStream_t::DecodePending(bool all) {
   std::size_t end = m_text.size();
   if (!file.failure) {
     try {
-      if (!all && file.bytes.capacity() == 0) file.bytes.reserve(RoomForBinary(m_binaries - 1));
+      if (!all && file.bytes.capacity() == 0) {
+        file.bytes.reserve(RoomForBinary(m_binaries - 1));
+        xml::impl::PreferHugePages(file.bytes.data(), file.bytes.capacity());
+      }
       std::vector<std::uint8_t> bytes =
           all ? xml::base64BinaryConverter_t::FromUtf16(m_text.data(), m_text.size())
               : xml::base64BinaryConverter_t::FromUtf16Groups(m_text.data(), m_text.size(), end);

@@ -27,6 +27,7 @@
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
+#include "xml/impl/XML_HugePages.h"
 
 namespace err {
 
@@ -588,7 +589,10 @@ void LogFile_t::Read() {
                                   : RefusalOf(static_cast<std::size_t>(st.st_size), Shape_t()));
     return;
   }
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  xml::impl::PreferHugePages(text.data(), text.capacity());
+  text.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::read(fd, text.data() + done, text.size() - done);

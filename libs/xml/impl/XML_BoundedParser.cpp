@@ -20,6 +20,7 @@
 #include <xercesc/validators/common/ContentSpecNode.hpp>
 
 #include "xml/XML_Parser.h"
+#include "xml/impl/XML_HugePages.h"
 #include "xml/impl/XML_Text.h"
 
 namespace xml::impl {
@@ -68,6 +69,8 @@ void* ParserMemory_t::allocate(XMLSize_t size) {
     block = AllocateSmall((size - 1) / kClassBytes);
   } else {
     block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+    // The scanner's grown buffers and the tree's long texts.
+    PreferHugePages(block, size);
     // A block freed on the heap's side while it was recent may come back
     // from the heap here, of another size.
     for (Recent_t& recent : m_recent)
