@@ -142,22 +142,22 @@ constexpr const char16_t* kFileAncestors[] = {u"ErrorReport", u"Error", u"Except
 
 }  // namespace
 
-bool LogStream_t::PathIsFiles(std::size_t count) {
-  for (std::size_t d = 0; d < count; ++d) {
-    const bool files = d >= kReportLevels;
-    const XMLCh*& known = files ? m_filesUri : m_reportsUri;
-    if (!IsIn(m_path[d].namespaceUri, files ? FilesUtf16() : ReportsUtf16(), known) ||
-        !Is(m_path[d].localName, kFileAncestors[d]))
-      return false;
-  }
+bool LogStream_t::PathIsFiles(std::size_t count) const {
+  for (std::size_t d = 0; d < count; ++d)
+    if (!m_path[d]) return false;
   return true;
 }
 
 bool LogStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* localName, std::size_t depth) {
   // Every element outside a taken one is asked here, so the last one met
-  // at each smaller depth is an ancestor of this one.
+  // at each smaller depth is an ancestor of this one. Whether it is the one
+  // above a file's members there is found once, as it starts, not again for
+  // each element below it.
   if (m_path.size() <= depth) m_path.resize(depth + 1);
-  m_path[depth] = {namespaceUri, localName};
+  const bool files = depth >= kReportLevels;
+  m_path[depth] = depth < std::size(kFileAncestors) &&
+                  IsIn(namespaceUri, files ? FilesUtf16() : ReportsUtf16(), files ? m_filesUri : m_reportsUri) &&
+                  Is(localName, kFileAncestors[depth]);
   if (depth < 5 || depth > 6) return false;
   if (!PathIsFiles(6)) return false;
   if (depth == 5) {
