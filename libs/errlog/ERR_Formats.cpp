@@ -16,6 +16,7 @@
 #include "glo/GLO_Exception.h"
 #include "xml/XML_Dom.h"
 #include "xml/impl/XML_Base64Check.h"
+#include "xml/impl/XML_HugePages.h"
 #include "xml/impl/XML_Text.h"
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
@@ -122,27 +123,78 @@ std::u16string AsciiUtf16(const wchar_t* text) {
 
 }  // namespace
 
+namespace {
+
+// Made when first asked for: a program may read a log before this file's
+// statics are made.
+const std::u16string& ReportsUtf16() {
+  static const std::u16string units = AsciiUtf16(ae1::kNamespace);
+  return units;
+}
+const std::u16string& FilesUtf16() {
+  static const std::u16string units = AsciiUtf16(kNamespace);
+  return units;
+}
+// The elements above an attached file's members, the first four in the
+// reports' format, the others in the files' own.
+constexpr std::size_t kReportLevels = 4;
+constexpr const char16_t* kFileAncestors[] = {u"ErrorReport", u"Error", u"Exception", u"Extra", u"BinaryFile", u"File"};
+
+}  // namespace
+
+bool LogStream_t::PathIsFiles(std::size_t count) const {
+  for (std::size_t d = 0; d < count; ++d)
+    if (!m_path[d]) return false;
+  return true;
+}
+
 bool LogStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* localName, std::size_t depth) {
-  static const std::u16string kReports = AsciiUtf16(ae1::kNamespace), kFiles = AsciiUtf16(kNamespace);
   // Every element outside a taken one is asked here, so the last one met
-  // at each smaller depth is an ancestor of this one.
+  // at each smaller depth is an ancestor of this one. Whether it is the one
+  // above a file's members there is found once, as it starts, not again for
+  // each element below it.
   if (m_path.size() <= depth) m_path.resize(depth + 1);
-  m_path[depth] = {namespaceUri, localName};
+  const bool files = depth >= kReportLevels;
+  m_path[depth] = depth < std::size(kFileAncestors) &&
+                  IsIn(namespaceUri, files ? FilesUtf16() : ReportsUtf16(), files ? m_filesUri : m_reportsUri) &&
+                  Is(localName, kFileAncestors[depth]);
   if (depth < 5 || depth > 6) return false;
-  static constexpr const char16_t* kFileAncestors[] = {u"ErrorReport", u"Error", u"Exception", u"Extra",
-                                                       u"BinaryFile", u"File"};
-  for (std::size_t d = 0; d < 6; ++d) {
-    const bool files = d >= 4;
-    const XMLCh*& known = files ? m_filesUri : m_reportsUri;
-    if (!IsIn(m_path[d].namespaceUri, files ? kFiles : kReports, known) || !Is(m_path[d].localName, kFileAncestors[d]))
-      return false;
-  }
+  if (!PathIsFiles(6)) return false;
   if (depth == 5) {
     m_files.emplace_back();
     return false;
   }
-  if (!IsIn(namespaceUri, kFiles, m_filesUri)) return false;
+  if (!IsIn(namespaceUri, FilesUtf16(), m_filesUri)) return false;
   return Is(localName, u"Binary") || Is(localName, u"FileName") || Is(localName, u"Description");
+}
+
+bool LogStream_t::TakesTexts(std::size_t depth) {
+  // A report's Extra, whose texts (up to a mebibyte each) the binding takes
+  // from here rather than from a copy in the tree.
+  if (depth + 1 != kReportLevels || !PathIsFiles(kReportLevels)) return false;
+  m_texts.emplace_back();
+  return true;
+}
+
+void LogStream_t::ElementText(const XMLCh* text, std::size_t length) {
+  m_texts.back().push_back(xml::impl::FromXmlCh(text, length));
+}
+
+bool LogStream_t::TakesTextsOf(const xml::DomElement_t& extra) {
+  // The same elements as TakesTexts asks for, the report's root the
+  // document's.
+  const xc::DOMNode* node = extra.Get();
+  for (std::size_t d = kReportLevels; d-- > 0; node = node->getParentNode()) {
+    if (node == nullptr || node->getNodeType() != xc::DOMNode::ELEMENT_NODE ||
+        !Is(node->getNamespaceURI(), ReportsUtf16().c_str()) || !Is(node->getLocalName(), kFileAncestors[d]))
+      return false;
+  }
+  return node != nullptr && node->getNodeType() == xc::DOMNode::DOCUMENT_NODE;
+}
+
+std::vector<std::wstring> LogStream_t::TakeNextTexts() {
+  glo::Assert(m_nextTexts < m_texts.size(), __FILE__, __LINE__);
+  return std::move(m_texts[m_nextTexts++]);
 }
 
 void LogStream_t::StartElement(const XMLCh*, const XMLCh* localName, const XMLCh*, const xml::StreamedAttribute_t*,
@@ -191,7 +243,10 @@ void LogStream_t::DecodePending(bool all) {
   std::size_t end = m_text.size();
   if (!file.failure) {
     try {
-      if (!all && file.bytes.capacity() == 0) file.bytes.reserve(RoomForBinary(m_binaries - 1));
+      if (!all && file.bytes.capacity() == 0) {
+        file.bytes.reserve(RoomForBinary(m_binaries - 1));
+        xml::impl::PreferHugePages(file.bytes.data(), file.bytes.capacity());
+      }
       std::vector<std::uint8_t> bytes =
           all ? xml::base64BinaryConverter_t::FromUtf16(m_text.data(), m_text.size())
               : xml::base64BinaryConverter_t::FromUtf16Groups(m_text.data(), m_text.size(), end);
@@ -342,7 +397,8 @@ class KeptElement_t : public xml::Wildcard_t {
 
 Extra_t::Extra_t(const xml::DomNode_t& node, xml::IStream_t& stream) {
   const xml::DomElement_t e(node);
-  texts = xml::ReadText(e);
+  auto* taken = dynamic_cast<bf1::LogStream_t*>(&stream);
+  texts = taken != nullptr && bf1::LogStream_t::TakesTextsOf(e) ? taken->TakeNextTexts() : xml::ReadText(e);
   for (xc::DOMNode* child = e.Get()->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
     if (child->getNodeType() == xc::DOMNode::ELEMENT_NODE) {
       const xml::DomElement_t element(static_cast<xc::DOMElement*>(child));

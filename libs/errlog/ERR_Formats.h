@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <string>
@@ -112,8 +113,14 @@ class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t
   // The members taken of the next file in document order; raises
   // glo::Assert_t when there is none left.
   Taken_t TakeNext();
-  // Every file taken was bound.
-  bool AllBound() const { return m_next == m_files.size(); }
+  // The texts of the next report's Extra in document order, taken from
+  // the parse; raises glo::Assert_t when there are none left.
+  std::vector<std::wstring> TakeNextTexts();
+  // Whether the parse gave this Extra's texts to the stream (TakeNextTexts)
+  // rather than to the tree.
+  static bool TakesTextsOf(const xml::DomElement_t& extra);
+  // Every file and every Extra's texts taken were bound.
+  bool AllBound() const { return m_next == m_files.size() && m_nextTexts == m_texts.size(); }
 
   bool TakesElement(const XMLCh* namespaceUri, const XMLCh* localName, std::size_t depth) override;
   void StartElement(const XMLCh* namespaceUri, const XMLCh* localName, const XMLCh* qualifiedName,
@@ -121,26 +128,31 @@ class LogStream_t : public xml::IStringStream_t, public xml::ElementStreamIntf_t
   void EndElement() override;
   void Characters(const XMLCh* text, std::size_t length) override;
   void EntityReference() override {}
+  bool TakesTexts(std::size_t depth) override;
+  void ElementText(const XMLCh* text, std::size_t length) override;
 
  private:
   enum class Member_t { kNone, kBinary, kFileName, kDescription };
+  // Whether the elements last started at depths 0 to count - 1 are those
+  // above an attached file's members, in their formats.
+  bool PathIsFiles(std::size_t count) const;
   // Decodes the pending text up to its last whole group of four.
   void DecodePending(bool all);
   // What the bytes of the Binary started as the `index`th in the document
   // are given room for when its text turns out long.
   std::size_t RoomForBinary(std::size_t index);
 
-  // The element of each depth last started: the ancestors of the next one.
-  struct Name_t {
-    const XMLCh* namespaceUri = nullptr;
-    const XMLCh* localName = nullptr;
-  };
-  std::vector<Name_t> m_path;
+  // Whether the element of each depth last started (an ancestor of the
+  // next one) is the one above a file's members there.
+  std::vector<bool> m_path;
   // The parser's texts of the two formats' namespaces, once met.
   const XMLCh* m_reportsUri = nullptr;
   const XMLCh* m_filesUri = nullptr;
-  std::vector<Taken_t> m_files;
+  // Tens of thousands of files: a deque's grow moves none of them.
+  std::deque<Taken_t> m_files;
   std::size_t m_next = 0;
+  std::vector<std::vector<std::wstring>> m_texts;
+  std::size_t m_nextTexts = 0;
   Member_t m_member = Member_t::kNone;
   // Elements open inside the taken one (none in a valid log).
   std::size_t m_inner = 0;

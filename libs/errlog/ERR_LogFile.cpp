@@ -27,6 +27,7 @@
 #include "xml/XML_Exception.h"
 #include "xml/XML_Parser.h"
 #include "xml/XML_Streams.h"
+#include "xml/impl/XML_HugePages.h"
 
 namespace err {
 
@@ -210,13 +211,16 @@ Shape_t ScanShape(const std::string& text) {
     if (begin == std::string::npos) break;
     at = begin;
     endForeignText();
-    if (text.compare(at, 4, "<!--") == 0) {
+    // The character after '<' tells the markup apart: most tags are an
+    // element's, and a log holds hundreds of thousands of them.
+    const char kind = at + 1 < text.size() ? text[at + 1] : '\0';
+    if (kind == '!' && text.compare(at, 4, "<!--") == 0) {
       skipPast("-->");
       endRun();
       if (inForeign) foreignNode();
       continue;
     }
-    if (text.compare(at, 9, "<![CDATA[") == 0) {
+    if (kind == '!' && text.compare(at, 9, "<![CDATA[") == 0) {
       const std::size_t found = text.find("]]>", at + 9);
       const std::size_t stop = found == std::string::npos ? text.size() : found;
       addPiece(at + 9, stop, false);
@@ -224,14 +228,14 @@ Shape_t ScanShape(const std::string& text) {
       if (inForeign) foreignNode();
       continue;
     }
-    if (text.compare(at, 2, "<?") == 0) {
+    if (kind == '?') {
       skipPast("?>");
       endRun();
       if (inForeign) foreignNode();
       continue;
     }
-    const bool closing = text.compare(at, 2, "</") == 0;
-    const bool declaration = !closing && text.compare(at, 2, "<!") == 0;
+    const bool closing = kind == '/';
+    const bool declaration = kind == '!';
     // The tag's end, past quoted attribute values, which are counted as the
     // parser counts them, as are the attributes themselves.
     char quote = 0;
@@ -588,7 +592,10 @@ void LogFile_t::Read() {
                                   : RefusalOf(static_cast<std::size_t>(st.st_size), Shape_t()));
     return;
   }
-  std::string text(static_cast<std::size_t>(st.st_size), '\0');
+  std::string text;
+  text.reserve(static_cast<std::size_t>(st.st_size));
+  xml::impl::PreferHugePages(text.data(), text.capacity());
+  text.resize(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::read(fd, text.data() + done, text.size() - done);

@@ -46,6 +46,23 @@ class ElementStreamIntf_t {
   // its own, which readers of elements and text pass over: its content is
   // not delivered.
   virtual void EntityReference() = 0;
+
+  // Asked at the start tag of every element the tree keeps (one
+  // TakesElement declined, and not inside an entity reference), at the same
+  // depth. True keeps the element in the tree without its own texts: each
+  // text between its child elements (a CDATA section as one of its own) is
+  // handed to ElementText whole instead, in document order, as the text
+  // node the tree would have held where no comment, processing instruction
+  // or entity reference splits it. A reader of a long text gets it once,
+  // not copied into the tree first. Its child elements stay in the tree.
+  virtual bool TakesTexts(std::size_t depth) {
+    static_cast<void>(depth);
+    return false;
+  }
+  virtual void ElementText(const XMLCh* text, std::size_t length) {
+    static_cast<void>(text);
+    static_cast<void>(length);
+  }
 };
 
 }  // namespace xml

@@ -1063,3 +1063,58 @@ TEST_F(LogFixture_t, AttachedFilesReadBackAsTheTreeReadsThem) {
                   {"<a><?pi?></a>", false}};
   for (const auto& c : kMarkups) EXPECT_EQ(bf1::LogStream_t::CanTakeFiles(c.text), c.takes) << c.text;
 }
+
+// The open takes each report's Extra texts from the parse, not from the
+// tree: each reads back as the tree reads it, text by text (not only
+// joined), with texts between and after its elements, references, line
+// ends, characters past the Basic Multilingual Plane, a text past the
+// parser's buffer, and none at all; an Extra that is not a report's keeps
+// its texts in the tree and the reports' own.
+TEST_F(LogFixture_t, ExtraTextsReadBackAsTheTreeReadsThem) {
+  err::RegisterErrorSchemas();
+  const std::string file = "<b:BinaryFile xmlns:b=\"http://www.korvex.com/xmlschemas/BinaryFile/v1\"><b:File>"
+                           "<b:Binary>QUJD</b:Binary></b:File></b:BinaryFile>";
+  const std::string foreign = "<x:E xmlns:x=\"urn:o\">in foreign <x:F>deeper</x:F> text</x:E>";
+  const std::string kContents[] = {
+      "",
+      "one",
+      "one" + file,
+      "one" + file + "two",
+      file + "two" + foreign + "three",
+      "&lt;a&gt; &amp; &#x1F600; &#233;\r\nline\rend" + file + " ",
+      "\xF0\x9F\x98\x80 \xC3\xA9" + foreign,
+      std::string(70000, 'q') + file + std::string(3, 'r'),
+      file + foreign,
+      "a<x:E xmlns:x=\"urn:o\"><r:Extra xmlns:r=\"http://www.korvex.com/xmlschemas/ApplicationErrors/v1\">t</r:Extra>"
+      "</x:E>b",
+  };
+  const std::string base = [&] {
+    xml::OStringStream_t out;
+    ae1::ErrorReport_t({Record(L"note").GetError(), Record(L"other").GetError()}).WriteDocument(out);
+    return out.GetString();
+  }();
+  const auto textsOf = [](const ae1::ErrorReport_t& report) {
+    std::vector<std::vector<std::wstring>> texts;
+    for (const ae1::Error_t& error : report.errors.Get())
+      texts.push_back(error.exception.extra.IsSet() ? error.exception.extra.Get().texts
+                                                    : std::vector<std::wstring>{L"(no Extra)"});
+    return texts;
+  };
+  for (const std::string& content : kContents) {
+    std::string text = base;
+    const std::size_t at = text.find("<Extra>note</Extra>");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 19, "<Extra>" + content + "</Extra>");
+    ASSERT_TRUE(bf1::LogStream_t::CanTakeFiles(text));
+    xml::IStringStream_t in(text, L"String Stream", ae1::GetLogSchemas());
+    xml::WildcardPtr_t root;
+    root.Read(in);
+    const auto* expected = dynamic_cast<const ae1::ErrorReport_t*>(root.Get());
+    ASSERT_NE(expected, nullptr);
+    WriteFile(text);
+    LogFile_t log(L"LogTests");
+    ASSERT_NE(log.GetReport(), nullptr) << content << ": " << glo::ToUtf8(log.GetSetAsideNote());
+    EXPECT_EQ(textsOf(*log.GetReport()), textsOf(*expected)) << content;
+    log.Delete();
+  }
+}

@@ -20,6 +20,7 @@
 #include <xercesc/validators/common/ContentSpecNode.hpp>
 
 #include "xml/XML_Parser.h"
+#include "xml/impl/XML_HugePages.h"
 #include "xml/impl/XML_Text.h"
 
 namespace xml::impl {
@@ -68,6 +69,8 @@ void* ParserMemory_t::allocate(XMLSize_t size) {
     block = AllocateSmall((size - 1) / kClassBytes);
   } else {
     block = xc::XMLPlatformUtils::fgMemoryManager->allocate(size);
+    // The scanner's grown buffers and the tree's long texts.
+    PreferHugePages(block, size);
     // A block freed on the heap's side while it was recent may come back
     // from the heap here, of another size.
     for (Recent_t& recent : m_recent)
@@ -160,6 +163,8 @@ void BoundedParser_t::startDocument() {
   m_streamDepth = 0;
   m_streamEntityDepth = 0;
   m_treeEntityDepth = 0;
+  m_textTakerDepth = 0;
+  m_pendingTaken = false;
   m_uriTexts.clear();
   m_pendingText = std::u16string();
   xc::DOMLSParserImpl::startDocument();
@@ -186,7 +191,10 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
   const XMLCh* const localName = elemDecl.getBaseName();
   if (!Streaming()) {
     if (m_stream == nullptr || m_treeEntityDepth > 0) return false;
-    if (!m_stream->TakesElement(uri, localName, m_depth) || m_depth == 0) return false;
+    if (!m_stream->TakesElement(uri, localName, m_depth) || m_depth == 0) {
+      if (!isEmpty && m_stream->TakesTexts(m_depth)) m_textTakerDepth = m_depth + 1;
+      return false;
+    }
   }
   if (!isEmpty) ++m_streamDepth;
   if (m_streamEntityDepth > 0) return true;
@@ -246,6 +254,7 @@ void BoundedParser_t::endElement(const xc::XMLElementDecl& elemDecl, const unsig
     return;
   }
   FlushText();
+  if (m_depth < m_textTakerDepth) m_textTakerDepth = 0;
   xc::DOMLSParserImpl::endElement(elemDecl, urlId, isRoot, elemPrefix);
 }
 
@@ -254,8 +263,17 @@ void BoundedParser_t::CountText(XMLSize_t length) {
   if (m_textLength > kMaxValueChars) RefuseValue();
 }
 
+bool BoundedParser_t::TextTaken() const {
+  return m_textTakerDepth != 0 && m_depth == m_textTakerDepth && m_treeEntityDepth == 0;
+}
+
 void BoundedParser_t::FlushText() {
   if (m_pendingText.empty()) return;
+  if (m_pendingTaken) {
+    m_stream->ElementText(reinterpret_cast<const XMLCh*>(m_pendingText.data()), m_pendingText.size());
+    m_pendingText.clear();
+    return;
+  }
   xc::DOMLSParserImpl::docCharacters(reinterpret_cast<const XMLCh*>(m_pendingText.data()), m_pendingText.size(),
                                      false);
   m_pendingText.clear();
@@ -272,10 +290,12 @@ void BoundedParser_t::docCharacters(const XMLCh* const chars, const XMLSize_t le
     // size; a text given whole costs one allocation. A CDATA section comes
     // whole and is a node of its own.
     if (!cdataSection) {
+      if (m_pendingText.empty()) m_pendingTaken = TextTaken();
       m_pendingText.append(reinterpret_cast<const char16_t*>(chars), length);
       return;
     }
     FlushText();
+    if (TextTaken()) return m_stream->ElementText(chars, length);
     return xc::DOMLSParserImpl::docCharacters(chars, length, cdataSection);
   }
   if (m_streamEntityDepth == 0) m_stream->Characters(chars, length);

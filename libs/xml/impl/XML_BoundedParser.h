@@ -153,8 +153,11 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   const XMLCh* UriText(unsigned int id);
   // Characters of the text being read, since the last markup.
   void CountText(XMLSize_t length);
-  // Hands the text gathered so far to the tree, as one piece.
+  // Hands the text gathered so far to the tree, as one piece, or to the
+  // stream when it takes the texts of the element it is in.
   void FlushText();
+  // Whether a text met now is one the stream takes.
+  bool TextTaken() const;
   ParserMemory_t& m_memory;
   DomErrorHandler_t& m_errors;
   bool m_counting = false;
@@ -172,6 +175,10 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // it (no element there is offered).
   XMLSize_t m_streamEntityDepth = 0;
   XMLSize_t m_treeEntityDepth = 0;
+  // The depth inside the element whose texts the stream takes (0: none),
+  // and whether the pending text is one of them.
+  XMLSize_t m_textTakerDepth = 0;
+  bool m_pendingTaken = false;
   // The texts of the URI ids met so far, below kKeptUris.
   static constexpr unsigned int kKeptUris = 64;
   std::vector<const XMLCh*> m_uriTexts;

@@ -9,6 +9,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "glo/GLO_StringConv.h"
+#include "xml/impl/XML_HugePages.h"
 
 namespace xml::impl {
 
@@ -62,6 +63,7 @@ std::wstring FromXmlCh(const XMLCh* text, std::size_t length) {
   const auto* units = reinterpret_cast<const char16_t*>(text);
   std::wstring wide;
   wide.reserve(length);
+  PreferHugePages(wide.data(), length * sizeof(wchar_t));
   wchar_t buffer[kBuffer];
   for (std::size_t at = 0; at < length;) {
     const std::size_t count = std::min(kBuffer, length - at);
