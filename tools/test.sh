@@ -4,7 +4,9 @@
 # fuzz targets, then the threaded tests under ThreadSanitizer.
 # VD_SKIP_SANITIZE=1 skips the second pass. VD_PLANTED=1 runs only the
 # sanitizer and thread passes, over the planted faults of testing/planted in
-# folders of their own, and must fail (tools/tests/ci_passes_test.py).
+# folders of their own, and must fail (tools/tests/ci_passes_test.py); with
+# VD_PLANTED_FUZZ=1 its sanitizer pass runs the planted fuzz target instead
+# of the planted tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = --help ]; then
@@ -317,10 +319,14 @@ tsan_build() {
 # UBSan also checks conversions of floating-point values out of their type's
 # range.
 san_flags="-O1 -g1 -DNDEBUG"
-FUZZ=OFF
-[ "${VD_SKIP_FUZZ:-0}" != 1 ] && [ "$PLANTED" != 1 ] && FUZZ=ON
+FUZZ=OFF PLANTED_FUZZ=0
+if [ "$PLANTED" = 1 ]; then
+  [ "${VD_PLANTED_FUZZ:-0}" = 1 ] && FUZZ=ON PLANTED_FUZZ=1
+elif [ "${VD_SKIP_FUZZ:-0}" != 1 ]; then
+  FUZZ=ON
+fi
 SAN_TARGETS=$SAN_TARGET
-[ "$FUZZ" = ON ] && SAN_TARGETS+=" vd_fuzz_all"
+[ "$FUZZ" = ON ] && [ "$PLANTED" != 1 ] && SAN_TARGETS+=" vd_fuzz_all"
 san_build() {
   CC=clang CXX=clang++ build_suite sanitize "$SAN_DIR" "$SAN_TARGETS" -DVD_SANITIZE=ON -DVD_FUZZ=$FUZZ -DVD_BENCH=OFF "${PLANTED_FLAGS[@]}" \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="$san_flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$san_flags"
@@ -348,8 +354,10 @@ fuzz_pass() {
   # target beside other work, or on a loaded machine, still tries as many
   # inputs as it would alone, and the runs can use the cores the tests
   # leave idle.
+  local list=$dir/fuzz-targets.txt
+  [ "$PLANTED" = 1 ] && list=$dir/planted-fuzz-targets.txt
   local fuzz_targets fuzz_seconds
-  fuzz_targets=$(grep -c . "$dir/fuzz-targets.txt" || true)
+  fuzz_targets=$(grep -c . "$list" || true)
   fuzz_seconds=${VD_FUZZ_SECONDS:-$(( ${VD_FUZZ_BUDGET:-400} / (fuzz_targets > 0 ? fuzz_targets : 1) ))}
   [ "$fuzz_seconds" -ge 5 ] || fuzz_seconds=5
   fuzz_one() {
@@ -378,7 +386,8 @@ fuzz_pass() {
   # first 50 lines' reach), and its input is kept where the pass's folder
   # is and shown in base64, so that a CI log alone is enough to replay it.
   fuzz_report() {
-    local target=$1 log=$scratch/$1.log found keep=$dir/fuzz-findings
+    local target=$1 log=$scratch/$1.log found keep
+    keep=$(realpath -m "$dir/fuzz-findings")
     local from
     from=$(grep -n -m1 -E '^==[0-9]+==|^ERROR: libFuzzer|^INFO: libFuzzer: .*timeout' "$log" | cut -d: -f1)
     if [ -n "$from" ]; then tail -n "+$from" "$log"; else tail -50 "$log"; fi
@@ -406,7 +415,7 @@ fuzz_pass() {
       done
       fuzz_one "$target" "$corpus" &
       pids+=("$!")
-    done <"$dir/fuzz-targets.txt"
+    done <"$list"
     for p in "${pids[@]}"; do wait "$p" || true; done
     ! compgen -G "$scratch/*.failed" >/dev/null
   }
@@ -486,7 +495,9 @@ fi
 if [ "$SANITIZE" = 1 ]; then
   bg_join_ready sanitize san_build
   next_build sanitize
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 test_suite sanitize "$SAN_DIR"
+  if [ "$PLANTED_FUZZ" != 1 ]; then
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 test_suite sanitize "$SAN_DIR"
+  fi
   BG_LABEL=fuzz bg_join sanitize fuzz_if_on
   drop_build "$SAN_DIR"
 fi
