@@ -1100,11 +1100,16 @@ TEST_F(LogFixture_t, ExtraTextsReadBackAsTheTreeReadsThem) {
                                                     : std::vector<std::wstring>{L"(no Extra)"});
     return texts;
   };
-  for (const std::string& content : kContents) {
+  // Each as an Extra's content, and an Extra that closes itself, whose
+  // texts (none) the parse is never asked to take.
+  std::vector<std::string> extras;
+  for (const std::string& content : kContents) extras.push_back("<Extra>" + content + "</Extra>");
+  extras.push_back("<Extra/>");
+  for (const std::string& content : extras) {
     std::string text = base;
     const std::size_t at = text.find("<Extra>note</Extra>");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 19, "<Extra>" + content + "</Extra>");
+    text.replace(at, 19, content);
     ASSERT_TRUE(bf1::LogStream_t::CanTakeFiles(text));
     xml::IStringStream_t in(text, L"String Stream", ae1::GetLogSchemas());
     xml::WildcardPtr_t root;

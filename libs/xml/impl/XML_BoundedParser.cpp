@@ -192,7 +192,9 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
   if (!Streaming()) {
     if (m_stream == nullptr || m_treeEntityDepth > 0) return false;
     if (!m_stream->TakesElement(uri, localName, m_depth) || m_depth == 0) {
-      if (!isEmpty && m_stream->TakesTexts(m_depth)) m_textTakerDepth = m_depth + 1;
+      // Asked of an element that closes itself too: a stream that counts
+      // the elements it takes texts of must meet each of them.
+      if (m_stream->TakesTexts(m_depth) && !isEmpty) m_textTakerDepth = m_depth + 1;
       return false;
     }
   }
