@@ -139,6 +139,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // ---- Waypoints ----
   // KeyExists_t when the name is taken.
   WaypointTable_t::const_iterator InsertWaypoint(const WaypointId_t& key, const Waypoint_t& waypoint);
+  // The same for a record the caller has no more use for: moved into the
+  // table, not copied (a file's import stores thousands).
+  WaypointTable_t::const_iterator InsertWaypoint(const WaypointId_t& key, Waypoint_t&& waypoint);
   // Stamps the waypoint's modification time with the current time (kept by
   // the caller's waypoint even when the insertion fails), then inserts it.
   WaypointTable_t::const_iterator InsertNewWaypoint(const WaypointId_t& key, Waypoint_t& waypoint);
@@ -354,6 +357,10 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // route-only.
   std::vector<WaypointId_t> RouteOnlyWaypoints(const Route_t& route) const;
   void RekeyWaypointAcrossRoutes(const WaypointId_t& oldKey, const WaypointId_t& newKey);
+  // Both waypoint insertions: the record copied or moved into the table as
+  // it is passed (defined where the two insertions are).
+  template <class Record_t>
+  WaypointTable_t::const_iterator EmplaceWaypoint(const WaypointId_t& key, Record_t&& waypoint);
   // Both track insertions: the track is moved into the table when take is
   // set, else copied.
   TrackTable_t::const_iterator EmplaceTrack(const TrackId_t& key, Track_t& track, bool take);
