@@ -129,8 +129,12 @@ class Document11_t : public Document_t {
   void FromDatabase(const vdb::Database_t& database, thr::CancelRequested_t* cancel);
 
   std::unique_ptr<gpx11::gpxType> m_tree;
-  std::vector<vdb::Track_t> m_trackPoints;
-  std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
+  // What the reading made ready for the import is handed to the first
+  // database the content is stored in: the tracks' polylines (built again
+  // by the database for a later one) and the waypoints' entries (read
+  // again from the tree).
+  mutable std::vector<vdb::Track_t> m_trackPoints;
+  mutable std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
   std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> m_routePointExtensions;
 };
 

@@ -101,11 +101,11 @@ class Gpx11Importer_t {
     InsertOrMergeWaypoint(m_database, entry);
   }
 
-  // With the entry read before, in the document's code page.
-  void ImportWaypoint(const gpx11::wptType& wpt, const WaypointEntry_t& read) {
-    WaypointEntry_t entry = read;
-    if (!wpt.name().present()) m_database.AssignNewWaypointName(entry.key);
-    InsertOrMergeWaypoint(m_database, entry);
+  // With the entry read before, in the document's code page, which is
+  // stored itself rather than a copy.
+  void ImportWaypoint(const gpx11::wptType& wpt, WaypointEntry_t&& read) {
+    if (!wpt.name().present()) m_database.AssignNewWaypointName(read.key);
+    InsertOrMergeWaypoint(m_database, std::move(read));
   }
 
   // With the extensions of its points found before, when `read` is given.
@@ -152,10 +152,13 @@ class Gpx11Importer_t {
     impl::StoreRoute(m_database, MakeRouteId(rte), route);
   }
 
-  // The points were read with the document; the tree keeps the rest.
-  void ImportTrack(const gpx11::trkType& trk, const vdb::Track_t& points) {
+  // The points were read with the document; the tree keeps the rest. The
+  // polyline built with them goes with the track (the points' chunks are
+  // shared by the copy).
+  void ImportTrack(const gpx11::trkType& trk, vdb::Track_t& points) {
     if (points.GetPointCount() == 0) return;
-    vdb::Track_t track = points;
+    vdb::Track_t track = points.WithoutPolyline();
+    track.polyline = std::move(points.polyline);
     if (trk.desc().present()) track.comment = impl::ReadComment(*trk.desc());
     track.links = ReadLinks(trk.link(), m_codePage);
     if (trk.extensions().present()) {
@@ -238,11 +241,14 @@ void Document11_t::ToDatabase(vdb::Database_t& database) const {
   // Entries read with the document, for the code page it has by default;
   // those not read (null) are read here, as are all of another code page.
   const bool useRead = m_waypointEntries.size() == m_tree->wpt().size() && m_codePage == kDefaultCodePage;
+  // Each is stored itself, and so read here by a later import.
   for (std::size_t i = 0; i < m_tree->wpt().size(); ++i) {
-    if (useRead && m_waypointEntries[i])
-      importer.ImportWaypoint(m_tree->wpt()[i], *m_waypointEntries[i]);
-    else
+    if (useRead && m_waypointEntries[i]) {
+      const std::unique_ptr<WaypointEntry_t> entry = std::move(m_waypointEntries[i]);
+      importer.ImportWaypoint(m_tree->wpt()[i], std::move(*entry));
+    } else {
       importer.ImportWaypoint(m_tree->wpt()[i]);
+    }
   }
   // The extensions of the routes' points, found with the document where
   // they were (null: found here).

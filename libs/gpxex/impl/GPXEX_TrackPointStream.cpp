@@ -357,6 +357,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     m_trkptText = nullptr;
     m_gpx11Root = IsGpx11(namespaceUri);
     m_tracks.clear();
+    m_lastTrackWhole = false;
     m_failed = false;
     m_error = nullptr;
     m_elementsRead.clear();
@@ -649,7 +650,12 @@ void TrackPointStream_t::ReadBatches() {
       ReadNextElementBatch(hold);
       continue;
     }
-    if (m_toRead.empty()) return;
+    if (m_toRead.empty()) {
+      // The last track is whole once the parse has ended.
+      hold.unlock();
+      FinalizeLastTrack();
+      return;
+    }
     std::unique_ptr<Batch_t> batch = std::move(m_toRead.front());
     m_toRead.erase(m_toRead.begin());
     hold.unlock();
@@ -665,6 +671,9 @@ void TrackPointStream_t::Finish() {
   if (m_gathering && !m_gathering->items.empty()) SendBatch();
   if (m_gatheringElements && !m_gatheringElements->items.empty()) SendElementBatch();
   JoinReaders();
+  // The reading thread built the last track's polyline as it ended, unless
+  // the points were read here.
+  FinalizeLastTrack();
   if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
 }
 
@@ -831,10 +840,23 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
 
 void TrackPointStream_t::ReadBatch(Batch_t& batch) {
   for (const Item_t& item : batch.items) {
-    if (item.kind == Kind_t::kTrackStart)
+    if (item.kind == Kind_t::kTrackStart) {
+      FinalizeLastTrack();
       m_tracks.emplace_back();
-    else
+      m_lastTrackWhole = false;
+    } else {
       ReadPoint(batch, item);
+    }
+  }
+}
+
+void TrackPointStream_t::FinalizeLastTrack() {
+  if (m_lastTrackWhole || m_failed || m_error || m_tracks.empty()) return;
+  try {
+    m_tracks.back().Finalize();
+    m_lastTrackWhole = true;
+  } catch (...) {
+    m_error = std::current_exception();
   }
 }
 
