@@ -709,7 +709,11 @@ void TrackPointStream_t::StopReading() {
   JoinReaders();
 }
 
-TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element, Range_t namespaceUri,
+// Inlined, as are the three below: called with their ranges as arguments
+// or giving one back, each of these parts of a range was written to the
+// stack as a word and read back as two-word blocks, which wait for the
+// writes to drain (most of the start handler's time for a point).
+[[gnu::always_inline]] inline TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element, Range_t namespaceUri,
                                                         Range_t localName, Range_t qualifiedName, Range_t text,
                                                         std::size_t firstAttribute, std::size_t attributeCount) {
   Node_t& node = m_target->nodes.emplace_back(parent, element, namespaceUri, localName, qualifiedName, text,
@@ -718,7 +722,7 @@ TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool
   return node;
 }
 
-TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
   const std::u16string_view view = View(text);
   std::u16string& kept = m_target->text;
   const Range_t range{kept.size(), view.size()};
@@ -728,7 +732,8 @@ TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
 
 // Most elements of a file share one namespace, kept once a batch, and most
 // attributes have none, the empty range.
-TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* namespaceUri) {
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(
+    const XMLCh* namespaceUri) {
   Batch_t& batch = *m_target;
   if (namespaceUri == batch.lastNamespaceText) return batch.lastNamespace;
   if (*namespaceUri == 0) return Range_t{};
@@ -739,7 +744,7 @@ TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* names
 
 // A batch holds a few names many times over: each is kept once (the last
 // few met, the oldest giving way).
-TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
   Batch_t& batch = *m_target;
   for (const Batch_t::KeptName_t& kept : batch.names)
     if (kept.text == localName) return kept.range;
