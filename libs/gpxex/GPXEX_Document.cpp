@@ -54,11 +54,13 @@ Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb
     : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)), m_waypointEntries(std::move(waypointEntries)) {}
 Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                            std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries,
-                           std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions)
+                           std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions,
+                           bool polylinesBuilt)
     : m_tree(std::move(tree)),
       m_trackPoints(std::move(trackPoints)),
       m_waypointEntries(std::move(waypointEntries)),
-      m_routePointExtensions(std::move(routePointExtensions)) {}
+      m_routePointExtensions(std::move(routePointExtensions)),
+      m_polylinesBuilt(polylinesBuilt) {}
 Document11_t::~Document11_t() {
   // A large file's tree (thousands of bindings and extension elements) is
   // freed after the import rather than before it is shown.
@@ -84,6 +86,7 @@ void Document11_t::Read(xml::IStream_t& input) {
         m_trackPoints = std::move(content.trackPoints);
         m_waypointEntries = std::move(content.waypointEntries);
         m_routePointExtensions = std::move(content.routePointExtensions);
+        m_polylinesBuilt = content.polylinesBuilt;
       },
       &trackPoints);
 }

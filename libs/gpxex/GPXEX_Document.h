@@ -106,10 +106,12 @@ class Document11_t : public Document_t {
   Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries = {});
   // The same with the extensions of its routes' points read already, one
-  // per rte (a null one where they were not read).
+  // per rte (a null one where they were not read), and with the tracks'
+  // polylines built from their points when polylinesBuilt is set.
   Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries,
-               std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions);
+               std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions,
+               bool polylinesBuilt = false);
   ~Document11_t() override;
 
   // Empty until Read, the factory or FromDatabase gives it content.
@@ -136,6 +138,7 @@ class Document11_t : public Document_t {
   mutable std::vector<vdb::Track_t> m_trackPoints;
   mutable std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
   std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> m_routePointExtensions;
+  bool m_polylinesBuilt = false;
 };
 
 }  // namespace gpxex

@@ -152,13 +152,14 @@ class Gpx11Importer_t {
     impl::StoreRoute(m_database, MakeRouteId(rte), route);
   }
 
-  // The points were read with the document; the tree keeps the rest. The
+  // The points were read with the document; the tree keeps the rest. A
   // polyline built with them goes with the track (the points' chunks are
-  // shared by the copy).
-  void ImportTrack(const gpx11::trkType& trk, vdb::Track_t& points) {
+  // shared by the copy), which leaves none for a later import.
+  void ImportTrack(const gpx11::trkType& trk, vdb::Track_t& points, bool polylineBuilt) {
     if (points.GetPointCount() == 0) return;
     vdb::Track_t track = points.WithoutPolyline();
-    track.polyline = std::move(points.polyline);
+    polylineBuilt = polylineBuilt && !points.polyline.IsEmpty();
+    if (polylineBuilt) track.polyline = std::move(points.polyline);
     if (trk.desc().present()) track.comment = impl::ReadComment(*trk.desc());
     track.links = ReadLinks(trk.link(), m_codePage);
     if (trk.extensions().present()) {
@@ -171,7 +172,7 @@ class Gpx11Importer_t {
     }
     glo::Optional_t<std::wstring> name;
     if (trk.name().present()) name = glo::FromUtf8(*trk.name());
-    impl::StoreTrack(m_database, name, std::move(track));
+    impl::StoreTrack(m_database, name, std::move(track), polylineBuilt);
   }
 
  private:
@@ -259,7 +260,8 @@ void Document11_t::ToDatabase(vdb::Database_t& database) const {
     importer.ImportRoute(rte, read && read->points.size() == rte.rtept().size() ? read : nullptr);
   }
   glo::Assert(m_trackPoints.size() == m_tree->trk().size(), __FILE__, __LINE__);
-  for (std::size_t i = 0; i < m_trackPoints.size(); ++i) importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i]);
+  for (std::size_t i = 0; i < m_trackPoints.size(); ++i)
+    importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i], m_polylinesBuilt);
 }
 
 }  // namespace gpxex

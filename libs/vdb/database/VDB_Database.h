@@ -198,6 +198,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // The same for a track the caller has no more use for: it is moved into
   // the table, not copied (a long track's polyline is a cell per point).
   TrackTable_t::const_iterator InsertTrack(const TrackId_t& key, Track_t&& track);
+  // The same for a track whose polyline its reader built from its points
+  // (RebuildPolyline) after the last of them: stored as it is, unchecked.
+  TrackTable_t::const_iterator InsertBuiltTrack(const TrackId_t& key, Track_t&& track);
   TrackTable_t::const_iterator UpdateTrack(const TrackId_t& key, Track_t& track);
   std::size_t EraseTrack(const TrackId_t& key);
   void ChangeTrackKey(const TrackId_t& oldKey, const TrackId_t& newKey);
@@ -361,9 +364,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // it is passed (defined where the two insertions are).
   template <class Record_t>
   WaypointTable_t::const_iterator EmplaceWaypoint(const WaypointId_t& key, Record_t&& waypoint);
-  // Both track insertions: the track is moved into the table when take is
-  // set, else copied.
-  TrackTable_t::const_iterator EmplaceTrack(const TrackId_t& key, Track_t& track, bool take);
+  // The track insertions: the track is moved into the table when take is
+  // set, else copied; its polyline is rebuilt unless built is set.
+  TrackTable_t::const_iterator EmplaceTrack(const TrackId_t& key, Track_t& track, bool take, bool built);
   // Stores a new map-set name entry, recorded and sent when it differs.
   void StoreVolumeLabel(VolumeLabel_t label, bool reset);
   // While a journal records: one erase action per entry of the table, in

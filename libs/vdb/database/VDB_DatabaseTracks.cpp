@@ -1,10 +1,6 @@
 // The track operations of the database.
 
-#include <bit>
-#include <cstddef>
-#include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "glo/GLO_Exception.h"
 #include "vdb/database/VDB_Actions.h"
@@ -13,45 +9,22 @@
 
 namespace vdb {
 
-namespace {
-
-// Whether the track's polyline is already what rebuilding it makes: the
-// position of every point of every chunk in order, each the same to the bit
-// (a reader that built it while it read the points hands it over so).
-bool IsPolylineBuilt(const Track_t& track) {
-  const geo::Polyline_t::Points_t& built = track.polyline.GetPoints();
-  std::size_t next = 0;
-  for (const Track_t::Chunk_t& chunk : track.GetChunks()) {
-    const std::vector<Trackpoint_t>& points = chunk.GetPoints();
-    if (built.size() - next < points.size()) return false;
-    for (const Trackpoint_t& point : points) {
-      const geo::Position_t& a = point.position;
-      const geo::Position_t& b = built[next++];
-      if (a.GetLatitude() != b.GetLatitude() || a.GetLongitude() != b.GetLongitude()) return false;
-      const glo::Optional_t<double>& altitudeA = a.GetAltitude();
-      const glo::Optional_t<double>& altitudeB = b.GetAltitude();
-      if (altitudeA.IsSet() != altitudeB.IsSet()) return false;
-      if (altitudeA.IsSet() &&
-          std::bit_cast<std::uint64_t>(altitudeA.Get()) != std::bit_cast<std::uint64_t>(altitudeB.Get()))
-        return false;
-    }
-  }
-  return next == built.size();
-}
-
-}  // namespace
-
 Database_t::TrackTable_t::const_iterator Database_t::InsertTrack(const TrackId_t& key, Track_t& track) {
-  return EmplaceTrack(key, track, false);
+  return EmplaceTrack(key, track, false, false);
 }
 
 Database_t::TrackTable_t::const_iterator Database_t::InsertTrack(const TrackId_t& key, Track_t&& track) {
-  return EmplaceTrack(key, track, true);
+  return EmplaceTrack(key, track, true, false);
 }
 
-Database_t::TrackTable_t::const_iterator Database_t::EmplaceTrack(const TrackId_t& key, Track_t& track, bool take) {
+Database_t::TrackTable_t::const_iterator Database_t::InsertBuiltTrack(const TrackId_t& key, Track_t&& track) {
+  return EmplaceTrack(key, track, true, true);
+}
+
+Database_t::TrackTable_t::const_iterator Database_t::EmplaceTrack(const TrackId_t& key, Track_t& track, bool take,
+                                                                  bool built) {
   if (m_tracks.count(key)) throw KeyExists_t(key, __FILE__, __LINE__);
-  if (!IsPolylineBuilt(track)) track.RebuildPolyline();
+  if (!built) track.RebuildPolyline();
   BeginChange();
   SetFlag(kTracksChanged);
   if (IsRecording()) RecordAction(TrkInsert_t(this, key));

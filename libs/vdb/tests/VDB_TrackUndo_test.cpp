@@ -104,39 +104,40 @@ void ExpectPolylineOfChunks(const Track_t& track) {
   }
 }
 
-TEST(TrackCopies, AStoredTrackKeepsAPolylineBuiltFromItsPointsAndRebuildsAnyOther) {
-  // A polyline that is the rebuilt one is stored as it came (the same
-  // storage); any other, also one within Position_t's tolerance of it, is
-  // replaced.
+TEST(TrackCopies, AStoredTrackHasThePolylineOfItsPointsAndABuiltOneIsKept) {
+  // Any polyline, also one within Position_t's tolerance of the right one,
+  // is rebuilt; one its reader built is stored as it came (the same storage).
   struct Case_t {
     const char* name;
     void (*spoil)(std::vector<geo::Position_t>& points);
-    bool kept;
   };
   const Case_t cases[] = {
-      {"built", [](std::vector<geo::Position_t>&) {}, true},
-      {"none", [](std::vector<geo::Position_t>& points) { points.clear(); }, false},
-      {"one short", [](std::vector<geo::Position_t>& points) { points.pop_back(); }, false},
-      {"one more", [](std::vector<geo::Position_t>& points) { points.push_back(points.back()); }, false},
+      {"built", [](std::vector<geo::Position_t>&) {}},
+      {"none", [](std::vector<geo::Position_t>& points) { points.clear(); }},
+      {"one short", [](std::vector<geo::Position_t>& points) { points.pop_back(); }},
+      {"one more", [](std::vector<geo::Position_t>& points) { points.push_back(points.back()); }},
       {"altitude 0.5 m off",
        [](std::vector<geo::Position_t>& points) {
          points[150].SetAltitudeMetres(points[150].GetAltitude().Get() + 0.5);
-       },
-       false},
-      {"altitude lost", [](std::vector<geo::Position_t>& points) { points[0].ResetAltitude(); }, false},
-      {"longitude off", [](std::vector<geo::Position_t>& points) { points[249].SetLongitude(std::int32_t{1}); }, false},
+       }},
+      {"altitude lost", [](std::vector<geo::Position_t>& points) { points[0].ResetAltitude(); }},
+      {"longitude off", [](std::vector<geo::Position_t>& points) { points[249].SetLongitude(std::int32_t{1}); }},
   };
   for (const Case_t& c : cases) {
     SCOPED_TRACE(c.name);
     Track_t track = Line(250);
     track.Finalize();
     c.spoil(track.polyline.GetPoints());
-    const geo::Position_t* storage = track.polyline.GetPoints().data();
     vdb::Database_t db(vdb::Name_t(L""), 32);
-    const Track_t& stored = db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"T")), std::move(track))->second;
-    ExpectPolylineOfChunks(stored);
-    if (c.kept) EXPECT_EQ(stored.polyline.GetPoints().data(), storage);
+    ExpectPolylineOfChunks(db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"T")), std::move(track))->second);
   }
+  Track_t built = Line(250);
+  built.Finalize();
+  const geo::Position_t* storage = built.polyline.GetPoints().data();
+  vdb::Database_t db(vdb::Name_t(L""), 32);
+  const Track_t& stored = db.InsertBuiltTrack(vdb::TrackId_t(vdb::Name_t(L"T")), std::move(built))->second;
+  ExpectPolylineOfChunks(stored);
+  EXPECT_EQ(stored.polyline.GetPoints().data(), storage);
 }
 
 }  // namespace
