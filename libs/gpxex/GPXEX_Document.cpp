@@ -54,24 +54,46 @@ Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb
     : m_tree(std::move(tree)), m_trackPoints(std::move(trackPoints)), m_waypointEntries(std::move(waypointEntries)) {}
 Document11_t::Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                            std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries,
-                           std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions)
+                           std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions,
+                           bool polylinesBuilt)
     : m_tree(std::move(tree)),
       m_trackPoints(std::move(trackPoints)),
       m_waypointEntries(std::move(waypointEntries)),
-      m_routePointExtensions(std::move(routePointExtensions)) {}
+      m_routePointExtensions(std::move(routePointExtensions)),
+      m_polylinesBuilt(polylinesBuilt) {}
 Document11_t::~Document11_t() {
   // A large file's tree (thousands of bindings and extension elements) is
   // freed after the import rather than before it is shown.
   constexpr std::size_t kFewestReleasedLater = 512;
   if (!m_tree || m_tree->wpt().size() + m_tree->rte().size() < kFewestReleasedLater) return;
-  struct Content_t {
+  struct Held_t {
     std::unique_ptr<gpx11::gpxType> tree;
     std::vector<vdb::Track_t> trackPoints;
     std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries;
     std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions;
   };
-  impl::ReleaseLater(std::make_unique<impl::Released_t<Content_t>>(Content_t{
-      std::move(m_tree), std::move(m_trackPoints), std::move(m_waypointEntries), std::move(m_routePointExtensions)}));
+  // The waypoints' bindings, most of the tree, are freed one by one; once
+  // the process ends, what is left is the system's to free.
+  struct Content_t {
+    explicit Content_t(std::unique_ptr<Held_t> held) : held(std::move(held)) {}
+    Content_t(Content_t&&) = default;
+    ~Content_t() {
+      if (!held) return;
+      gpx11::gpxType::wpt_sequence& wpts = held->tree->wpt();
+      for (auto it = wpts.begin(); it != wpts.end();) {
+        if (impl::ReleaseIsAbandoned()) {
+          (void)held.release();
+          return;
+        }
+        std::unique_ptr<gpx11::wptType> waypoint;
+        it = wpts.detach(it, waypoint, false);
+      }
+    }
+    std::unique_ptr<Held_t> held;
+  };
+  impl::ReleaseLater(std::make_unique<impl::Released_t<Content_t>>(Content_t(std::make_unique<Held_t>(
+      Held_t{std::move(m_tree), std::move(m_trackPoints), std::move(m_waypointEntries),
+             std::move(m_routePointExtensions)}))));
 }
 
 void Document11_t::Read(xml::IStream_t& input) {
@@ -84,6 +106,7 @@ void Document11_t::Read(xml::IStream_t& input) {
         m_trackPoints = std::move(content.trackPoints);
         m_waypointEntries = std::move(content.waypointEntries);
         m_routePointExtensions = std::move(content.routePointExtensions);
+        m_polylinesBuilt = content.polylinesBuilt;
       },
       &trackPoints);
 }

@@ -106,10 +106,12 @@ class Document11_t : public Document_t {
   Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries = {});
   // The same with the extensions of its routes' points read already, one
-  // per rte (a null one where they were not read).
+  // per rte (a null one where they were not read), and with the tracks'
+  // polylines built from their points when polylinesBuilt is set.
   Document11_t(std::unique_ptr<gpx11::gpxType> tree, std::vector<vdb::Track_t> trackPoints,
                std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries,
-               std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions);
+               std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> routePointExtensions,
+               bool polylinesBuilt = false);
   ~Document11_t() override;
 
   // Empty until Read, the factory or FromDatabase gives it content.
@@ -129,9 +131,14 @@ class Document11_t : public Document_t {
   void FromDatabase(const vdb::Database_t& database, thr::CancelRequested_t* cancel);
 
   std::unique_ptr<gpx11::gpxType> m_tree;
-  std::vector<vdb::Track_t> m_trackPoints;
-  std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
+  // What the reading made ready for the import is handed to the first
+  // database the content is stored in: the tracks' polylines (built again
+  // by the database for a later one) and the waypoints' entries (read
+  // again from the tree).
+  mutable std::vector<vdb::Track_t> m_trackPoints;
+  mutable std::vector<std::unique_ptr<WaypointEntry_t>> m_waypointEntries;
   std::vector<std::unique_ptr<impl::RoutePointExtensions_t>> m_routePointExtensions;
+  bool m_polylinesBuilt = false;
 };
 
 }  // namespace gpxex

@@ -101,11 +101,11 @@ class Gpx11Importer_t {
     InsertOrMergeWaypoint(m_database, entry);
   }
 
-  // With the entry read before, in the document's code page.
-  void ImportWaypoint(const gpx11::wptType& wpt, const WaypointEntry_t& read) {
-    WaypointEntry_t entry = read;
-    if (!wpt.name().present()) m_database.AssignNewWaypointName(entry.key);
-    InsertOrMergeWaypoint(m_database, entry);
+  // With the entry read before, in the document's code page, which is
+  // stored itself rather than a copy.
+  void ImportWaypoint(const gpx11::wptType& wpt, WaypointEntry_t&& read) {
+    if (!wpt.name().present()) m_database.AssignNewWaypointName(read.key);
+    InsertOrMergeWaypoint(m_database, std::move(read));
   }
 
   // With the extensions of its points found before, when `read` is given.
@@ -152,10 +152,14 @@ class Gpx11Importer_t {
     impl::StoreRoute(m_database, MakeRouteId(rte), route);
   }
 
-  // The points were read with the document; the tree keeps the rest.
-  void ImportTrack(const gpx11::trkType& trk, const vdb::Track_t& points) {
+  // The points were read with the document; the tree keeps the rest. A
+  // polyline built with them goes with the track (the points' chunks are
+  // shared by the copy), which leaves none for a later import.
+  void ImportTrack(const gpx11::trkType& trk, vdb::Track_t& points, bool polylineBuilt) {
     if (points.GetPointCount() == 0) return;
-    vdb::Track_t track = points;
+    vdb::Track_t track = points.WithoutPolyline();
+    polylineBuilt = polylineBuilt && !points.polyline.IsEmpty();
+    if (polylineBuilt) track.polyline = std::move(points.polyline);
     if (trk.desc().present()) track.comment = impl::ReadComment(*trk.desc());
     track.links = ReadLinks(trk.link(), m_codePage);
     if (trk.extensions().present()) {
@@ -168,7 +172,7 @@ class Gpx11Importer_t {
     }
     glo::Optional_t<std::wstring> name;
     if (trk.name().present()) name = glo::FromUtf8(*trk.name());
-    impl::StoreTrack(m_database, name, std::move(track));
+    impl::StoreTrack(m_database, name, std::move(track), polylineBuilt);
   }
 
  private:
@@ -238,11 +242,14 @@ void Document11_t::ToDatabase(vdb::Database_t& database) const {
   // Entries read with the document, for the code page it has by default;
   // those not read (null) are read here, as are all of another code page.
   const bool useRead = m_waypointEntries.size() == m_tree->wpt().size() && m_codePage == kDefaultCodePage;
+  // Each is stored itself, and so read here by a later import.
   for (std::size_t i = 0; i < m_tree->wpt().size(); ++i) {
-    if (useRead && m_waypointEntries[i])
-      importer.ImportWaypoint(m_tree->wpt()[i], *m_waypointEntries[i]);
-    else
+    if (useRead && m_waypointEntries[i]) {
+      const std::unique_ptr<WaypointEntry_t> entry = std::move(m_waypointEntries[i]);
+      importer.ImportWaypoint(m_tree->wpt()[i], std::move(*entry));
+    } else {
       importer.ImportWaypoint(m_tree->wpt()[i]);
+    }
   }
   // The extensions of the routes' points, found with the document where
   // they were (null: found here).
@@ -253,7 +260,8 @@ void Document11_t::ToDatabase(vdb::Database_t& database) const {
     importer.ImportRoute(rte, read && read->points.size() == rte.rtept().size() ? read : nullptr);
   }
   glo::Assert(m_trackPoints.size() == m_tree->trk().size(), __FILE__, __LINE__);
-  for (std::size_t i = 0; i < m_trackPoints.size(); ++i) importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i]);
+  for (std::size_t i = 0; i < m_trackPoints.size(); ++i)
+    importer.ImportTrack(m_tree->trk()[i], m_trackPoints[i], m_polylinesBuilt);
 }
 
 }  // namespace gpxex

@@ -51,7 +51,7 @@ std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input, bool* ownDo
     impl::Gpx11Content_t content = impl::BuildGpx11Content(*root.Get(), &trackPoints);
     return std::make_unique<Document11_t>(std::move(content.tree), std::move(content.trackPoints),
                                           std::move(content.waypointEntries),
-                                          std::move(content.routePointExtensions));
+                                          std::move(content.routePointExtensions), content.polylinesBuilt);
   }
   // Every caller goes on to read the document: a file of another kind is
   // refused here rather than handed over as nothing.

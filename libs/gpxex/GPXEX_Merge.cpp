@@ -1,6 +1,7 @@
 #include "gpxex/GPXEX_Merge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <xercesc/util/XMLUri.hpp>
 
@@ -20,13 +21,19 @@ bool IsMapWaypointType(std::int32_t type) {
   return type >= vdb::WaypointType_t::kMapPoint && type <= vdb::WaypointType_t::kMapLine;
 }
 
-}  // namespace
-
-void InsertOrMergeWaypoint(vdb::Database_t& database, WaypointEntry_t& entry) {
+// Both kinds of storing: the record moved into the database when take is
+// set, else copied.
+void StoreOrMerge(vdb::Database_t& database, WaypointEntry_t& entry, bool take) {
+  auto insert = [&database, &entry, take] {
+    if (take)
+      database.InsertWaypoint(entry.key, std::move(entry.record));
+    else
+      database.InsertWaypoint(entry.key, entry.record);
+  };
   const auto& waypoints = database.GetWaypoints();
   const auto stored = waypoints.find(entry.key);
   if (stored == waypoints.end()) {
-    database.InsertWaypoint(entry.key, entry.record);
+    insert();
     return;
   }
   const vdb::WaypointId_t storedKey = stored->first;
@@ -46,8 +53,14 @@ void InsertOrMergeWaypoint(vdb::Database_t& database, WaypointEntry_t& entry) {
   } else {
     database.MakeDistinctWaypointId(entry.key);
   }
-  database.InsertWaypoint(entry.key, entry.record);
+  insert();
 }
+
+}  // namespace
+
+void InsertOrMergeWaypoint(vdb::Database_t& database, WaypointEntry_t& entry) { StoreOrMerge(database, entry, false); }
+
+void InsertOrMergeWaypoint(vdb::Database_t& database, WaypointEntry_t&& entry) { StoreOrMerge(database, entry, true); }
 
 namespace {
 

@@ -17,6 +17,9 @@ namespace gpxex {
 // moves to a new name; any other clash stores the entry under a new name.
 // On return the entry's key names the waypoint that stands for it.
 void InsertOrMergeWaypoint(vdb::Database_t& database, WaypointEntry_t& entry);
+// The same for an entry the caller has no more use for: its record is moved
+// into the database when stored, not copied.
+void InsertOrMergeWaypoint(vdb::Database_t& database, WaypointEntry_t&& entry);
 
 // The link text as an anyURI value: unchanged when it is a valid URI
 // (relative references allowed, blanks not), else with backslashes made

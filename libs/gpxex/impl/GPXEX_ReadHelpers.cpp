@@ -38,7 +38,8 @@ void StoreRoute(vdb::Database_t& database, vdb::RouteId_t key, vdb::Route_t& rou
   database.InsertRoute(key, route);
 }
 
-void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t&& track) {
+void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t&& track,
+                bool polylineBuilt) {
   if (track.GetPointCount() == 0) return;
   vdb::TrackId_t key;
   if (name.IsSet()) {
@@ -49,7 +50,10 @@ void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& 
     key = database.NewTrackId(kTrackName.Get());
   }
   track.name = key.GetName().GetText();
-  database.InsertTrack(key, std::move(track));
+  if (polylineBuilt)
+    database.InsertBuiltTrack(key, std::move(track));
+  else
+    database.InsertTrack(key, std::move(track));
 }
 
 }  // namespace gpxex::impl

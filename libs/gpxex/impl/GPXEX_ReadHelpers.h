@@ -64,6 +64,9 @@ void StoreRoute(vdb::Database_t& database, vdb::RouteId_t key, vdb::Route_t& rou
 // Stores a track under the name, or a new name from "Track" without one;
 // a name some track has already is made free first. A track without
 // points is not stored; the track is moved into the database.
-void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t&& track);
+// polylineBuilt: the track's polyline was built from its points after the
+// last of them (RebuildPolyline), and the database keeps it.
+void StoreTrack(vdb::Database_t& database, const glo::Optional_t<std::wstring>& name, vdb::Track_t&& track,
+                bool polylineBuilt = false);
 
 }  // namespace gpxex::impl

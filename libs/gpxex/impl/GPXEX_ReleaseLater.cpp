@@ -7,12 +7,16 @@
 #include <system_error>
 #include <thread>
 
+#include "glo/GLO_Sanitizers.h"
+
 namespace gpxex::impl {
 
 namespace {
 
 // Set once the pending release has been waited for at the process's end.
 std::atomic<bool> g_ended{false};
+// Set as the process's end begins to wait for it.
+std::atomic<bool> g_abandoned{false};
 
 class Pending_t {
  public:
@@ -36,6 +40,7 @@ class Pending_t {
   Pending_t(const Pending_t&) = delete;
   Pending_t& operator=(const Pending_t&) = delete;
   ~Pending_t() {
+    if (!glo::kAddressSanitizer) g_abandoned = true;
     const std::lock_guard<std::mutex> hold(m_lock);
     g_ended = true;
     WaitForWorker();
@@ -73,6 +78,8 @@ class Pending_t {
 };
 
 }  // namespace
+
+bool ReleaseIsAbandoned() { return g_abandoned; }
 
 void ReleaseLater(std::unique_ptr<Releasable_t> object) {
   if (!object || g_ended) return;

@@ -30,4 +30,10 @@ class Released_t final : public Releasable_t {
 // once the process is ending) the object is freed here.
 void ReleaseLater(std::unique_ptr<Releasable_t> object);
 
+// True once the process has begun to end while a release runs: an object
+// freed in many steps may stop between them and leave the rest to the
+// system, rather than keep the process's end waiting (never under the
+// address sanitizer, whose leak check would report the rest).
+bool ReleaseIsAbandoned();
+
 }  // namespace gpxex::impl

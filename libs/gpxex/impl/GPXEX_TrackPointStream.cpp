@@ -357,6 +357,7 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     m_trkptText = nullptr;
     m_gpx11Root = IsGpx11(namespaceUri);
     m_tracks.clear();
+    m_lastTrackWhole = false;
     m_failed = false;
     m_error = nullptr;
     m_elementsRead.clear();
@@ -649,7 +650,12 @@ void TrackPointStream_t::ReadBatches() {
       ReadNextElementBatch(hold);
       continue;
     }
-    if (m_toRead.empty()) return;
+    if (m_toRead.empty()) {
+      // The last track is whole once the parse has ended.
+      hold.unlock();
+      FinalizeLastTrack();
+      return;
+    }
     std::unique_ptr<Batch_t> batch = std::move(m_toRead.front());
     m_toRead.erase(m_toRead.begin());
     hold.unlock();
@@ -665,6 +671,9 @@ void TrackPointStream_t::Finish() {
   if (m_gathering && !m_gathering->items.empty()) SendBatch();
   if (m_gatheringElements && !m_gatheringElements->items.empty()) SendElementBatch();
   JoinReaders();
+  // The reading thread built the last track's polyline as it ended, unless
+  // the points were read here.
+  FinalizeLastTrack();
   if (m_error) std::rethrow_exception(std::exchange(m_error, nullptr));
 }
 
@@ -700,7 +709,11 @@ void TrackPointStream_t::StopReading() {
   JoinReaders();
 }
 
-TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element, Range_t namespaceUri,
+// Inlined, as are the three below: called with their ranges as arguments
+// or giving one back, each of these parts of a range was written to the
+// stack as a word and read back as two-word blocks, which wait for the
+// writes to drain (most of the start handler's time for a point).
+[[gnu::always_inline]] inline TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool element, Range_t namespaceUri,
                                                         Range_t localName, Range_t qualifiedName, Range_t text,
                                                         std::size_t firstAttribute, std::size_t attributeCount) {
   Node_t& node = m_target->nodes.emplace_back(parent, element, namespaceUri, localName, qualifiedName, text,
@@ -709,7 +722,7 @@ TrackPointStream_t::Node_t& TrackPointStream_t::NewNode(std::size_t parent, bool
   return node;
 }
 
-TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
   const std::u16string_view view = View(text);
   std::u16string& kept = m_target->text;
   const Range_t range{kept.size(), view.size()};
@@ -719,7 +732,8 @@ TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
 
 // Most elements of a file share one namespace, kept once a batch, and most
 // attributes have none, the empty range.
-TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* namespaceUri) {
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(
+    const XMLCh* namespaceUri) {
   Batch_t& batch = *m_target;
   if (namespaceUri == batch.lastNamespaceText) return batch.lastNamespace;
   if (*namespaceUri == 0) return Range_t{};
@@ -730,7 +744,7 @@ TrackPointStream_t::Range_t TrackPointStream_t::KeepNamespace(const XMLCh* names
 
 // A batch holds a few names many times over: each is kept once (the last
 // few met, the oldest giving way).
-TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::KeepName(const XMLCh* localName) {
   Batch_t& batch = *m_target;
   for (const Batch_t::KeptName_t& kept : batch.names)
     if (kept.text == localName) return kept.range;
@@ -831,10 +845,23 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
 
 void TrackPointStream_t::ReadBatch(Batch_t& batch) {
   for (const Item_t& item : batch.items) {
-    if (item.kind == Kind_t::kTrackStart)
+    if (item.kind == Kind_t::kTrackStart) {
+      FinalizeLastTrack();
       m_tracks.emplace_back();
-    else
+      m_lastTrackWhole = false;
+    } else {
       ReadPoint(batch, item);
+    }
+  }
+}
+
+void TrackPointStream_t::FinalizeLastTrack() {
+  if (m_lastTrackWhole || m_failed || m_error || m_tracks.empty()) return;
+  try {
+    m_tracks.back().Finalize();
+    m_lastTrackWhole = true;
+  } catch (...) {
+    m_error = std::current_exception();
   }
 }
 

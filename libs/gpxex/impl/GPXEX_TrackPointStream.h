@@ -61,7 +61,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   void EntityReference() override {}
 
   // The points of each trk of the root, in document order (also the trk
-  // without segments). A point the binding could not take raises
+  // without segments), each track's polyline built (Finalize). A point the binding could not take raises
   // Failed: the caller refuses the document as the tree's reading would,
   // once the whole document has been parsed. Both wait for the points still
   // being read, and raise what stopped their reading other than the binding.
@@ -203,6 +203,10 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   bool StartReader();
   void ReadBatches();
   void ReadBatch(Batch_t& batch);
+  // Builds the polyline of the last track, whose points are all read, on
+  // the thread that read them: the database keeps a polyline built so
+  // instead of building it after the parse.
+  void FinalizeLastTrack();
   void ReadPoint(const Batch_t& batch, const Item_t& item);
   void ReadElementBatches();
   // Reads the first batch of waypoints and routes waiting, the lock
@@ -296,6 +300,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
 
   // The reading thread's own until it has ended.
   std::vector<vdb::Track_t> m_tracks;
+  bool m_lastTrackWhole = false;  // its polyline built
   bool m_failed = false;
   std::exception_ptr m_error;
   // Where points that need the binding are built.

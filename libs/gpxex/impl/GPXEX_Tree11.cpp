@@ -107,6 +107,7 @@ Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPo
       // The stream took the segments, waypoints and routes out of the tree
       // and read them while the document was parsed.
       content.trackPoints = stream->TakeTracks();
+      content.polylinesBuilt = true;
       std::vector<std::unique_ptr<gpx11::wptType>> waypoints = stream->TakeWaypoints();
       std::vector<std::unique_ptr<gpx11::rteType>> routes = stream->TakeRoutes();
       content.waypointEntries = stream->TakeWaypointEntries();

@@ -23,6 +23,8 @@ struct Gpx11Content_t {
   std::unique_ptr<gpx11::gpxType> tree;
   // The points of tree->trk()[i], whose trkseg elements are left out.
   std::vector<vdb::Track_t> trackPoints;
+  // Whether their polylines are built (by the stream's reading).
+  bool polylinesBuilt = false;
   // Of tree->wpt()[i] for the default code page, when read with the
   // document (null where that reading failed); else empty.
   std::vector<std::unique_ptr<WaypointEntry_t>> waypointEntries;

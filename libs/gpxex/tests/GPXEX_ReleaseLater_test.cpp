@@ -9,11 +9,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <thread>
 #include <utility>
 
+#include "glo/GLO_Sanitizers.h"
 #include "gpxex/impl/GPXEX_ReleaseLater.h"
 
 namespace {
@@ -80,6 +82,31 @@ TEST(ReleaseLater, AChildForkedDuringAReleaseFreesWhatItHandsOver) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   ReleaseLater(std::make_unique<Flagged_t>(NewFlag()));
   EXPECT_TRUE(*blocked);
+}
+
+// Waits in its destructor until the process's end abandons the release.
+class Abandoned_t : public Releasable_t {
+ public:
+  ~Abandoned_t() override {
+    while (!gpxex::impl::ReleaseIsAbandoned()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+};
+
+TEST(ReleaseLater, TheProcessEndsWithoutWaitingForAReleaseThatStopsWhenAbandoned) {
+  if (glo::kAddressSanitizer) GTEST_SKIP() << "the leak check needs every release finished";
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // A release that waited for the process's end to finish would keep the
+    // child until the alarm ends it, which the parent sees.
+    alarm(20);
+    ReleaseLater(std::make_unique<Abandoned_t>());
+    EXPECT_FALSE(gpxex::impl::ReleaseIsAbandoned());
+    std::exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

@@ -583,6 +583,54 @@ TEST(TrackPointStream, TheBenchmarksFileMakesTheSameDocumentAsTheTree) {
   ExpectSameExtensions(path);
 }
 
+// The tracks' polylines, each position's fields as their bytes.
+std::string PolylineBytes(const vdb::Database_t& database) {
+  std::string bytes;
+  auto add = [&bytes](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  for (const auto& [key, track] : database.GetTracks()) {
+    add(track.polyline.GetPoints().size());
+    for (const geo::Position_t& position : track.polyline.GetPoints()) {
+      add(position.GetLatitude());
+      add(position.GetLongitude());
+      add(position.GetAltitude().IsSet());
+      if (position.GetAltitude().IsSet()) add(position.GetAltitude().Get());
+    }
+  }
+  return bytes;
+}
+
+// What the reading made ready for the import (the tracks' polylines, the
+// waypoints' entries) goes into the first database a document fills; a
+// second one, filled from the same document, gets the same content.
+TEST(TrackPointStream, ADocumentStoredTwiceFillsBothDatabasesAlike) {
+  const std::filesystem::path path = gpxtest::WriteTestFile("");
+  gpxbench::BenchGpxSize_t size;
+  size.waypoints = 600;
+  size.routes = 20;
+  size.tracks = 3;
+  size.pointsPerTrack = 450;
+  ASSERT_TRUE(gpxbench::WriteBenchGpx(path.string(), size));
+  const std::unique_ptr<gpxex::DocumentIntf_t> document = gpxtest::OpenFile(path);
+  // The tree's reading builds no polyline: the database builds each.
+  std::string polylines[3];
+  auto storeInto = [&](int i) {
+    return [&, i](vdb::Database_t& db) {
+      if (i < 2)
+        document->ToDatabase(db);
+      else
+        ImportThroughTree(path, db);
+      polylines[i] = PolylineBytes(db);
+    };
+  };
+  const std::string first = Outcome(storeInto(0));
+  EXPECT_EQ(first.substr(0, first.find(';')), "800 waypoints, 20 routes, 3 tracks of 1350 points");
+  EXPECT_TRUE(first == Outcome(storeInto(1)));
+  EXPECT_TRUE(first == Outcome(storeInto(2)));
+  EXPECT_FALSE(polylines[0].empty());
+  EXPECT_TRUE(polylines[0] == polylines[1]);
+  EXPECT_TRUE(polylines[0] == polylines[2]);
+}
+
 std::size_t ThreadsOfThisProcess() {
   std::size_t count = 0;
   std::error_code error;

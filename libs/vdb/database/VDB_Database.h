@@ -139,6 +139,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // ---- Waypoints ----
   // KeyExists_t when the name is taken.
   WaypointTable_t::const_iterator InsertWaypoint(const WaypointId_t& key, const Waypoint_t& waypoint);
+  // The same for a record the caller has no more use for: moved into the
+  // table, not copied (a file's import stores thousands).
+  WaypointTable_t::const_iterator InsertWaypoint(const WaypointId_t& key, Waypoint_t&& waypoint);
   // Stamps the waypoint's modification time with the current time (kept by
   // the caller's waypoint even when the insertion fails), then inserts it.
   WaypointTable_t::const_iterator InsertNewWaypoint(const WaypointId_t& key, Waypoint_t& waypoint);
@@ -195,6 +198,9 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // The same for a track the caller has no more use for: it is moved into
   // the table, not copied (a long track's polyline is a cell per point).
   TrackTable_t::const_iterator InsertTrack(const TrackId_t& key, Track_t&& track);
+  // The same for a track whose polyline its reader built from its points
+  // (RebuildPolyline) after the last of them: stored as it is, unchecked.
+  TrackTable_t::const_iterator InsertBuiltTrack(const TrackId_t& key, Track_t&& track);
   TrackTable_t::const_iterator UpdateTrack(const TrackId_t& key, Track_t& track);
   std::size_t EraseTrack(const TrackId_t& key);
   void ChangeTrackKey(const TrackId_t& oldKey, const TrackId_t& newKey);
@@ -354,9 +360,13 @@ class Database_t : public jnl::Database_t, public glo::RefCounter_t {
   // route-only.
   std::vector<WaypointId_t> RouteOnlyWaypoints(const Route_t& route) const;
   void RekeyWaypointAcrossRoutes(const WaypointId_t& oldKey, const WaypointId_t& newKey);
-  // Both track insertions: the track is moved into the table when take is
-  // set, else copied.
-  TrackTable_t::const_iterator EmplaceTrack(const TrackId_t& key, Track_t& track, bool take);
+  // Both waypoint insertions: the record copied or moved into the table as
+  // it is passed (defined where the two insertions are).
+  template <class Record_t>
+  WaypointTable_t::const_iterator EmplaceWaypoint(const WaypointId_t& key, Record_t&& waypoint);
+  // The track insertions: the track is moved into the table when take is
+  // set, else copied; its polyline is rebuilt unless built is set.
+  TrackTable_t::const_iterator EmplaceTrack(const TrackId_t& key, Track_t& track, bool take, bool built);
   // Stores a new map-set name entry, recorded and sent when it differs.
   void StoreVolumeLabel(VolumeLabel_t label, bool reset);
   // While a journal records: one erase action per entry of the table, in

@@ -10,16 +10,21 @@
 namespace vdb {
 
 Database_t::TrackTable_t::const_iterator Database_t::InsertTrack(const TrackId_t& key, Track_t& track) {
-  return EmplaceTrack(key, track, false);
+  return EmplaceTrack(key, track, false, false);
 }
 
 Database_t::TrackTable_t::const_iterator Database_t::InsertTrack(const TrackId_t& key, Track_t&& track) {
-  return EmplaceTrack(key, track, true);
+  return EmplaceTrack(key, track, true, false);
 }
 
-Database_t::TrackTable_t::const_iterator Database_t::EmplaceTrack(const TrackId_t& key, Track_t& track, bool take) {
+Database_t::TrackTable_t::const_iterator Database_t::InsertBuiltTrack(const TrackId_t& key, Track_t&& track) {
+  return EmplaceTrack(key, track, true, true);
+}
+
+Database_t::TrackTable_t::const_iterator Database_t::EmplaceTrack(const TrackId_t& key, Track_t& track, bool take,
+                                                                  bool built) {
   if (m_tracks.count(key)) throw KeyExists_t(key, __FILE__, __LINE__);
-  track.RebuildPolyline();
+  if (!built) track.RebuildPolyline();
   BeginChange();
   SetFlag(kTracksChanged);
   if (IsRecording()) RecordAction(TrkInsert_t(this, key));

@@ -9,16 +9,27 @@
 
 namespace vdb {
 
-Database_t::WaypointTable_t::const_iterator Database_t::InsertWaypoint(const WaypointId_t& key,
-                                                                       const Waypoint_t& waypoint) {
+template <class Record_t>
+Database_t::WaypointTable_t::const_iterator Database_t::EmplaceWaypoint(const WaypointId_t& key,
+                                                                        Record_t&& waypoint) {
   if (m_waypoints.count(key)) throw KeyExists_t(key, __FILE__, __LINE__);
   BeginChange();
   SetFlag(kWaypointsChanged);
   if (IsRecording()) RecordAction(WptInsert_t(this, key));
-  auto [it, inserted] = m_waypoints.emplace(key, waypoint);
+  auto [it, inserted] = m_waypoints.emplace(key, std::forward<Record_t>(waypoint));
   glo::Assert(inserted, __FILE__, __LINE__);
   m_broadcaster.NotifyWaypointInserted(it->first, it->second);
   return it;
+}
+
+Database_t::WaypointTable_t::const_iterator Database_t::InsertWaypoint(const WaypointId_t& key,
+                                                                       const Waypoint_t& waypoint) {
+  return EmplaceWaypoint(key, waypoint);
+}
+
+Database_t::WaypointTable_t::const_iterator Database_t::InsertWaypoint(const WaypointId_t& key,
+                                                                       Waypoint_t&& waypoint) {
+  return EmplaceWaypoint(key, std::move(waypoint));
 }
 
 Database_t::WaypointTable_t::const_iterator Database_t::InsertNewWaypoint(const WaypointId_t& key,

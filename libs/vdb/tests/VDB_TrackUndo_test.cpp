@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "jnl/JNL_Journal.h"
@@ -79,6 +83,61 @@ TEST(TrackCopies, UndoAndRedoOfATrackEditRestoreTrackAndPolyline) {
   EXPECT_EQ(again.polyline.GetPoints(), edited.polyline.GetPoints());
   EXPECT_FALSE(again.polyline.GetPoints().empty());
   db.SetJournal(nullptr);
+}
+
+// The positions of every chunk's points in order (the shared first points
+// repeated), each field to the bit.
+void ExpectPolylineOfChunks(const Track_t& track) {
+  std::vector<const geo::Position_t*> expected;
+  for (const Track_t::Chunk_t& chunk : track.GetChunks())
+    for (const Trackpoint_t& point : chunk.GetPoints()) expected.push_back(&point.position);
+  const std::vector<geo::Position_t>& stored = track.polyline.GetPoints();
+  ASSERT_EQ(stored.size(), expected.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(stored[i].GetLatitude(), expected[i]->GetLatitude());
+    EXPECT_EQ(stored[i].GetLongitude(), expected[i]->GetLongitude());
+    ASSERT_EQ(stored[i].GetAltitude().IsSet(), expected[i]->GetAltitude().IsSet());
+    if (stored[i].GetAltitude().IsSet())
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(stored[i].GetAltitude().Get()),
+                std::bit_cast<std::uint64_t>(expected[i]->GetAltitude().Get()));
+  }
+}
+
+TEST(TrackCopies, AStoredTrackHasThePolylineOfItsPointsAndABuiltOneIsKept) {
+  // Any polyline, also one within Position_t's tolerance of the right one,
+  // is rebuilt; one its reader built is stored as it came (the same storage).
+  struct Case_t {
+    const char* name;
+    void (*spoil)(std::vector<geo::Position_t>& points);
+  };
+  const Case_t cases[] = {
+      {"built", [](std::vector<geo::Position_t>&) {}},
+      {"none", [](std::vector<geo::Position_t>& points) { points.clear(); }},
+      {"one short", [](std::vector<geo::Position_t>& points) { points.pop_back(); }},
+      {"one more", [](std::vector<geo::Position_t>& points) { points.push_back(points.back()); }},
+      {"altitude 0.5 m off",
+       [](std::vector<geo::Position_t>& points) {
+         points[150].SetAltitudeMetres(points[150].GetAltitude().Get() + 0.5);
+       }},
+      {"altitude lost", [](std::vector<geo::Position_t>& points) { points[0].ResetAltitude(); }},
+      {"longitude off", [](std::vector<geo::Position_t>& points) { points[249].SetLongitude(std::int32_t{1}); }},
+  };
+  for (const Case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    Track_t track = Line(250);
+    track.Finalize();
+    c.spoil(track.polyline.GetPoints());
+    vdb::Database_t db(vdb::Name_t(L""), 32);
+    ExpectPolylineOfChunks(db.InsertTrack(vdb::TrackId_t(vdb::Name_t(L"T")), std::move(track))->second);
+  }
+  Track_t built = Line(250);
+  built.Finalize();
+  const geo::Position_t* storage = built.polyline.GetPoints().data();
+  vdb::Database_t db(vdb::Name_t(L""), 32);
+  const Track_t& stored = db.InsertBuiltTrack(vdb::TrackId_t(vdb::Name_t(L"T")), std::move(built))->second;
+  ExpectPolylineOfChunks(stored);
+  EXPECT_EQ(stored.polyline.GetPoints().data(), storage);
 }
 
 }  // namespace
