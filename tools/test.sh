@@ -295,9 +295,9 @@ TSAN_RUNS=("libs/map/test_map:$TSAN_FILTER" "libs/mpl/test_mpl:$TSAN_FILTER" "li
            # The USB link's readers share its state with the caller: all its tests.
            "libs/iou/test_iou:*"
            # GPX import reads track points and elements on threads of its own
-           # beside the parser: all its tests but the one that forks, which
-           # the checker does not follow in a threaded process.
-           "libs/gpxex/test_gpxex:*-ReleaseLater.AChildForkedDuringAReleaseFreesWhatItHandsOver"
+           # beside the parser: all its tests but those that fork, which the
+           # checker does not follow in a threaded process.
+           "libs/gpxex/test_gpxex:*-ReleaseLater.AChildForkedDuringAReleaseFreesWhatItHandsOver:ReleaseLater.TheProcessEndsWithoutWaitingForAReleaseThatStopsWhenAbandoned"
            # Parts of a picture drawn on threads of their own.
            "libs/gdi/test_gdi:*Apart*")
 [ "$PLANTED" = 1 ] && TSAN_RUNS=("testing/planted/test_planted_race:*")
