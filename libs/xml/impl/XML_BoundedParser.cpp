@@ -170,7 +170,7 @@ void BoundedParser_t::startDocument() {
   xc::DOMLSParserImpl::startDocument();
 }
 
-const XMLCh* BoundedParser_t::UriText(unsigned int id) {
+const XMLCh* BoundedParser_t::UriTextUnmet(unsigned int id) {
   // The scanner's pool of URIs takes a lock for each text it holds beyond
   // those of the grammars; the few a document uses are asked for at every
   // element and attribute.
@@ -214,7 +214,10 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
     const xc::XMLAttr* attribute = attrList.elementAt(i);
     // The tree puts a default namespace declaration ("xmlns") into the
     // namespace of declarations, where the scanner leaves it in none.
-    const unsigned int attributeUri = xc::XMLString::equals(attribute->getName(), xc::XMLUni::fgXMLNSString)
+    // Most names differ in their first letter, asked without a call.
+    const XMLCh* const name = attribute->getName();
+    const unsigned int attributeUri = name != nullptr && *name == xc::chLatin_x &&
+                                              xc::XMLString::equals(name, xc::XMLUni::fgXMLNSString)
                                           ? getScanner()->getXMLNSNamespaceId()
                                           : attribute->getURIId();
     m_attributes.push_back({UriText(attributeUri), attribute->getName(), attribute->getQName(), attribute->getValue()});

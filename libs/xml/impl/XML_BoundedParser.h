@@ -150,7 +150,12 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
                    XMLSize_t attrCount, bool isEmpty);
   bool Streaming() const { return m_streamDepth > 0; }
   // The scanner's text of a URI id; the same for the whole document.
-  const XMLCh* UriText(unsigned int id);
+  // Asked at every element and attribute: the ids met before answer here.
+  const XMLCh* UriText(unsigned int id) {
+    if (id < m_uriTexts.size() && m_uriTexts[id] != nullptr) return m_uriTexts[id];
+    return UriTextUnmet(id);
+  }
+  const XMLCh* UriTextUnmet(unsigned int id);
   // Characters of the text being read, since the last markup.
   void CountText(XMLSize_t length);
   // Hands the text gathered so far to the tree, as one piece, or to the

@@ -1,5 +1,6 @@
 #include "xml/impl/XML_OwnValidators.h"
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -26,10 +27,10 @@ namespace xc = XERCES_CPP_NAMESPACE;
 
 namespace {
 
-bool IsDigit(XMLCh c) { return c >= u'0' && c <= u'9'; }
+[[gnu::always_inline]] inline bool IsDigit(XMLCh c) { return c >= u'0' && c <= u'9'; }
 
 // Two digits as a number, or -1.
-int DigitPair(const XMLCh* p) { return IsDigit(p[0]) && IsDigit(p[1]) ? (p[0] - u'0') * 10 + (p[1] - u'0') : -1; }
+[[gnu::always_inline]] inline int DigitPair(const XMLCh* p) { return IsDigit(p[0]) && IsDigit(p[1]) ? (p[0] - u'0') * 10 + (p[1] - u'0') : -1; }
 
 int DaysOf(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -39,21 +40,35 @@ int DaysOf(int year, int month) {
 
 }  // namespace
 
-std::optional<std::int64_t> DecimalIntegerPart(const XMLCh* text) {
-  if (text == nullptr) return std::nullopt;
+namespace {
+
+// Inlined into the check of every value, with the part through an argument:
+// an optional given back was written to the stack in parts and read back
+// whole, which waits for the writes to drain (most of the check's time).
+[[gnu::always_inline]] inline bool ReadIntegerPart(const XMLCh* text, std::int64_t& part) {
+  if (text == nullptr) return false;
   const XMLCh* p = text;
   const bool negative = *p == u'-';
   if (*p == u'-' || *p == u'+') ++p;
   std::int64_t whole = 0;
   int digits = 0, fraction = 0;
   for (; IsDigit(*p); ++p) {
-    if (++digits > 15) return std::nullopt;
+    if (++digits > 15) return false;
     whole = whole * 10 + (*p - u'0');
   }
   if (*p == u'.')
     for (++p; IsDigit(*p); ++p) ++fraction;
-  if (*p != 0 || digits + fraction == 0) return std::nullopt;
-  return negative ? -whole : whole;
+  if (*p != 0 || digits + fraction == 0) return false;
+  part = negative ? -whole : whole;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> DecimalIntegerPart(const XMLCh* text) {
+  std::int64_t part = 0;
+  if (!ReadIntegerPart(text, part)) return std::nullopt;
+  return part;
 }
 
 bool CertainlyDateTime(const XMLCh* text) {
@@ -122,15 +137,24 @@ class DecimalBounds_t {
       else
         return std::nullopt;
     }
+    bounds.Settle();
     return bounds;
   }
   bool CertainlyWithin(const XMLCh* text) const {
-    const std::optional<std::int64_t> at = DecimalIntegerPart(text);
-    return at && (!m_low || *at >= *m_low + 2) && (!m_high || *at <= *m_high - 2);
+    std::int64_t at = 0;
+    return ReadIntegerPart(text, at) && at >= m_lowest && at <= m_highest;
   }
 
  private:
+  // The integer parts certainly inside, worked out once from the bounds.
+  void Settle() {
+    m_lowest = m_low ? *m_low + 2 : std::numeric_limits<std::int64_t>::min();
+    m_highest = m_high ? *m_high - 2 : std::numeric_limits<std::int64_t>::max();
+  }
+
   std::optional<std::int64_t> m_low, m_high;
+  std::int64_t m_lowest = std::numeric_limits<std::int64_t>::min();
+  std::int64_t m_highest = std::numeric_limits<std::int64_t>::max();
 };
 
 // One of the library's validators, made as the one it stands for was (the
