@@ -74,20 +74,34 @@ void DatabaseDialog_t::OnFieldKillFocus(wxFocusEvent& event) {
   });
 }
 
-wxWindow* DatabaseDialog_t::NextTabStop(wxWindow* focused, bool forward) const {
-  std::vector<wxWindow*> stops;
-  for (wxWindow* child : GetChildren()) {
-    if (child->IsShown() && child->IsEnabled() && child->CanAcceptFocusFromKeyboard()) stops.push_back(child);
+wxWindow* DatabaseDialog_t::ControlHolding(wxWindow* focused) const {
+  for (wxWindow* w = focused; w != nullptr && w != this; w = w->GetParent()) {
+    if (w->GetParent() == this) return w;
+    if (w->IsTopLevel()) return nullptr;
   }
-  const auto at = std::find(stops.begin(), stops.end(), focused);
-  if (at == stops.end() || stops.size() < 2) return nullptr;
-  const std::size_t i = static_cast<std::size_t>(at - stops.begin());
-  return stops[forward ? (i + 1) % stops.size() : (i + stops.size() - 1) % stops.size()];
+  return nullptr;
+}
+
+wxWindow* DatabaseDialog_t::NextTabStop(wxWindow* control, bool forward) const {
+  const std::vector<wxWindow*> children(GetChildren().begin(), GetChildren().end());
+  const auto at = std::find(children.begin(), children.end(), control);
+  if (at == children.end()) return nullptr;
+  const std::size_t n = children.size();
+  const std::size_t i = static_cast<std::size_t>(at - children.begin());
+  // Past the control in the dialog's order, round to the control itself.
+  for (std::size_t step = 1; step <= n; ++step) {
+    wxWindow* candidate = children[forward ? (i + step) % n : (i + n - step) % n];
+    if (candidate->IsShown() && candidate->IsEnabled() && candidate->CanAcceptFocusFromKeyboard()) return candidate;
+  }
+  return nullptr;
 }
 
 void DatabaseDialog_t::OnTab(bool forward, unsigned line) {
-  wxWindow* focused = wxWindow::FindFocus();
-  glo::Assert(focused != nullptr, "DatabaseDialog", line);
+  // A key can reach the dialog while the window system still has the focus
+  // elsewhere (no window manager gave the dialog the focus, or none has
+  // it): then no field of the dialog is being left, and nothing applies.
+  wxWindow* focused = ControlHolding(wxWindow::FindFocus());
+  if (focused == nullptr) return;
   wxWindow* next = NextTabStop(focused, forward);
   glo::Assert(next != nullptr, "DatabaseDialog", line + 6);
   if (IsApplyField(focused->GetId()) && IsNoApplyTarget(next->GetId())) ApplyField(focused->GetId());

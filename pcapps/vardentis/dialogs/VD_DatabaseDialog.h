@@ -73,9 +73,14 @@ class DatabaseDialog_t : public afx::Dialog_t, public vdb::StdObserver_t {
  private:
   void OnCharHook(wxKeyEvent& event);
   void OnFieldKillFocus(wxFocusEvent& event);
+  // The dialog's own control that holds the window with the focus (on this
+  // window system the focus may be in a control's inner window), or null
+  // when the focus is not in this dialog.
+  wxWindow* ControlHolding(wxWindow* focused) const;
   // The dialog's control that Tab (forward) or Shift+Tab would focus next
-  // after the focused one; glo::Assert_t when there is none.
-  wxWindow* NextTabStop(wxWindow* focused, bool forward) const;
+  // after `control` in the dialog's order, `control` itself when it is the
+  // only tab stop; null when the dialog has none.
+  wxWindow* NextTabStop(wxWindow* control, bool forward) const;
   void OnTab(bool forward, unsigned line);
   bool SkipApplyFor(const wxWindow* next) const;
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -206,6 +208,76 @@ TEST_F(RecordDialog, WithoutApplyFieldsTabAndEnterApplyNothing) {
   EXPECT_EQ(dialog->oks, 1);
   EXPECT_TRUE(dialog->applied.empty());
   Dispose(dialog);
+}
+
+// A field whose focus is in an inner window of its control (as a composite
+// control's is on this window system), then Cancel.
+class NestedFieldDialog_t : public vd::DatabaseDialog_t {
+ public:
+  enum : int { kHolder = 1101 };
+
+  explicit NestedFieldDialog_t(vdb::Database_t& database)
+      : vd::DatabaseDialog_t(database, 9002, nullptr, {kHolder}, {wxID_CANCEL}, "Nested") {
+    SetClientSize(320, 120);
+    holder = new wxPanel(this, kHolder, wxPoint(10, 10), wxSize(160, 40));
+    inner = new wxTextCtrl(holder, wxID_ANY, "", wxPoint(0, 0), wxSize(140, 28));
+    cancel = new wxButton(this, wxID_CANCEL, "Cancel", wxPoint(10, 70), wxSize(100, 32));
+    InitDialog();
+  }
+  bool ApplyField(int id) override {
+    applied.push_back(id);
+    return true;
+  }
+
+  wxPanel* holder;
+  wxTextCtrl* inner;
+  wxButton* cancel;
+  std::vector<int> applied;
+};
+
+TEST_F(RecordDialog, TabFromAControlsInnerWindowMovesOnAndAppliesThatControl) {
+  auto* dialog = new NestedFieldDialog_t(m_database);
+  dialog->Show();
+  dialog->Raise();
+  Pump([&] { return dialog->IsActive(); });
+  dialog->inner->SetFocus();
+  Pump([&] { return wxWindow::FindFocus() == dialog->inner; });
+  ASSERT_EQ(wxWindow::FindFocus(), dialog->inner);
+  m_keys.Char(WXK_TAB);
+  Pump([&] { return wxWindow::FindFocus() == dialog->cancel; });
+  Settle();
+  EXPECT_EQ(wxWindow::FindFocus(), dialog->cancel);
+  EXPECT_EQ(dialog->applied, std::vector<int>{NestedFieldDialog_t::kHolder});
+  dialog->Hide();
+  delete dialog;
+  Settle();
+}
+
+// Without a window manager a key reaches the dialog under the pointer while
+// the focus stays in the window it was in (a user pressed Tab in a waypoint
+// dialog opened from the map, and the program ended on a failed check). No
+// real input sets up that split here, so the key is handed to the dialog.
+TEST_F(RecordDialog, TabReachingTheDialogWhileTheFocusIsElsewhereAppliesNothing) {
+  auto* other = new wxFrame(nullptr, wxID_ANY, "Other", wxPoint(400, 300), wxSize(200, 80));
+  auto* elsewhere = new wxTextCtrl(other, wxID_ANY, "");
+  other->Show();
+  auto* dialog = new FieldsDialog_t(m_database, {FieldsDialog_t::kFirst, FieldsDialog_t::kSecond});
+  dialog->Show();
+  Settle();
+  elsewhere->SetFocus();
+  Pump([&] { return wxWindow::FindFocus() == elsewhere; });
+  ASSERT_EQ(wxWindow::FindFocus(), elsewhere);
+  for (const bool shift : {false, true}) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_TAB;
+    key.SetShiftDown(shift);
+    key.SetEventObject(dialog);
+    EXPECT_NO_THROW(dialog->GetEventHandler()->ProcessEvent(key)) << shift;
+  }
+  EXPECT_TRUE(dialog->applied.empty());
+  Dispose(dialog);
+  other->Destroy();
+  Settle();
 }
 
 TEST(ColorImageList, EighteenSwatchesAndAFailedBuildIsTriedAgain) {
