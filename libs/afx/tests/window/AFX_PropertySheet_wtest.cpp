@@ -7,6 +7,7 @@
 
 #include "AFX_WindowHarness.h"
 #include "afx/AFX_PropertySheet.h"
+#include "support/RealInput.h"
 
 namespace {
 
