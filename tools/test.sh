@@ -382,9 +382,9 @@ fuzz_pass() {
     fuzz_report "$target"; touch "$scratch/$target.failed"
   }
   # A finding is rare and may not come again in the next run: its whole
-  # report is shown (the stack and the frame's variables are below the
-  # first 50 lines' reach), and its input is kept where the pass's folder
-  # is and shown in base64, so that a CI log alone is enough to replay it.
+  # report is shown (its stack and the frame's variables lie above the last
+  # 50 lines' reach), and its input is kept where the pass's folder is and
+  # shown in base64, so that a CI log alone is enough to replay it.
   fuzz_report() {
     local target=$1 log=$scratch/$1.log found keep
     keep=$(realpath -m "$dir/fuzz-findings")
