@@ -447,7 +447,7 @@ std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch(
   const std::size_t most = points ? kBatchesInFlight : kElementBatchesInFlight;
   std::unique_lock<std::mutex> hold(m_lock);
   if (points ? m_reader.joinable() : !m_elementReaders.empty() || m_sharedReader)
-    m_changed.wait(hold, [&] { return !spare.empty() || made < most; });
+    m_spareReturned.wait(hold, [&] { return !spare.empty() || made < most; });
 
   if (!spare.empty()) {
     std::unique_ptr<Batch_t> batch = std::move(spare.back());
@@ -532,7 +532,7 @@ void TrackPointStream_t::ReadElementBatches() {
   const glo::LocalOffsetScope_t localOffsets;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    m_changed.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
+    m_elementsQueued.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
     if (m_elementsToRead.empty()) return;
     ReadNextElementBatch(hold);
   }
@@ -549,7 +549,7 @@ void TrackPointStream_t::ReadNextElementBatch(std::unique_lock<std::mutex>& hold
   hold.lock();
   m_elementsRead[sequence] = std::move(read);
   m_spareElements.push_back(std::move(batch));
-  m_changed.notify_all();
+  m_spareReturned.notify_one();
 }
 
 void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, ElementsRead_t& read) {
@@ -637,14 +637,19 @@ void TrackPointStream_t::Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std
     const std::lock_guard<std::mutex> hold(m_lock);
     queue.push_back(std::move(batch));
   }
-  m_changed.notify_all();
+  // A batch needs one reader: one woken that finds it taken waits again.
+  if (&queue == &m_toRead || m_sharedReader)
+    m_pointsQueued.notify_one();
+  else
+    m_elementsQueued.notify_one();
 }
 
 void TrackPointStream_t::ReadBatches() {
   const glo::LocalOffsetScope_t localOffsets;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    m_changed.wait(hold, [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });
+    m_pointsQueued.wait(hold,
+                        [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });
     // The waypoints and routes come first in the file.
     if (m_sharedReader && !m_elementsToRead.empty()) {
       ReadNextElementBatch(hold);
@@ -663,7 +668,7 @@ void TrackPointStream_t::ReadBatches() {
     batch->Clear();
     hold.lock();
     m_spare.push_back(std::move(batch));
-    m_changed.notify_all();
+    m_spareReturned.notify_one();
   }
 }
 
@@ -683,7 +688,8 @@ void TrackPointStream_t::JoinReaders() {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_ending = true;
   }
-  m_changed.notify_all();
+  m_pointsQueued.notify_all();
+  m_elementsQueued.notify_all();
   if (m_reader.joinable()) m_reader.join();
   for (std::thread& reader : m_elementReaders) reader.join();
   m_elementReaders.clear();

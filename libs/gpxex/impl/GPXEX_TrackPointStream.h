@@ -279,7 +279,12 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // Shared with the reading thread: batches to read, and read batches whose
   // storage the parser's thread takes again.
   std::mutex m_lock;
-  std::condition_variable m_changed;
+  // One for each kind of waiter, so that a batch handed over wakes only
+  // its reader: with one for all, every batch of points woke the idle
+  // readers of waypoints too, and its return woke them again.
+  std::condition_variable m_pointsQueued;    // the points' thread
+  std::condition_variable m_elementsQueued;  // the readers of waypoints and routes
+  std::condition_variable m_spareReturned;   // the parser's thread
   std::vector<std::unique_ptr<Batch_t>> m_toRead;
   std::vector<std::unique_ptr<Batch_t>> m_spare;
   bool m_ending = false;
