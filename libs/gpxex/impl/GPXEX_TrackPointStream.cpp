@@ -728,12 +728,16 @@ void TrackPointStream_t::StopReading() {
   return node;
 }
 
-[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
-  const std::u16string_view view = View(text);
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text,
+                                                                                 std::size_t length) {
   std::u16string& kept = m_target->text;
-  const Range_t range{kept.size(), view.size()};
-  kept.append(view);
+  const Range_t range{kept.size(), length};
+  kept.append(reinterpret_cast<const char16_t*>(text), length);
   return range;
+}
+
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
+  return Keep(text, View(text).size());
 }
 
 // Most elements of a file share one namespace, kept once a batch, and most
@@ -804,7 +808,7 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   for (std::size_t i = 0; i < attributeCount; ++i) {
     const Range_t attributeNs = KeepNamespace(attributes[i].namespaceUri);
     const Range_t attributeName = Keep(attributes[i].qualifiedName);
-    kept.emplace_back(attributeNs, attributeName, Keep(attributes[i].value));
+    kept.emplace_back(attributeNs, attributeName, Keep(attributes[i].value, attributes[i].valueLength));
   }
   m_path.push_back(m_point->nodeCount - 1);
 }

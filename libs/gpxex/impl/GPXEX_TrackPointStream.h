@@ -174,6 +174,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   Node_t& NewNode(std::size_t parent, bool element, Range_t namespaceUri, Range_t localName, Range_t qualifiedName,
                   Range_t text, std::size_t firstAttribute, std::size_t attributeCount);
   Range_t Keep(const XMLCh* text);
+  Range_t Keep(const XMLCh* text, std::size_t length);
   Range_t KeepNamespace(const XMLCh* namespaceUri);
   Range_t KeepName(const XMLCh* localName);
   // Whether the namespace is GPX 1.1's.
