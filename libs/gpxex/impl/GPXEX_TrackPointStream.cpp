@@ -147,7 +147,10 @@ double ReadDecimal(std::u16string_view text) {
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
     if (digits.count <= 19 && digits.value <= kExactIntegers && digits.fraction < std::size(kPowersOfTen)) {
-      const double value = static_cast<double>(digits.value) / kPowersOfTen[digits.fraction];
+      // (An integer, the usual elevation, is its own quotient: no division
+      // to wait for.)
+      const double whole = static_cast<double>(digits.value);
+      const double value = digits.fraction == 0 ? whole : whole / kPowersOfTen[digits.fraction];
       return digits.negative ? -value : value;
     }
     double value = 0;
