@@ -883,15 +883,14 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   // parsed: its errors come first, as they would have.
   if (m_failed || m_error) return;
   try {
-    vdb::Trackpoint_t point;
-    if (!ReadPlainPoint(batch, item, point)) {
+    vdb::Track_t& track = m_tracks.back();
+    if (!ReadPlainPoint(batch, item, track)) {
       struct Release_t {
         xc::DOMNode* node;
         ~Release_t() { node->release(); }
       } release{BuildTree(batch, item, m_scratch.Get())};
-      point = MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node)));
+      track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node))));
     }
-    m_tracks.back().AppendTrackpoint(std::move(point));
   } catch (const xsd::cxx::exception&) {
     m_failed = true;
     m_tracks.clear();
@@ -928,7 +927,7 @@ bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& e
   return hasLatitude && hasLongitude;
 }
 
-bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
+bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Track_t& track) {
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   const std::size_t used = item.nodeCount;
   const Node_t& trkpt = nodes[0];
@@ -982,7 +981,8 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   DateTimeFields_t fields;
   if (time != 0 && !ReadPlainDateTime(textOf(time), fields)) return false;
   const glo::Optional_t<glo::Time_t> moment = time != 0 ? ReadTime(fields) : glo::Optional_t<glo::Time_t>();
-  point = vdb::Trackpoint_t(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation), moment);
+  track.AppendTrackpoint(
+      vdb::Trackpoint_t(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation), moment));
   return true;
 }
 

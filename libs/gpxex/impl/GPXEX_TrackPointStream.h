@@ -218,9 +218,11 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // (namespace declarations aside).
   static bool ReadPositionTexts(const Batch_t& batch, const Node_t& element, std::u16string_view& latitude,
                                 std::u16string_view& longitude);
-  // The point from its texts when it has no more than position, elevation
-  // and time; false for any other.
-  static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
+  // The point from its texts, appended to the track, when it has no more
+  // than position, elevation and time; false for any other (nothing
+  // appended). Made where it is appended: a point made first and then handed
+  // over was built, assigned and destroyed once more for each point.
+  static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Track_t& track);
   // The waypoint or route as the binding reads it, from its texts, when its
   // children are texts the binding reads as they are (and the time in its
   // usual form), extensions, and (of a route) points of that kind; null for
