@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -980,9 +981,12 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   // A time in another form is the binding's to read, with the whole point.
   DateTimeFields_t fields;
   if (time != 0 && !ReadPlainDateTime(textOf(time), fields)) return false;
-  const glo::Optional_t<glo::Time_t> moment = time != 0 ? ReadTime(fields) : glo::Optional_t<glo::Time_t>();
-  track.AppendTrackpoint(
-      vdb::Trackpoint_t(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation), moment));
+  const std::optional<glo::Time_t> moment = time != 0 ? ReadInlineTime(fields) : std::nullopt;
+  // The position made here becomes the point's own, and the time is set in
+  // place: one altitude cell a point and no time cell.
+  vdb::Trackpoint_t point(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation));
+  if (moment) point.time = *moment;
+  track.AppendTrackpoint(std::move(point));
   return true;
 }
 
