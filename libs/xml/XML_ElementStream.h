@@ -19,6 +19,9 @@ struct StreamedAttribute_t {
   const XMLCh* localName;
   const XMLCh* qualifiedName;
   const XMLCh* value;
+  // The value's length, its zero aside: the parser measures every value
+  // for its bound, and a taker that copies it need not measure it again.
+  std::size_t valueLength;
 };
 
 // The namespace URIs (of elements and attributes) and the local names of

@@ -1,6 +1,7 @@
 #pragma once
 // Steps both GPX readers take alike on the values of their bindings.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,19 @@ geo::Position_t ReadPosition(double latitude, double longitude, const OptionalEl
   return position;
 }
 
-// A time outside the program's range is left out.
-inline glo::Optional_t<glo::Time_t> ReadTime(const DateTimeFields_t& fields) {
+// A time outside the program's range is left out. As a plain value, for a
+// track point's time, which is kept inline: the heap cell of the optional
+// below was made and freed again for every point.
+inline std::optional<glo::Time_t> ReadInlineTime(const DateTimeFields_t& fields) {
   try {
     return DateTimeToTime(fields);
   } catch (const glo::OutOfRange_t&) {
-    return {};
+    return std::nullopt;
   }
+}
+inline glo::Optional_t<glo::Time_t> ReadTime(const DateTimeFields_t& fields) {
+  const std::optional<glo::Time_t> time = ReadInlineTime(fields);
+  return time ? glo::Optional_t<glo::Time_t>(*time) : glo::Optional_t<glo::Time_t>();
 }
 template <class OptionalTime_t>
 glo::Optional_t<glo::Time_t> ReadTime(const OptionalTime_t& time) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -147,7 +148,10 @@ double ReadDecimal(std::u16string_view text) {
                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
     if (digits.count <= 19 && digits.value <= kExactIntegers && digits.fraction < std::size(kPowersOfTen)) {
-      const double value = static_cast<double>(digits.value) / kPowersOfTen[digits.fraction];
+      // (An integer, the usual elevation, is its own quotient: no division
+      // to wait for.)
+      const double whole = static_cast<double>(digits.value);
+      const double value = digits.fraction == 0 ? whole : whole / kPowersOfTen[digits.fraction];
       return digits.negative ? -value : value;
     }
     double value = 0;
@@ -447,7 +451,7 @@ std::unique_ptr<TrackPointStream_t::Batch_t> TrackPointStream_t::SpareBatch(
   const std::size_t most = points ? kBatchesInFlight : kElementBatchesInFlight;
   std::unique_lock<std::mutex> hold(m_lock);
   if (points ? m_reader.joinable() : !m_elementReaders.empty() || m_sharedReader)
-    m_changed.wait(hold, [&] { return !spare.empty() || made < most; });
+    m_spareReturned.wait(hold, [&] { return !spare.empty() || made < most; });
 
   if (!spare.empty()) {
     std::unique_ptr<Batch_t> batch = std::move(spare.back());
@@ -532,7 +536,7 @@ void TrackPointStream_t::ReadElementBatches() {
   const glo::LocalOffsetScope_t localOffsets;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    m_changed.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
+    m_elementsQueued.wait(hold, [&] { return !m_elementsToRead.empty() || m_ending; });
     if (m_elementsToRead.empty()) return;
     ReadNextElementBatch(hold);
   }
@@ -549,7 +553,7 @@ void TrackPointStream_t::ReadNextElementBatch(std::unique_lock<std::mutex>& hold
   hold.lock();
   m_elementsRead[sequence] = std::move(read);
   m_spareElements.push_back(std::move(batch));
-  m_changed.notify_all();
+  m_spareReturned.notify_one();
 }
 
 void TrackPointStream_t::ReadElementBatch(const Batch_t& batch, ElementsRead_t& read) {
@@ -637,14 +641,19 @@ void TrackPointStream_t::Queue(std::vector<std::unique_ptr<Batch_t>>& queue, std
     const std::lock_guard<std::mutex> hold(m_lock);
     queue.push_back(std::move(batch));
   }
-  m_changed.notify_all();
+  // A batch needs one reader: one woken that finds it taken waits again.
+  if (&queue == &m_toRead || m_sharedReader)
+    m_pointsQueued.notify_one();
+  else
+    m_elementsQueued.notify_one();
 }
 
 void TrackPointStream_t::ReadBatches() {
   const glo::LocalOffsetScope_t localOffsets;
   std::unique_lock<std::mutex> hold(m_lock);
   for (;;) {
-    m_changed.wait(hold, [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });
+    m_pointsQueued.wait(hold,
+                        [&] { return !m_toRead.empty() || (m_sharedReader && !m_elementsToRead.empty()) || m_ending; });
     // The waypoints and routes come first in the file.
     if (m_sharedReader && !m_elementsToRead.empty()) {
       ReadNextElementBatch(hold);
@@ -663,7 +672,7 @@ void TrackPointStream_t::ReadBatches() {
     batch->Clear();
     hold.lock();
     m_spare.push_back(std::move(batch));
-    m_changed.notify_all();
+    m_spareReturned.notify_one();
   }
 }
 
@@ -683,7 +692,8 @@ void TrackPointStream_t::JoinReaders() {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_ending = true;
   }
-  m_changed.notify_all();
+  m_pointsQueued.notify_all();
+  m_elementsQueued.notify_all();
   if (m_reader.joinable()) m_reader.join();
   for (std::thread& reader : m_elementReaders) reader.join();
   m_elementReaders.clear();
@@ -722,12 +732,16 @@ void TrackPointStream_t::StopReading() {
   return node;
 }
 
-[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
-  const std::u16string_view view = View(text);
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text,
+                                                                                 std::size_t length) {
   std::u16string& kept = m_target->text;
-  const Range_t range{kept.size(), view.size()};
-  kept.append(view);
+  const Range_t range{kept.size(), length};
+  kept.append(reinterpret_cast<const char16_t*>(text), length);
   return range;
+}
+
+[[gnu::always_inline]] inline TrackPointStream_t::Range_t TrackPointStream_t::Keep(const XMLCh* text) {
+  return Keep(text, View(text).size());
 }
 
 // Most elements of a file share one namespace, kept once a batch, and most
@@ -798,7 +812,7 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
   for (std::size_t i = 0; i < attributeCount; ++i) {
     const Range_t attributeNs = KeepNamespace(attributes[i].namespaceUri);
     const Range_t attributeName = Keep(attributes[i].qualifiedName);
-    kept.emplace_back(attributeNs, attributeName, Keep(attributes[i].value));
+    kept.emplace_back(attributeNs, attributeName, Keep(attributes[i].value, attributes[i].valueLength));
   }
   m_path.push_back(m_point->nodeCount - 1);
 }
@@ -870,15 +884,14 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   // parsed: its errors come first, as they would have.
   if (m_failed || m_error) return;
   try {
-    vdb::Trackpoint_t point;
-    if (!ReadPlainPoint(batch, item, point)) {
+    vdb::Track_t& track = m_tracks.back();
+    if (!ReadPlainPoint(batch, item, track)) {
       struct Release_t {
         xc::DOMNode* node;
         ~Release_t() { node->release(); }
       } release{BuildTree(batch, item, m_scratch.Get())};
-      point = MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node)));
+      track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node))));
     }
-    m_tracks.back().AppendTrackpoint(std::move(point));
   } catch (const xsd::cxx::exception&) {
     m_failed = true;
     m_tracks.clear();
@@ -915,7 +928,7 @@ bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& e
   return hasLatitude && hasLongitude;
 }
 
-bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point) {
+bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Track_t& track) {
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   const std::size_t used = item.nodeCount;
   const Node_t& trkpt = nodes[0];
@@ -968,8 +981,12 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   // A time in another form is the binding's to read, with the whole point.
   DateTimeFields_t fields;
   if (time != 0 && !ReadPlainDateTime(textOf(time), fields)) return false;
-  const glo::Optional_t<glo::Time_t> moment = time != 0 ? ReadTime(fields) : glo::Optional_t<glo::Time_t>();
-  point = vdb::Trackpoint_t(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation), moment);
+  const std::optional<glo::Time_t> moment = time != 0 ? ReadInlineTime(fields) : std::nullopt;
+  // The position made here becomes the point's own, and the time is set in
+  // place: one altitude cell a point and no time cell.
+  vdb::Trackpoint_t point(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation));
+  if (moment) point.time = *moment;
+  track.AppendTrackpoint(std::move(point));
   return true;
 }
 

@@ -174,6 +174,7 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   Node_t& NewNode(std::size_t parent, bool element, Range_t namespaceUri, Range_t localName, Range_t qualifiedName,
                   Range_t text, std::size_t firstAttribute, std::size_t attributeCount);
   Range_t Keep(const XMLCh* text);
+  Range_t Keep(const XMLCh* text, std::size_t length);
   Range_t KeepNamespace(const XMLCh* namespaceUri);
   Range_t KeepName(const XMLCh* localName);
   // Whether the namespace is GPX 1.1's.
@@ -217,9 +218,11 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // (namespace declarations aside).
   static bool ReadPositionTexts(const Batch_t& batch, const Node_t& element, std::u16string_view& latitude,
                                 std::u16string_view& longitude);
-  // The point from its texts when it has no more than position, elevation
-  // and time; false for any other.
-  static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Trackpoint_t& point);
+  // The point from its texts, appended to the track, when it has no more
+  // than position, elevation and time; false for any other (nothing
+  // appended). Made where it is appended: a point made first and then handed
+  // over was built, assigned and destroyed once more for each point.
+  static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Track_t& track);
   // The waypoint or route as the binding reads it, from its texts, when its
   // children are texts the binding reads as they are (and the time in its
   // usual form), extensions, and (of a route) points of that kind; null for
@@ -279,7 +282,12 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // Shared with the reading thread: batches to read, and read batches whose
   // storage the parser's thread takes again.
   std::mutex m_lock;
-  std::condition_variable m_changed;
+  // One for each kind of waiter, so that a batch handed over wakes only
+  // its reader: with one for all, every batch of points woke the idle
+  // readers of waypoints too, and its return woke them again.
+  std::condition_variable m_pointsQueued;    // the points' thread
+  std::condition_variable m_elementsQueued;  // the readers of waypoints and routes
+  std::condition_variable m_spareReturned;   // the parser's thread
   std::vector<std::unique_ptr<Batch_t>> m_toRead;
   std::vector<std::unique_ptr<Batch_t>> m_spare;
   bool m_ending = false;

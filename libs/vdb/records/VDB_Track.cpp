@@ -483,6 +483,7 @@ Track_t::Chunk_t::Data_t& Track_t::StartNextChunk() {
   Chunk_t::Data_t& fresh = next.Own();
   // The track is long enough to fill chunks: room for a whole one at once.
   fresh.points.reserve(kChunkCapacity);
+  fresh.legs.reserve(kChunkCapacity);
   fresh.points.push_back(m_chunks.back().GetPoints().back());
   m_chunks.push_back(std::move(next));
   return fresh;

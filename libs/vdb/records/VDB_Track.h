@@ -38,6 +38,9 @@ class Trackpoint_t {
   Trackpoint_t() = default;
   explicit Trackpoint_t(const geo::Position_t& position, const glo::Optional_t<glo::Time_t>& time = {})
       : position(position), time(time) {}
+  // A position made for the point is taken over, its altitude's cell with it.
+  explicit Trackpoint_t(geo::Position_t&& position, const glo::Optional_t<glo::Time_t>& time = {})
+      : position(std::move(position)), time(time) {}
   Trackpoint_t(const geo::Position_t& position, const glo::Optional_t<glo::Time_t>& time,
                const glo::Optional_t<double>& depth, const glo::Optional_t<double>& temperature,
                const glo::Optional_t<double>& value5, const glo::Optional_t<double>& value6,

@@ -220,7 +220,8 @@ bool BoundedParser_t::StreamStart(const xc::XMLElementDecl& elemDecl, const unsi
                                               xc::XMLString::equals(name, xc::XMLUni::fgXMLNSString)
                                           ? getScanner()->getXMLNSNamespaceId()
                                           : attribute->getURIId();
-    m_attributes.push_back({UriText(attributeUri), attribute->getName(), attribute->getQName(), attribute->getValue()});
+    m_attributes.push_back({UriText(attributeUri), attribute->getName(), attribute->getQName(), attribute->getValue(),
+                            m_valueLengths[i]});
   }
   m_stream->StartElement(uri, localName, qualifiedName, m_attributes.data(), m_attributes.size());
   if (isEmpty) m_stream->EndElement();
@@ -234,8 +235,11 @@ void BoundedParser_t::startElement(const xc::XMLElementDecl& elemDecl, const uns
     Refuse(L"An element has more than " + std::to_wstring(kMaxAttributes) + L" attributes.");
   if (m_depth + 1 > kMaxElementDepth)
     Refuse(L"Elements are nested more than " + std::to_wstring(kMaxElementDepth) + L" deep.");
+  // attrCount is within the bound: the lengths' storage stays small.
+  if (m_valueLengths.size() < attrCount) m_valueLengths.resize(attrCount);
   for (XMLSize_t i = 0; i < attrCount; ++i) {
-    if (xc::XMLString::stringLen(attrList.elementAt(i)->getValue()) > kMaxValueChars) RefuseValue();
+    m_valueLengths[i] = xc::XMLString::stringLen(attrList.elementAt(i)->getValue());
+    if (m_valueLengths[i] > kMaxValueChars) RefuseValue();
   }
   m_textLength = 0;
   if (!m_buildsTree) {

@@ -144,7 +144,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // Records the refusal (as a fatal error at the scanner's position) and
   // unwinds the scanner.
   [[noreturn]] void Refuse(const std::wstring& message);
-  // Hands a start tag to the stream; true when the stream has it.
+  // Hands a start tag to the stream, its values measured; true when the
+  // stream has it.
   bool StreamStart(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, unsigned int urlId,
                    const XMLCh* elemPrefix, const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
                    XMLSize_t attrCount, bool isEmpty);
@@ -191,6 +192,8 @@ class BoundedParser_t : public XERCES_CPP_NAMESPACE::DOMLSParserImpl {
   // The tree's text since the last markup, not yet handed to it.
   std::u16string m_pendingText;
   std::vector<StreamedAttribute_t> m_attributes;
+  // The lengths of the element's attribute values, measured for the bound.
+  std::vector<XMLSize_t> m_valueLengths;
 };
 
 }  // namespace xml::impl

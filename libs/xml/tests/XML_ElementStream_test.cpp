@@ -101,7 +101,7 @@ class Taker_t : public xml::ElementStreamIntf_t {
     std::vector<std::string> list;
     for (std::size_t i = 0; i < count; ++i)
       list.push_back("{" + Narrow(attributes[i].namespaceUri) + "}" + Narrow(attributes[i].qualifiedName) + "=" +
-                     Narrow(attributes[i].value));
+                     Narrow(attributes[i].value, attributes[i].valueLength));
     views.back() += "<{" + Narrow(ns) + "}" + Narrow(qualifiedName) + AttributeView(list) + ">";
   }
   void EndElement() override {
