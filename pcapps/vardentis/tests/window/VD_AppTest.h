@@ -23,8 +23,10 @@
 #include "VD_TestBoxes.h"
 #include "afx/AFX_WindowSystem.h"
 #include "errw/ERRW_ErrorDialog.h"
+#include "glo/GLO_StringConv.h"
 #include "mapview/VD_MapWindow.h"
 #include "prodkit/ProdKit.h"
+#include "spo/SPO_SerialPortSettings.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tdb/TDB_Registry.h"
 #include "win/WIN_RegKey.h"
@@ -84,6 +86,38 @@ inline void InstallProducts(const std::vector<std::pair<std::uint32_t, std::stri
   }
   tdb::ProductDir_t::ResetInstance(&root);
 }
+
+// The program's serial port is a simulated unit's terminal while this
+// lives; the settings it found come back after. A terminal left named is
+// searched by the next device dialog of a later test, and once the system
+// has handed that terminal to the unit of another test (in this process or
+// one running beside it) the search talks to that unit in the middle of its
+// test.
+class SerialPortOf_t {
+ public:
+  explicit SerialPortOf_t(const std::string& terminal) {
+    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+    m_doSerial = serial.DoSerial().Get();
+    m_doAutoSerial = serial.DoAutoSerial().Get();
+    m_port = serial.SerialPort().Get();
+    serial.DoSerial().Set(true);
+    serial.DoAutoSerial().Set(false);
+    serial.SerialPort().Set(glo::FromUtf8(terminal));
+  }
+  ~SerialPortOf_t() {
+    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
+    serial.SerialPort().Set(m_port);
+    serial.DoAutoSerial().Set(m_doAutoSerial);
+    serial.DoSerial().Set(m_doSerial);
+  }
+  SerialPortOf_t(const SerialPortOf_t&) = delete;
+  SerialPortOf_t& operator=(const SerialPortOf_t&) = delete;
+
+ private:
+  bool m_doSerial = false;
+  bool m_doAutoSerial = false;
+  std::wstring m_port;
+};
 
 class AppTest_t : public testing::Test {
  protected:

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,16 +73,15 @@ class DeviceUtilities : public vdapptest::AppTest_t {
     });
   }
   void TearDown() override {
+    m_port.reset();
     vd::SetSystemClockSetter(std::move(m_previous));
     AppTest_t::TearDown();
   }
   vd::MainFrame_t& Start(const ClockUnit_t& unit) {
-    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-    serial.DoSerial().Set(true);
-    serial.DoAutoSerial().Set(false);
-    serial.SerialPort().Set(std::wstring(unit.device.SlavePath().begin(), unit.device.SlavePath().end()));
+    m_port.emplace(unit.device.SlavePath());
     return StartProgram();
   }
+  std::optional<vdapptest::SerialPortOf_t> m_port;
   // Runs the command; act gets the dialog once its search has chosen the
   // unit. Answers the dialog's end code.
   template <class Dialog>

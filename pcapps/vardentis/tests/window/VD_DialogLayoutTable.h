@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -39,7 +40,6 @@
 #include "frame/VD_MainFrame.h"
 #include "glo/GLO_StringConv.h"
 #include "kdxw/KDXW_DeviceDialog.h"
-#include "spo/SPO_SerialPortSettings.h"
 #include "support/RealInput.h"
 #include "tdb/TDB_ProductDir.h"
 #include "tui/TUI_ProgressDlg.h"
@@ -71,16 +71,17 @@ struct SerialUnit_t {
   explicit SerialUnit_t(devsim::SerialOptions options = {}) : device(receiver, log, faults, options) {
     std::string error;
     EXPECT_TRUE(device.Start(&error)) << error;
-    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-    serial.DoSerial().Set(true);
-    serial.DoAutoSerial().Set(false);
-    serial.SerialPort().Set(std::wstring(device.SlavePath().begin(), device.SlavePath().end()));
+    port.emplace(device.SlavePath());
   }
-  ~SerialUnit_t() { device.Stop(); }
+  ~SerialUnit_t() {
+    port.reset();
+    device.Stop();
+  }
   devsim::Log log;
   devsim::FaultInjector faults;
   devsim::Receiver receiver{devsim::NewerUnitProfile(), log, faults};
   devsim::SerialDevice device;
+  std::optional<vdapptest::SerialPortOf_t> port;
 };
 inline std::shared_ptr<void> SerialUnit() { return std::make_shared<SerialUnit_t>(); }
 

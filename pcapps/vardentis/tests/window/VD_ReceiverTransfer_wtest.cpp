@@ -175,6 +175,7 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
     vd::Registry_t::Instance().Transfer().ShowNewTransferMethodPrompt().Set(false);
   }
   void TearDown() override {
+    m_port.reset();
     kdx::GetDeviceSettings().turnOff.Set(m_turnOff);
     spo::GetSerialPortSettings().DoSerial().Set(m_doSerial);
     kdx::SetFinderBackEnds(m_previousBackEnds);
@@ -245,12 +246,8 @@ class ReceiverTransfer : public vdapptest::AppTest_t {
   void RoundTrip(const wchar_t* unitName, Unit_t& unit);
 
   // The program's serial port is the unit's.
-  static void UseSerialUnit(RxSerialUnit_t& unit) {
-    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-    serial.DoSerial().Set(true);
-    serial.DoAutoSerial().Set(false);
-    serial.SerialPort().Set(glo::FromUtf8(unit.device.SlavePath()));
-  }
+  void UseSerialUnit(RxSerialUnit_t& unit) { m_port.emplace(unit.device.SlavePath()); }
+  std::optional<vdapptest::SerialPortOf_t> m_port;
 
   ioutest::UsbRig_t rig{RxUnitProfile()};
 

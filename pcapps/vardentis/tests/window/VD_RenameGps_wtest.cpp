@@ -6,6 +6,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "devsim/DevSimSerial.h"
 #include "kdx/core/KDX_DeviceSettings.h"
 #include "kdxw/KDXW_DeviceDialog.h"
-#include "spo/SPO_SerialPortSettings.h"
 
 namespace {
 
@@ -44,12 +44,10 @@ struct Unit_t {
 class RenameGps : public vdapptest::AppTest_t {
  protected:
   vd::MainFrame_t& Start(const Unit_t& unit) {
-    spo::SerialPortSettings_t& serial = spo::GetSerialPortSettings();
-    serial.DoSerial().Set(true);
-    serial.DoAutoSerial().Set(false);
-    serial.SerialPort().Set(std::wstring(unit.device.SlavePath().begin(), unit.device.SlavePath().end()));
+    m_port.emplace(unit.device.SlavePath());
     return StartProgram();
   }
+  std::optional<vdapptest::SerialPortOf_t> m_port;
   // Runs Rename GPS; act gets the dialog once its search has listed the unit.
   static void Rename(vd::MainFrame_t& frame, const std::function<void(vd::RenameUnitDialog_t&)>& act) {
     int shown = 0;
