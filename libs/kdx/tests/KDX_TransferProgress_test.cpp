@@ -331,6 +331,24 @@ TEST(TransferProgress, TheStopEventEndsAWaitingLoopAtOnceWithoutCompletionTexts)
   EXPECT_EQ(run.fatal.Count(), 0u);
 }
 
+// The user's abort met the last write, which it lets complete: the worker
+// reaches the done phase with the stop already set. Whichever the loop
+// meets first, it shows no completion page.
+TEST(TransferProgress, AStopSetBeforeTheDonePhaseIsMetShowsNoCompletionPage) {
+  for (const kdx::ProgressTable_t* table :
+       {&kdx::GetGpsProgressTable(), &kdx::GetRemovableMediaProgressTable(), &kdx::GetMSTORProgressTable()}) {
+    LoopRun_t run(*table, 0);
+    run.stop.Set();
+    run.progress.SetPhase(P(table->donePhase), 0);
+    run.Start();
+    EXPECT_TRUE(LoopRun_t::Within([&] { return run.ended.load(); }));
+    run.Join();
+    EXPECT_FALSE(run.dialog.Done());
+    EXPECT_NE(run.dialog.Title(), L"Transfer Complete");
+    EXPECT_EQ(run.fatal.Count(), 0u);
+  }
+}
+
 TEST(IOAProgressAdapter, ThePercentLineWaitsFiveSecondsIntoThePhaseBeforeTheEstimate) {
   RecordingDialog_t dialog;
   ClockedAdapter_t adapter(dialog, 0, L"Unit");

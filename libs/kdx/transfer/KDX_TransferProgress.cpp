@@ -188,6 +188,11 @@ void TransferProgressThread_t::ShowPosition() {
 void TransferProgressThread_t::Loop(const win::Event_t& stopEvent, unsigned tick) {
   const win::HANDLE handles[] = {stopEvent.Get(), m_progress.GetPhaseChangedEvent()};
   for (;;) {
+    // A stop comes before the completion page: an abort that met the last
+    // write (which it lets complete) ends the work as well, and a page of
+    // success after the user's abort would say the opposite of what was
+    // done.
+    if (stopEvent.Wait(0)) throw glo::Terminate_t(__FILE__, __LINE__);
     if (IsDone()) {
       ShowDone();
       return;
