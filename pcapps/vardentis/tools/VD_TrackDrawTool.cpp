@@ -148,6 +148,11 @@ void TrackDrawTool_t::OnKeyUp(std::uint32_t key, std::uint32_t, std::uint32_t) {
 
 void TrackDrawTool_t::OnLButtonDown(std::uint32_t flags, const gdi::Point_t& point) {
   if (!IsActive() || !InMapArea(point)) return;
+  // A press can come with no move or entry before it (the pointer back from
+  // a page of the frame): the tool wakes here too, so that a track ended
+  // while it slept (a click on the Maps page deselects every track) is not
+  // continued.
+  if (Document_t::Exists()) Resume();
   map::Tool_t::OnLButtonDown(flags, point);
   m_lastPoint = point;
   const bool shift = (flags & map::kMouseKeyShift) != 0;

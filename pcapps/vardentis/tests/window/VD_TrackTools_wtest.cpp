@@ -173,6 +173,31 @@ TEST_F(TrackTools, ADrawClickMakesAOnePointTrackThatOneUndoTakesAndShiftPicksATr
   Stop();
 }
 
+// The map window puts the tool to sleep while another part of the frame
+// holds the focus, and a click on the Maps page there deselects every track,
+// which ends the track being drawn. A press on the map that reaches the tool
+// before anything wakes it (the focus follows the press) starts a new track:
+// it used to continue the ended one and end the program on the missing
+// active track. (A random walk of the running program met it; no real input
+// here orders the press before the wake reliably, so the calls are the
+// window's.)
+TEST_F(TrackTools, APressBeforeTheToolWakesAfterItsTrackWasEndedStartsANewTrack) {
+  vd::TrackDrawTool_t& tool = StartWith(&vd::MapWindow_t::GetTrackDrawTool);
+  Click(tool, {300, 300});
+  ASSERT_EQ(tool.GetState(), vd::TrackDrawTool_t::kContinue);
+  tool.Suspend();
+  Selected().DeselectAllTracks();
+  ASSERT_FALSE(Selected().IsActiveTrackSet());
+  EXPECT_NO_THROW(Click(tool, {360, 300}));
+  ASSERT_EQ(Db().GetTracks().size(), 2u);
+  for (const auto& [key, track] : Db().GetTracks()) EXPECT_EQ(track.GetPointCount(), 1u);
+  ASSERT_TRUE(Selected().IsActiveTrackSet());
+  EXPECT_EQ(Selected().GetActiveTrackData().GetTrack().BeginPoints()->position.GetLongitude(),
+            At(360, 300).GetLongitude());
+  EXPECT_EQ(tool.GetState(), vd::TrackDrawTool_t::kContinue);
+  Stop();
+}
+
 TEST_F(TrackTools, ADragKeepsAPointPerSixPixelsOfPathEndsAtTheLastMoveAndTakesTheMapsElevation) {
   vd::TrackDrawTool_t& tool = StartWith(&vd::MapWindow_t::GetTrackDrawTool);
   // Tile 2 begins at this longitude and has elevation data; tile 1 to its
