@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geo/GEO_Box.h"
@@ -36,10 +37,8 @@ inline constexpr std::uint32_t kColorCount = 18;
 class Trackpoint_t {
  public:
   Trackpoint_t() = default;
-  explicit Trackpoint_t(const geo::Position_t& position, const glo::Optional_t<glo::Time_t>& time = {})
-      : position(position), time(time) {}
   // A position made for the point is taken over, its altitude's cell with it.
-  explicit Trackpoint_t(geo::Position_t&& position, const glo::Optional_t<glo::Time_t>& time = {})
+  explicit Trackpoint_t(geo::Position_t position, const glo::Optional_t<glo::Time_t>& time = {})
       : position(std::move(position)), time(time) {}
   Trackpoint_t(const geo::Position_t& position, const glo::Optional_t<glo::Time_t>& time,
                const glo::Optional_t<double>& depth, const glo::Optional_t<double>& temperature,

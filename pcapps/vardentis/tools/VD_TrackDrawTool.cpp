@@ -152,7 +152,7 @@ void TrackDrawTool_t::OnLButtonDown(std::uint32_t flags, const gdi::Point_t& poi
   // a page of the frame): the tool wakes here too, so that a track ended
   // while it slept (a click on the Maps page deselects every track) is not
   // continued.
-  if (Document_t::Exists()) Resume();
+  Resume();
   map::Tool_t::OnLButtonDown(flags, point);
   m_lastPoint = point;
   const bool shift = (flags & map::kMouseKeyShift) != 0;
