@@ -15,6 +15,7 @@
 #include "gpxex/GPXEX_Exception.h"
 #include "gpxex/GPXEX_Namespaces.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
+#include "gpxex/impl/GPXEX_Parts.h"
 #include "gpxex/impl/GPXEX_TrackPointStream.h"
 #include "gpxex/impl/GPXEX_Tree11.h"
 #include "gpxex/impl/GPXEX_XmlText.h"
@@ -47,16 +48,22 @@ std::unique_ptr<DocumentIntf_t> ParseDocument(xml::IStream_t& input, bool* ownDo
   if (ownDoctype) *ownDoctype = root.Get()->getOwnerDocument()->getDoctype() != nullptr;
   const std::wstring ns = root.GetNamespaceURI().GetOrEmpty();
   if (ns == kGpx10Namespace) return std::make_unique<Document10_t>(impl::BuildGpx10Tree(*root.Get()));
-  if (ns == kGpx11Namespace) {
-    impl::Gpx11Content_t content = impl::BuildGpx11Content(*root.Get(), &trackPoints);
-    return std::make_unique<Document11_t>(std::move(content.tree), std::move(content.trackPoints),
-                                          std::move(content.waypointEntries),
-                                          std::move(content.routePointExtensions), content.polylinesBuilt);
-  }
+  if (ns == kGpx11Namespace) return impl::MakeDocument11(*root.Get(), trackPoints);
   // Every caller goes on to read the document: a file of another kind is
   // refused here rather than handed over as nothing.
   throw InvalidGpxFile_t(__FILE__, __LINE__);
 }
+
+namespace impl {
+
+std::unique_ptr<DocumentIntf_t> MakeDocument11(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t& stream) {
+  Gpx11Content_t content = BuildGpx11Content(root, &stream);
+  return std::make_unique<Document11_t>(std::move(content.tree), std::move(content.trackPoints),
+                                        std::move(content.waypointEntries), std::move(content.routePointExtensions),
+                                        content.polylinesBuilt);
+}
+
+}  // namespace impl
 
 namespace {
 
@@ -136,39 +143,6 @@ glo::Optional_t<unsigned> SingleByteCodePage(const std::string& upperName) {
   return {};
 }
 
-struct XmlDeclaration_t {
-  bool hasEncoding = false;
-  std::size_t valueBegin = 0;  // offset of the encoding name
-  std::size_t valueEnd = 0;
-};
-
-// Finds the encoding name in an XML declaration at `start`. The declaration
-// is ASCII in every encoding that gets here.
-XmlDeclaration_t FindDeclaredEncoding(const std::string& bytes, std::size_t start) {
-  XmlDeclaration_t result;
-  if (bytes.compare(start, 5, "<?xml") != 0) return result;
-  const std::size_t end = bytes.find("?>", start);
-  if (end == std::string::npos) return result;
-  std::size_t at = bytes.find("encoding", start);
-  if (at == std::string::npos || at > end) return result;
-  at += 8;
-  auto skipBlanks = [&] {
-    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
-  };
-  skipBlanks();
-  if (at >= end || bytes[at] != '=') return result;
-  ++at;
-  skipBlanks();
-  if (at >= end || (bytes[at] != '"' && bytes[at] != '\'')) return result;
-  const char quote = bytes[at];
-  const std::size_t close = bytes.find(quote, at + 1);
-  if (close == std::string::npos || close > end) return result;
-  result.hasEncoding = true;
-  result.valueBegin = at + 1;
-  result.valueEnd = close;
-  return result;
-}
-
 }  // namespace
 
 glo::Optional_t<std::string> RepairXmlCharacters(const std::string& bytes) {
@@ -178,7 +152,7 @@ glo::Optional_t<std::string> RepairXmlCharacters(const std::string& bytes) {
   if (!utf8Bom && bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
                                         bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\x4C\x6F") == 0))
     return {};
-  const XmlDeclaration_t declaration = FindDeclaredEncoding(bytes, utf8Bom ? 3 : 0);
+  const impl::XmlDeclaration_t declaration = impl::FindDeclaredEncoding(bytes, utf8Bom ? 3 : 0);
   if (!declaration.hasEncoding) return FilterUtf8(bytes);
   const std::string name =
       UpperAscii(bytes.substr(declaration.valueBegin, declaration.valueEnd - declaration.valueBegin));
@@ -215,6 +189,13 @@ std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path) {
 
 std::unique_ptr<DocumentIntf_t> CreateDocument(const std::wstring& path, bool& wellFormed) {
   wellFormed = false;
+  // A file of long tracks is parsed in parts side by side; one that part of
+  // it fails, or that cannot be parsed so, is parsed whole below.
+  if (std::unique_ptr<DocumentIntf_t> document = impl::ReadInParts(path)) {
+    // No part of it has a document type.
+    wellFormed = true;
+    return document;
+  }
   std::unique_ptr<xml::ParseException_t> firstFailure;
   try {
     xml::IFileStream_t stream(path);

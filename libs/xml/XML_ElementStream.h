@@ -49,6 +49,13 @@ class ElementStreamIntf_t {
   // its own, which readers of elements and text pass over: its content is
   // not delivered.
   virtual void EntityReference() = 0;
+  // A processing instruction inside the taken element (not inside an
+  // entity reference). A tree keeps it in a node that readers of elements
+  // and text pass over; a stream that has no use for it does the same.
+  virtual void ProcessingInstruction(const XMLCh* target, const XMLCh* data) {
+    static_cast<void>(target);
+    static_cast<void>(data);
+  }
 
   // Asked at the start tag of every element the tree keeps (one
   // TakesElement declined, and not inside an entity reference), at the same

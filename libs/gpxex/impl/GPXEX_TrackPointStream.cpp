@@ -330,6 +330,10 @@ void Append(Made_t& parent, Made_t& child) {
   parent.parent->changed();
 }
 
+// A point read goes to the end of its track, or of its run's points.
+void Append(vdb::Track_t& track, vdb::Trackpoint_t&& point) { track.AppendTrackpoint(std::move(point)); }
+void Append(std::vector<vdb::Trackpoint_t>& points, vdb::Trackpoint_t&& point) { points.push_back(std::move(point)); }
+
 }  // namespace
 
 TrackPointStream_t::TrackPointStream_t() = default;
@@ -369,11 +373,18 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
     m_waypoints.clear();
     m_waypointEntries.clear();
     m_routes.clear();
+    m_partsMet = 0;
+    m_partOffers = 0;
+    m_partSegments = 0;
+    m_partsBroken = false;
+    m_segmentOther = false;
+    m_partPoints.clear();
     if (m_gathering) m_gathering->Clear();
     if (m_gatheringElements) m_gatheringElements->Clear();
     return false;
   }
   if (!m_gpx11Root) return false;
+  if (m_mode == Mode_t::kPart) ++m_partOffers;
   if (depth == 1) {
     const bool gpx11 = IsGpx11(namespaceUri);
     const std::u16string_view name = View(localName);
@@ -390,6 +401,56 @@ bool TrackPointStream_t::TakesElement(const XMLCh* namespaceUri, const XMLCh* lo
   }
   if (depth != 2 || !m_inTrack || !IsGpx11(namespaceUri) || !Is(localName, u"trkseg")) return false;
   m_taken = Kind_t::kPoint;
+  m_segmentOther = false;
+  ++m_partSegments;
+  return true;
+}
+
+void TrackPointStream_t::ReadPartsFrom(PartSource_t& source) {
+  m_mode = Mode_t::kRest;
+  m_partSource = &source;
+  m_readsHere = true;
+  m_readsElementsHere = true;
+}
+
+void TrackPointStream_t::ReadAsPart() {
+  m_mode = Mode_t::kPart;
+  m_readsHere = true;
+  m_readsElementsHere = true;
+}
+
+void TrackPointStream_t::ProcessingInstruction(const XMLCh* target, const XMLCh* data) {
+  if (m_mode != Mode_t::kRest || !Is(target, kPartTarget)) return;
+  // A run stands among the points of a segment, after no other child of
+  // it: there the schema takes any number of points, so the file is valid
+  // exactly when the rest and each run are.
+  std::size_t index = 0;
+  const std::u16string_view digits = View(data);
+  bool number = !digits.empty() && digits.size() <= 9;
+  for (const char16_t c : digits) {
+    if (c < u'0' || c > u'9') number = false;
+    index = index * 10 + static_cast<std::size_t>(c - u'0');
+  }
+  if (!number || index != m_partsMet || m_taken != Kind_t::kPoint || m_open != 1 || m_segmentOther) {
+    m_partsBroken = true;
+    return;
+  }
+  Item_t& item = NewItem();
+  item.kind = Kind_t::kPart;
+  item.firstNode = m_partsMet++;
+}
+
+bool TrackPointStream_t::RestWhole(std::size_t parts) {
+  TakeElementsRead();
+  return m_mode == Mode_t::kRest && !m_partsBroken && !m_failed && m_partsMet == parts;
+}
+
+bool TrackPointStream_t::TakePart(std::vector<vdb::Trackpoint_t>& points) {
+  TakeElementsRead();
+  // The run's document is its segment's ancestors, the segment and the run.
+  if (m_mode != Mode_t::kPart || m_partsBroken || m_failed || m_partOffers != 2 || m_partSegments != 1) return false;
+  points = std::move(m_partPoints);
+  m_partPoints.clear();
   return true;
 }
 
@@ -796,7 +857,12 @@ void TrackPointStream_t::StartElement(const XMLCh* namespaceUri, const XMLCh* lo
     // Level 0 is the segment; its children other than points (its
     // extensions) are no one's.
     m_inPoint = IsGpx11(namespaceUri) && IsTrkpt(localName);
-    if (!m_inPoint) return;
+    if (!m_inPoint) {
+      m_segmentOther = true;
+      // A run holds points alone.
+      if (m_mode == Mode_t::kPart) m_partsBroken = true;
+      return;
+    }
     m_point = &NewItem();
     m_path.clear();
   } else if (!m_inPoint || level == 0) {
@@ -860,12 +926,31 @@ void TrackPointStream_t::Characters(const XMLCh* text, std::size_t length) {
 void TrackPointStream_t::ReadBatch(Batch_t& batch) {
   for (const Item_t& item : batch.items) {
     if (item.kind == Kind_t::kTrackStart) {
+      // A run's points make no track of their own.
+      if (m_mode == Mode_t::kPart) continue;
       FinalizeLastTrack();
       m_tracks.emplace_back();
       m_lastTrackWhole = false;
+    } else if (item.kind == Kind_t::kPart) {
+      ReadPart(item.firstNode);
     } else {
       ReadPoint(batch, item);
     }
+  }
+}
+
+void TrackPointStream_t::ReadPart(std::size_t index) {
+  if (m_failed || m_error || m_partsBroken) return;
+  try {
+    std::vector<vdb::Trackpoint_t> points;
+    if (!m_partSource->TakePart(index, points)) {
+      m_partsBroken = true;
+      return;
+    }
+    vdb::Track_t& track = m_tracks.back();
+    for (vdb::Trackpoint_t& point : points) track.AppendTrackpoint(std::move(point));
+  } catch (...) {
+    m_error = std::current_exception();
   }
 }
 
@@ -884,14 +969,18 @@ void TrackPointStream_t::ReadPoint(const Batch_t& batch, const Item_t& item) {
   // parsed: its errors come first, as they would have.
   if (m_failed || m_error) return;
   try {
-    vdb::Track_t& track = m_tracks.back();
-    if (!ReadPlainPoint(batch, item, track)) {
+    auto read = [&](auto& points) {
+      if (ReadPlainPoint(batch, item, points)) return;
       struct Release_t {
         xc::DOMNode* node;
         ~Release_t() { node->release(); }
       } release{BuildTree(batch, item, m_scratch.Get())};
-      track.AppendTrackpoint(MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node))));
-    }
+      Append(points, MakeTrackpoint(gpx11::wptType(*static_cast<xc::DOMElement*>(release.node))));
+    };
+    if (m_mode == Mode_t::kPart)
+      read(m_partPoints);
+    else
+      read(m_tracks.back());
   } catch (const xsd::cxx::exception&) {
     m_failed = true;
     m_tracks.clear();
@@ -928,7 +1017,8 @@ bool TrackPointStream_t::ReadPositionTexts(const Batch_t& batch, const Node_t& e
   return hasLatitude && hasLongitude;
 }
 
-bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Track_t& track) {
+template <class Points_t>
+bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item, Points_t& points) {
   const Node_t* const nodes = batch.nodes.data() + item.firstNode;
   const std::size_t used = item.nodeCount;
   const Node_t& trkpt = nodes[0];
@@ -986,7 +1076,7 @@ bool TrackPointStream_t::ReadPlainPoint(const Batch_t& batch, const Item_t& item
   // place: one altitude cell a point and no time cell.
   vdb::Trackpoint_t point(ReadPosition(ReadDecimal(latitude), ReadDecimal(longitude), elevation));
   if (moment) point.time = *moment;
-  track.AppendTrackpoint(std::move(point));
+  Append(points, std::move(point));
   return true;
 }
 

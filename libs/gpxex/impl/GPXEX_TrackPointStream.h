@@ -59,6 +59,38 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // Readers of the tree pass over an entity reference's replacement; so
   // does this one, since its content is not delivered.
   void EntityReference() override {}
+  // Passed over, as readers of the tree do; only a stream of the rest of
+  // a file read in parts takes the instruction that stands for a part.
+  void ProcessingInstruction(const XMLCh* target, const XMLCh* data) override;
+
+  // A large file may be read in parts (GPXEX_Parts.h): runs of a segment's
+  // points are each parsed on their own, in a document of that segment
+  // alone, on other threads, while the rest of the file, where every run
+  // stands as a processing instruction, is parsed with this stream.
+  class PartSource_t {
+   public:
+    virtual ~PartSource_t() = default;
+    // The points of the run, each read as a stream of the whole file reads
+    // it; false when the run could not be read that way.
+    virtual bool TakePart(std::size_t index, std::vector<vdb::Trackpoint_t>& points) = 0;
+  };
+  // The target of the instruction that stands for a run; its data is the
+  // run's index. A file that holds one of its own is read whole.
+  static constexpr std::u16string_view kPartTarget = u"vardentis-run";
+  // Makes this the stream of the rest of a file read in parts: everything
+  // is read on the parser's thread (the other threads parse the runs), and
+  // each run's points are appended where its instruction stands.
+  void ReadPartsFrom(PartSource_t& source);
+  // Makes this the stream of one run's document: its points are kept in
+  // order instead of making a track.
+  void ReadAsPart();
+  // Of the stream of the rest, once parsed: true when the instructions of
+  // runs 0 to parts - 1 were met in order, each where a point may stand,
+  // and every run and point was read. Waits for the reading.
+  bool RestWhole(std::size_t parts);
+  // Of a run's stream, once parsed: true when its document held one segment
+  // of points and nothing else, every point read; then points receives them.
+  bool TakePart(std::vector<vdb::Trackpoint_t>& points);
 
   // The points of each trk of the root, in document order (also the trk
   // without segments), each track's polyline built (Finalize). A point the binding could not take raises
@@ -114,9 +146,9 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
     Range_t namespaceUri, qualifiedName, value;
   };
   // What an item is.
-  enum class Kind_t { kTrackStart, kPoint, kWaypoint, kRoute };
-  // One trkpt, wpt or rte (its first node the element itself), or the start
-  // of a trk.
+  enum class Kind_t { kTrackStart, kPoint, kWaypoint, kRoute, kPart };
+  // One trkpt, wpt or rte (its first node the element itself), the start
+  // of a trk, or the place of a run read in parts (its index in firstNode).
   struct Item_t {
     Kind_t kind = Kind_t::kPoint;
     std::size_t firstNode = 0, nodeCount = 0;  // in the batch's nodes
@@ -209,6 +241,8 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // instead of building it after the parse.
   void FinalizeLastTrack();
   void ReadPoint(const Batch_t& batch, const Item_t& item);
+  // Appends the points of the run to the last track.
+  void ReadPart(std::size_t index);
   void ReadElementBatches();
   // Reads the first batch of waypoints and routes waiting, the lock
   // released meanwhile.
@@ -222,7 +256,9 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   // than position, elevation and time; false for any other (nothing
   // appended). Made where it is appended: a point made first and then handed
   // over was built, assigned and destroyed once more for each point.
-  static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, vdb::Track_t& track);
+  // (A track, or the points of a run.)
+  template <class Points_t>
+  static bool ReadPlainPoint(const Batch_t& batch, const Item_t& item, Points_t& points);
   // The waypoint or route as the binding reads it, from its texts, when its
   // children are texts the binding reads as they are (and the time in its
   // usual form), extensions, and (of a route) points of that kind; null for
@@ -259,6 +295,21 @@ class TrackPointStream_t : public xml::ElementStreamIntf_t {
   void TakeElementsRead();
 
   xml::PlatformGuard_t m_guard;
+  // Of a whole file, of the rest of a file read in parts, or of a run.
+  enum class Mode_t { kWhole, kRest, kPart };
+  Mode_t m_mode = Mode_t::kWhole;
+  PartSource_t* m_partSource = nullptr;
+  // Of the rest: the runs met so far; of a run: the elements offered
+  // outside the taken segment and the segments taken. Either: something
+  // met where a run's reading cannot stand for the file's.
+  std::size_t m_partsMet = 0;
+  std::size_t m_partOffers = 0;
+  std::size_t m_partSegments = 0;
+  bool m_partsBroken = false;
+  // The segment being parsed has a child other than a point (its
+  // extensions, which end it).
+  bool m_segmentOther = false;
+  std::vector<vdb::Trackpoint_t> m_partPoints;
   bool m_gpx11Root = false;
   // The parser's text of the GPX 1.1 namespace in this parse, once met.
   const XMLCh* m_gpx11Text = nullptr;

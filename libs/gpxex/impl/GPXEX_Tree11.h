@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "gpxex/GPXEX_Document.h"
 #include "gpxex/GPXEX_WaypointEntry.h"
 #include "gpxex/impl/GPXEX_Bindings.h"
 #include "vdb/records/VDB_Track.h"
@@ -40,6 +41,10 @@ class TrackPointStream_t;
 // they are read from the tree, the segments taken out on the way. Content the binding
 // cannot take raises gpxex::InvalidGpxFile_t with an empty message.
 Gpx11Content_t BuildGpx11Content(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t* stream = nullptr);
+
+// The document of a validated GPX 1.1 root read with the stream; raises as
+// BuildGpx11Content.
+std::unique_ptr<DocumentIntf_t> MakeDocument11(XERCES_CPP_NAMESPACE::DOMElement& root, TrackPointStream_t& stream);
 
 // A trkpt: position, time (left out when out of range) and the values of the
 // first track-point extension present of GpxExtensions v2, v3 and

@@ -98,4 +98,30 @@ void AppendUtf8(std::string& out, std::uint32_t c) {
   }
 }
 
+XmlDeclaration_t FindDeclaredEncoding(std::string_view bytes, std::size_t start) {
+  XmlDeclaration_t result;
+  if (bytes.substr(start).compare(0, 5, "<?xml") != 0) return result;
+  const std::size_t end = bytes.find("?>", start);
+  if (end == std::string_view::npos) return result;
+  // Looked for in the declaration alone, not through the whole file.
+  const std::size_t found = bytes.substr(start, end - start).find("encoding");
+  if (found == std::string_view::npos) return result;
+  std::size_t at = start + found + 8;
+  auto skipBlanks = [&] {
+    while (at < end && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+  };
+  skipBlanks();
+  if (at >= end || bytes[at] != '=') return result;
+  ++at;
+  skipBlanks();
+  if (at >= end || (bytes[at] != '"' && bytes[at] != '\'')) return result;
+  const char quote = bytes[at];
+  const std::size_t close = bytes.find(quote, at + 1);
+  if (close == std::string_view::npos || close > end) return result;
+  result.hasEncoding = true;
+  result.valueBegin = at + 1;
+  result.valueEnd = close;
+  return result;
+}
+
 }  // namespace gpxex::impl

@@ -3,7 +3,9 @@
 // of texts, built straight into the output bytes (UTF-8).
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "glo/GLO_Time.h"
@@ -28,5 +30,15 @@ void AppendUtf8(std::string& out, std::uint32_t code);
 // breaks) escaped, carriage returns kept as references, and the characters
 // XML 1.0 cannot hold left out.
 void AppendEscaped(std::string& out, const std::wstring& text, bool attribute = false);
+
+// Where the encoding name of an XML declaration stands.
+struct XmlDeclaration_t {
+  bool hasEncoding = false;
+  std::size_t valueBegin = 0;  // offset of the encoding name
+  std::size_t valueEnd = 0;
+};
+// Finds the encoding name in an XML declaration at `start`. The declaration
+// is ASCII in every encoding that gets here.
+XmlDeclaration_t FindDeclaredEncoding(std::string_view bytes, std::size_t start);
 
 }  // namespace gpxex::impl

@@ -39,25 +39,6 @@
 
 namespace {
 
-// What an import gives: the database's document bytes, or the failure.
-std::string Outcome(const std::function<void(vdb::Database_t&)>& import) {
-  auto database = gpxtest::NewDatabase();
-  try {
-    import(*database);
-  } catch (const gpxex::InvalidGpxFile_t& e) {
-    return "refused: " + glo::ToUtf8(e.GetMessage());
-  } catch (const glo::Exception_t& e) {
-    return "failed: " + std::string(typeid(e).name()) + " " + glo::ToUtf8(e.GetMessage());
-  }
-  const std::vector<std::uint8_t> bytes = vdb::WriteDocumentBytes(*database, vdb::GetCurrentDocInfo());
-  std::string summary = std::to_string(database->GetWaypoints().size()) + " waypoints, " +
-                        std::to_string(database->GetRoutes().size()) + " routes, ";
-  std::size_t points = 0;
-  for (const auto& [key, track] : database->GetTracks()) points += track.GetPointCount();
-  summary += std::to_string(database->GetTracks().size()) + " tracks of " + std::to_string(points) + " points; ";
-  return summary + std::string(bytes.begin(), bytes.end());
-}
-
 // The whole tree first, its segments read afterwards (as imports were made
 // before track points were streamed); parse failures refused as Open does.
 void ImportThroughTree(const std::filesystem::path& path, vdb::Database_t& database) {
@@ -75,8 +56,8 @@ void ImportThroughTree(const std::filesystem::path& path, vdb::Database_t& datab
 
 void ExpectSameImport(const std::string& bytes) {
   const std::filesystem::path path = gpxtest::WriteTestFile(bytes);
-  const std::string streamed = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
-  const std::string throughTree = Outcome([&](vdb::Database_t& db) { ImportThroughTree(path, db); });
+  const std::string streamed = gpxtest::Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  const std::string throughTree = gpxtest::Outcome([&](vdb::Database_t& db) { ImportThroughTree(path, db); });
   EXPECT_EQ(streamed.substr(0, streamed.find(';')), throughTree.substr(0, throughTree.find(';')));
   EXPECT_TRUE(streamed == throughTree);
 }
@@ -157,7 +138,7 @@ std::string GeneratedFile(int tracks, int pointsPerTrack) {
 TEST(TrackPointStream, AVariedFileMakesTheSameDatabaseAsTheTree) {
   const std::string bytes = GeneratedFile(12, 300);
   // The file holds what it was made for.
-  const std::string outcome = Outcome([&](vdb::Database_t& db) {
+  const std::string outcome = gpxtest::Outcome([&](vdb::Database_t& db) {
     gpxtest::OpenFile(gpxtest::WriteTestFile(bytes))->ToDatabase(db);
   });
   EXPECT_EQ(outcome.substr(0, outcome.find(';')), "2 waypoints, 1 routes, 10 tracks of 3000 points");
@@ -236,7 +217,7 @@ TEST(TrackPointStream, RefusalsAreTheSameAsTheTrees) {
   for (const auto& c : cases) {
     if (std::string(c.what).find("unusual") == std::string::npos) continue;
     SCOPED_TRACE(c.what);
-    const std::string streamed = Outcome([&](vdb::Database_t& db) {
+    const std::string streamed = gpxtest::Outcome([&](vdb::Database_t& db) {
       gpxtest::OpenFile(gpxtest::WriteTestFile(kDeclaration + kRoot + c.body + "</gpx>"))->ToDatabase(db);
     });
     EXPECT_EQ(streamed.substr(0, 8), "refused:");
@@ -390,8 +371,8 @@ TEST(TrackPointStream, ManyWaypointsAndRoutesMakeTheSameDatabaseAsTheRootsOwnRea
                                                             "http://www.topografix.com/GPX/1/1\" xmlns:x=\"" +
                                                             gpxtest::kV3 + "\" xmlns:gc=\"" + gpxtest::kCacheNs +
                                                             "\" xmlns:o=\"urn:other\">" + body + "</gpx>\n");
-  const std::string read = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
-  const std::string oracle = Outcome([&](vdb::Database_t& db) {
+  const std::string read = gpxtest::Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  const std::string oracle = gpxtest::Outcome([&](vdb::Database_t& db) {
     xml::IFileStream_t stream(glo::FromUtf8(path.string()));
     xml::Reader_t reader(stream, gpxex::MakeSchemaSet());
     gpxex::Document11_t(std::make_unique<gpx11::gpxType>(*reader.GetDocumentElement().Get()), {}).ToDatabase(db);
@@ -576,27 +557,11 @@ TEST(TrackPointStream, TheBenchmarksFileMakesTheSameDocumentAsTheTree) {
   size.tracks = 1;
   size.pointsPerTrack = 20000;
   ASSERT_TRUE(gpxbench::WriteBenchGpx(path.string(), size));
-  const std::string read = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+  const std::string read = gpxtest::Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
   EXPECT_EQ(read.substr(0, read.find(';')), "12000 waypoints, 200 routes, 1 tracks of 20000 points");
-  const std::string throughTree = Outcome([&](vdb::Database_t& db) { ImportThroughTree(path, db); });
+  const std::string throughTree = gpxtest::Outcome([&](vdb::Database_t& db) { ImportThroughTree(path, db); });
   EXPECT_TRUE(read == throughTree);
   ExpectSameExtensions(path);
-}
-
-// The tracks' polylines, each position's fields as their bytes.
-std::string PolylineBytes(const vdb::Database_t& database) {
-  std::string bytes;
-  auto add = [&bytes](const auto& value) { bytes.append(reinterpret_cast<const char*>(&value), sizeof value); };
-  for (const auto& [key, track] : database.GetTracks()) {
-    add(track.polyline.GetPoints().size());
-    for (const geo::Position_t& position : track.polyline.GetPoints()) {
-      add(position.GetLatitude());
-      add(position.GetLongitude());
-      add(position.GetAltitude().IsSet());
-      if (position.GetAltitude().IsSet()) add(position.GetAltitude().Get());
-    }
-  }
-  return bytes;
 }
 
 // What the reading made ready for the import (the tracks' polylines, the
@@ -619,13 +584,13 @@ TEST(TrackPointStream, ADocumentStoredTwiceFillsBothDatabasesAlike) {
         document->ToDatabase(db);
       else
         ImportThroughTree(path, db);
-      polylines[i] = PolylineBytes(db);
+      polylines[i] = gpxtest::PolylineBytes(db);
     };
   };
-  const std::string first = Outcome(storeInto(0));
+  const std::string first = gpxtest::Outcome(storeInto(0));
   EXPECT_EQ(first.substr(0, first.find(';')), "800 waypoints, 20 routes, 3 tracks of 1350 points");
-  EXPECT_TRUE(first == Outcome(storeInto(1)));
-  EXPECT_TRUE(first == Outcome(storeInto(2)));
+  EXPECT_TRUE(first == gpxtest::Outcome(storeInto(1)));
+  EXPECT_TRUE(first == gpxtest::Outcome(storeInto(2)));
   EXPECT_FALSE(polylines[0].empty());
   EXPECT_TRUE(polylines[0] == polylines[1]);
   EXPECT_TRUE(polylines[0] == polylines[2]);
@@ -645,68 +610,74 @@ std::size_t ThreadsOfThisProcess() {
 // thread and the readers together are no more than the cores. A watcher
 // free of the mask counts the process's threads from the file's opening to
 // the database's filling (it can only miss a thread, never see one too
-// many); the database is the one read with every core.
+// many); the database is the one read with every core. The larger file is
+// read in parts, its runs of points on threads of their own.
 TEST(TrackPointStream, TheImportStartsNoMoreThreadsThanTheCoresItMayUse) {
-  std::string body;
-  // Waypoints and routes enough for several batches of each, then
-  // segments of many batches of points.
-  for (int i = 0; i < 1500; ++i)
-    body += "<wpt lat=\"" + std::to_string(i % 90) + ".25\" lon=\"2.5\"><name>W" + std::to_string(i) + "</name></wpt>";
-  for (int r = 0; r < 300; ++r) body += "<rte><name>R</name><rtept lat=\"1\" lon=\"2\"/></rte>";
-  for (int t = 0; t < 3; ++t) {
-    body += "<trk><trkseg>";
-    for (int p = 0; p < 12000; ++p)
-      body += "<trkpt lat=\"45." + std::to_string(p) + "\" lon=\"-110.5\"><ele>" + std::to_string(p % 700) +
-              ".5</ele><time>2009-08-11T13:46:40Z</time></trkpt>";
-    body += "</trkseg></trk>";
-  }
-  const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + gpxtest::kGpx11Open + ">" + body + "</gpx>\n");
-  const std::string everyCore = Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
-  // The route points join the waypoints.
-  ASSERT_NE(everyCore.find("1800 waypoints, 300 routes, 3 tracks of 36000 points"), std::string::npos)
-      << everyCore.substr(0, everyCore.find(';'));
-
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&all));
-  for (unsigned want : {1u, 2u, 3u}) {
-    if (want > allowed) break;
-    std::atomic<bool> importing{false}, done{false}, watched{false};
-    std::atomic<std::size_t> most{0};
-    std::size_t before = 0;
-    unsigned usable = 0;
-    std::string held;
-    std::thread watcher([&] {
-      while (!importing.load()) std::this_thread::yield();
-      while (!done.load()) most.store(std::max(most.load(), ThreadsOfThisProcess()));
-      watched.store(true);
-    });
-    std::thread([&] {
-      const cpu_set_t some = vdtest::FirstProcessors(all, want);
-      ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
-      usable = win::GetUsableProcessorCount();
-      before = ThreadsOfThisProcess();
-      importing.store(true);
-      held = Outcome([&](vdb::Database_t& db) {
-        const std::unique_ptr<gpxex::DocumentIntf_t> document = gpxtest::OpenFile(path);
-        document->ToDatabase(db);
-        // The read is over: what frees the document once it is done with
-        // is not counted.
-        done.store(true);
-        while (!watched.load()) std::this_thread::yield();
-      });
-      done.store(true);
-    }).join();
-    importing.store(true);
-    done.store(true);
-    watcher.join();
-    // This thread, the watcher and the importing thread were there before.
-    const std::size_t started = most.load() > before ? most.load() - before : 0;
-    EXPECT_LE(started + 1, std::max(usable, 1u)) << want << " cores, " << started << " threads started";
-    if (usable == 1) {
-      EXPECT_EQ(started, 0u);
+  for (const int pointsPerTrack : {12000, 20000}) {
+    SCOPED_TRACE(std::to_string(pointsPerTrack) + " points a track");
+    std::string body;
+    // Waypoints and routes enough for several batches of each, then
+    // segments of many batches of points.
+    for (int i = 0; i < 1500; ++i)
+      body += "<wpt lat=\"" + std::to_string(i % 90) + ".25\" lon=\"2.5\"><name>W" + std::to_string(i) + "</name></wpt>";
+    for (int r = 0; r < 300; ++r) body += "<rte><name>R</name><rtept lat=\"1\" lon=\"2\"/></rte>";
+    for (int t = 0; t < 3; ++t) {
+      body += "<trk><trkseg>";
+      for (int p = 0; p < pointsPerTrack; ++p)
+        body += "<trkpt lat=\"45." + std::to_string(p) + "\" lon=\"-110.5\"><ele>" + std::to_string(p % 700) +
+                ".5</ele><time>2009-08-11T13:46:40Z</time></trkpt>";
+      body += "</trkseg></trk>";
     }
-    EXPECT_TRUE(held == everyCore) << want << " cores";
+    const std::filesystem::path path = gpxtest::WriteTestFile(kDeclaration + gpxtest::kGpx11Open + ">" + body + "</gpx>\n");
+    const std::string everyCore = gpxtest::Outcome([&](vdb::Database_t& db) { gpxtest::OpenFile(path)->ToDatabase(db); });
+    // The route points join the waypoints.
+    ASSERT_NE(everyCore.find("1800 waypoints, 300 routes, 3 tracks of " + std::to_string(3 * pointsPerTrack) + " points"),
+              std::string::npos)
+        << everyCore.substr(0, everyCore.find(';'));
+    if (pointsPerTrack == 20000) ASSERT_GT(std::filesystem::file_size(path), 4u << 20);
+
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const unsigned allowed = static_cast<unsigned>(CPU_COUNT(&all));
+    for (unsigned want : {1u, 2u, 3u}) {
+      if (want > allowed) break;
+      std::atomic<bool> importing{false}, done{false}, watched{false};
+      std::atomic<std::size_t> most{0};
+      std::size_t before = 0;
+      unsigned usable = 0;
+      std::string held;
+      std::thread watcher([&] {
+        while (!importing.load()) std::this_thread::yield();
+        while (!done.load()) most.store(std::max(most.load(), ThreadsOfThisProcess()));
+        watched.store(true);
+      });
+      std::thread([&] {
+        const cpu_set_t some = vdtest::FirstProcessors(all, want);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        usable = win::GetUsableProcessorCount();
+        before = ThreadsOfThisProcess();
+        importing.store(true);
+        held = gpxtest::Outcome([&](vdb::Database_t& db) {
+          const std::unique_ptr<gpxex::DocumentIntf_t> document = gpxtest::OpenFile(path);
+          document->ToDatabase(db);
+          // The read is over: what frees the document once it is done with
+          // is not counted.
+          done.store(true);
+          while (!watched.load()) std::this_thread::yield();
+        });
+        done.store(true);
+      }).join();
+      importing.store(true);
+      done.store(true);
+      watcher.join();
+      // This thread, the watcher and the importing thread were there before.
+      const std::size_t started = most.load() > before ? most.load() - before : 0;
+      EXPECT_LE(started + 1, std::max(usable, 1u)) << want << " cores, " << started << " threads started";
+      if (usable == 1) {
+        EXPECT_EQ(started, 0u);
+      }
+      EXPECT_TRUE(held == everyCore) << want << " cores";
+    }
   }
 }
 

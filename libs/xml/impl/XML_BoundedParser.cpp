@@ -321,8 +321,9 @@ void BoundedParser_t::ignorableWhitespace(const XMLCh* const chars, const XMLSiz
   if (m_streamEntityDepth == 0 && getIncludeIgnorableWhitespace()) m_stream->Characters(chars, length);
 }
 
-// Comments and processing instructions inside a taken element are nobody's:
-// readers of elements and text pass over them in a tree too.
+// Comments inside a taken element are nobody's: readers of elements and
+// text pass over them in a tree too. Processing instructions there go to the
+// stream, which may pass over them the same way.
 void BoundedParser_t::docComment(const XMLCh* const comment) {
   m_textLength = 0;
   if (!m_buildsTree || Streaming()) return;
@@ -332,7 +333,11 @@ void BoundedParser_t::docComment(const XMLCh* const comment) {
 
 void BoundedParser_t::docPI(const XMLCh* const target, const XMLCh* const data) {
   m_textLength = 0;
-  if (!m_buildsTree || Streaming()) return;
+  if (!m_buildsTree) return;
+  if (Streaming()) {
+    if (m_streamEntityDepth == 0) m_stream->ProcessingInstruction(target, data);
+    return;
+  }
   FlushText();
   xc::DOMLSParserImpl::docPI(target, data);
 }
