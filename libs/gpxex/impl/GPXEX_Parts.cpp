@@ -234,11 +234,13 @@ class RunFinder_t {
 };
 
 // The runs of one file, parsed by threads of its own and by the thread
-// that asks for a run not yet begun.
+// that asks for a run not yet begun. It holds the file's bytes until every
+// run's document and the rest have been made of them: the points read are
+// at their most after that.
 class RunReader_t : public TrackPointStream_t::PartSource_t {
  public:
-  RunReader_t(std::string_view bytes, const std::wstring& path, unsigned threads)
-      : m_bytes(bytes), m_path(path), m_threads(threads) {}
+  RunReader_t(std::string bytes, const std::wstring& path, unsigned threads)
+      : m_file(std::move(bytes)), m_bytes(m_file), m_path(path), m_threads(threads) {}
   RunReader_t(const RunReader_t&) = delete;
   RunReader_t& operator=(const RunReader_t&) = delete;
   ~RunReader_t() override {
@@ -273,6 +275,7 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
     {
       const std::lock_guard<std::mutex> hold(m_lock);
       m_allAdded = true;
+      ReleaseBytesWhenDone();
     }
     m_changed.notify_all();
   }
@@ -280,6 +283,17 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
   std::size_t Count() {
     const std::lock_guard<std::mutex> hold(m_lock);
     return m_runs.size();
+  }
+
+  // The file's bytes, for the scan and the rest, which are made on the
+  // thread that adds the runs.
+  std::string_view Bytes() const { return m_bytes; }
+
+  // The rest has been made of the bytes.
+  void RestMade() {
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_restMade = true;
+    ReleaseBytesWhenDone();
   }
 
   const Run_t& RunAt(std::size_t index) {
@@ -324,6 +338,13 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
     }
   }
 
+  void ReleaseBytesWhenDone() {
+    if (m_restMade && m_allAdded && m_documentsMade == m_runs.size()) {
+      m_bytes = {};
+      std::string().swap(m_file);
+    }
+  }
+
   // Reads the first run nobody has begun, the lock released meanwhile;
   // false when there is none.
   bool ReadNext(std::unique_lock<std::mutex>& hold) {
@@ -347,7 +368,7 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
   }
 
   // The run parsed as the document of its segment alone.
-  bool Read(const Run_t& run, std::vector<vdb::Trackpoint_t>& points) const {
+  bool Read(const Run_t& run, std::vector<vdb::Trackpoint_t>& points) {
     try {
       const std::string_view rootName = m_bytes.substr(run.rootNameBegin, run.rootNameEnd - run.rootNameBegin);
       std::string text;
@@ -360,6 +381,11 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
       text.append("</trkseg></trk></");
       text.append(rootName);
       text.append(">");
+      {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        ++m_documentsMade;
+        ReleaseBytesWhenDone();
+      }
       xml::IStringStream_t input(std::move(text), m_path, {});
       TrackPointStream_t stream;
       stream.ReadAsPart();
@@ -372,7 +398,8 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
     }
   }
 
-  const std::string_view m_bytes;
+  std::string m_file;
+  std::string_view m_bytes;
   const std::wstring m_path;
   unsigned m_threads;
   std::mutex m_lock;
@@ -382,6 +409,9 @@ class RunReader_t : public TrackPointStream_t::PartSource_t {
   std::size_t m_next = 0;
   bool m_allAdded = false;
   bool m_stop = false;
+  // Runs whose documents have been made, and whether the rest has been.
+  std::size_t m_documentsMade = 0;
+  bool m_restMade = false;
   std::vector<std::thread> m_workers;
 };
 
@@ -438,15 +468,18 @@ std::unique_ptr<DocumentIntf_t> ReadInParts(const std::wstring& path, const Part
 
     // The times of the rest are read under the same zone as the runs'.
     const glo::LocalOffsetScope_t localOffsets;
-    RunReader_t runs(bytes, path, runThreads);
-    if (!FindRuns(bytes, runSizes, [&runs](const Run_t& run) { runs.Add(run); })) return nullptr;
-    runs.AllAdded();
+    RunReader_t runs(std::move(bytes), path, runThreads);
+    if (!FindRuns(runs.Bytes(), runSizes, [&runs](const Run_t& run) { runs.Add(run); })) return nullptr;
     const std::size_t count = runs.Count();
     if (count == 0) return nullptr;
+    std::string rest = MakeRest(runs.Bytes(), runs, count);
+    // Released once the last run's document has been made as well.
+    runs.AllAdded();
+    runs.RestMade();
 
     TrackPointStream_t stream;
     stream.ReadPartsFrom(runs);
-    xml::IStringStream_t input(MakeRest(bytes, runs, count), path, {});
+    xml::IStringStream_t input(std::move(rest), path, {});
     const xml::Reader_t reader(input, MakeSchemaSet(), xml::Doctype_t::kAllowed, &stream);
     const xml::DomElement_t root = reader.GetDocumentElement();
     if (root.GetNamespaceURI().GetOrEmpty() != kGpx11Namespace || !stream.RestWhole(count)) return nullptr;

@@ -438,6 +438,9 @@ void TrackPointStream_t::ProcessingInstruction(const XMLCh* target, const XMLCh*
   Item_t& item = NewItem();
   item.kind = Kind_t::kPart;
   item.firstNode = m_partsMet++;
+  // Read now, this thread helping with the runs: the points of runs read
+  // and not yet appended would otherwise pile up until the parse ends.
+  SendBatch();
 }
 
 bool TrackPointStream_t::RestWhole(std::size_t parts) {
