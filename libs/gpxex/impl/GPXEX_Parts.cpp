@@ -434,11 +434,14 @@ std::string MakeRest(std::string_view bytes, RunReader_t& runs, std::size_t coun
 }
 
 // Tracks come last in a GPX file: one whose end holds no point is not worth
-// the scan.
-bool EndsWithPoints(std::string_view bytes) {
-  constexpr std::size_t kTail = 64 * 1024;
-  const std::string_view tail = bytes.substr(bytes.size() > kTail ? bytes.size() - kTail : 0);
-  return tail.find("</trkpt>") != std::string_view::npos || tail.find("<trkpt") != std::string_view::npos;
+// reading into memory and scanning. Asked of the file's last bytes alone.
+bool EndsWithPoints(fil::File_t& file) {
+  constexpr std::uint32_t kTail = 64 * 1024;
+  const std::uint32_t size = file.GetSize();
+  const std::uint32_t from = size > kTail ? size - kTail : 0;
+  std::string tail(size - from, '\0');
+  if (file.ReadAt(from, tail.data(), static_cast<std::uint32_t>(tail.size())) != tail.size()) return false;
+  return tail.find("</trkpt>") != std::string::npos || tail.find("<trkpt") != std::string::npos;
 }
 
 }  // namespace
@@ -456,11 +459,10 @@ std::unique_ptr<DocumentIntf_t> ReadInParts(const std::wstring& path, const Part
     {
       fil::File_t file(path, 0, 0);
       const std::size_t size = file.GetSize();
-      if (size < sizes.fewestFileBytes || size > kMostFileBytes) return nullptr;
+      if (size < sizes.fewestFileBytes || size > kMostFileBytes || !EndsWithPoints(file)) return nullptr;
       bytes.resize(size);
-      if (file.Read(bytes.data(), static_cast<std::uint32_t>(size)) != size) return nullptr;
+      if (file.ReadAt(0, bytes.data(), static_cast<std::uint32_t>(size)) != size) return nullptr;
     }
-    if (!EndsWithPoints(bytes)) return nullptr;
     PartSizes_t runSizes = sizes;
     // About eight runs a thread, so that the threads end close together.
     if (runSizes.runBytes == 0)
